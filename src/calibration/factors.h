@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// Live calibration state for the whole run: filled from the current factor file at start,
+// changed by the calibration editor's loads and saves.
+namespace kavelo {
+
+// Index axis * 3 + range (0 = 1000 V/m, 1 = 100 V/m, 2 = 10 V/m); broadband factors per range.
+inline std::array<float, 9> RangeFactorTable{};
+// Index axis * 3 + filter (0 = f < 30 Hz, 1 = f < 70 Hz, 2 = f > 2 kHz); broadband has no entry.
+inline std::array<float, 9> FilterFactorTable{};
+
+struct AxisTriple {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+// Range factor times filter factor for the current selection; written only by ComputeAxisFactors.
+inline AxisTriple AxisFactors;
+
+inline float BatteryFactor = 0.0f;
+inline QString CalibrationSerial;
+inline QString CalibrationDate;
+
+// Sets AxisFactors for a range index (0..2) and filter index (0..3, 3 = broadband factor 1).
+// Any other index leaves its partial factors at 0. Returns false, and leaves AxisFactors as
+// they were, when a product does not fit a 32-bit float.
+bool ComputeAxisFactors(int rangeIndex, int filterIndex);
+
+// `text` with its first comma replaced by a point; later commas stay.
+QString CommaToPoint(const QString& text);
+
+} // namespace kavelo

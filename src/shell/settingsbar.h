@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QPointer>
+
+class QComboBox;
+class QWidget;
+
+namespace kavelo {
+
+// Entry texts of the settings bar, blanks included: the measuring windows read the range
+// value and the interval back from the text's leading number.
+inline const QStringList RangeEntries{QStringLiteral("1000 V/m"), QStringLiteral("  100 V/m"),
+                                      QStringLiteral("    10 V/m")};
+// The fourth entry, broadband, comes from the text table (German default "Breitband").
+inline const QStringList FilterEntries{QStringLiteral("f < 30 Hz"), QStringLiteral("f < 70 Hz"),
+                                       QStringLiteral("f > 2 kHz")};
+inline const QString BroadbandDefault = QStringLiteral("Breitband");
+inline const QStringList AveragingEntries{QStringLiteral("  1 "), QStringLiteral("  5"),
+                                          QStringLiteral("10")};
+inline const QStringList IntervalEntries{QStringLiteral("  1 sec"), QStringLiteral("  2 sec"),
+                                         QStringLiteral("  4 sec"), QStringLiteral("10 sec")};
+inline const QStringList DurationEntries{
+    QStringLiteral("  2 min"), QStringLiteral("  6 min"), QStringLiteral("12 min"),
+    QStringLiteral("30 min"),  QStringLiteral("  1 std"), QStringLiteral("  2 std"),
+    QStringLiteral("  3 std"), QStringLiteral("  6 std"), QStringLiteral("  9 std"),
+    QStringLiteral("12 std")};
+inline const QString DemoPortEntry = QStringLiteral("Demo");
+
+// What a measurement reads from the settings bar at the moment it runs.
+struct MeasureSelection {
+    int rangeIndex = 0;
+    int filterIndex = 0;
+    int rangeValue = 0; // leading number of the range entry: 1000, 100 or 10
+};
+
+// A selection built from indices alone, for callers without a settings bar.
+MeasureSelection SelectionFor(int rangeIndex, int filterIndex);
+
+// The six drop-down boxes of the main window's toolbar. Their list indices are the settings.
+class SettingsBar : public QObject {
+    Q_OBJECT
+public:
+    // The boxes are created as children of `owner` (the main window places them).
+    explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
+
+    QComboBox* cmbMessTyp;
+    QComboBox* cmbMessBereich;
+    QComboBox* cmbMessFilter;
+    QComboBox* cmbMessMW;
+    QComboBox* cmbMessDT;
+    QComboBox* cmbMessT;
+
+    // Port box: "Demo" first, then the port names.
+    void setPorts(const QStringList& portNames);
+    // The starting indices before the settings file is read.
+    void setStartingIndices();
+
+    MeasureSelection selection() const;
+
+    void TakeOverSettings();
+    void LockSettingsBar();
+    void UnlockSettingsBar();
+
+Q_SIGNALS:
+    // TakeOverSettings in recording mode shows the recording window.
+    void showRecordingWindow();
+};
+
+} // namespace kavelo

@@ -1,0 +1,63 @@
+#include "shell/sharedstate.h"
+
+namespace kavelo {
+
+int DetectDecimalCommaFlag(const QLocale& locale)
+{
+    const QString text = locale.toString(0.9);
+    int flag = 0;
+    if (text.contains(QLatin1Char(',')))
+        flag = 0;
+    if (text.contains(QLatin1Char('.')))
+        flag = 1;
+    return flag;
+}
+
+QChar DecimalSeparator()
+{
+    return DecimalCommaFlag == 0 ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+std::optional<double> ParseUserNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QChar other = DecimalCommaFlag == 0 ? QLatin1Char('.') : QLatin1Char(',');
+    if (t.contains(other))
+        return std::nullopt;
+    t.replace(DecimalSeparator(), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString FormatFixedPoint(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    QString t = FormatFixedPoint(value, decimals);
+    if (DecimalCommaFlag == 0)
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t;
+}
+
+int LeadingNumber(const QString& entry)
+{
+    int i = 0;
+    while (i < entry.size() && entry.at(i) == QLatin1Char(' '))
+        ++i;
+    int value = 0;
+    while (i < entry.size() && entry.at(i) >= QLatin1Char('0') && entry.at(i) <= QLatin1Char('9') && value < 100000000) {
+        value = value * 10 + entry.at(i).digitValue();
+        ++i;
+    }
+    return value;
+}
+
+} // namespace kavelo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <optional>
+
+// Process-wide values shared by every window for one run of the program.
+// They start zeroed; the start-up fills them.
+namespace kavelo {
+
+// 0 none chosen yet, 2 grid 3x3, 3 recording, 4 display, 5 calibration editor, 6 diagnosis.
+inline int MeasurementMode = 0;
+// True: no probe is used, every probe command returns "no value" without touching the port.
+inline bool DemoMode = false;
+// 0: the user's number format writes a decimal comma; 1: a decimal point.
+inline int DecimalCommaFlag = 0;
+
+// The settings taken over for the measurement being started.
+struct MeasurementSettings {
+    int rangeIndex = 0;
+    int averagingIndex = 0;
+    std::array<int, 3> averagingCounts{0, 0, 0};
+    int filterIndex = 0;
+    int intervalIndex = 0;
+    int durationIndex = 0;
+};
+inline MeasurementSettings SettingsRecord;
+
+inline constexpr std::array<int, 10> DurationMinutes{2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
+inline constexpr std::array<int, 10> DurationSeconds{120,  360,   720,   1800,  3600,
+                                                      7200, 10800, 21600, 32400, 43200};
+inline int SelectedMinutes = 0;
+inline int SelectedSeconds = 0;
+
+// The longest recording is also the length limit of a display run.
+inline constexpr int MaxRunSeconds = 43200;
+
+// Applies the rule used at start-up: 0.9 written in the given number format; a comma
+// gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.
+int DetectDecimalCommaFlag(const QLocale& locale);
+
+// The user's decimal separator as recorded in DecimalCommaFlag.
+QChar DecimalSeparator();
+
+// Parses a number written with the user's decimal separator. Leading and trailing blanks
+// are allowed; the other separator, or any other stray character, makes the text invalid.
+std::optional<double> ParseUserNumber(const QString& text);
+
+// Writes value with exactly `decimals` decimals (rounded), using the user's separator.
+QString FormatFixed(double value, int decimals);
+// Same, always with a decimal point (for files and logs that are read by machines).
+QString FormatFixedPoint(double value, int decimals);
+
+// The leading number of a settings bar entry ("  100 V/m" gives 100, "  4 sec" gives 4);
+// 0 when the text does not start with a number.
+int LeadingNumber(const QString& entry);
+
+} // namespace kavelo
