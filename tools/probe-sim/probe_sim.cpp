@@ -1,0 +1,706 @@
+// probe-sim: stands in for the three-axis field probe on a Linux pseudo-terminal.
+//
+// One thread, one ppoll() loop over the pty master, stdin (control lines) and the deadlines of
+// the output queue. Idle means blocked in ppoll with no timeout, so the simulation costs no CPU
+// while nobody talks to it.
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <termios.h>
+#include <type_traits>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC on Linux
+using TimePoint = Clock::time_point;
+using Nanos = std::chrono::nanoseconds;
+using Millis = std::chrono::milliseconds;
+
+// 2400 baud, 10 bits a character (start, 8 data, stop): 240 characters a second.
+constexpr std::int64_t kCharsPerSecond = 240;
+// Longest command kept; the probe has no use for more and an endless line must not grow memory.
+constexpr std::size_t kMaxCommand = 64;
+constexpr std::uint64_t kAdcMax = 1023;
+constexpr std::uint64_t kValidCodes[] = {128, 129, 131, 132, 133, 135, 136, 137, 139, 140, 141, 143};
+
+// Wire time of `chars` characters, computed from the count so that long runs do not drift.
+Nanos wireTime(std::int64_t chars)
+{
+    return Nanos(chars * 1'000'000'000LL / kCharsPerSecond);
+}
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig)
+{
+    g_stopSignal = sig;
+}
+
+constexpr const char* kUsage = R"(Usage: probe-sim [--x N] [--y N] [--z N] [--battery N] [--status N] [--pace]
+                 [--silent] [--prefix TEXT] [--chunk N] [--gap-ms MS] [--quiet] [--help]
+
+Simulated three-axis field probe on a pseudo-terminal (2400 baud, 8N1).
+The first line on stdout is the device path to open (e.g. /dev/pts/7).
+
+Options:
+  --x N, --y N, --z N  raw axis readings (default 0); above 1023 the reply is 1023
+  --battery N          raw battery reading (default 480)
+  --status N           settings code reported by RS (default 129)
+  --pace               time the line like a 2400 baud wire (see Pacing)
+  --silent             read and log commands but never answer them
+  --prefix TEXT        characters put before the digits of every numeric reply
+  --chunk N            send replies in pieces of N characters (0: whole replies)
+  --gap-ms MS          pause between pieces in milliseconds (default 30)
+  --quiet              do not log commands (the device path is still printed)
+  --help               show this text
+
+Probe commands, each ended by CR (LF is ignored), each answered once:
+  MX, MY, MZ   raw axis reading, at most 1023        -> e.g. 512?
+  MB           raw battery reading                   -> e.g. 480?
+  RS           settings code in force                -> e.g. 129?
+  WS<code>     take a new settings code and echo it  -> e.g. 131?
+               valid: 128 129 131 132 133 135 136 137 139 140 141 143;
+               an invalid or missing code keeps the old one -> ?
+  anything else                                      -> ?
+  A line longer than 64 characters is answered ? once and dropped up to its CR.
+
+Log on stdout: each command received is printed as "CMD <text>" without its CR
+(control and non-ASCII bytes as \xHH, a backslash as \\).
+
+Control lines on stdin, each acknowledged on stdout once in effect with
+"OK <line>" or "ERR <reason>":
+  x N | y N | z N | battery N | status N   set a raw value
+  silent on|off      when on, commands are logged but not answered
+  pace on|off        wire timing (see Pacing)
+  prefix TEXT        put TEXT before the digits of numeric replies ("prefix" alone clears)
+  chunk N            send replies in pieces of N characters, 0 for whole replies
+  gap MS             pause between pieces in milliseconds
+  script A|B|C       the next answered command gets exactly the pieces A, B, C, one gap
+                     apart, instead of its reply; the command is still logged. Several
+                     script lines queue up, one reply each; "script" alone swallows one reply.
+                     Neither prefix nor chunk applies to a scripted reply.
+  send TEXT          write TEXT to the port at once, unsolicited
+  quit               exit
+
+Pacing: with pace on, the line behaves like a 2400 baud wire, 1/240 s (about 4.17 ms)
+a character. A command counts as arrived when its last character would have come over
+the wire at that rate from its first one; its reply starts then, and each reply character
+is delivered 1/240 s after the previous one (at the end of its stop bit), so "MX" CR answered
+by "500?" takes 7 character times from the first command byte to the "?". Gaps between
+pieces come on top. Commands that arrive while a reply is going out are answered in order
+after it. All deadlines are absolute, so timing errors do not add up.
+
+At the end of stdin the simulation keeps running until SIGINT or SIGTERM (exit 0).
+)";
+
+std::optional<std::uint64_t> parseNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 20)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseOnOff(std::string_view text)
+{
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
+    return std::nullopt;
+}
+
+// Writes all of `data` to a blocking fd; false when the reader is gone or another error occurs.
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string printable(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (const char ch : raw) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+struct Options {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::uint64_t z = 0;
+    std::uint64_t battery = 480;
+    std::uint64_t status = 129;
+    bool pace = false;
+    bool silent = false;
+    bool quiet = false;
+    std::string prefix;
+    std::size_t chunk = 0;
+    Millis gap{30};
+};
+
+class ProbeSim {
+public:
+    explicit ProbeSim(Options options) : m_opt(std::move(options)) {}
+    ~ProbeSim();
+
+    bool openPty();
+    int run();
+
+private:
+    struct Output {
+        TimePoint due;
+        std::string bytes;
+    };
+
+    std::string replyTo(std::string_view command);
+    void onCommand(const std::string& command, TimePoint arrived);
+    void schedule(const std::vector<std::string>& pieces, TimePoint earliest);
+    void readPort();
+    void releaseDue(TimePoint now);
+    void flushPending();
+    void readControl();
+    void onControl(const std::string& line);
+    std::string applyControl(const std::string& line); // empty on success, else the reason
+    void say(const std::string& line);
+
+    Options m_opt;
+    int m_master = -1;
+    int m_slave = -1; // held for the whole run so the master never sees a hang-up
+    bool m_stdinOpen = true;
+    bool m_quit = false;
+    int m_exitCode = 0;
+
+    // Input side: the command being received, and the wire time of the current burst of bytes.
+    std::string m_command;
+    bool m_dropping = false; // inside an overlong line, until its CR
+    TimePoint m_burstStart{};
+    std::int64_t m_burstChars = 0;
+
+    // Output side: pieces waiting for their deadline, bytes released but not yet taken by the
+    // pty, and the time the simulated wire becomes free after everything scheduled.
+    std::deque<Output> m_queue;
+    std::string m_pending;
+    TimePoint m_outFree{};
+
+    std::deque<std::vector<std::string>> m_scripts;
+    std::string m_controlBuffer;
+};
+
+ProbeSim::~ProbeSim()
+{
+    if (m_slave >= 0)
+        ::close(m_slave);
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+bool ProbeSim::openPty()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
+        std::perror("probe-sim: pseudo-terminal");
+        return false;
+    }
+    char name[128];
+    if (::ptsname_r(m_master, name, sizeof name) != 0) {
+        std::perror("probe-sim: ptsname");
+        return false;
+    }
+    m_slave = ::open(name, O_RDWR | O_NOCTTY);
+    if (m_slave < 0) {
+        std::perror("probe-sim: open slave");
+        return false;
+    }
+    // Raw from the start: no echo of commands back to the program, no CR/LF translation.
+    termios tio{};
+    if (::tcgetattr(m_slave, &tio) != 0) {
+        std::perror("probe-sim: tcgetattr");
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    ::cfsetspeed(&tio, B2400);
+    tio.c_cflag |= CLOCAL | CREAD;
+    if (::tcsetattr(m_slave, TCSANOW, &tio) != 0) {
+        std::perror("probe-sim: tcsetattr");
+        return false;
+    }
+    const int flags = ::fcntl(m_master, F_GETFL);
+    if (flags < 0 || ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK) != 0) {
+        std::perror("probe-sim: fcntl");
+        return false;
+    }
+    say(name);
+    return true;
+}
+
+void ProbeSim::say(const std::string& line)
+{
+    // Whoever reads the log is gone: nothing more to report to, so end like any filter would.
+    if (!writeAll(STDOUT_FILENO, line + '\n')) {
+        m_quit = true;
+        m_exitCode = 0;
+    }
+}
+
+std::string ProbeSim::replyTo(std::string_view command)
+{
+    auto number = [this](std::uint64_t value) { return m_opt.prefix + std::to_string(value) + '?'; };
+
+    if (command == "MX")
+        return number(std::min(m_opt.x, kAdcMax));
+    if (command == "MY")
+        return number(std::min(m_opt.y, kAdcMax));
+    if (command == "MZ")
+        return number(std::min(m_opt.z, kAdcMax));
+    if (command == "MB")
+        return number(m_opt.battery);
+    if (command == "RS")
+        return number(m_opt.status);
+    if (command.substr(0, 2) == "WS") {
+        const auto code = parseNumber(command.substr(2));
+        if (code && std::find(std::begin(kValidCodes), std::end(kValidCodes), *code) != std::end(kValidCodes)) {
+            m_opt.status = *code;
+            return number(*code);
+        }
+    }
+    return "?";
+}
+
+void ProbeSim::onCommand(const std::string& command, TimePoint arrived)
+{
+    if (!m_opt.quiet)
+        say("CMD " + printable(command));
+    if (m_opt.silent)
+        return;
+
+    std::vector<std::string> pieces;
+    if (!m_scripts.empty()) {
+        pieces = std::move(m_scripts.front());
+        m_scripts.pop_front();
+        replyTo(command); // a scripted reply still lets WS take effect
+    } else {
+        const std::string reply = replyTo(command);
+        if (m_opt.chunk == 0) {
+            pieces.push_back(reply);
+        } else {
+            for (std::size_t at = 0; at < reply.size(); at += m_opt.chunk)
+                pieces.push_back(reply.substr(at, m_opt.chunk));
+        }
+    }
+    schedule(pieces, arrived);
+}
+
+void ProbeSim::schedule(const std::vector<std::string>& pieces, TimePoint earliest)
+{
+    // Replies never overlap: a reply starts when the previous one is off the wire.
+    const TimePoint start = std::max(earliest, m_outFree);
+    std::int64_t chars = 0;
+    std::int64_t gaps = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            ++gaps;
+        const Nanos gapTime = Nanos(m_opt.gap) * gaps;
+        if (m_opt.pace) {
+            // One write per character, each at the end of its own wire time.
+            for (const char ch : pieces[i]) {
+                ++chars;
+                m_queue.push_back({start + wireTime(chars) + gapTime, std::string(1, ch)});
+            }
+        } else if (!pieces[i].empty()) {
+            m_queue.push_back({start + gapTime, pieces[i]});
+        }
+        m_outFree = start + (m_opt.pace ? wireTime(chars) : Nanos(0)) + gapTime;
+    }
+}
+
+void ProbeSim::readPort()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+    if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN)
+            return;
+        std::perror("probe-sim: read from pseudo-terminal");
+        m_quit = true;
+        m_exitCode = 1;
+        return;
+    }
+    if (n == 0)
+        return;
+
+    const TimePoint now = Clock::now();
+    for (ssize_t i = 0; i < n; ++i) {
+        // Wire model of the incoming line: bytes that come in faster than the wire could carry
+        // them are taken as one back-to-back burst starting with the first of them.
+        if (m_burstChars == 0 || now > m_burstStart + wireTime(m_burstChars)) {
+            m_burstStart = now;
+            m_burstChars = 0;
+        }
+        ++m_burstChars;
+        const TimePoint arrived = m_opt.pace ? m_burstStart + wireTime(m_burstChars) : now;
+
+        const char ch = buffer[i];
+        if (ch == '\n')
+            continue;
+        if (ch == '\r') {
+            if (!m_dropping)
+                onCommand(m_command, arrived);
+            m_dropping = false;
+            m_command.clear();
+            continue;
+        }
+        if (m_dropping)
+            continue;
+        if (m_command.size() == kMaxCommand) {
+            // Answer the overlong line once now, so a sender that never ends it still hears back.
+            onCommand(m_command, arrived);
+            m_dropping = true;
+            m_command.clear();
+            continue;
+        }
+        m_command += ch;
+    }
+}
+
+void ProbeSim::releaseDue(TimePoint now)
+{
+    while (!m_queue.empty() && m_queue.front().due <= now) {
+        m_pending += m_queue.front().bytes;
+        m_queue.pop_front();
+    }
+}
+
+void ProbeSim::flushPending()
+{
+    while (!m_pending.empty()) {
+        const ssize_t n = ::write(m_master, m_pending.data(), m_pending.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN)
+                return; // the program under test is not reading; wait for POLLOUT
+            std::perror("probe-sim: write to pseudo-terminal");
+            m_quit = true;
+            m_exitCode = 1;
+            return;
+        }
+        m_pending.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+void ProbeSim::readControl()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        // End of input (or a terminal we may not read in the background): keep simulating.
+        m_stdinOpen = false;
+        if (!m_controlBuffer.empty())
+            onControl(std::exchange(m_controlBuffer, {}));
+        return;
+    }
+    m_controlBuffer.append(buffer, static_cast<std::size_t>(n));
+    std::size_t newline;
+    while (!m_quit && (newline = m_controlBuffer.find('\n')) != std::string::npos) {
+        std::string line = m_controlBuffer.substr(0, newline);
+        m_controlBuffer.erase(0, newline + 1);
+        onControl(line);
+    }
+}
+
+void ProbeSim::onControl(const std::string& rawLine)
+{
+    std::string line = rawLine;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos)
+        return;
+    const std::string error = applyControl(line);
+    say(error.empty() ? "OK " + line : "ERR " + error);
+}
+
+std::string ProbeSim::applyControl(const std::string& line)
+{
+    const std::size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    // Text arguments are taken verbatim after the first blank; others may carry stray blanks.
+    const std::string text = space == std::string::npos ? std::string() : line.substr(space + 1);
+    std::string_view arg = text;
+    while (!arg.empty() && (arg.front() == ' ' || arg.front() == '\t'))
+        arg.remove_prefix(1);
+    while (!arg.empty() && (arg.back() == ' ' || arg.back() == '\t'))
+        arg.remove_suffix(1);
+
+    auto setNumber = [&](auto& target) -> std::string {
+        const auto value = parseNumber(arg);
+        if (!value)
+            return "not a number: " + line;
+        using Target = std::remove_reference_t<decltype(target)>;
+        target = static_cast<Target>(*value);
+        return {};
+    };
+    auto setSwitch = [&](bool& target) -> std::string {
+        const auto value = parseOnOff(arg);
+        if (!value)
+            return "expected on or off: " + line;
+        target = *value;
+        return {};
+    };
+
+    if (word == "x")
+        return setNumber(m_opt.x);
+    if (word == "y")
+        return setNumber(m_opt.y);
+    if (word == "z")
+        return setNumber(m_opt.z);
+    if (word == "battery")
+        return setNumber(m_opt.battery);
+    if (word == "status")
+        return setNumber(m_opt.status);
+    if (word == "chunk")
+        return setNumber(m_opt.chunk);
+    if (word == "gap") {
+        const auto value = parseNumber(arg);
+        if (!value || *value > 3'600'000)
+            return "not a gap in milliseconds: " + line;
+        m_opt.gap = Millis(static_cast<Millis::rep>(*value));
+        return {};
+    }
+    if (word == "silent")
+        return setSwitch(m_opt.silent);
+    if (word == "pace")
+        return setSwitch(m_opt.pace);
+    if (word == "prefix") {
+        m_opt.prefix = text;
+        return {};
+    }
+    if (word == "script") {
+        std::vector<std::string> pieces;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t bar = text.find('|', from);
+            pieces.push_back(text.substr(from, bar - from));
+            if (bar == std::string::npos)
+                break;
+            from = bar + 1;
+        }
+        m_scripts.push_back(std::move(pieces));
+        return {};
+    }
+    if (word == "send") {
+        m_pending += text;
+        flushPending();
+        return {};
+    }
+    if (word == "quit") {
+        m_quit = true;
+        return {};
+    }
+    return "unknown control: " + line;
+}
+
+int ProbeSim::run()
+{
+    // SIGINT/SIGTERM stay blocked except inside ppoll, so a stop request is never lost between
+    // checking the flag and going to sleep.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigset_t waitMask;
+    ::sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    sigdelset(&waitMask, SIGINT);
+    sigdelset(&waitMask, SIGTERM);
+
+    while (!m_quit && g_stopSignal == 0) {
+        releaseDue(Clock::now());
+        flushPending();
+        if (m_quit)
+            break;
+
+        pollfd fds[2] = {};
+        fds[0].fd = m_master;
+        fds[0].events = static_cast<short>(POLLIN | (m_pending.empty() ? 0 : POLLOUT));
+        nfds_t count = 1;
+        if (m_stdinOpen) {
+            fds[1].fd = STDIN_FILENO;
+            fds[1].events = POLLIN;
+            count = 2;
+        }
+
+        timespec timeout{};
+        timespec* timeoutPtr = nullptr;
+        if (!m_queue.empty()) {
+            const auto left = std::max(Nanos(0), std::chrono::duration_cast<Nanos>(m_queue.front().due - Clock::now()));
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+            timeoutPtr = &timeout;
+        }
+
+        if (::ppoll(fds, count, timeoutPtr, &waitMask) < 0) {
+            if (errno == EINTR)
+                continue;
+            std::perror("probe-sim: ppoll");
+            return 1;
+        }
+
+        if (fds[0].revents & POLLIN) {
+            readPort();
+        } else if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            // Cannot happen while the slave is held open; leave rather than spin if it does.
+            std::fprintf(stderr, "probe-sim: pseudo-terminal hung up\n");
+            return 1;
+        }
+        if (count == 2 && fds[1].revents != 0) {
+            if (fds[1].revents & POLLNVAL)
+                m_stdinOpen = false;
+            else
+                readControl();
+        }
+    }
+    return m_quit ? m_exitCode : 0;
+}
+
+bool parseArguments(int argc, char** argv, Options& opt)
+{
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "probe-sim: %s\nTry 'probe-sim --help'.\n", message.c_str());
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::optional<std::string> inlineValue;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
+            return std::nullopt;
+        };
+        auto number = [&](auto& target) {
+            const auto text = value();
+            const auto parsed = text ? parseNumber(*text) : std::nullopt;
+            if (!parsed)
+                return fail(name + " needs a whole number >= 0");
+            using Target = std::remove_reference_t<decltype(target)>;
+            target = static_cast<Target>(*parsed);
+            return true;
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue)
+                return fail(name + " takes no value");
+            target = true;
+            return true;
+        };
+
+        bool ok = true;
+        if (name == "--help" || name == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (name == "--x") {
+            ok = number(opt.x);
+        } else if (name == "--y") {
+            ok = number(opt.y);
+        } else if (name == "--z") {
+            ok = number(opt.z);
+        } else if (name == "--battery") {
+            ok = number(opt.battery);
+        } else if (name == "--status") {
+            ok = number(opt.status);
+        } else if (name == "--chunk") {
+            ok = number(opt.chunk);
+        } else if (name == "--gap-ms") {
+            std::uint64_t ms = 0;
+            ok = number(ms);
+            if (ok && ms > 3'600'000)
+                ok = fail("--gap-ms is at most 3600000");
+            opt.gap = Millis(static_cast<Millis::rep>(ms));
+        } else if (name == "--prefix") {
+            const auto text = value();
+            if (!text)
+                return fail("--prefix needs a text");
+            opt.prefix = *text;
+        } else if (name == "--pace") {
+            ok = flag(opt.pace);
+        } else if (name == "--silent") {
+            ok = flag(opt.silent);
+        } else if (name == "--quiet") {
+            ok = flag(opt.quiet);
+        } else {
+            return fail("unknown option " + name);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseArguments(argc, argv, options))
+        return 2;
+
+    // A vanished log reader shows up as EPIPE, not as a kill; a background start must not stop
+    // on terminal access.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
+    std::signal(SIGTTOU, SIG_IGN);
+    struct sigaction stop {};
+    stop.sa_handler = onStopSignal;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
+
+    ProbeSim sim(std::move(options));
+    if (!sim.openPty())
+        return 1;
+    return sim.run();
+}
