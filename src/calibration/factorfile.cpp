@@ -1,0 +1,346 @@
+#include "calibration/factorfile.h"
+
+#include "calibration/factors.h"
+#include "shell/sharedstate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cfloat>
+#include <cmath>
+#include <tuple>
+#include <utility>
+
+namespace kavelo {
+
+namespace {
+
+constexpr int SerialLine = 2;
+constexpr int DateLine = 3;
+// Lines up to this length carry no serial or date; the text itself starts in column 20.
+constexpr qsizetype ShortHeaderLine = 14;
+constexpr qsizetype HeaderValueColumn = 19; // 0-based
+constexpr qsizetype ValueColumn = 27;       // 0-based
+
+const char* const Codec = "windows-1252";
+
+const char* const AxisNames[3] = {"X", "Y", "Z"};
+const char* const RangeNames[3] = {"1000 V/m", "100 V/m", "10 V/m"};
+const char* const FilterNames[3] = {"f < 30 Hz", "f < 70 Hz", "f > 2 kHz"};
+
+QString RangeBoxName(std::size_t i)
+{
+    return QStringLiteral("range factor %1 %2")
+        .arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+}
+
+QString FilterBoxName(std::size_t i)
+{
+    return QStringLiteral("filter factor %1 %2")
+        .arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
+}
+
+FactorFileError Error(const QString& file, int line, const QString& reason)
+{
+    return FactorFileError{file, line, reason};
+}
+
+// Lines as the file holds them, without their CR LF or LF; text after the last line end
+// counts as a line of its own.
+QList<QByteArray> SplitLines(const QByteArray& data)
+{
+    QList<QByteArray> lines = data.split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// A factor in the user's format that a 32-bit float can hold. Line breaks are refused even
+// at the ends (where parsing would skip them): written into the file they would shift lines.
+std::optional<double> ParseFactor(const QString& text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return std::nullopt;
+    const std::optional<double> value = ParseUserNumber(text);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > static_cast<double>(FLT_MAX))
+        return std::nullopt;
+    return value;
+}
+
+// Why `text` was refused by ParseFactor.
+QString NotANumber(const QString& what, const QString& text)
+{
+    const std::optional<double> value =
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt
+                                                                              : ParseUserNumber(text);
+    if (value && !std::isnan(*value))
+        return QStringLiteral("%1 \"%2\" is too large for a factor").arg(what, text);
+    return QStringLiteral("%1 \"%2\" is not a number").arg(what, text);
+}
+
+QString SwapToUserSeparator(QString text)
+{
+    if (DecimalCommaFlag == 0)
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    else
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
+// The X factor of filter 0 is kept to four decimals in the editor; its box shows the rounded
+// value in its shortest form ("0.9877", "1", never "1.0000") with the user's separator.
+std::pair<float, QString> RoundToFourDecimals(double value)
+{
+    QString fixed = QString::number(value, 'f', 4);
+    const double rounded = fixed.toDouble();
+    while (fixed.endsWith(QLatin1Char('0')))
+        fixed.chop(1);
+    if (fixed.endsWith(QLatin1Char('.')))
+        fixed.chop(1);
+    if (fixed == QLatin1String("-0"))
+        fixed = QStringLiteral("0");
+    if (DecimalCommaFlag == 0)
+        fixed.replace(QLatin1Char('.'), QLatin1Char(','));
+    return {static_cast<float>(rounded), fixed};
+}
+
+// The serial or date text of line 2 or 3. A line of up to 14 characters carries none and
+// leaves `present` false; 15 to 18 characters end before the text's column and are a fault.
+std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumber,
+                                               const QString& line, QString& text, bool& present)
+{
+    present = false;
+    if (line.size() <= ShortHeaderLine)
+        return std::nullopt;
+    if (line.size() < HeaderValueColumn)
+        return Error(path, lineNumber,
+                     QStringLiteral("the line has %1 characters, too few for its text in column 20")
+                         .arg(line.size()));
+    text = line.mid(HeaderValueColumn);
+    present = true;
+    return std::nullopt;
+}
+
+QString ValueLine(const char* label, const QString& value)
+{
+    return QString::fromUtf8(label) + value;
+}
+
+} // namespace
+
+QString FactorFileError::message() const
+{
+    const QString where = QDir::toNativeSeparators(file);
+    if (line > 0)
+        return QStringLiteral("%1, line %2: %3").arg(where).arg(line).arg(reason);
+    return QStringLiteral("%1: %2").arg(where, reason);
+}
+
+std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode,
+                                              FactorFileContents& contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(path, 0, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error(path, 0, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    file.close();
+
+    const QList<QByteArray> lines = SplitLines(data);
+    QStringDecoder decoder(Codec);
+    if (!decoder.isValid())
+        return Error(path, 0, QStringLiteral("cannot be decoded: Windows-1252 is not available"));
+    FactorFileContents read;
+
+    for (int number = 1; number <= FactorFileLineCount; ++number) {
+        if (number > lines.size())
+            return Error(path, number,
+                         QStringLiteral("the file ends after %1 lines; a factor file has %2")
+                             .arg(lines.size())
+                             .arg(FactorFileLineCount));
+        // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
+        const QString line = decoder.decode(lines.at(number - 1));
+
+        if (number == SerialLine || number == DateLine) {
+            QString& text = number == SerialLine ? read.texts.serial : read.texts.date;
+            bool& present = number == SerialLine ? read.hasSerial : read.hasDate;
+            if (auto error = ReadHeaderValue(path, number, line, text, present))
+                return error;
+            continue;
+        }
+
+        QString* text = nullptr;
+        float* value = nullptr;
+        QString what;
+        for (std::size_t i = 0; i < 9; ++i) {
+            if (RangeFactorLines[i] == number) {
+                text = &read.texts.range[i];
+                value = &read.rangeFactors[i];
+                what = RangeBoxName(i);
+            } else if (FilterFactorLines[i] == number) {
+                text = &read.texts.filter[i];
+                value = &read.filterFactors[i];
+                what = FilterBoxName(i);
+            }
+        }
+        if (number == BatteryFactorLine) {
+            text = &read.texts.battery;
+            value = &read.batteryFactor;
+            what = QStringLiteral("battery factor");
+        }
+        if (text == nullptr)
+            continue; // title, labels and blank lines are not looked at
+
+        if (line.size() <= ValueColumn)
+            return Error(path, number,
+                         QStringLiteral("the line has %1 characters; its value starts in column 28")
+                             .arg(line.size()));
+        *text = SwapToUserSeparator(line.mid(ValueColumn));
+
+        const std::optional<double> parsed = ParseFactor(*text);
+        if (!parsed)
+            return Error(path, number, NotANumber(what, *text));
+        if (mode == FactorReadMode::Editor && number == FilterFactorLines[0])
+            std::tie(*value, *text) = RoundToFourDecimals(*parsed);
+        else
+            *value = static_cast<float>(*parsed);
+    }
+
+    contents = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, const QString& name)
+{
+    FactorFileContents contents;
+    if (auto error = ReadFactorFile(QDir(programDir).filePath(name), FactorReadMode::Start, contents))
+        return error;
+    RangeFactorTable = contents.rangeFactors;
+    FilterFactorTable = contents.filterFactors;
+    BatteryFactor = contents.batteryFactor;
+    if (contents.hasSerial)
+        CalibrationSerial = contents.texts.serial;
+    if (contents.hasDate)
+        CalibrationDate = contents.texts.date;
+    return std::nullopt;
+}
+
+std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name,
+                                              bool inProgramDirectory, FactorBoxTexts& boxes)
+{
+    const QString path = inProgramDirectory ? QDir(programDir).filePath(name) : name;
+    FactorFileContents contents;
+    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
+        return error;
+
+    boxes.range = contents.texts.range;
+    boxes.filter = contents.texts.filter;
+    boxes.battery = contents.texts.battery;
+    if (contents.hasSerial)
+        boxes.serial = contents.texts.serial;
+    if (contents.hasDate)
+        boxes.date = contents.texts.date;
+
+    RangeFactorTable = contents.rangeFactors;
+    FilterFactorTable = contents.filterFactors;
+    BatteryFactor = contents.batteryFactor;
+    CalibrationSerial = boxes.serial;
+    CalibrationDate = boxes.date;
+    return std::nullopt;
+}
+
+std::optional<FactorFileError> SaveFactorFile(const QString& programDir, const FactorBoxTexts& boxes,
+                                              const QDate& today)
+{
+    const QString path = QDir(programDir).filePath(QString::fromLatin1(CurrentFactorFileName));
+
+    // Everything is checked before the file is touched: a file no load can read back would
+    // take the probe's calibration with it.
+    std::array<float, 9> range{};
+    std::array<float, 9> filter{};
+    for (std::size_t i = 0; i < 9; ++i) {
+        const std::optional<double> r = ParseFactor(boxes.range[i]);
+        if (!r)
+            return Error(path, RangeFactorLines[i], NotANumber(RangeBoxName(i), boxes.range[i]));
+        range[i] = static_cast<float>(*r);
+    }
+    for (std::size_t i = 0; i < 9; ++i) {
+        const std::optional<double> f = ParseFactor(boxes.filter[i]);
+        if (!f)
+            return Error(path, FilterFactorLines[i], NotANumber(FilterBoxName(i), boxes.filter[i]));
+        filter[i] = static_cast<float>(*f);
+    }
+    if (!ParseFactor(boxes.battery))
+        return Error(path, BatteryFactorLine,
+                     NotANumber(QStringLiteral("battery factor"), boxes.battery));
+    const QString serial = boxes.serial.trimmed();
+    if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
+        return Error(path, SerialLine, QStringLiteral("the serial number holds a line break"));
+    if (!today.isValid())
+        return Error(path, DateLine, QStringLiteral("no valid date to write"));
+
+    const auto value = [&](const QString& text) {
+        return DecimalCommaFlag == 0 ? CommaToPoint(text) : text;
+    };
+    // Box index i of an axis block: range lines first, then filter lines.
+    const char* const rangeLabels[3] = {"für Messbereich 1000 V/m : ", "für Messbereich  100 V/m : ",
+                                        "für Messbereich   10 V/m : "};
+    const char* const filterLabels[3] = {"für MessFilter  < 16 Hz  : ", "für MessFilter  < 50 Hz  : ",
+                                         "für MessFilter  >  1 KHz : "};
+    const char* const axisHeadings[3] = {"X-Komponente", "Y-Komponente", "Z-Komponente"};
+
+    QStringList lines;
+    lines << QStringLiteral("Kalibrierfaktoren fuer E-Feldaufzeichnung in X Y Z ")
+          << QStringLiteral("Seriennummer     : ") + serial
+          << QStringLiteral("Erstellungsdatum : ") + today.toString(QStringLiteral("dd.MM.yyyy"))
+          << QStringLiteral("Hersteller       : Orvanta") << QString(47, QLatin1Char('_'))
+          << QString();
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        lines << QString::fromLatin1(axisHeadings[axis]);
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::size_t i = axis * 3 + r;
+            // Only the X 10 V/m box is trimmed, as the file has always been written.
+            const QString text = i == 2 ? boxes.range[i].trimmed() : boxes.range[i];
+            lines << ValueLine(rangeLabels[r], value(text));
+        }
+        for (std::size_t f = 0; f < 3; ++f)
+            lines << ValueLine(filterLabels[f], value(boxes.filter[axis * 3 + f]));
+        lines << QString();
+    }
+    lines << QStringLiteral("Batteriespannung")
+          << ValueLine("Batteriekalibrierfaktor  : ", value(boxes.battery.trimmed()));
+
+    QStringEncoder encoder(Codec);
+    if (!encoder.isValid())
+        return Error(path, 0, QStringLiteral("cannot be encoded: Windows-1252 is not available"));
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        bytes += encoder.encode(lines.at(i));
+        if (encoder.hasError())
+            return Error(path, static_cast<int>(i + 1),
+                         QStringLiteral("holds a character that Windows-1252 cannot store"));
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
+    file.write(bytes);
+    if (!file.commit())
+        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
+
+    RangeFactorTable = range;
+    FilterFactorTable = filter;
+    return std::nullopt;
+}
+
+} // namespace kavelo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The calibration factor file (.KFA): 32 lines of Windows-1252 text, CR LF, fixed columns.
+// Every read checks the whole file before anything of it is used, so a broken file never
+// leaves the live factors as a mixture of two factor sets.
+namespace kavelo {
+
+inline constexpr char CurrentFactorFileName[] = "Aktuelle_Faktoren.KFA";
+inline constexpr char OriginalFactorFileName[] = "OriginaleFaktoren.KFA";
+
+inline constexpr int FactorFileLineCount = 32;
+// File line (from 1) of each value; the array index is the table element and editor box index.
+inline constexpr std::array<int, 9> RangeFactorLines{8, 9, 10, 16, 17, 18, 24, 25, 26};
+inline constexpr std::array<int, 9> FilterFactorLines{11, 12, 13, 19, 20, 21, 27, 28, 29};
+inline constexpr int BatteryFactorLine = 32;
+
+struct FactorFileError {
+    QString file;  // the path that was read or written
+    int line = 0;  // line of the fault counted from 1; 0 when the file as a whole failed
+    QString reason;
+
+    // "<file>, line <n>: <reason>", or "<file>: <reason>" for line 0.
+    QString message() const;
+};
+
+// The texts of the calibration editor's boxes: txtSerial, txtDatum, txtMessBereichsKalF(0..8),
+// txtMessFilterKalF(0..8) (indices as in the tables) and the hidden txtKalBatt.
+struct FactorBoxTexts {
+    QString serial;
+    QString date;
+    std::array<QString, 9> range;
+    std::array<QString, 9> filter;
+    QString battery;
+};
+
+enum class FactorReadMode {
+    Start,  // every value as written
+    Editor, // the X factor of filter 0 is rounded to four decimals and shown in its short form
+};
+
+// Everything one read of a factor file yields.
+struct FactorFileContents {
+    // Value texts: columns 28 to the end, with the decimal separator already swapped to the
+    // user's. serial and date are columns 20 to the end of lines 2 and 3; each is only
+    // meaningful when its flag says the line was long enough (more than 14 characters).
+    FactorBoxTexts texts;
+    bool hasSerial = false;
+    bool hasDate = false;
+    std::array<float, 9> rangeFactors{};
+    std::array<float, 9> filterFactors{};
+    float batteryFactor = 0.0f;
+};
+
+// Reads and checks the whole file at `path`; touches no shared state. `contents` is written
+// only on success. A failure names the first faulty line: file cannot be opened or read,
+// fewer than 32 lines, a serial or date line of 15 to 18 characters, a value line shorter
+// than 28 characters, a value that is not a number (parsed with the user's separator after
+// the swap) or does not fit a 32-bit float.
+std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode,
+                                              FactorFileContents& contents);
+
+// Start-up read of `name` in `programDir` into both tables, BatteryFactor, CalibrationSerial
+// and CalibrationDate. Serial and date change only when their line is long enough. On failure
+// nothing changes.
+std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, const QString& name);
+
+// The editor's load. `name` is a file name in `programDir` when `inProgramDirectory`, else a
+// complete path. `boxes` holds the editor's current texts on entry. On success it holds the
+// file's texts for the 19 value boxes; serial and date change only when their line is long
+// enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
+// file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
+// On failure neither `boxes` nor any shared value changes.
+std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name,
+                                              bool inProgramDirectory, FactorBoxTexts& boxes);
+
+// Writes "Aktuelle_Faktoren.KFA" in `programDir` from the editor's texts, with `today` as its
+// creation date (boxes.date is not used), then sets both tables from the box texts.
+// BatteryFactor, CalibrationSerial, CalibrationDate and AxisFactors stay as they are.
+// The caller asks the user beforehand. Nothing is written and nothing changes when a factor
+// or the battery text is not a number in the user's format (the error's line is the file line
+// the value belongs to: see RangeFactorLines, FilterFactorLines, BatteryFactorLine) or the
+// serial cannot be stored. The file is replaced atomically: a failed write leaves the
+// previous file as it was and no temporary file behind.
+std::optional<FactorFileError> SaveFactorFile(const QString& programDir, const FactorBoxTexts& boxes,
+                                              const QDate& today);
+
+} // namespace kavelo
