@@ -1,0 +1,136 @@
+#include "calibration/factors.h"
+
+#include <QtTest>
+
+#include <cfloat>
+
+using namespace kavelo;
+
+class TestFactors : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void axisFactors_data();
+    void axisFactors();
+    void broadbandIgnoresFilterTable_data();
+    void broadbandIgnoresFilterTable();
+    void overflow_data();
+    void overflow();
+    void commaToPoint_data();
+    void commaToPoint();
+};
+
+void TestFactors::init()
+{
+    // Distinct factors per axis and column, so a wrong index shows in the products.
+    RangeFactorTable = {1.1f, 2.0f, 3.0f, 1.2f, 2.5f, 3.5f, 1.3f, 0.5f, 4.0f};
+    FilterFactorTable = {0.9f, 0.8f, 0.7f, 1.1f, 1.05f, 0.95f, 2.0f, 0.5f, 0.25f};
+    AxisFactors = {-1.0f, -1.0f, -1.0f};
+}
+
+void TestFactors::axisFactors_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("z");
+
+    QTest::newRow("1000 V/m, f < 30 Hz") << 0 << 0 << 0.99f << 1.32f << 2.6f;
+    QTest::newRow("100 V/m, f < 70 Hz") << 1 << 1 << 1.6f << 2.625f << 0.25f;
+    QTest::newRow("10 V/m, f > 2 kHz") << 2 << 2 << 2.1f << 3.325f << 1.0f;
+    QTest::newRow("1000 V/m, broadband") << 0 << 3 << 1.1f << 1.2f << 1.3f;
+    QTest::newRow("range -1") << -1 << 0 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("range 3") << 3 << 3 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("filter -1") << 1 << -1 << 0.0f << 0.0f << 0.0f;
+    QTest::newRow("filter 4") << 2 << 4 << 0.0f << 0.0f << 0.0f;
+}
+
+void TestFactors::axisFactors()
+{
+    QFETCH(int, range);
+    QFETCH(int, filter);
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(float, z);
+
+    QVERIFY(ComputeAxisFactors(range, filter));
+    QCOMPARE(AxisFactors.x, x);
+    QCOMPARE(AxisFactors.y, y);
+    QCOMPARE(AxisFactors.z, z);
+}
+
+void TestFactors::broadbandIgnoresFilterTable_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::newRow("1000 V/m") << 0;
+    QTest::newRow("100 V/m") << 1;
+    QTest::newRow("10 V/m") << 2;
+}
+
+void TestFactors::broadbandIgnoresFilterTable()
+{
+    QFETCH(int, range);
+    FilterFactorTable.fill(FLT_MAX);
+
+    QVERIFY(ComputeAxisFactors(range, 3));
+    QCOMPARE(AxisFactors.x, RangeFactorTable[static_cast<std::size_t>(range)]);
+    QCOMPARE(AxisFactors.y, RangeFactorTable[static_cast<std::size_t>(3 + range)]);
+    QCOMPARE(AxisFactors.z, RangeFactorTable[static_cast<std::size_t>(6 + range)]);
+}
+
+void TestFactors::overflow_data()
+{
+    QTest::addColumn<float>("rangeZ");
+    QTest::addColumn<float>("filterZ");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("1e19 * 1e19 fits") << 1e19f << 1e19f << true;
+    QTest::newRow("1e30 * 1e10") << 1e30f << 1e10f << false;
+    QTest::newRow("-1e30 * 1e10") << -1e30f << 1e10f << false;
+    QTest::newRow("FLT_MAX * 1.5") << FLT_MAX << 1.5f << false;
+}
+
+void TestFactors::overflow()
+{
+    QFETCH(float, rangeZ);
+    QFETCH(float, filterZ);
+    QFETCH(bool, fits);
+    ComputeAxisFactors(0, 0);
+    const AxisTriple before = AxisFactors;
+    RangeFactorTable[6] = rangeZ;
+    FilterFactorTable[6] = filterZ;
+
+    QCOMPARE(ComputeAxisFactors(0, 0), fits);
+    if (fits) {
+        QCOMPARE(AxisFactors.z, rangeZ * filterZ);
+    } else {
+        // No axis changes when one of them overflows.
+        QCOMPARE(AxisFactors.x, before.x);
+        QCOMPARE(AxisFactors.y, before.y);
+        QCOMPARE(AxisFactors.z, before.z);
+    }
+}
+
+void TestFactors::commaToPoint_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("only the first comma") << "1,2,3" << "1.2,3";
+    QTest::newRow("one comma") << "0,9877" << "0.9877";
+    QTest::newRow("leading comma") << ",5" << ".5";
+    QTest::newRow("point stays") << "1.5" << "1.5";
+    QTest::newRow("no separator") << "15" << "15";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestFactors::commaToPoint()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(CommaToPoint(text), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFactors)
+#include "tst_factors.moc"
