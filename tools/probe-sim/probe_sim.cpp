@@ -92,9 +92,10 @@ Control lines on stdin, each acknowledged on stdout once in effect with
   chunk N            send replies in pieces of N characters, 0 for whole replies
   gap MS             pause between pieces in milliseconds
   script A|B|C       the next answered command gets exactly the pieces A, B, C, one gap
-                     apart, instead of its reply; the command is still logged. Several
-                     script lines queue up, one reply each; "script" alone swallows one reply.
-                     Neither prefix nor chunk applies to a scripted reply.
+                     apart, instead of its reply; the command is still logged and still
+                     takes effect (a WS code is taken). Several script lines queue up, one
+                     reply each; "script" alone swallows one reply. Neither prefix nor
+                     chunk applies to a scripted reply; a silenced command keeps it waiting.
   send TEXT          write TEXT to the port at once, unsolicited
   quit               exit
 
