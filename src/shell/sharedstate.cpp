@@ -47,6 +47,13 @@ QString FormatFixed(double value, int decimals)
     return t;
 }
 
+std::optional<int> RangeDecimals(int rangeIndex)
+{
+    if (rangeIndex < 0 || rangeIndex > 2)
+        return std::nullopt;
+    return rangeIndex;
+}
+
 int LeadingNumber(const QString& entry)
 {
     int i = 0;

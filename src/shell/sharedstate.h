@@ -52,6 +52,10 @@ QString FormatFixed(double value, int decimals);
 // Same, always with a decimal point (for files and logs that are read by machines).
 QString FormatFixedPoint(double value, int decimals);
 
+// Decimals of the number pattern of a range index: "0", "0.0", "0.00" for 1000, 100, 10 V/m;
+// nullopt for any other index.
+std::optional<int> RangeDecimals(int rangeIndex);
+
 // The leading number of a settings bar entry ("  100 V/m" gives 100, "  4 sec" gives 4);
 // 0 when the text does not start with a number.
 int LeadingNumber(const QString& entry);

@@ -1,0 +1,109 @@
+#include "display/measurementcycle.h"
+
+#include "probe/commands.h"
+#include "probe/probelink.h"
+#include "shell/sharedstate.h"
+
+#include <cmath>
+
+namespace kavelo {
+
+std::optional<float> RangeScaled(int raw, int rangeIndex)
+{
+    static constexpr double divisors[] = {1.0, 10.0, 100.0};
+    if (rangeIndex < 0 || rangeIndex > 2)
+        return std::nullopt;
+    return float(double(raw) / divisors[rangeIndex]);
+}
+
+float Resultant(float x, float y, float z)
+{
+    const double dx = x, dy = y, dz = z;
+    return float(std::sqrt(dy * dy + dx * dx + dz * dz));
+}
+
+MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
+                                   StatusTextStyle style, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_selection(std::move(selection))
+    , m_style(style)
+    , m_random(&DemoRandom())
+{
+}
+
+bool MeasurementCycle::tick()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    const MeasureSelection sel = m_selection();
+    if (DemoMode)
+        runDemo(sel);
+    else
+        runProbe(sel);
+    return true;
+}
+
+void MeasurementCycle::runDemo(const MeasureSelection& sel)
+{
+    const AxisTriple v = DemoReading(sel.rangeValue, AxisFactors, m_drift, *m_random);
+    m_reading.X = v.x;
+    m_reading.Y = v.y;
+    m_reading.Z = v.z;
+    m_reading.E = Resultant(v.x, v.y, v.z);
+    Q_EMIT valuesChanged();
+    // Status reads give no value in demo mode, so no status text matches.
+    complete();
+}
+
+void MeasurementCycle::runProbe(const MeasureSelection& sel)
+{
+    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    const int rangeIndex = sel.rangeIndex;
+
+    QList<ProbeStep> steps;
+    const Axis axes[] = {Axis::X, Axis::Y, Axis::Z};
+    for (int i = 0; i < 3; ++i) {
+        steps.append(ReadAxisStep(axes[i], [this, i, rangeIndex](int raw) {
+            m_raw[i] = raw;
+            Q_EMIT panelText(4 + i, QString::number(raw));
+            if (i < 2)
+                return;
+            // All three axes are in: convert them together.
+            const auto x = RangeScaled(m_raw[0], rangeIndex);
+            const auto y = RangeScaled(m_raw[1], rangeIndex);
+            const auto z = RangeScaled(m_raw[2], rangeIndex);
+            if (x && y && z) {
+                m_reading.X = float(double(AxisFactors.x) * double(*x));
+                m_reading.Y = float(double(AxisFactors.y) * double(*y));
+                m_reading.Z = float(double(AxisFactors.z) * double(*z));
+            }
+        }));
+    }
+    steps.append(ReadStatusStep([this](int code) { Q_EMIT panelText(3, QString::number(code)); }));
+    steps.append(ReadBatteryStep([this](const BatteryReading& b) {
+        Q_EMIT panelText(7, b.text);
+        Q_EMIT batteryWarning(b.warning, b.warning ? b.warningCaption : QString());
+        m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
+        Q_EMIT valuesChanged();
+    }));
+    // Each code is compared with a status read of its own; a later match overwrites an earlier.
+    for (const int code : SettingsCodeTable) {
+        steps.append(ReadStatusStep([this, code](int status) {
+            if (status == code) {
+                if (const auto text = StatusText(code, m_style))
+                    Q_EMIT statusText(*text);
+            }
+        }));
+    }
+    m_link->run(this, steps, [this] { complete(); });
+}
+
+void MeasurementCycle::complete()
+{
+    m_busy = false;
+    Q_EMIT finished();
+}
+
+} // namespace kavelo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "calibration/factors.h"
+#include "display/statustexts.h"
+#include "probe/demo.h"
+#include "shell/settingsbar.h"
+
+#include <QObject>
+#include <functional>
+
+namespace kavelo {
+
+class ProbeLink;
+
+// The result of one measurement: field strengths in V/m.
+struct CycleReading {
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Z = 0.0f;
+    float E = 0.0f; // resultant
+};
+
+// A raw axis reading at or above this is an overflow of that axis.
+inline constexpr int OverflowRaw = 1023;
+
+// Raw reading to V/m before calibration: divided by 1, 10 or 100 for the range index 0, 1, 2.
+// nullopt for any other index.
+std::optional<float> RangeScaled(int raw, int rangeIndex);
+
+// The resultant field strength of three axis values.
+float Resultant(float x, float y, float z);
+
+// One measurement as the display, recording and grid windows run it. With the probe it makes
+// the transactions MX, MY, MZ, RS, MB and twelve times RS, in this order, as one job on the
+// link; in demo mode it computes simulated values at once and touches neither the port nor
+// the status panels.
+//
+// The owning window connects the signals to its labels and to the main window's status bar;
+// when the window (and with it the cycle) goes away mid-cycle, nothing is called any more.
+class MeasurementCycle : public QObject {
+    Q_OBJECT
+public:
+    MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
+                     StatusTextStyle style, QObject* parent = nullptr);
+
+    // Starts one cycle. Returns false, doing nothing, while the previous cycle is still on the
+    // wire: a timer tick then skips instead of stacking transactions.
+    bool tick();
+    bool busy() const { return m_busy; }
+
+    const CycleReading& reading() const { return m_reading; }
+    int rawX() const { return m_raw[0]; }
+    int rawY() const { return m_raw[1]; }
+    int rawZ() const { return m_raw[2]; }
+
+    DemoDrift& drift() { return m_drift; }
+    void setRandomSource(UniformSource* source) { m_random = source; }
+
+Q_SIGNALS:
+    // Status bar panels: 3 status code, 4..6 raw X, Y, Z, 7 battery text.
+    void panelText(int panel, const QString& text);
+    void batteryWarning(bool visible, const QString& caption);
+    // Range and filter text of the probe's status code.
+    void statusText(const QString& text);
+    // X, Y, Z and E hold the values of this cycle.
+    void valuesChanged();
+    void finished();
+
+private:
+    void runDemo(const MeasureSelection& sel);
+    void runProbe(const MeasureSelection& sel);
+    void complete();
+
+    ProbeLink* m_link;
+    std::function<MeasureSelection()> m_selection;
+    StatusTextStyle m_style;
+    UniformSource* m_random;
+    DemoDrift m_drift;
+    CycleReading m_reading;
+    int m_raw[3] = {0, 0, 0};
+    bool m_busy = false;
+};
+
+} // namespace kavelo

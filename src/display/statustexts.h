@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace kavelo {
+
+// How a window shows the probe's settings code: the display puts range and filter on one
+// line (range text ending in five blanks), the recording window on two.
+enum class StatusTextStyle { Display, Recording };
+
+// The range and filter text of a settings code; nullopt for a code outside the table.
+std::optional<QString> StatusText(int code, StatusTextStyle style);
+
+} // namespace kavelo

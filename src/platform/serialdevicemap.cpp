@@ -1,0 +1,138 @@
+#include "platform/serialdevicemap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace kavelo {
+
+SerialDeviceMap::SerialDeviceMap(QList<Entry> entries) : m_entries(std::move(entries)) {}
+
+static int comNumber(const QString& portName)
+{
+    static const QRegularExpression re(QStringLiteral("^COM([0-9]{1,9})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(portName);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text,
+                                                              const QString& fileName,
+                                                              QStringList* warnings)
+{
+    QList<Entry> bindings;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype gap = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        const QString name = gap < 0 ? line : line.left(gap);
+        const QString path = gap < 0 ? QString() : line.mid(gap).trimmed();
+        QString problem;
+        if (comNumber(name) < 0)
+            problem = QStringLiteral("\"%1\" is not a port name of the form COMn").arg(name);
+        else if (path.isEmpty())
+            problem = QStringLiteral("no device path after %1").arg(name);
+        if (!problem.isEmpty()) {
+            if (warnings)
+                warnings->append(QStringLiteral("%1, line %2: %3").arg(fileName).arg(i + 1).arg(problem));
+            continue;
+        }
+        const QString port = QStringLiteral("COM%1").arg(comNumber(name));
+        // A later line for the same name wins, as a user editing the file would expect.
+        bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                      [&](const Entry& e) { return e.portName == port; }),
+                       bindings.end());
+        bindings.append({QString(), port, path});
+    }
+    for (int k = 0; k < bindings.size(); ++k)
+        bindings[k].valueName = QStringLiteral("COM%1").arg(k);
+    return bindings;
+}
+
+namespace {
+
+struct DeviceRule {
+    const char* prefix;    // device file name without the number
+    const char* valueName; // value name pattern of the device map
+    int firstPort;         // COM number of device 0
+};
+
+// Each rule's devices keep their own block of numbers, so a name never moves when a device of
+// another kind comes or goes.
+constexpr DeviceRule Rules[] = {
+    {"ttyS", "\\device\\serial", 1},
+    {"ttyUSB", "\\device\\VCP", 101},
+    {"ttyACM", "\\device\\ProlificSerial", 201},
+};
+
+} // namespace
+
+SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* warnings)
+{
+    QList<Entry> bindings;
+    const QString cfgPath = QDir(programDir).filePath(SerialPortsFileName);
+    if (QFileInfo::exists(cfgPath)) {
+        QFile f(cfgPath);
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            bindings = parseBindings(QString::fromLocal8Bit(f.readAll()), cfgPath, warnings);
+        else if (warnings)
+            warnings->append(QStringLiteral("%1: %2").arg(cfgPath, f.errorString()));
+    }
+
+    QList<Entry> devices;
+#ifdef Q_OS_WIN
+    int k = 0;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        devices.append({QStringLiteral("\\device\\serial%1").arg(k++), info.portName(), info.portName()});
+#else
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString file = info.portName();
+        for (const DeviceRule& rule : Rules) {
+            const QString prefix = QString::fromLatin1(rule.prefix);
+            if (!file.startsWith(prefix))
+                continue;
+            bool ok = false;
+            const int n = file.mid(prefix.size()).toInt(&ok);
+            if (!ok || n < 0 || n > 32)
+                break;
+            devices.append({QString::fromLatin1(rule.valueName) + QString::number(n),
+                            QStringLiteral("COM%1").arg(rule.firstPort + n), info.systemLocation()});
+            break;
+        }
+    }
+#endif
+    // A binding replaces the device that the rule gave the same name.
+    devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                 [&](const Entry& d) {
+                                     return std::any_of(bindings.begin(), bindings.end(),
+                                                        [&](const Entry& b) { return b.portName == d.portName; });
+                                 }),
+                  devices.end());
+    return SerialDeviceMap(devices + bindings);
+}
+
+QString SerialDeviceMap::value(const QString& valueName) const
+{
+    for (const Entry& e : m_entries) {
+        if (e.valueName.compare(valueName, Qt::CaseInsensitive) == 0)
+            return e.portName;
+    }
+    return {};
+}
+
+QString SerialDeviceMap::devicePathOf(int portNumber) const
+{
+    for (const Entry& e : m_entries) {
+        if (comNumber(e.portName) == portNumber)
+            return e.devicePath;
+    }
+    return {};
+}
+
+} // namespace kavelo

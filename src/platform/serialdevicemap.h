@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+namespace kavelo {
+
+// The system's serial devices under the COM names the user sees in the port box.
+//
+// On Windows the names are the system's own. Elsewhere a fixed rule names the devices
+// (/dev/ttyS<n> is COM<n+1>, /dev/ttyUSB<n> COM<n+101>, /dev/ttyACM<n> COM<n+201>), and the
+// file serialports.cfg in the program's directory binds further COM names to any device path,
+// one "COMn /device/path" a line. A binding replaces a device the rule gave the same name.
+//
+// Each entry also carries a value name of the form the port enumeration looks up
+// ("\device\serial0", "COM3", ...), so one enumeration rule serves every system.
+class SerialDeviceMap {
+public:
+    struct Entry {
+        QString valueName;  // key of the device map
+        QString portName;   // "COM7"
+        QString devicePath; // what the serial port opens
+    };
+
+    SerialDeviceMap() = default;
+    explicit SerialDeviceMap(QList<Entry> entries);
+
+    // The machine's map: its serial devices plus the bindings of serialports.cfg in programDir.
+    // Problems in the file (unreadable, malformed lines) are collected in `warnings`.
+    static SerialDeviceMap system(const QString& programDir, QStringList* warnings = nullptr);
+
+    // Bindings of a serialports.cfg text; malformed lines are skipped with a warning each.
+    static QList<Entry> parseBindings(const QString& text, const QString& fileName,
+                                      QStringList* warnings);
+
+    // Registry-style lookup by value name, ignoring case; empty when absent.
+    QString value(const QString& valueName) const;
+    // Device path of COM<number>; empty when no device has that name.
+    QString devicePathOf(int portNumber) const;
+
+    const QList<Entry>& entries() const { return m_entries; }
+
+private:
+    QList<Entry> m_entries;
+};
+
+inline const QString SerialPortsFileName = QStringLiteral("serialports.cfg");
+
+} // namespace kavelo

@@ -1,0 +1,99 @@
+#include "probe/commands.h"
+
+#include "calibration/factors.h"
+#include "shell/sharedstate.h"
+
+namespace kavelo {
+
+BatteryReading BatteryReadingOf(int raw)
+{
+    BatteryReading b;
+    b.raw = raw;
+    const double volts = double(BatteryFactor) * double(raw);
+    const QString t = FormatFixed(volts, 2);
+    b.text = QStringLiteral("Ubat=") + t + QStringLiteral(" V");
+    // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
+    b.warning = FormatFixedPoint(volts, 2).toDouble() < 4.5;
+    b.warningCaption = QStringLiteral("A k k u  l a d e n !  U=") + t
+                       + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)")
+                                                : QStringLiteral(" V  (<4.5 V)"));
+    return b;
+}
+
+static QByteArray axisCommand(Axis axis)
+{
+    switch (axis) {
+    case Axis::X: return QByteArrayLiteral("MX");
+    case Axis::Y: return QByteArrayLiteral("MY");
+    case Axis::Z: return QByteArrayLiteral("MZ");
+    }
+    return {};
+}
+
+ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue)
+{
+    return {axisCommand(axis), [f = std::move(onValue)](const ProbeReply& r) { if (f) f(r.value); }};
+}
+
+ProbeStep ReadStatusStep(std::function<void(int code)> onValue)
+{
+    return {QByteArrayLiteral("RS"), [f = std::move(onValue)](const ProbeReply& r) { if (f) f(r.value); }};
+}
+
+ProbeStep ReadBatteryStep(std::function<void(const BatteryReading&)> onValue)
+{
+    return {QByteArrayLiteral("MB"),
+            [f = std::move(onValue)](const ProbeReply& r) { if (f) f(BatteryReadingOf(r.value)); }};
+}
+
+QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex)
+{
+    QList<ProbeStep> steps;
+    if (const auto code = SettingsCode(rangeIndex, filterIndex))
+        steps.append({QByteArrayLiteral("WS") + QByteArray::number(*code), {}});
+    steps.append(ReadStatusStep({}));
+    steps.append(ReadStatusStep({}));
+    return steps;
+}
+
+void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
+                         std::function<void()> done)
+{
+    if (DemoMode) {
+        if (done)
+            done();
+        return;
+    }
+    link.run(context, MeasureSettingsSteps(rangeIndex, filterIndex), std::move(done));
+}
+
+void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue)
+{
+    if (DemoMode) {
+        onValue(std::nullopt);
+        return;
+    }
+    link.run(context, {ReadStatusStep([onValue](int v) { onValue(v); })});
+}
+
+void ReadBattery(ProbeLink& link, QObject* context,
+                 std::function<void(std::optional<BatteryReading>)> onValue)
+{
+    if (DemoMode) {
+        onValue(std::nullopt);
+        return;
+    }
+    link.run(context, {ReadBatteryStep([onValue](const BatteryReading& b) { onValue(b); })});
+}
+
+void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
+              std::function<void(std::optional<int>)> onValue)
+{
+    if (DemoMode) {
+        onValue(std::nullopt);
+        return;
+    }
+    link.run(context, {ReadAxisStep(axis, [onValue](int v) { onValue(v); })});
+}
+
+} // namespace kavelo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "probe/probelink.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The probe's command set on top of the link. In demo mode every operation here sends nothing
+// and reports "no value" (an empty optional) at once, before it returns.
+namespace kavelo {
+
+enum class Axis { X, Y, Z };
+
+struct BatteryReading {
+    int raw = 0;
+    QString text;           // "Ubat=4,86 V"
+    bool warning = false;   // below 4.5 V as shown with two decimals
+    QString warningCaption; // caption of the battery warning label while it is visible
+};
+
+// Turns a raw battery reading into its text and warning state, with BatteryFactor and the
+// user's decimal separator.
+BatteryReading BatteryReadingOf(int raw);
+
+// Transactions for jobs that combine several commands (the measurement cycle).
+ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue);
+ProbeStep ReadStatusStep(std::function<void(int code)> onValue);
+ProbeStep ReadBatteryStep(std::function<void(const BatteryReading&)> onValue);
+
+// "WS" + the settings code of the range and filter indices, then two status reads whose
+// results are not used. An index outside the code table skips the settings command only.
+// The settings command's reply is read by its own transaction, so every later reply still
+// answers its own command.
+QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex);
+
+void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
+                         std::function<void()> done = {});
+void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue);
+void ReadBattery(ProbeLink& link, QObject* context,
+                 std::function<void(std::optional<BatteryReading>)> onValue);
+void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
+              std::function<void(std::optional<int>)> onValue);
+
+} // namespace kavelo

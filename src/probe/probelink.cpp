@@ -1,0 +1,200 @@
+#include "probe/probelink.h"
+
+#include <QSerialPort>
+
+namespace kavelo {
+
+ProbeLink::ProbeLink(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
+{
+    m_replyTimer.setSingleShot(true);
+    connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
+    connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
+}
+
+ProbeLink::~ProbeLink()
+{
+    // Nobody is called back while the link goes away.
+    m_queue.clear();
+    m_job.reset();
+    m_inFlight = false;
+}
+
+bool ProbeLink::open(const QString& devicePath, QString* error)
+{
+    close();
+    m_port->setPortName(devicePath);
+    m_port->setReadBufferSize(1024);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = m_port->errorString();
+        return false;
+    }
+    const bool configured = m_port->setBaudRate(QSerialPort::Baud2400)
+                            && m_port->setDataBits(QSerialPort::Data8)
+                            && m_port->setParity(QSerialPort::NoParity)
+                            && m_port->setStopBits(QSerialPort::OneStop)
+                            && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        if (error)
+            *error = m_port->errorString();
+        m_port->close();
+        return false;
+    }
+    m_discardBeforeNext = false;
+    return true;
+}
+
+void ProbeLink::close()
+{
+    if (m_port->isOpen())
+        m_port->close();
+    if (m_inFlight)
+        finish(ProbeReply::Outcome::Failed);
+}
+
+bool ProbeLink::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+QString ProbeLink::devicePath() const
+{
+    return m_port->portName();
+}
+
+void ProbeLink::run(QObject* context, QList<ProbeStep> steps, std::function<void()> done,
+                    int timeoutMs)
+{
+    auto job = std::make_unique<Job>();
+    job->context = context;
+    job->guarded = context != nullptr;
+    job->steps = std::move(steps);
+    job->done = std::move(done);
+    job->timeoutMs = timeoutMs;
+    m_queue.push_back(std::move(job));
+    pump();
+}
+
+bool ProbeLink::busy() const
+{
+    return m_job || !m_queue.empty();
+}
+
+void ProbeLink::pump()
+{
+    // Handlers called from here may queue work or close the port; the loop picks that up
+    // instead of recursing.
+    if (m_pumping || m_inFlight)
+        return;
+    m_pumping = true;
+    while (!m_inFlight) {
+        if (!m_job) {
+            if (m_queue.empty())
+                break;
+            m_job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (!m_job->alive()) {
+            m_job.reset();
+            continue;
+        }
+        if (m_job->next >= m_job->steps.size()) {
+            const auto done = std::move(m_job->done);
+            m_job.reset();
+            if (done)
+                done();
+            continue;
+        }
+        if (!m_port->isOpen()) {
+            m_inFlight = true; // finish() expects a transaction in flight
+            m_reader = ReplyReader();
+            finish(ProbeReply::Outcome::Failed);
+            continue;
+        }
+        send(m_job->steps.at(m_job->next));
+    }
+    m_pumping = false;
+}
+
+void ProbeLink::send(const ProbeStep& step)
+{
+    if (m_discardBeforeNext) {
+        // A reply that missed its time limit must not pass for the answer to this command.
+        m_port->clear(QSerialPort::Input);
+        m_port->readAll();
+        m_discardBeforeNext = false;
+    }
+    m_reader = ReplyReader();
+    m_inFlight = true;
+    if (m_port->write(step.command + '\r') < 0) {
+        finish(ProbeReply::Outcome::Failed);
+        return;
+    }
+    Q_EMIT commandSent(step.command);
+    m_replyTimer.start(m_job->timeoutMs);
+    // Characters that arrived before the command belong to this read.
+    if (m_port->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &ProbeLink::onReadyRead, Qt::QueuedConnection);
+}
+
+void ProbeLink::onReadyRead()
+{
+    // Outside a transaction characters stay in the port for the next read.
+    if (!m_inFlight || !m_port->isOpen())
+        return;
+    const QByteArray chunk = m_port->readAll();
+    if (chunk.isEmpty())
+        return;
+    Q_EMIT chunkReceived(chunk);
+    if (m_reader.feed(chunk))
+        finish(ProbeReply::Outcome::Complete);
+}
+
+void ProbeLink::onTimeout()
+{
+    if (!m_inFlight)
+        return;
+    const QByteArray command = m_job ? m_job->steps.at(m_job->next).command : QByteArray();
+    m_discardBeforeNext = true;
+    finish(ProbeReply::Outcome::TimedOut);
+    Q_EMIT replyTimedOut(command);
+}
+
+void ProbeLink::onPortError(int error)
+{
+    switch (QSerialPort::SerialPortError(error)) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+        break;
+    default:
+        return;
+    }
+    // A port that reports read errors keeps reporting them; close it at the first one.
+    if (!m_port->isOpen())
+        return;
+    const QString reason = m_port->errorString();
+    close();
+    Q_EMIT portLost(reason);
+}
+
+void ProbeLink::finish(ProbeReply::Outcome outcome)
+{
+    m_inFlight = false;
+    m_replyTimer.stop();
+    ProbeReply reply;
+    reply.outcome = outcome;
+    reply.text = m_reader.text();
+    reply.value = outcome == ProbeReply::Outcome::Complete ? m_reader.value() : 0;
+    if (m_job) {
+        const auto handler = m_job->steps.at(m_job->next).onReply;
+        ++m_job->next;
+        if (m_job->alive() && handler)
+            handler(reply);
+    }
+    pump();
+}
+
+} // namespace kavelo

@@ -1,0 +1,51 @@
+#include "probe/protocol.h"
+
+#include <limits>
+
+namespace kavelo {
+
+std::optional<int> DigitsValue(const QByteArray& text)
+{
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            continue;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+std::optional<int> PortNumberOf(const QString& entry)
+{
+    if (entry.size() < 4 || !entry.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString digits = entry.mid(3);
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const auto v = DigitsValue(digits.toLatin1());
+    if (!v)
+        return std::nullopt;
+    return v;
+}
+
+bool ReplyReader::feed(const QByteArray& chunk)
+{
+    m_text += chunk;
+    if (chunk.contains('?'))
+        m_complete = true;
+    return m_complete;
+}
+
+std::optional<int> SettingsCode(int rangeIndex, int filterIndex)
+{
+    static constexpr int rangePart[] = {0, 1, 3};
+    if (rangeIndex < 0 || rangeIndex > 2 || filterIndex < 0 || filterIndex > 3)
+        return std::nullopt;
+    return 128 + 4 * filterIndex + rangePart[rangeIndex];
+}
+
+} // namespace kavelo

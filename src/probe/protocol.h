@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace kavelo {
+
+// The number formed by the digits "0".."9" of a reply, every other character dropped;
+// no digits give 0. nullopt when the number does not fit a 32-bit signed integer.
+std::optional<int> DigitsValue(const QByteArray& text);
+
+// The port number of a port box entry: the decimal number after "COM" (COM12 gives 12).
+// nullopt for "Demo" or anything not of that form.
+std::optional<int> PortNumberOf(const QString& entry);
+
+// Collects the chunks of one reply. A reply ends with the first chunk that holds a "?"; the
+// whole chunk counts, characters after the "?" included. Later chunks belong to the next read.
+class ReplyReader {
+public:
+    // Adds a chunk; true once the reply is complete.
+    bool feed(const QByteArray& chunk);
+    bool complete() const { return m_complete; }
+    const QByteArray& text() const { return m_text; }
+    // The reply's number; 0 when it has no digits or they do not fit 32 bits.
+    int value() const { return DigitsValue(m_text).value_or(0); }
+
+private:
+    QByteArray m_text;
+    bool m_complete = false;
+};
+
+// Settings codes in the order the measurement cycle compares them with the probe's status:
+// 128 + 4 * filter + range part (0, 1, 3 for the ranges 1000, 100, 10 V/m).
+inline constexpr std::array<int, 12> SettingsCodeTable{128, 132, 136, 140, 129, 133,
+                                                       137, 141, 131, 135, 139, 143};
+
+// The code for a range index 0..2 and filter index 0..3; nullopt outside the table.
+std::optional<int> SettingsCode(int rangeIndex, int filterIndex);
+
+} // namespace kavelo

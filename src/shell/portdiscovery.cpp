@@ -1,0 +1,24 @@
+#include "shell/portdiscovery.h"
+
+#include "platform/serialdevicemap.h"
+
+namespace kavelo {
+
+QStringList EnumerateSerialPorts(const SerialDeviceMap& map)
+{
+    static const char* const patterns[] = {
+        "\\device\\serial",  "COM",       "\\device\\VCP",      "\\device\\MosChipSerial",
+        "\\device\\Oxser",   "\\device\\slabser", "\\device\\silabser", "\\device\\ProlificSerial",
+    };
+    QStringList ports;
+    for (const char* pattern : patterns) {
+        for (int n = 0; n <= 32; ++n) {
+            const QString name = map.value(QString::fromLatin1(pattern) + QString::number(n));
+            if (!name.isEmpty())
+                ports.append(name);
+        }
+    }
+    return ports;
+}
+
+} // namespace kavelo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace kavelo {
+
+class SerialDeviceMap;
+
+// The port names for the port box after "Demo", in the order the device map is searched:
+// eight value-name patterns, each with the numbers 0 to 32. Duplicates stay.
+QStringList EnumerateSerialPorts(const SerialDeviceMap& map);
+
+} // namespace kavelo

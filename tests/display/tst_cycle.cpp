@@ -1,0 +1,188 @@
+// The measurement cycle: conversions, status texts, and one cycle against the simulated probe.
+#include "../support/simprobe.h"
+
+#include "calibration/factors.h"
+#include "display/measurementcycle.h"
+#include "display/statustexts.h"
+#include "probe/probelink.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kavelo;
+
+namespace {
+
+// Factor tables whose axis factors for every range and broadband are fx, fy, fz.
+void setFactors(float fx, float fy, float fz)
+{
+    for (int r = 0; r < 3; ++r) {
+        RangeFactorTable[r] = fx;
+        RangeFactorTable[3 + r] = fy;
+        RangeFactorTable[6 + r] = fz;
+    }
+    FilterFactorTable.fill(1.0f);
+    BatteryFactor = 0.01f;
+}
+
+} // namespace
+
+class TestCycle : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void conversions_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QList<int>>("raw");
+        QTest::addColumn<QList<float>>("factors");
+        QTest::addColumn<QList<float>>("expected"); // X, Y, Z, E
+        QTest::newRow("100 V/m: 500 is 50") << 1 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1}
+                                            << QList<float>{50, 0, 0, 50};
+        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5") << 2 << QList<int>{300, 400, 0} << QList<float>{1, 1, 1}
+                                                       << QList<float>{3, 4, 0, 5};
+        QTest::newRow("1000 V/m: raw as it is") << 0 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1}
+                                                << QList<float>{500, 0, 0, 500};
+        QTest::newRow("factors axis by axis") << 1 << QList<int>{100, 100, 100} << QList<float>{1.1f, 0.9f, 1.0f}
+                                              << QList<float>{11, 9, 10, 17.3781f};
+    }
+    void conversions()
+    {
+        QFETCH(int, range);
+        QFETCH(QList<int>, raw);
+        QFETCH(QList<float>, factors);
+        QFETCH(QList<float>, expected);
+        float v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = factors[i] * *RangeScaled(raw[i], range);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(qAbs(v[i] - expected[i]) < 1e-4f, qPrintable(QString::number(v[i])));
+        QVERIFY(qAbs(Resultant(v[0], v[1], v[2]) - expected[3]) < 1e-3f);
+        QVERIFY(!RangeScaled(500, 3));
+    }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("recording");
+        QTest::newRow("128") << 128 << "1000 V/m      < 30 Hz" << "1000 V/m\n\r < 30 Hz";
+        QTest::newRow("140") << 140 << "1000 V/m      Breitband" << "1000 V/m\n\r Breitband";
+        QTest::newRow("129") << 129 << "100 V/m      < 30 Hz" << "100 V/m\n\r < 30 Hz";
+        QTest::newRow("137") << 137 << "100 V/m      > 2 kHz" << "100 V/m\n\r > 2 kHz";
+        QTest::newRow("131 no leading blank") << 131 << "10 V/m      < 30 Hz" << "10 V/m\n\r < 30 Hz";
+        QTest::newRow("135 leading blank") << 135 << " 10 V/m      < 70 Hz" << " 10 V/m\n\r < 70 Hz";
+        QTest::newRow("143") << 143 << " 10 V/m      Breitband" << " 10 V/m\n\r Breitband";
+        QTest::newRow("130 is no code") << 130 << "" << "";
+        QTest::newRow("0 from a failed read") << 0 << "" << "";
+        QTest::newRow("144") << 144 << "" << "";
+    }
+    void statusTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, display);
+        QFETCH(QString, recording);
+        QCOMPARE(StatusText(code, StatusTextStyle::Display).value_or(QString()), display);
+        QCOMPARE(StatusText(code, StatusTextStyle::Recording).value_or(QString()), recording);
+    }
+
+    void probeCycleOnTheWire()
+    {
+        SimProbe sim;
+        QVERIFY(sim.start({"--x", "500", "--y", "20", "--z", "1023", "--status", "135", "--battery", "449"}));
+        ProbeLink link;
+        QVERIFY(link.open(sim.devicePath()));
+        DemoMode = false;
+        DecimalCommaFlag = 0;
+        setFactors(1.0f, 2.0f, 1.0f);
+
+        MeasurementCycle cycle(&link, [] { return SelectionFor(1, 3); }, StatusTextStyle::Display);
+        QMap<int, QString> panels;
+        QString status;
+        QString warning;
+        connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
+        connect(&cycle, &MeasurementCycle::statusText, [&](const QString& t) { status = t; });
+        connect(&cycle, &MeasurementCycle::batteryWarning,
+                [&](bool visible, const QString& caption) { warning = visible ? caption : QString(); });
+        QSignalSpy finished(&cycle, &MeasurementCycle::finished);
+
+        QVERIFY(cycle.tick());
+        QVERIFY2(!cycle.tick(), "a tick during a cycle on the wire is skipped");
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.size(), 1);
+
+        QStringList expected{"MX", "MY", "MZ", "RS", "MB"};
+        for (int i = 0; i < 12; ++i)
+            expected << "RS";
+        QTRY_COMPARE(sim.commands(), expected);
+
+        QCOMPARE(panels.value(4), "500");
+        QCOMPARE(panels.value(5), "20");
+        QCOMPARE(panels.value(6), "1023");
+        QCOMPARE(panels.value(3), "135");
+        QCOMPARE(panels.value(7), "Ubat=4,49 V");
+        QCOMPARE(warning, "A k k u  l a d e n !  U=4,49 V  (<4,5 V)");
+        QCOMPARE(status, " 10 V/m      < 70 Hz");
+        QCOMPARE(cycle.reading().X, 50.0f);
+        QCOMPARE(cycle.reading().Y, 4.0f);
+        QCOMPARE(cycle.reading().Z, 102.3f);
+        QCOMPARE(cycle.reading().E, Resultant(50.0f, 4.0f, 102.3f));
+        QCOMPARE(cycle.rawZ(), 1023);
+
+        // The next tick runs a whole new cycle.
+        QVERIFY(cycle.tick());
+        QVERIFY(finished.wait(10000));
+    }
+
+    void demoCycleLeavesPanelsAndStatusAlone()
+    {
+        DemoMode = true;
+        AxisFactors = {1.0f, 1.0f, 1.0f};
+        ProbeLink link;
+        UniformSource random(99);
+        MeasurementCycle cycle(&link, [] { return SelectionFor(0, 0); }, StatusTextStyle::Display);
+        cycle.setRandomSource(&random);
+        QSignalSpy panels(&cycle, &MeasurementCycle::panelText);
+        QSignalSpy status(&cycle, &MeasurementCycle::statusText);
+        QSignalSpy battery(&cycle, &MeasurementCycle::batteryWarning);
+        QSignalSpy finished(&cycle, &MeasurementCycle::finished);
+        QVERIFY(cycle.tick());
+        QCOMPARE(finished.size(), 1);
+        const CycleReading r = cycle.reading();
+        QVERIFY(r.X >= 0.0f && r.X <= 550.0f);
+        QVERIFY(r.Y >= 0.0f && r.Y <= 440.0f);
+        QVERIFY(r.Z >= 0.0f && r.Z <= 55.0f);
+        QCOMPARE(r.E, Resultant(r.X, r.Y, r.Z));
+        QVERIFY(panels.isEmpty());
+        QVERIFY(status.isEmpty());
+        QVERIFY(battery.isEmpty());
+        QVERIFY(!link.busy());
+        DemoMode = false;
+    }
+
+    void windowClosedMidCycleIsNotTouched()
+    {
+        SimProbe sim;
+        QVERIFY(sim.start({"--pace"}));
+        ProbeLink link;
+        QVERIFY(link.open(sim.devicePath()));
+        DemoMode = false;
+        setFactors(1.0f, 1.0f, 1.0f);
+        auto* window = new QObject;
+        auto* cycle = new MeasurementCycle(&link, [] { return SelectionFor(1, 0); },
+                                           StatusTextStyle::Display, window);
+        int signals_ = 0;
+        connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
+        connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });
+        QVERIFY(cycle->tick());
+        QTest::qWait(20);
+        delete window; // takes the cycle with it while MX is on the wire
+        QTRY_VERIFY_WITH_TIMEOUT(!link.busy(), 5000);
+        QCOMPARE(signals_, 0);
+        QTRY_COMPARE(sim.commands(), QStringList{"MX"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCycle)
+#include "tst_cycle.moc"

@@ -1,0 +1,220 @@
+// The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
+#include "../support/simprobe.h"
+
+#include "platform/serialdevicemap.h"
+#include "probe/commands.h"
+#include "probe/portselection.h"
+#include "probe/probelink.h"
+#include "shell/sharedstate.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace kavelo;
+
+namespace {
+
+// Runs one job and waits for it; the replies in order.
+QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QObject* context = nullptr,
+                         int timeoutMs = ProbeLink::ReplyTimeoutMs)
+{
+    QList<ProbeReply> replies;
+    QList<ProbeStep> steps;
+    for (const QByteArray& c : commands)
+        steps.append({c, [&replies](const ProbeReply& r) { replies.append(r); }});
+    bool done = false;
+    link.run(context, steps, [&done] { done = true; }, timeoutMs);
+    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        qWarning("job did not finish");
+    return replies;
+}
+
+} // namespace
+
+class TestProbeLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        DemoMode = false;
+        QVERIFY(m_sim.start());
+        QVERIFY(m_link.open(m_sim.devicePath()));
+    }
+    void cleanup()
+    {
+        m_link.close();
+        m_sim.stop();
+    }
+
+    void replyForms_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("axis") << QStringList{"x 500"} << QByteArray("MX") << QByteArray("500?") << 500;
+        QTest::newRow("overflow tops at 1023") << QStringList{"y 5000"} << QByteArray("MY") << QByteArray("1023?") << 1023;
+        QTest::newRow("characters before the digits") << QStringList{"prefix U=", "battery 486"}
+                                                      << QByteArray("MB") << QByteArray("U=486?") << 486;
+        QTest::newRow("chunks 5, 12, ?") << QStringList{"script 5|12|?"} << QByteArray("MZ") << QByteArray("512?") << 512;
+        QTest::newRow("one character a chunk") << QStringList{"chunk 1", "gap 5", "status 143"}
+                                               << QByteArray("RS") << QByteArray("143?") << 143;
+    }
+    void replyForms()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, text);
+        QFETCH(int, value);
+        for (const QString& c : controls)
+            QVERIFY(m_sim.control(c));
+        const auto replies = runJob(m_link, {command});
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Complete);
+        QCOMPARE(replies[0].text, text);
+        QCOMPARE(replies[0].value, value);
+    }
+
+    void lateDigitsAnswerTheNextRead()
+    {
+        // A first chunk of "?" ends the read with 0; the digits that follow are the next read's.
+        QVERIFY(m_sim.control("script ?|512?"));
+        const auto replies = runJob(m_link, {"MX"});
+        QCOMPARE(replies[0].value, 0);
+        QTest::qWait(100); // the "512?" is in the port now
+        const auto next = runJob(m_link, {"RS"});
+        QCOMPARE(next[0].value, 512);
+    }
+
+    void silentProbeGivesZeroAfterTheLimitWhileTheLoopRuns()
+    {
+        QVERIFY(m_sim.control("silent on"));
+        int ticks = 0;
+        QTimer ui;
+        connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
+        ui.start(20);
+        QSignalSpy timedOut(&m_link, &ProbeLink::replyTimedOut);
+        QElapsedTimer clock;
+        clock.start();
+        const auto replies = runJob(m_link, {"MX"});
+        QVERIFY(clock.elapsed() >= ProbeLink::ReplyTimeoutMs - 50);
+        QCOMPARE(replies[0].outcome, ProbeReply::Outcome::TimedOut);
+        QCOMPARE(replies[0].value, 0);
+        QCOMPARE(timedOut.size(), 1);
+        QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
+
+        // A reply that comes after its limit is not taken as the answer to the next command.
+        QVERIFY(m_sim.control("silent off"));
+        QVERIFY(m_sim.control("send 777?"));
+        QTest::qWait(100);
+        const auto next = runJob(m_link, {"RS"});
+        QCOMPARE(next[0].value, 129);
+    }
+
+    void measureSettingsKeepEveryReplyWithItsCommand()
+    {
+        QVERIFY(m_sim.control("x 321"));
+        bool sent = false;
+        SendMeasureSettings(m_link, nullptr, 2, 3, [&sent] { sent = true; });
+        QVERIFY(QTest::qWaitFor([&] { return sent; }, 5000));
+        const auto replies = runJob(m_link, {"MX", "RS"});
+        QCOMPARE(replies[0].value, 321);
+        QCOMPARE(replies[1].value, 143);
+        QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "RS", "RS", "MX", "RS"}));
+    }
+
+    void jobOfAVanishedCallerIsDropped()
+    {
+        QVERIFY(m_sim.control("pace on"));
+        auto* caller = new QObject;
+        bool called = false;
+        bool doneCalled = false;
+        m_link.run(caller, {{"MX", [&called](const ProbeReply&) { called = true; }},
+                            {"MY", [&called](const ProbeReply&) { called = true; }}},
+                   [&doneCalled] { doneCalled = true; });
+        QTest::qWait(5); // the command is on the wire
+        delete caller;
+        // The next caller gets its own reply, not the one that was still on its way.
+        const auto replies = runJob(m_link, {"RS"});
+        QCOMPARE(replies[0].value, 129);
+        QVERIFY(!called);
+        QVERIFY(!doneCalled);
+        QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "RS"}));
+    }
+
+    void unpluggedProbeEndsTheTransactionAndIsReportedOnce()
+    {
+        QVERIFY(m_sim.control("silent on"));
+        QSignalSpy lost(&m_link, &ProbeLink::portLost);
+        QList<ProbeReply> replies;
+        bool done = false;
+        m_link.run(nullptr, {{"MX", [&](const ProbeReply& r) { replies.append(r); }},
+                             {"MY", [&](const ProbeReply& r) { replies.append(r); }}},
+                   [&done] { done = true; });
+        QTest::qWait(50);
+        m_sim.kill();
+        QVERIFY(QTest::qWaitFor([&] { return done; }, ProbeLink::ReplyTimeoutMs * 3));
+        QTest::qWait(200);
+        QCOMPARE(replies.size(), 2);
+        for (const ProbeReply& r : replies)
+            QCOMPARE(r.value, 0);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!m_link.isOpen());
+        // Later work fails at once instead of waiting for the time limit.
+        QElapsedTimer clock;
+        clock.start();
+        const auto later = runJob(m_link, {"MZ"});
+        QCOMPARE(later[0].outcome, ProbeReply::Outcome::Failed);
+        QVERIFY(clock.elapsed() < ProbeLink::ReplyTimeoutMs);
+    }
+
+    void absentPortFailsCleanly()
+    {
+        m_link.close();
+        QString error;
+        QVERIFY(!m_link.open(QStringLiteral("/dev/kavelo-no-such-port"), &error));
+        QVERIFY(!error.isEmpty());
+        const auto replies = runJob(m_link, {"MX", "MB"});
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Failed);
+        QCOMPARE(replies[1].value, 0);
+    }
+
+    void initMessungFollowsThePortBox()
+    {
+        const SerialDeviceMap devices({{"COM0", "COM7", m_sim.devicePath()},
+                                       {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
+        PortOpenResult r = InitMessung(m_link, 0, "Demo", devices);
+        QVERIFY(DemoMode);
+        QVERIFY(!m_link.isOpen());
+        QVERIFY(r.error.isEmpty());
+
+        r = InitMessung(m_link, 1, "COM7", devices);
+        QVERIFY(!DemoMode);
+        QVERIFY(r.opened);
+        QCOMPARE(runJob(m_link, {"RS"})[0].value, 129);
+
+        r = InitMessung(m_link, 2, "COM8", devices);
+        QVERIFY(!r.opened);
+        QVERIFY(r.error.contains("COM8"));
+        QVERIFY(!DemoMode);
+
+        r = InitMessung(m_link, 3, "COM9", devices);
+        QVERIFY(!r.opened);
+        QVERIFY(!r.error.isEmpty());
+
+        InitEinstellungen(0);
+        QVERIFY(DemoMode);
+        QCOMPARE(SettingsRecord.averagingCounts, (std::array<int, 3>{1, 5, 10}));
+        DemoMode = false;
+    }
+
+private:
+    SimProbe m_sim;
+    ProbeLink m_link;
+};
+
+QTEST_GUILESS_MAIN(TestProbeLink)
+#include "tst_probelink.moc"

@@ -1,0 +1,174 @@
+#include "calibration/factors.h"
+#include "probe/commands.h"
+#include "probe/demo.h"
+#include "probe/protocol.h"
+#include "shell/sharedstate.h"
+
+#include <QTest>
+
+using namespace kavelo;
+
+class TestProtocol : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void digitsValue_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("plain") << QByteArray("512?") << 512 << true;
+        QTest::newRow("status between marks") << QByteArray("?131?") << 131 << true;
+        QTest::newRow("minus dropped") << QByteArray("-12?") << 12 << true;
+        QTest::newRow("point dropped") << QByteArray("4.5?") << 45 << true;
+        QTest::newRow("only terminator") << QByteArray("?") << 0 << true;
+        QTest::newRow("letters and blanks") << QByteArray("U= 4 8 0 V?") << 480 << true;
+        QTest::newRow("leading zeros") << QByteArray("0007?") << 7 << true;
+        QTest::newRow("largest") << QByteArray("2147483647?") << 2147483647 << true;
+        QTest::newRow("one too large") << QByteArray("2147483648?") << 0 << false;
+        QTest::newRow("very long") << QByteArray(40, '9') << 0 << false;
+    }
+    void digitsValue()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, value);
+        QFETCH(bool, fits);
+        const auto v = DigitsValue(reply);
+        QCOMPARE(v.has_value(), fits);
+        if (fits)
+            QCOMPARE(*v, value);
+        ReplyReader reader;
+        reader.feed(reply);
+        QCOMPARE(reader.value(), value); // a number too large reads as 0
+    }
+
+    void replyReaderEndsWithTheChunkThatHoldsTheTerminator()
+    {
+        ReplyReader r;
+        QVERIFY(!r.feed("5"));
+        QVERIFY(!r.feed("12"));
+        QVERIFY(r.feed("?3"));
+        QCOMPARE(r.text(), QByteArray("512?3"));
+        QCOMPARE(r.value(), 5123); // characters after "?" in the same chunk count too
+
+        ReplyReader first;
+        QVERIFY(first.feed("?"));
+        QCOMPARE(first.value(), 0);
+    }
+
+    void portNumberOf_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("number"); // -1: not a port
+        QTest::newRow("COM3") << "COM3" << 3;
+        QTest::newRow("COM12") << "COM12" << 12;
+        QTest::newRow("COM201") << "COM201" << 201;
+        QTest::newRow("Demo") << "Demo" << -1;
+        QTest::newRow("COM alone") << "COM" << -1;
+        QTest::newRow("trailing text") << "COM3x" << -1;
+    }
+    void portNumberOf()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, number);
+        QCOMPARE(PortNumberOf(entry).value_or(-1), number);
+    }
+
+    void settingsCodeTable()
+    {
+        const int expected[3][4] = {{128, 132, 136, 140}, {129, 133, 137, 141}, {131, 135, 139, 143}};
+        for (int r = 0; r < 3; ++r)
+            for (int f = 0; f < 4; ++f)
+                QCOMPARE(SettingsCode(r, f).value_or(-1), expected[r][f]);
+        QVERIFY(!SettingsCode(3, 0));
+        QVERIFY(!SettingsCode(0, 4));
+        QVERIFY(!SettingsCode(-1, 0));
+        // The measurement cycle compares exactly these codes, in this order.
+        QCOMPARE(SettingsCodeTable.size(), size_t(12));
+        QCOMPARE(QByteArray("WS") + QByteArray::number(*SettingsCode(2, 3)), QByteArray("WS143"));
+        QCOMPARE(QByteArray("WS") + QByteArray::number(*SettingsCode(1, 0)), QByteArray("WS129"));
+    }
+
+    void batteryText_data()
+    {
+        QTest::addColumn<int>("commaFlag");
+        QTest::addColumn<float>("factor");
+        QTest::addColumn<int>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("4.86 comma") << 0 << 0.01f << 486 << "Ubat=4,86 V" << false << "";
+        QTest::newRow("4.86 point") << 1 << 0.01f << 486 << "Ubat=4.86 V" << false << "";
+        QTest::newRow("4.498 shows 4,50, no warning") << 0 << 0.001f << 4498 << "Ubat=4,50 V" << false << "";
+        QTest::newRow("4.498 shows 4.50, no warning") << 1 << 0.001f << 4498 << "Ubat=4.50 V" << false << "";
+        QTest::newRow("4.49 comma warns") << 0 << 0.01f << 449 << "Ubat=4,49 V" << true
+                                          << "A k k u  l a d e n !  U=4,49 V  (<4,5 V)";
+        QTest::newRow("4.49 point warns") << 1 << 0.01f << 449 << "Ubat=4.49 V" << true
+                                          << "A k k u  l a d e n !  U=4.49 V  (<4.5 V)";
+        QTest::newRow("failed read") << 0 << 0.01f << 0 << "Ubat=0,00 V" << true
+                                     << "A k k u  l a d e n !  U=0,00 V  (<4,5 V)";
+    }
+    void batteryText()
+    {
+        QFETCH(int, commaFlag);
+        QFETCH(float, factor);
+        QFETCH(int, raw);
+        QFETCH(QString, text);
+        QFETCH(bool, warning);
+        QFETCH(QString, caption);
+        DecimalCommaFlag = commaFlag;
+        BatteryFactor = factor;
+        const BatteryReading b = BatteryReadingOf(raw);
+        QCOMPARE(b.text, text);
+        QCOMPARE(b.warning, warning);
+        if (warning)
+            QCOMPARE(b.warningCaption, caption);
+    }
+
+    void demoCommandsGiveNoValueAndSendNothing()
+    {
+        DemoMode = true;
+        int calls = 0;
+        std::optional<int> status = 1;
+        std::optional<BatteryReading> battery = BatteryReading{};
+        ProbeLink link; // never opened: in demo mode nothing may reach it
+        ReadStatus(link, nullptr, [&](std::optional<int> v) { status = v; ++calls; });
+        ReadBattery(link, nullptr, [&](std::optional<BatteryReading> v) { battery = v; ++calls; });
+        SendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
+        QCOMPARE(calls, 3);
+        QVERIFY(!status);
+        QVERIFY(!battery);
+        QVERIFY(!link.busy());
+        DemoMode = false;
+    }
+
+    void demoFirstReadingBounds()
+    {
+        // With factors 1 and range 1000 the first reading of a window lies in
+        // X [0, 550], Y [0, 440], Z [0, 55].
+        UniformSource random(12345);
+        for (int window = 0; window < 500; ++window) {
+            DemoDrift drift;
+            const AxisTriple v = DemoReading(1000, {1.0f, 1.0f, 1.0f}, drift, random);
+            QVERIFY(v.x >= 0.0f && v.x <= 550.0f);
+            QVERIFY(v.y >= 0.0f && v.y <= 440.0f);
+            QVERIFY(v.z >= 0.0f && v.z <= 55.0f);
+            QVERIFY(qAbs(drift.dX) <= 0.05f && qAbs(drift.dY) <= 0.05f && qAbs(drift.dZ) <= 0.05f);
+        }
+    }
+
+    void demoIsReplayableFromItsSeed()
+    {
+        UniformSource a(7), b(7);
+        DemoDrift da, db;
+        for (int i = 0; i < 20; ++i) {
+            const AxisTriple va = DemoReading(100, {1.0f, 2.0f, 3.0f}, da, a);
+            const AxisTriple vb = DemoReading(100, {1.0f, 2.0f, 3.0f}, db, b);
+            QCOMPARE(va.x, vb.x);
+            QCOMPARE(va.z, vb.z);
+        }
+        QCOMPARE(da.dY, db.dY);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProtocol)
+#include "tst_protocol.moc"
