@@ -299,10 +299,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QString error;
     const auto options = parse(app.arguments(), &error);
-    if (!options) {
-        std::fputs(Usage, stderr);
-        return fail(error);
+    if (app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"))) {
+        std::fputs(Usage, stdout);
+        return 0;
     }
+    if (!options)
+        return fail(error + QStringLiteral(" (kavelo-probe --help shows the usage)"));
     Options o = *options;
     if (o.dir.isEmpty())
         o.dir = QCoreApplication::applicationDirPath();

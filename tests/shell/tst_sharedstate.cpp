@@ -1,0 +1,183 @@
+// Shared state, the settings bar and port discovery.
+#include "platform/serialdevicemap.h"
+#include "shell/portdiscovery.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QWidget>
+
+using namespace kavelo;
+
+class TestSharedState : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void decimalCommaFlag_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("German writes a comma") << "de_DE" << 0;
+        QTest::newRow("English writes a point") << "en_US" << 1;
+        QTest::newRow("French writes a comma") << "fr_FR" << 0;
+        QTest::newRow("C writes a point") << "C" << 1;
+    }
+    void decimalCommaFlag()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, flag);
+        QCOMPARE(DetectDecimalCommaFlag(QLocale(locale)), flag);
+    }
+
+    void userNumbers_data()
+    {
+        QTest::addColumn<int>("commaFlag");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value"); // NaN: not a number
+        const double bad = qQNaN();
+        QTest::newRow("comma setting") << 0 << " 1,25 " << 1.25;
+        QTest::newRow("point refused in comma setting") << 0 << "1.25" << bad;
+        QTest::newRow("point setting") << 1 << "0.5" << 0.5;
+        QTest::newRow("comma refused in point setting") << 1 << "0,5" << bad;
+        QTest::newRow("empty") << 1 << "  " << bad;
+        QTest::newRow("letters") << 1 << "1a" << bad;
+    }
+    void userNumbers()
+    {
+        QFETCH(int, commaFlag);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        DecimalCommaFlag = commaFlag;
+        const auto v = ParseUserNumber(text);
+        QCOMPARE(v.has_value(), !qIsNaN(value));
+        if (v)
+            QCOMPARE(*v, value);
+    }
+
+    void leadingNumbers()
+    {
+        QCOMPARE(LeadingNumber("  100 V/m"), 100);
+        QCOMPARE(LeadingNumber("    10 V/m"), 10);
+        QCOMPARE(LeadingNumber("1000 V/m"), 1000);
+        QCOMPARE(LeadingNumber("  4 sec"), 4);
+        QCOMPARE(LeadingNumber("Demo"), 0);
+    }
+
+    void settingsBarEntriesAndStartingIndices()
+    {
+        QWidget owner;
+        SettingsBar bar(&owner);
+        auto entries = [](QComboBox* box) {
+            QStringList l;
+            for (int i = 0; i < box->count(); ++i)
+                l << box->itemText(i);
+            return l;
+        };
+        QCOMPARE(entries(bar.cmbMessBereich), (QStringList{"1000 V/m", "  100 V/m", "    10 V/m"}));
+        QCOMPARE(entries(bar.cmbMessFilter), (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Breitband"}));
+        QCOMPARE(entries(bar.cmbMessMW), (QStringList{"  1 ", "  5", "10"}));
+        QCOMPARE(entries(bar.cmbMessDT), (QStringList{"  1 sec", "  2 sec", "  4 sec", "10 sec"}));
+        QCOMPARE(entries(bar.cmbMessT).size(), 10);
+        QCOMPARE(bar.cmbMessT->itemText(7), "  6 std");
+        QCOMPARE(bar.cmbMessBereich->currentIndex(), 1);
+        QCOMPARE(owner.findChild<QComboBox*>("cmbMessTyp"), bar.cmbMessTyp);
+
+        bar.setPorts({"COM1", "COM5"});
+        QCOMPARE(entries(bar.cmbMessTyp), (QStringList{"Demo", "COM1", "COM5"}));
+
+        bar.cmbMessBereich->setCurrentIndex(2);
+        bar.cmbMessFilter->setCurrentIndex(3);
+        const MeasureSelection s = bar.selection();
+        QCOMPARE(s.rangeValue, 10);
+        QCOMPARE(s.filterIndex, 3);
+        QCOMPARE(SelectionFor(2, 3).rangeValue, 10);
+    }
+
+    void takeOverSettings()
+    {
+        QWidget owner;
+        SettingsBar bar(&owner);
+        MeasurementMode = 4;
+        bar.cmbMessT->setCurrentIndex(7); // "  6 std"
+        bar.cmbMessDT->setCurrentIndex(2);
+        bar.cmbMessMW->setCurrentIndex(1);
+        bar.cmbMessFilter->setCurrentIndex(2);
+        int shown = 0;
+        connect(&bar, &SettingsBar::showRecordingWindow, [&shown] { ++shown; });
+        bar.TakeOverSettings();
+        QCOMPARE(SelectedMinutes, 360);
+        QCOMPARE(SelectedSeconds, 21600);
+        QCOMPARE(SettingsRecord.durationIndex, 7);
+        QCOMPARE(SettingsRecord.intervalIndex, 2);
+        QCOMPARE(SettingsRecord.averagingIndex, 1);
+        QCOMPARE(SettingsRecord.filterIndex, 2);
+        QCOMPARE(SettingsRecord.rangeIndex, 1);
+        QCOMPARE(shown, 0);
+        MeasurementMode = 3;
+        bar.TakeOverSettings();
+        QCOMPARE(shown, 1);
+        MeasurementMode = 0;
+    }
+
+    void lockAndUnlock()
+    {
+        QWidget owner;
+        SettingsBar bar(&owner);
+        const QList<QComboBox*> all{bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessFilter,
+                                    bar.cmbMessMW, bar.cmbMessDT, bar.cmbMessT};
+        bar.LockSettingsBar();
+        for (QComboBox* box : all)
+            QVERIFY(!box->isEnabled());
+        MeasurementMode = 4;
+        bar.UnlockSettingsBar();
+        QCOMPARE((QList<bool>{all[0]->isEnabled(), all[1]->isEnabled(), all[2]->isEnabled(),
+                              all[3]->isEnabled(), all[4]->isEnabled(), all[5]->isEnabled()}),
+                 (QList<bool>{true, true, true, false, false, false}));
+        MeasurementMode = 3;
+        bar.UnlockSettingsBar();
+        for (QComboBox* box : all)
+            QVERIFY(box->isEnabled());
+        MeasurementMode = 0;
+    }
+
+    void enumerationOrderAndLimits()
+    {
+        // Value names as the device map stores them; lookups ignore case.
+        const SerialDeviceMap map({{"\\Device\\VCP0", "COM5", "/dev/ttyUSB0"},
+                                   {"\\Device\\Serial0", "COM1", "/dev/ttyS0"},
+                                   {"\\Device\\Serial33", "COM34", "/dev/ttyS33"},
+                                   {"COM0", "COM7", "/dev/pts/4"},
+                                   {"\\device\\ProlificSerial2", "COM5", "/dev/ttyACM2"}});
+        QCOMPARE(EnumerateSerialPorts(map), (QStringList{"COM1", "COM7", "COM5", "COM5"}));
+        QCOMPARE(EnumerateSerialPorts(SerialDeviceMap()), QStringList{});
+        QCOMPARE(map.devicePathOf(7), "/dev/pts/4");
+        QCOMPARE(map.devicePathOf(2), "");
+    }
+
+    void serialPortsFile()
+    {
+        QStringList warnings;
+        const auto bindings = SerialDeviceMap::parseBindings(
+            "# my adapters\n"
+            "COM7 /dev/pts/4\r\n"
+            "\n"
+            "com9   /dev/serial/by-id/usb-Probe Adapter-if00\n"
+            "LPT1 /dev/lp0\n"
+            "COM3\n"
+            "COM7 /dev/pts/5\n",
+            "serialports.cfg", &warnings);
+        QCOMPARE(bindings.size(), 2);
+        QCOMPARE(bindings[0].portName, "COM9");
+        QCOMPARE(bindings[0].devicePath, "/dev/serial/by-id/usb-Probe Adapter-if00");
+        QCOMPARE(bindings[1].portName, "COM7");
+        QCOMPARE(bindings[1].devicePath, "/dev/pts/5"); // the later line wins
+        QCOMPARE(bindings[0].valueName, "COM0");
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY(warnings[0].contains("line 5"));
+        QVERIFY(warnings[1].contains("line 6"));
+    }
+};
+
+QTEST_MAIN(TestSharedState)
+#include "tst_sharedstate.moc"

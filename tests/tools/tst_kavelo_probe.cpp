@@ -1,0 +1,170 @@
+// The command-line probe tool, run as a user runs it, against the simulated probe.
+#include "../support/simprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList& args, int timeoutMs = 30000)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C"); // decimal point in the battery text
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "did not end by itself";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+class TestKaveloProbe : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath("Aktuelle_Faktoren.KFA"));
+        QVERIFY(QFile::copy(KAVELO_DATA_DIR "/Aktuelle_Faktoren.KFA", m_dir.filePath("Aktuelle_Faktoren.KFA")));
+        QVERIFY(m_sim.start());
+        writeConfig("COM7 " + m_sim.devicePath() + "\nCOM8 /dev/kavelo-no-such-port\n");
+    }
+    void cleanup() { m_sim.stop(); }
+
+    void badUseEndsWithOneLineNamingTheCause_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no command") << QStringList{} << "no command";
+        QTest::newRow("unknown command") << QStringList{"probe"} << "unknown command";
+        QTest::newRow("range out of bounds") << QStringList{"measure", "--port", "Demo", "--range", "3", "--filter", "0"} << "--range";
+        QTest::newRow("no filter") << QStringList{"measure", "--port", "Demo", "--range", "1"} << "--filter";
+        QTest::newRow("zero cycles") << QStringList{"measure", "--port", "Demo", "--range", "1", "--filter", "0", "--cycles", "0"} << "--cycles";
+        QTest::newRow("unknown option") << QStringList{"ports", "--baud", "9600"} << "--baud";
+        QTest::newRow("send without text") << QStringList{"send", "--port", "COM7"} << "send needs";
+        QTest::newRow("unknown port") << QStringList{"send", "--port", "COM9", "RS"} << "COM9";
+        QTest::newRow("port cannot be opened") << QStringList{"send", "--port", "COM8", "RS"} << "cannot open COM8";
+        QTest::newRow("not a port name") << QStringList{"measure", "--port", "ttyS0", "--range", "1", "--filter", "0"} << "ttyS0";
+    }
+    void badUseEndsWithOneLineNamingTheCause()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, cause);
+        if (!args.isEmpty())
+            args << "--dir" << m_dir.path();
+        const Run r = runTool(args);
+        QVERIFY(r.exitCode > 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(cause), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void missingFactorFileIsNamed()
+    {
+        QFile::remove(m_dir.filePath("Aktuelle_Faktoren.KFA"));
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "1", "--filter", "0"});
+        QVERIFY(r.exitCode > 0);
+        QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA"), qPrintable(r.err));
+    }
+
+    void portsListsTheBoxEntriesWithTheirDevices()
+    {
+        writeConfig("COM7 " + m_sim.devicePath() + "\nnonsense line\n");
+        const Run r = runTool({"ports", "--dir", m_dir.path()});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.first().startsWith("Demo\t"));
+        QVERIFY2(lines.contains("COM7\t" + m_sim.devicePath()), qPrintable(r.out));
+        QVERIFY2(r.err.contains("line 2"), qPrintable(r.err)); // the malformed line is pointed out
+    }
+
+    void measureWithTheProbe()
+    {
+        QVERIFY(m_sim.control("x 500"));
+        QVERIFY(m_sim.control("y 1023"));
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1",
+                               "--filter", "3", "--cycles", "2"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const QStringList f = lines.first().split('\t');
+        QCOMPARE(f.size(), 11);
+        QVERIFY(QDate::fromString(f[0], "dd.MM.yy").isValid());
+        QVERIFY(QTime::fromString(f[1], "hh:mm:ss").isValid());
+        QCOMPARE(f.mid(2), (QStringList{"113.9", "50.0", "102.3", "0.0", "500", "1023", "0", "141", "Ubat=4.80 V"}));
+        QStringList cycle{"MX", "MY", "MZ", "RS", "MB"};
+        for (int i = 0; i < 12; ++i)
+            cycle << "RS";
+        const QStringList expected = QStringList{"WS141", "RS", "RS"} + cycle + cycle;
+        QTRY_COMPARE(m_sim.commands(), expected);
+    }
+
+    void measureInDemoMode()
+    {
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "2",
+                               "--filter", "0", "--cycles", "3"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const QString& line : lines) {
+            const QStringList f = line.split('\t');
+            QCOMPARE(f.size(), 11);
+            for (int i = 2; i < 6; ++i)
+                QVERIFY2(QRegularExpression("^\\d+\\.\\d\\d$").match(f[i]).hasMatch(), qPrintable(f[i]));
+        }
+        QVERIFY(m_sim.commands().isEmpty()); // demo mode never touches a port
+    }
+
+    void silentProbeGivesZerosAndEnds()
+    {
+        QVERIFY(m_sim.control("silent on"));
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "0",
+                               "--filter", "0"}, 60000);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
+                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "Ubat=0.00 V"}));
+        QVERIFY2(r.err.contains("no reply"), qPrintable(r.err));
+    }
+
+    void sendPrintsTheReplyAsReceived()
+    {
+        QVERIFY(m_sim.control("prefix U="));
+        const Run r = runTool({"send", "--dir", m_dir.path(), "--port", "COM7", "MB"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, "U=480?\t480\n");
+        QTRY_COMPARE(m_sim.commands(), QStringList{"MB"});
+    }
+
+private:
+    void writeConfig(const QString& text)
+    {
+        QFile f(m_dir.filePath("serialports.cfg"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_dir;
+    SimProbe m_sim;
+};
+
+QTEST_GUILESS_MAIN(TestKaveloProbe)
+#include "tst_kavelo_probe.moc"
