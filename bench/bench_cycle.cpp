@@ -1,0 +1,100 @@
+// One measurement cycle against the simulated probe paced at 2400 baud.
+//
+// Reports, per cycle and as the median over the runs:
+//  - wall time of the cycle as a ratio to the wire time of its characters (commands with their
+//    carriage returns plus replies, 10 bits each at 2400 baud);
+//  - CPU time of this process (user + system) as a share of the cycle's wall time.
+//
+// Usage: bench_cycle [cycles]   (default 20)
+#include "../tests/support/simprobe.h"
+
+#include "calibration/factors.h"
+#include "display/measurementcycle.h"
+#include "probe/commands.h"
+#include "probe/probelink.h"
+#include "shell/sharedstate.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace kavelo;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int cycles = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    constexpr double secondsPerChar = 10.0 / 2400.0;
+
+    SimProbe sim;
+    if (!sim.start({"--pace", "--quiet", "--x", "512", "--y", "87", "--z", "1023", "--battery", "486"})) {
+        std::fprintf(stderr, "bench_cycle: the simulated probe did not start\n");
+        return 1;
+    }
+    ProbeLink link;
+    QString error;
+    if (!link.open(sim.devicePath(), &error)) {
+        std::fprintf(stderr, "bench_cycle: %s\n", qPrintable(error));
+        return 1;
+    }
+    DemoMode = false;
+    RangeFactorTable.fill(1.0f);
+    FilterFactorTable.fill(1.0f);
+    BatteryFactor = 0.01f;
+
+    qint64 chars = 0;
+    QObject::connect(&link, &ProbeLink::commandSent, [&chars](const QByteArray& c) { chars += c.size() + 1; });
+    QObject::connect(&link, &ProbeLink::chunkReceived, [&chars](const QByteArray& c) { chars += c.size(); });
+
+    bool settled = false;
+    SendMeasureSettings(link, nullptr, 1, 0, [&settled] { settled = true; });
+    QTest::qWaitFor([&] { return settled; }, 10000);
+
+    MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+    std::vector<double> wallRatios, cpuShares;
+    std::printf("cycle  chars  wire ms  wall ms  wall/wire  cpu ms  cpu share\n");
+    for (int i = 0; i < cycles; ++i) {
+        chars = 0;
+        bool done = false;
+        const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
+        QElapsedTimer wall;
+        const double cpu0 = cpuSeconds();
+        wall.start();
+        cycle.tick();
+        // Wait in the event loop the way the program does, without polling.
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double wallS = double(wall.nsecsElapsed()) / 1e9;
+        const double cpuS = cpuSeconds() - cpu0;
+        QObject::disconnect(c);
+        const double wireS = double(chars) * secondsPerChar;
+        wallRatios.push_back(wallS / wireS);
+        cpuShares.push_back(cpuS / wallS);
+        std::printf("%5d  %5lld  %7.1f  %7.1f  %9.4f  %6.2f  %8.3f%%\n", i + 1, chars, wireS * 1e3,
+                    wallS * 1e3, wallS / wireS, cpuS * 1e3, 100.0 * cpuS / wallS);
+    }
+    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 1%%)\n",
+                cycles, median(wallRatios), 100.0 * median(cpuShares));
+    return 0;
+}

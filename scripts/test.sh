@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test. With --sanitize the tests also run
+# once more in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+export QT_QPA_PLATFORM=offscreen
+
+"$root/scripts/build.sh" build
+ctest --test-dir "$root/build" --output-on-failure
+
+if [[ "${1:-}" == "--sanitize" ]]; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
+  ctest --test-dir "$root/build-asan" --output-on-failure
+fi
