@@ -170,10 +170,14 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < ProbeLink::ReplyTimeoutMs);
     }
 
-    void absentPortFailsCleanly()
+    void absentOrBusyPortFailsCleanly()
     {
-        m_link.close();
         QString error;
+        ProbeLink other;
+        QVERIFY2(!other.open(m_sim.devicePath(), &error), "a port in use by another link is busy");
+        QVERIFY(!error.isEmpty());
+        error.clear();
+        m_link.close();
         QVERIFY(!m_link.open(QStringLiteral("/dev/kavelo-no-such-port"), &error));
         QVERIFY(!error.isEmpty());
         const auto replies = runJob(m_link, {"MX", "MB"});
