@@ -5,9 +5,11 @@ namespace kavelo {
 std::optional<QString> StatusText(int code, StatusTextStyle style)
 {
     static const char* const filters[] = {" < 30 Hz", " < 70 Hz", " > 2 kHz", " Breitband"};
-    const int rangePart = code - 128 - 4 * ((code - 128) / 4);
+    if (code < 128 || code > 143)
+        return std::nullopt;
     const int filter = (code - 128) / 4;
-    if (code < 128 || code > 143 || rangePart == 2)
+    const int rangePart = (code - 128) % 4;
+    if (rangePart == 2)
         return std::nullopt;
     QString range;
     switch (rangePart) {
