@@ -69,7 +69,10 @@ int main(int argc, char** argv)
 
     bool settled = false;
     SendMeasureSettings(link, nullptr, 1, 0, [&settled] { settled = true; });
-    QTest::qWaitFor([&] { return settled; }, 10000);
+    if (!QTest::qWaitFor([&] { return settled; }, 10000)) {
+        std::fprintf(stderr, "bench_cycle: the probe did not take the settings\n");
+        return 1;
+    }
 
     MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares;
