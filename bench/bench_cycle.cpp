@@ -26,11 +26,17 @@ using namespace kavelo;
 
 namespace {
 
-double cpuSeconds()
+struct Cpu {
+    double user = 0;
+    double system = 0;
+};
+
+Cpu cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6,
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6};
 }
 
 double median(std::vector<double> v)
@@ -64,8 +70,12 @@ int main(int argc, char** argv)
     BatteryFactor = 0.01f;
 
     qint64 chars = 0;
+    int chunks = 0; // each chunk is one wake-up of the event loop for the port
     QObject::connect(&link, &ProbeLink::commandSent, [&chars](const QByteArray& c) { chars += c.size() + 1; });
-    QObject::connect(&link, &ProbeLink::chunkReceived, [&chars](const QByteArray& c) { chars += c.size(); });
+    QObject::connect(&link, &ProbeLink::chunkReceived, [&](const QByteArray& c) {
+        chars += c.size();
+        ++chunks;
+    });
 
     bool settled = false;
     SendMeasureSettings(link, nullptr, 1, 0, [&settled] { settled = true; });
@@ -76,28 +86,35 @@ int main(int argc, char** argv)
 
     MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares;
-    std::printf("cycle  chars  wire ms  wall ms  wall/wire  cpu ms  cpu share\n");
+    std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share\n");
     for (int i = 0; i < cycles; ++i) {
         chars = 0;
+        chunks = 0;
         bool done = false;
         const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
         QElapsedTimer wall;
-        const double cpu0 = cpuSeconds();
+        const Cpu cpu0 = cpuSeconds();
         wall.start();
         cycle.tick();
         // Wait in the event loop the way the program does, without polling.
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
-        const double cpuS = cpuSeconds() - cpu0;
+        const Cpu cpu1 = cpuSeconds();
+        const double userS = cpu1.user - cpu0.user;
+        const double sysS = cpu1.system - cpu0.system;
+        const double cpuS = userS + sysS;
         QObject::disconnect(c);
         const double wireS = double(chars) * secondsPerChar;
         wallRatios.push_back(wallS / wireS);
         cpuShares.push_back(cpuS / wallS);
-        std::printf("%5d  %5lld  %7.1f  %7.1f  %9.4f  %6.2f  %8.3f%%\n", i + 1, chars, wireS * 1e3,
-                    wallS * 1e3, wallS / wireS, cpuS * 1e3, 100.0 * cpuS / wallS);
+        std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%\n", i + 1, chars, chunks,
+                    wireS * 1e3, wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS);
     }
-    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 1%%)\n",
-                cycles, median(wallRatios), 100.0 * median(cpuShares));
+    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 1%%); "
+                "best: %.4f, %.3f%%\n",
+                cycles, median(wallRatios), 100.0 * median(cpuShares),
+                *std::min_element(wallRatios.begin(), wallRatios.end()),
+                100.0 * *std::min_element(cpuShares.begin(), cpuShares.end()));
     return 0;
 }

@@ -132,6 +132,9 @@ void ProbeLink::send(const ProbeStep& step)
         finish(ProbeReply::Outcome::Failed);
         return;
     }
+    // Hand the few bytes to the driver now rather than on the next loop pass: one wake-up less
+    // per transaction. The port is non-blocking, so this never waits.
+    m_port->flush();
     Q_EMIT commandSent(step.command);
     m_replyTimer.start(m_job->timeoutMs);
     // Characters that arrived before the command belong to this read.
