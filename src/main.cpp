@@ -105,15 +105,20 @@ int main(int argc, char** argv)
             values[i]->setText(FormatFixed(v[i], decimals) + QStringLiteral(" V/m"));
     });
     QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
-        QMessageBox::warning(&window, QStringLiteral("KAVELO"),
-                             QStringLiteral("The probe does not answer on %1: %2")
-                                 .arg(bar.cmbMessTyp->currentText(), reason));
+        // Not modal: the link is in the middle of its own work when it reports this.
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("KAVELO"),
+                                    QStringLiteral("The probe does not answer on %1: %2")
+                                        .arg(bar.cmbMessTyp->currentText(), reason),
+                                    QMessageBox::Ok, &window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     });
 
     QTimer ticker;
     ticker.setInterval(500);
     QObject::connect(&ticker, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
     QObject::connect(start, &QPushButton::clicked, [&] {
+        MeasurementMode = 4;
         bar.TakeOverSettings();
         const PortOpenResult r = InitMessung(link, bar.cmbMessTyp->currentIndex(),
                                              bar.cmbMessTyp->currentText(), devices);

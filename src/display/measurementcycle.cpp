@@ -70,15 +70,14 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             Q_EMIT panelText(4 + i, QString::number(raw));
             if (i < 2)
                 return;
-            // All three axes are in: convert them together.
-            const auto x = RangeScaled(m_raw[0], rangeIndex);
-            const auto y = RangeScaled(m_raw[1], rangeIndex);
-            const auto z = RangeScaled(m_raw[2], rangeIndex);
-            if (x && y && z) {
-                m_reading.X = float(double(AxisFactors.x) * double(*x));
-                m_reading.Y = float(double(AxisFactors.y) * double(*y));
-                m_reading.Z = float(double(AxisFactors.z) * double(*z));
-            }
+            // All three axes are in: convert them together. Without a known range the factors
+            // are 0 as well, so the values become 0.
+            const auto x = RangeScaled(m_raw[0], rangeIndex).value_or(m_reading.X);
+            const auto y = RangeScaled(m_raw[1], rangeIndex).value_or(m_reading.Y);
+            const auto z = RangeScaled(m_raw[2], rangeIndex).value_or(m_reading.Z);
+            m_reading.X = float(double(AxisFactors.x) * double(x));
+            m_reading.Y = float(double(AxisFactors.y) * double(y));
+            m_reading.Z = float(double(AxisFactors.z) * double(z));
         }));
     }
     steps.append(ReadStatusStep([this](int code) { Q_EMIT panelText(3, QString::number(code)); }));

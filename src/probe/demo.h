@@ -15,12 +15,14 @@ struct DemoDrift {
 };
 
 // Uniform random numbers in [0, 1) from a settable seed, so a demo run can be replayed.
+// Tests put a fixed sequence in its place.
 class UniformSource {
 public:
     explicit UniformSource(std::uint32_t seed = 1) : m_engine(seed) {}
+    virtual ~UniformSource() = default;
     void seed(std::uint32_t s) { m_engine.seed(s); }
     // 53 random bits scaled into [0, 1); never 1.
-    double next()
+    virtual double next()
     {
         const double high = double(m_engine() >> 5);
         const double low = double(m_engine() >> 6);

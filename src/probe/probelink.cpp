@@ -18,6 +18,7 @@ ProbeLink::~ProbeLink()
     // Nobody is called back while the link goes away.
     m_queue.clear();
     m_job.reset();
+    m_pendingReply.reset();
     m_inFlight = false;
 }
 
@@ -84,12 +85,24 @@ bool ProbeLink::busy() const
 
 void ProbeLink::pump()
 {
-    // Handlers called from here may queue work or close the port; the loop picks that up
-    // instead of recursing.
-    if (m_pumping || m_inFlight)
+    // Every handler and every `done` runs from this loop, one after another. A handler that
+    // queues work, closes the port or ends a cycle only changes state here; the loop picks it
+    // up after the handler has returned, so no callback ever runs inside another.
+    if (m_pumping)
         return;
     m_pumping = true;
-    while (!m_inFlight) {
+    for (;;) {
+        if (m_pendingReply) {
+            ProbeReply reply = std::move(*m_pendingReply);
+            m_pendingReply.reset();
+            const auto handler = m_job->steps.at(m_job->next).onReply;
+            ++m_job->next;
+            if (m_job->alive() && handler)
+                handler(reply);
+            continue;
+        }
+        if (m_inFlight)
+            break;
         if (!m_job) {
             if (m_queue.empty())
                 break;
@@ -108,9 +121,8 @@ void ProbeLink::pump()
             continue;
         }
         if (!m_port->isOpen()) {
-            m_inFlight = true; // finish() expects a transaction in flight
             m_reader = ReplyReader();
-            finish(ProbeReply::Outcome::Failed);
+            complete(ProbeReply::Outcome::Failed);
             continue;
         }
         send(m_job->steps.at(m_job->next));
@@ -135,6 +147,8 @@ void ProbeLink::send(const ProbeStep& step)
     // Hand the few bytes to the driver now rather than on the next loop pass: one wake-up less
     // per transaction. The port is non-blocking, so this never waits.
     m_port->flush();
+    if (!m_inFlight)
+        return; // the write failed and closed the port
     Q_EMIT commandSent(step.command);
     m_replyTimer.start(m_job->timeoutMs);
     // Characters that arrived before the command belong to this read.
@@ -159,10 +173,9 @@ void ProbeLink::onTimeout()
 {
     if (!m_inFlight)
         return;
-    const QByteArray command = m_job ? m_job->steps.at(m_job->next).command : QByteArray();
     m_discardBeforeNext = true;
+    Q_EMIT replyTimedOut(m_job ? m_job->steps.at(m_job->next).command : QByteArray());
     finish(ProbeReply::Outcome::TimedOut);
-    Q_EMIT replyTimedOut(command);
 }
 
 void ProbeLink::onPortError(int error)
@@ -179,25 +192,29 @@ void ProbeLink::onPortError(int error)
     if (!m_port->isOpen())
         return;
     const QString reason = m_port->errorString();
-    close();
+    m_port->close();
+    // Told before the transaction in flight ends, so its caller already knows why it failed.
     Q_EMIT portLost(reason);
+    close();
 }
 
 void ProbeLink::finish(ProbeReply::Outcome outcome)
 {
-    m_inFlight = false;
+    if (!m_inFlight)
+        return;
     m_replyTimer.stop();
+    complete(outcome);
+    pump();
+}
+
+void ProbeLink::complete(ProbeReply::Outcome outcome)
+{
+    m_inFlight = false;
     ProbeReply reply;
     reply.outcome = outcome;
     reply.text = m_reader.text();
     reply.value = outcome == ProbeReply::Outcome::Complete ? m_reader.value() : 0;
-    if (m_job) {
-        const auto handler = m_job->steps.at(m_job->next).onReply;
-        ++m_job->next;
-        if (m_job->alive() && handler)
-            handler(reply);
-    }
-    pump();
+    m_pendingReply = std::move(reply);
 }
 
 } // namespace kavelo

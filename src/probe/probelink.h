@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSerialPort;
 
@@ -89,13 +90,17 @@ private:
     void onReadyRead();
     void onTimeout();
     void onPortError(int error);
+    // Ends the transaction in flight and lets the loop deliver its reply.
     void finish(ProbeReply::Outcome outcome);
+    // Records the reply of the current step for delivery.
+    void complete(ProbeReply::Outcome outcome);
 
     QSerialPort* m_port;
     QTimer m_replyTimer;
     std::deque<std::unique_ptr<Job>> m_queue;
     std::unique_ptr<Job> m_job;
     ReplyReader m_reader;
+    std::optional<ProbeReply> m_pendingReply;
     bool m_inFlight = false;
     bool m_pumping = false;
     bool m_discardBeforeNext = false;

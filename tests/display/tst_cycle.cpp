@@ -87,6 +87,34 @@ private Q_SLOTS:
         QCOMPARE(StatusText(code, StatusTextStyle::Recording).value_or(QString()), recording);
     }
 
+    void conversionsWithTheProbe_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QStringList>("raw");
+        QTest::addColumn<QList<float>>("expected"); // X, Y, Z, E
+        QTest::newRow("100 V/m: 500 is 50") << 1 << QStringList{"500", "0", "0"} << QList<float>{50, 0, 0, 50};
+        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5") << 2 << QStringList{"300", "400", "0"}
+                                                       << QList<float>{3, 4, 0, 5};
+    }
+    void conversionsWithTheProbe()
+    {
+        QFETCH(int, range);
+        QFETCH(QStringList, raw);
+        QFETCH(QList<float>, expected);
+        SimProbe sim;
+        QVERIFY(sim.start({"--x", raw[0], "--y", raw[1], "--z", raw[2]}));
+        ProbeLink link;
+        QVERIFY(link.open(sim.devicePath()));
+        DemoMode = false;
+        setFactors(1.0f, 1.0f, 1.0f);
+        MeasurementCycle cycle(&link, [range] { return SelectionFor(range, 0); }, StatusTextStyle::Display);
+        QSignalSpy finished(&cycle, &MeasurementCycle::finished);
+        QVERIFY(cycle.tick());
+        QVERIFY(finished.wait(10000));
+        const CycleReading& r = cycle.reading();
+        QCOMPARE((QList<float>{r.X, r.Y, r.Z, r.E}), expected);
+    }
+
     void probeCycleOnTheWire()
     {
         SimProbe sim;
@@ -175,8 +203,9 @@ private Q_SLOTS:
         int signals_ = 0;
         connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });
+        QSignalSpy sent(&link, &ProbeLink::commandSent);
         QVERIFY(cycle->tick());
-        QTest::qWait(20);
+        QVERIFY(sent.size() == 1 || sent.wait(1000));
         delete window; // takes the cycle with it while MX is on the wire
         QTRY_VERIFY_WITH_TIMEOUT(!link.busy(), 5000);
         QCOMPARE(signals_, 0);

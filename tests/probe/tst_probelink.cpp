@@ -131,10 +131,11 @@ private Q_SLOTS:
         auto* caller = new QObject;
         bool called = false;
         bool doneCalled = false;
+        QSignalSpy sent(&m_link, &ProbeLink::commandSent);
         m_link.run(caller, {{"MX", [&called](const ProbeReply&) { called = true; }},
                             {"MY", [&called](const ProbeReply&) { called = true; }}},
                    [&doneCalled] { doneCalled = true; });
-        QTest::qWait(5); // the command is on the wire
+        QVERIFY(sent.size() == 1 || sent.wait(1000)); // MX is on the wire, its reply is not
         delete caller;
         // The next caller gets its own reply, not the one that was still on its way.
         const auto replies = runJob(m_link, {"RS"});
@@ -142,6 +143,37 @@ private Q_SLOTS:
         QVERIFY(!called);
         QVERIFY(!doneCalled);
         QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "RS"}));
+    }
+
+    void callbacksNeverRunInsideEachOther()
+    {
+        // Handlers that queue work or close the port must not have the rest of the job, its
+        // end, or the new job run before they return.
+        QStringList events;
+        int depth = 0;
+        auto step = [&](const char* command, std::function<void()> extra = {}) {
+            return ProbeStep{command, [&, name = QString::fromLatin1(command), extra](const ProbeReply&) {
+                                 QCOMPARE(depth, 0);
+                                 ++depth;
+                                 events << name;
+                                 if (extra)
+                                     extra();
+                                 --depth;
+                             }};
+        };
+        bool allDone = false;
+        auto queueSecond = [&] {
+            m_link.run(nullptr, {step("MB")}, [&] {
+                events << "second done";
+                allDone = true;
+            });
+        };
+        // MX's reply arrives from the port; its handler closes the port (so everything after it
+        // fails at once) and queues a second job.
+        m_link.run(nullptr, {step("MX", [&] { m_link.close(); queueSecond(); }), step("MY"), step("MZ")},
+                   [&] { events << "first done"; });
+        QVERIFY(QTest::qWaitFor([&] { return allDone; }, 5000));
+        QCOMPARE(events, (QStringList{"MX", "MY", "MZ", "first done", "MB", "second done"}));
     }
 
     void unpluggedProbeEndsTheTransactionAndIsReportedOnce()

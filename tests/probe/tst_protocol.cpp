@@ -8,6 +8,21 @@
 
 using namespace kavelo;
 
+namespace {
+
+// Hands out a fixed sequence, so the order of the draws is visible in the results.
+class FixedSource : public UniformSource {
+public:
+    explicit FixedSource(QList<double> values) : m_values(std::move(values)) {}
+    double next() override { return m_values.at(m_index++); }
+
+private:
+    QList<double> m_values;
+    qsizetype m_index = 0;
+};
+
+} // namespace
+
 class TestProtocol : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -133,10 +148,13 @@ private Q_SLOTS:
         ProbeLink link; // never opened: in demo mode nothing may reach it
         ReadStatus(link, nullptr, [&](std::optional<int> v) { status = v; ++calls; });
         ReadBattery(link, nullptr, [&](std::optional<BatteryReading> v) { battery = v; ++calls; });
+        std::optional<int> axis = 1;
+        ReadAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) { axis = v; ++calls; });
         SendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
-        QCOMPARE(calls, 3);
+        QCOMPARE(calls, 4);
         QVERIFY(!status);
         QVERIFY(!battery);
+        QVERIFY(!axis);
         QVERIFY(!link.busy());
         DemoMode = false;
     }
@@ -154,6 +172,20 @@ private Q_SLOTS:
             QVERIFY(v.z >= 0.0f && v.z <= 55.0f);
             QVERIFY(qAbs(drift.dX) <= 0.05f && qAbs(drift.dY) <= 0.05f && qAbs(drift.dZ) <= 0.05f);
         }
+    }
+
+    void demoDrawsDriftsFirstThenOneScalePerAxis()
+    {
+        // r1..r3 move the drifts, r4..r6 scale X, Y, Z.
+        FixedSource random({0.1, 0.9, 0.5, 0.5, 0.25, 0.8});
+        DemoDrift drift;
+        const AxisTriple v = DemoReading(1000, {1.0f, 2.0f, 1.0f}, drift, random);
+        QCOMPARE(drift.dX, -0.04f);
+        QCOMPARE(drift.dY, 0.04f);
+        QCOMPARE(drift.dZ, 0.0f);
+        QVERIFY(qAbs(v.x - 270.0f) < 1e-3f); // |1 - |-0.04 + 0.5|| * 1000 * 1 * 0.5
+        QVERIFY(qAbs(v.y - 184.0f) < 1e-3f); // 0.46 * 1000 * 2 * 0.8 * 0.25
+        QVERIFY(qAbs(v.z - 40.0f) < 1e-3f);  // 0.5 * 1000 * 1 * 0.1 * 0.8
     }
 
     void demoIsReplayableFromItsSeed()

@@ -154,6 +154,20 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sim.commands(), QStringList{"MB"});
     }
 
+    void unpluggedProbeDuringSendIsAFailure()
+    {
+        QVERIFY(m_sim.control("silent on"));
+        QProcess p;
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL), {"send", "--dir", m_dir.path(), "--port", "COM7", "MX"});
+        QVERIFY(p.waitForStarted());
+        QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});
+        m_sim.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("COM7"));
+    }
+
 private:
     void writeConfig(const QString& text)
     {

@@ -185,7 +185,7 @@ QString openPort(ProbeLink& link, const Options& o)
     for (const QString& w : warnings)
         warn(w);
     if (!PortNumberOf(o.port))
-        return QStringLiteral("\"%1\" is not a port name (COMn or Demo)").arg(o.port);
+        return QStringLiteral("\"%1\" is not a serial port name (COMn)").arg(o.port);
     if (!EnumerateSerialPorts(map).contains(o.port, Qt::CaseInsensitive))
         return QStringLiteral("unknown port %1; \"kavelo-probe ports\" lists the known ones").arg(o.port);
     const PortOpenResult r = InitMessung(link, 1, o.port, map);
@@ -209,6 +209,7 @@ int measure(QCoreApplication& app, const Options& o)
     ComputeAxisFactors(o.range, o.filter);
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
     MeasurementCycle cycle(&link, [sel] { return sel; }, StatusTextStyle::Display);
+    QTimer ticker;
 
     QString status, battery;
     QObject::connect(&cycle, &MeasurementCycle::panelText, [&](int panel, const QString& text) {
@@ -224,17 +225,18 @@ int measure(QCoreApplication& app, const Options& o)
                      .arg(o.port).arg(ProbeLink::ReplyTimeoutMs).arg(QString::fromLatin1(command)));
         warned = true;
     });
+    bool lost = false;
     QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
-        std::fprintf(stderr, "kavelo-probe: the port %s was lost: %s\n", qPrintable(o.port),
-                     qPrintable(reason));
+        lost = true;
+        ticker.stop();
+        fail(QStringLiteral("the port %1 failed: %2").arg(o.port, reason));
         quitLater(1);
     });
 
     const int decimals = RangeDecimals(o.range).value_or(0);
     int done = 0;
-    QTimer ticker;
     QObject::connect(&cycle, &MeasurementCycle::finished, [&] {
-        if (done >= o.cycles)
+        if (done >= o.cycles || lost)
             return;
         const QDateTime now = QDateTime::currentDateTime();
         const CycleReading& r = cycle.reading();
@@ -273,16 +275,18 @@ int send(QCoreApplication& app, const Options& o)
     ProbeLink link;
     if (const QString error = openPort(link, o); !error.isEmpty())
         return fail(error);
-    int code = 0;
-    QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
-        std::fprintf(stderr, "kavelo-probe: the port %s was lost: %s\n", qPrintable(o.port),
-                     qPrintable(reason));
-        code = 1;
-    });
+    QString lostReason;
+    QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) { lostReason = reason; });
     const QByteArray command = o.positional.first().toLatin1();
+    int code = 0;
     link.run(nullptr,
              {{command,
                [&](const ProbeReply& reply) {
+                   if (reply.outcome == ProbeReply::Outcome::Failed) {
+                       code = fail(QStringLiteral("the port %1 failed: %2")
+                                       .arg(o.port, lostReason.isEmpty() ? QStringLiteral("unknown error") : lostReason));
+                       return;
+                   }
                    if (reply.outcome == ProbeReply::Outcome::TimedOut)
                        warn(QStringLiteral("no complete reply within %1 ms").arg(ProbeLink::ReplyTimeoutMs));
                    out() << visible(reply.text) << '\t' << reply.value << '\n';
