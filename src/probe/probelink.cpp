@@ -1,5 +1,7 @@
 #include "probe/probelink.h"
 
+#include "platform/serialwrite.h"
+
 #include <QSerialPort>
 
 namespace kavelo {
@@ -140,13 +142,10 @@ void ProbeLink::send(const ProbeStep& step)
     }
     m_reader = ReplyReader();
     m_inFlight = true;
-    if (m_port->write(step.command + '\r') < 0) {
+    if (!WriteNow(*m_port, step.command + '\r')) {
         finish(ProbeReply::Outcome::Failed);
         return;
     }
-    // Hand the few bytes to the driver now rather than on the next loop pass: one wake-up less
-    // per transaction. The port is non-blocking, so this never waits.
-    m_port->flush();
     if (!m_inFlight)
         return; // the write failed and closed the port
     Q_EMIT commandSent(step.command);

@@ -1,0 +1,38 @@
+#include "platform/serialwrite.h"
+
+#include <QSerialPort>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
+namespace kavelo {
+
+bool WriteNow(QSerialPort& port, const QByteArray& data)
+{
+    qsizetype done = 0;
+#ifdef Q_OS_UNIX
+    // Only while nothing is waiting in QSerialPort's own buffer, so the order of bytes holds.
+    if (port.bytesToWrite() == 0) {
+        const int fd = int(port.handle());
+        while (fd >= 0 && done < data.size()) {
+            const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break; // EAGAIN or an error: QSerialPort takes over and reports errors itself
+        }
+    }
+#endif
+    if (done == data.size())
+        return true;
+    if (port.write(data.constData() + done, data.size() - done) < 0)
+        return false;
+    port.flush();
+    return true;
+}
+
+} // namespace kavelo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+class QSerialPort;
+
+namespace kavelo {
+
+// Writes a short command to an open port at once. QSerialPort otherwise arms a write notifier
+// for every write, which costs the event loop several extra passes per command; at the
+// probe's 17 commands a cycle that is a good part of the link's CPU time. What the driver does
+// not take at once goes the usual buffered way. False when the port refused the data.
+bool WriteNow(QSerialPort& port, const QByteArray& data);
+
+} // namespace kavelo
