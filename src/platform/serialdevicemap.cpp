@@ -12,12 +12,18 @@ namespace kavelo {
 
 SerialDeviceMap::SerialDeviceMap(QList<Entry> entries) : m_entries(std::move(entries)) {}
 
-static int comNumber(const QString& portName)
+std::optional<int> PortNumberOf(const QString& entry)
 {
-    static const QRegularExpression re(QStringLiteral("^COM([0-9]{1,9})$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(portName);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    if (entry.size() < 4 || !entry.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString digits = entry.mid(3);
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int number = digits.toInt(&ok); // fails past 32 bits
+    return ok ? std::optional<int>(number) : std::nullopt;
 }
 
 QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text,
@@ -34,7 +40,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
         const QString name = gap < 0 ? line : line.left(gap);
         const QString path = gap < 0 ? QString() : line.mid(gap).trimmed();
         QString problem;
-        if (comNumber(name) < 0)
+        if (!PortNumberOf(name))
             problem = QStringLiteral("\"%1\" is not a port name of the form COMn").arg(name);
         else if (path.isEmpty())
             problem = QStringLiteral("no device path after %1").arg(name);
@@ -43,7 +49,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
                 warnings->append(QStringLiteral("%1, line %2: %3").arg(fileName).arg(i + 1).arg(problem));
             continue;
         }
-        const QString port = QStringLiteral("COM%1").arg(comNumber(name));
+        const QString port = QStringLiteral("COM%1").arg(*PortNumberOf(name));
         // A later line for the same name wins, as a user editing the file would expect.
         bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
                                       [&](const Entry& e) { return e.portName == port; }),
@@ -129,7 +135,7 @@ QString SerialDeviceMap::value(const QString& valueName) const
 QString SerialDeviceMap::devicePathOf(int portNumber) const
 {
     for (const Entry& e : m_entries) {
-        if (comNumber(e.portName) == portNumber)
+        if (PortNumberOf(e.portName) == portNumber)
             return e.devicePath;
     }
     return {};

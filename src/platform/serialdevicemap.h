@@ -4,7 +4,13 @@
 #include <QStringList>
 #include <QList>
 
+#include <optional>
+
 namespace kavelo {
+
+// The port number of a port name: the decimal number after "COM" (COM12 gives 12).
+// nullopt for "Demo" or anything not of that form.
+std::optional<int> PortNumberOf(const QString& entry);
 
 // The system's serial devices under the COM names the user sees in the port box.
 //

@@ -67,33 +67,37 @@ void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int 
     link.run(context, MeasureSettingsSteps(rangeIndex, filterIndex), std::move(done));
 }
 
-void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue)
+namespace {
+
+// One command as a job of its own; in demo mode "no value" at once.
+template <typename T, typename MakeStep>
+void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue,
+               MakeStep makeStep)
 {
     if (DemoMode) {
         onValue(std::nullopt);
         return;
     }
-    link.run(context, {ReadStatusStep([onValue](int v) { onValue(v); })});
+    link.run(context, {makeStep([onValue](const T& v) { onValue(v); })});
+}
+
+} // namespace
+
+void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue)
+{
+    RunSingle<int>(link, context, std::move(onValue), [](auto f) { return ReadStatusStep(f); });
 }
 
 void ReadBattery(ProbeLink& link, QObject* context,
                  std::function<void(std::optional<BatteryReading>)> onValue)
 {
-    if (DemoMode) {
-        onValue(std::nullopt);
-        return;
-    }
-    link.run(context, {ReadBatteryStep([onValue](const BatteryReading& b) { onValue(b); })});
+    RunSingle<BatteryReading>(link, context, std::move(onValue), [](auto f) { return ReadBatteryStep(f); });
 }
 
 void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
               std::function<void(std::optional<int>)> onValue)
 {
-    if (DemoMode) {
-        onValue(std::nullopt);
-        return;
-    }
-    link.run(context, {ReadAxisStep(axis, [onValue](int v) { onValue(v); })});
+    RunSingle<int>(link, context, std::move(onValue), [axis](auto f) { return ReadAxisStep(axis, f); });
 }
 
 } // namespace kavelo

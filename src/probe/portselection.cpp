@@ -2,7 +2,6 @@
 
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
-#include "probe/protocol.h"
 #include "shell/sharedstate.h"
 
 namespace kavelo {

@@ -62,11 +62,6 @@ bool ProbeLink::isOpen() const
     return m_port->isOpen();
 }
 
-QString ProbeLink::devicePath() const
-{
-    return m_port->portName();
-}
-
 void ProbeLink::run(QObject* context, QList<ProbeStep> steps, std::function<void()> done,
                     int timeoutMs)
 {

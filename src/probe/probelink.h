@@ -57,7 +57,6 @@ public:
     // Closes the port; a transaction in flight ends as failed, the rest of its job fails at once.
     void close();
     bool isOpen() const;
-    QString devicePath() const;
 
     // Queues a job. `done` runs after the last step's reply. Steps run with a port that is not
     // open fail at once with the value 0.

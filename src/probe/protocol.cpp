@@ -17,21 +17,6 @@ std::optional<int> DigitsValue(const QByteArray& text)
     return static_cast<int>(value);
 }
 
-std::optional<int> PortNumberOf(const QString& entry)
-{
-    if (entry.size() < 4 || !entry.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
-        return std::nullopt;
-    const QString digits = entry.mid(3);
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    const auto v = DigitsValue(digits.toLatin1());
-    if (!v)
-        return std::nullopt;
-    return v;
-}
-
 bool ReplyReader::feed(const QByteArray& chunk)
 {
     m_text += chunk;

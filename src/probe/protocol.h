@@ -11,10 +11,6 @@ namespace kavelo {
 // no digits give 0. nullopt when the number does not fit a 32-bit signed integer.
 std::optional<int> DigitsValue(const QByteArray& text);
 
-// The port number of a port box entry: the decimal number after "COM" (COM12 gives 12).
-// nullopt for "Demo" or anything not of that form.
-std::optional<int> PortNumberOf(const QString& entry);
-
 // Collects the chunks of one reply. A reply ends with the first chunk that holds a "?"; the
 // whole chunk counts, characters after the "?" included. Later chunks belong to the next read.
 class ReplyReader {

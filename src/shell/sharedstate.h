@@ -33,9 +33,6 @@ inline constexpr std::array<int, 10> DurationSeconds{120,  360,   720,   1800,  
 inline int SelectedMinutes = 0;
 inline int SelectedSeconds = 0;
 
-// The longest recording is also the length limit of a display run.
-inline constexpr int MaxRunSeconds = 43200;
-
 // Applies the rule used at start-up: 0.9 written in the given number format; a comma
 // gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.
 int DetectDecimalCommaFlag(const QLocale& locale);

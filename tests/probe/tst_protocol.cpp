@@ -1,4 +1,5 @@
 #include "calibration/factors.h"
+#include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
 #include "probe/protocol.h"
