@@ -1,0 +1,14 @@
+#include "platform/clicklabel.h"
+
+#include <QMouseEvent>
+
+namespace kavelo {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled())
+        Q_EMIT clicked();
+    QLabel::mouseReleaseEvent(event);
+}
+
+} // namespace kavelo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QLabel>
+
+namespace kavelo {
+
+// A label that reports a click of the left mouse button, for clickable texts and images.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace kavelo

@@ -1,0 +1,122 @@
+#include "shell/frmsplash.h"
+
+#include "platform/clicklabel.h"
+#include "shell/artwork.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+frmSplash::frmSplash(const QString& programDir, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(u"frmSplash"_s);
+    setWindowTitle(u"KAVELO 2.2"_s);
+    ProgramDirectory = programDir;
+    QDir::setCurrent(programDir);
+
+    setStyleSheet(u"frmSplash { background: white; }"_s);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setHorizontalSpacing(32);
+
+    auto* logo = new QLabel(this);
+    logo->setObjectName(u"imgLogo"_s);
+    logo->setPixmap(ProgramLogo(260));
+    layout->addWidget(logo, 0, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
+
+    static const char* const captions[5] = {"Weiter", "Continue", "Continuer", "Continuerá", "Procedere"};
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(10);
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(u"cmdSprache_%1"_s.arg(i));
+        button->setText(QString::fromUtf8(captions[i]));
+        button->setIcon(LanguageFlag(Language(i)));
+        button->setIconSize(QSize(48, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setMinimumWidth(150);
+        button->setAutoRaise(false);
+        connect(button, &QToolButton::clicked, this, [this, i] { cmdSprache_Click(i); });
+        cmdSprache[std::size_t(i)] = button;
+    }
+    // Shown one below the other: German, English, Spanish. French and Italian stay hidden.
+    for (int i : {0, 1, 3})
+        buttons->addWidget(cmdSprache[std::size_t(i)]);
+    cmdSprache[2]->hide();
+    cmdSprache[4]->hide();
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 1, 3, 1, Qt::AlignRight | Qt::AlignTop);
+
+    auto* Label6 = new QLabel(u"Version 2.2                             2.20.211109"_s, this);
+    Label6->setObjectName(u"Label6"_s);
+    auto* Label4 = new QLabel(u"Bildschirm 1024*786"_s, this);
+    Label4->setObjectName(u"Label4"_s);
+    Label2 = new ClickLabel(u"Windows 98, Windows Me, Windows 2000, Windows XP, Windows VISTA"_s, this);
+    Label2->setObjectName(u"Label2"_s);
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->setStyleSheet(u"color: #000080;"_s);
+    connect(Label2, &ClickLabel::clicked, this, &frmSplash::Label2_Click);
+    layout->addWidget(Label6, 3, 0, 1, 2);
+    layout->addWidget(Label4, 4, 0, 1, 2);
+    layout->addWidget(Label2, 5, 0, 1, 2);
+
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Key presses reach the start window before its buttons.
+    qApp->installEventFilter(this);
+}
+
+void frmSplash::cmdSprache_Click(int index)
+{
+    const auto language = Language(index);
+    QString notice;
+    if (const auto error = LoadLanguageFile(language, ProgramDirectory)) {
+        // No window is left without captions: the design texts stand in.
+        ActivateDesignTexts();
+        notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s
+                     .arg(*error);
+    } else {
+        ActivateLanguage(language);
+    }
+    Q_EMIT showMainWindow(notice);
+    close();
+}
+
+void frmSplash::Label2_Click()
+{
+    ActivateDesignTexts();
+    Q_EMIT showMainWindow(QString());
+    close();
+}
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool modifierOnly = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                                  key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
+                                  key->key() == Qt::Key_AltGr;
+        if (widget && widget->window() == this && !modifierOnly) {
+            qApp->removeEventFilter(this);
+            close();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kavelo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QToolButton;
+
+namespace kavelo {
+
+class ClickLabel;
+
+// The start window: the user picks the language the windows will use. Any key press ends the
+// program before a main window exists.
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    // Makes `programDir` the program's directory and the current directory.
+    explicit frmSplash(const QString& programDir, QWidget* parent = nullptr);
+
+    // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
+    std::array<QToolButton*, 5> cmdSprache{};
+    ClickLabel* Label2 = nullptr;
+
+    void cmdSprache_Click(int index);
+    void Label2_Click();
+
+Q_SIGNALS:
+    // The start window is done and the main window is to be shown. `notice` is a message for
+    // the user when the chosen language could not be read (empty otherwise).
+    void showMainWindow(const QString& notice);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace kavelo

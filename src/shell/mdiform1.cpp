@@ -1,0 +1,470 @@
+#include "shell/mdiform1.h"
+
+#include "calibration/factorfile.h"
+#include "platform/clicklabel.h"
+#include "probe/probelink.h"
+#include "shell/artwork.h"
+#include "shell/portdiscovery.h"
+#include "shell/settingsbar.h"
+#include "shell/settingsfile.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// 15360 x 11520 twips at 15 twips a pixel.
+constexpr QSize MainWindowSize(1024, 768);
+constexpr int SideMenuWidth = 124;
+
+// The time of day in the user's format, without the zone a long format may carry.
+QString TimeText(const QTime& time)
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(u"\\s*\\bt+\\b"_s));
+    return QLocale().toString(time, format.trimmed());
+}
+
+} // namespace
+
+MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
+    : QMainWindow(parent)
+    , m_env(std::move(environment))
+{
+    setObjectName(u"MDIForm1"_s);
+    setWindowTitle(u"KAVELO 2.2"_s);
+    if (!m_env.endProgram)
+        m_env.endProgram = [] { QCoreApplication::exit(0); };
+    if (m_env.devices) {
+        m_devices = *m_env.devices;
+    } else {
+        QStringList warnings;
+        m_devices = SerialDeviceMap::system(m_env.programDir, &warnings);
+        for (const QString& warning : warnings)
+            m_notices << u"Die Datei %1 enthält einen Fehler:\n%2"_s.arg(SerialPortsFileName, warning);
+    }
+
+    m_link = new ProbeLink(this);
+    m_bar = new SettingsBar(this);
+
+    m_mdiArea = new QMdiArea;
+    m_mdiArea->setObjectName(u"mdiArea"_s);
+    m_mdiArea->setBackground(QColor(171, 171, 171));
+
+    buildMenus();
+    buildToolbar();
+    buildSideMenu();
+    buildStatusBar();
+
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(Picture4);
+    row->addWidget(m_mdiArea, 1);
+    setCentralWidget(central);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (!m_exiting) {
+        m_exiting = true;
+        if (!DemoMode && m_link->isOpen())
+            m_link->close();
+    }
+}
+
+void MDIForm1::buildMenus()
+{
+    auto action = [this](QMenu* menu, const char* name) {
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto menu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mnuDatei = menu("mnuDatei");
+    mnuReplay = action(mnuDatei, "mnuReplay");
+    mnuSpeichern = action(mnuDatei, "mnuSpeichern");
+    mnuDatei->addSeparator();
+    mnuDrucken = action(mnuDatei, "mnuDrucken");
+    mnuDatei->addSeparator();
+    mnuBeenden = action(mnuDatei, "mnuBeenden");
+
+    mnuEdit = menu("mnuEdit");
+    mnuCopy = action(mnuEdit, "mnuCopy");
+
+    mnuMess = menu("mnuMess");
+    mnuDisplay = action(mnuMess, "mnuDisplay");
+    mnuAnwLangzeit = action(mnuMess, "mnuAnwLangzeit");
+    mnuAnwRechteck = action(mnuMess, "mnuAnwRechteck");
+    mnuMess->addSeparator();
+    mnuMessStart = action(mnuMess, "mnuMessStart");
+    mnuMessStop = action(mnuMess, "mnuMessStop");
+
+    mnuExtras = menu("mnuExtras");
+    mnuAnwKalib = action(mnuExtras, "mnuAnwKalib");
+    mnuTest = action(mnuExtras, "mnuTest");
+    mnuAnschluss = action(mnuExtras, "mnuAnschluss");
+    mnuExtras->addSeparator();
+    mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
+
+    connect(mnuBeenden, &QAction::triggered, this, &MDIForm1::Exitus);
+    connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
+}
+
+void MDIForm1::buildToolbar()
+{
+    Toolbar1 = addToolBar(QString());
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    auto button = [this](const char* key, ToolbarPicture picture) {
+        QAction* a = Toolbar1->addAction(QIcon(ToolbarImage(picture)), QString());
+        a->setObjectName(QString::fromLatin1(key));
+        return a;
+    };
+    tlbEnd = button("tlbEnd", ToolbarPicture::End);
+    Toolbar1->addSeparator();
+    tlbReplay = button("tlbReplay", ToolbarPicture::Open);
+    tlbSpeichern = button("tlbSpeichern", ToolbarPicture::Save);
+    tlbDrucken = button("tlbDrucken", ToolbarPicture::Print);
+    Toolbar1->addSeparator();
+    Toolbar1->addSeparator();
+    for (QComboBox* box : {m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
+                           m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Toolbar1->addWidget(box);
+    }
+    connect(tlbEnd, &QAction::triggered, this, &MDIForm1::Exitus);
+}
+
+void MDIForm1::buildSideMenu()
+{
+    Picture4 = new QWidget;
+    Picture4->setObjectName(u"Picture4"_s);
+    Picture4->setFixedWidth(SideMenuWidth);
+    Picture4->setAttribute(Qt::WA_StyledBackground);
+    Picture4->setStyleSheet(u"#Picture4 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                            "stop:0 #dfe6f0, stop:1 #c8d2e0); }"_s);
+    auto* column = new QVBoxLayout(Picture4);
+    column->setContentsMargins(6, 8, 6, 8);
+    column->setSpacing(4);
+
+    Command1 = new QPushButton(Picture4);
+    Command1->setObjectName(u"Command1"_s);
+    column->addWidget(Command1);
+    column->addSpacing(6);
+
+    const std::pair<int, SideMenuPicture> pictures[] = {
+        {1, SideMenuPicture::Display}, {2, SideMenuPicture::Recording}, {3, SideMenuPicture::Recording},
+        {4, SideMenuPicture::Grid},    {5, SideMenuPicture::Start},     {6, SideMenuPicture::Stop}};
+    for (const auto& [i, picture] : pictures) {
+        auto* entry = new QWidget(Picture4);
+        entry->setObjectName(u"entryMenu_%1"_s.arg(i));
+        auto* stack = new QVBoxLayout(entry);
+        stack->setContentsMargins(3, 3, 3, 3);
+        stack->setSpacing(1);
+
+        auto* frame = new QFrame(entry);
+        frame->setObjectName(u"shpMenu_%1"_s.arg(i));
+        frame->setStyleSheet(u"#shpMenu_%1 { border: 2px solid #000080; border-radius: 4px; }"_s.arg(i));
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame->hide();
+
+        auto* image = new ClickLabel(entry);
+        image->setObjectName(u"imgMenu_%1"_s.arg(i));
+        image->setPixmap(SideMenuImage(picture));
+        image->setAlignment(Qt::AlignCenter);
+        image->setCursor(Qt::PointingHandCursor);
+        image->installEventFilter(this);
+
+        auto* caption = new QLabel(entry);
+        caption->setObjectName(u"lblMenu_%1"_s.arg(i));
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setWordWrap(true);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+
+        stack->addWidget(image);
+        stack->addWidget(caption);
+        entry->installEventFilter(this); // keeps the frame around the entry when it resizes
+        column->addWidget(entry);
+
+        imgMenu[std::size_t(i)] = image;
+        lblMenu[std::size_t(i)] = caption;
+        shpMenu[std::size_t(i)] = frame;
+        if (i == 2)
+            entry->hide(); // "Kurzzeitaufzeichnung": no function
+    }
+
+    column->addSpacing(6);
+    lblBatt = new QLabel(Picture4);
+    lblBatt->setObjectName(u"lblBatt"_s);
+    lblBatt->setAlignment(Qt::AlignCenter);
+    lblBatt->setWordWrap(true);
+    lblBatt->setStyleSheet(u"color: #ff0000; font-weight: bold;"_s);
+    lblBatt->hide();
+    column->addWidget(lblBatt);
+    column->addStretch(1);
+
+    auto* logo = new QLabel(Picture4);
+    logo->setObjectName(u"imgLogo"_s);
+    logo->setPixmap(ProgramLogo(SideMenuWidth - 12));
+    logo->setAlignment(Qt::AlignCenter);
+    column->addWidget(logo);
+}
+
+void MDIForm1::buildStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(u"StatusBar1"_s);
+    StatusBar1->setSizeGripEnabled(false);
+    // Widths that hold the longest text each panel gets.
+    const int widths[] = {0, 90, 80, 170, 60, 60, 60, 100, 0};
+    for (int i = 1; i <= 8; ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(u"Panel_%1"_s.arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        if (widths[i] > 0)
+            label->setMinimumWidth(widths[i]);
+        StatusBar1->addPermanentWidget(label, i == 8 ? 1 : 0);
+        m_panels[std::size_t(i)] = label;
+    }
+    m_panels[8]->setText(u"KAVELO 2.2"_s);
+}
+
+QLabel* MDIForm1::panel(int number) const
+{
+    return number >= 1 && number <= 8 ? m_panels[std::size_t(number)] : nullptr;
+}
+
+void MDIForm1::applyTexts()
+{
+    mnuDatei->setTitle(Text(1));
+    mnuReplay->setText(Text(2));
+    mnuSpeichern->setText(Text(3));
+    mnuDrucken->setText(Text(4));
+    mnuBeenden->setText(Text(5));
+    mnuEdit->setTitle(Text(6));
+    mnuCopy->setText(Text(7));
+    mnuMess->setTitle(Text(8));
+    Command1->setText(Text(8));
+    const std::pair<QAction*, int> modeEntries[] = {
+        {mnuDisplay, 1}, {mnuAnwLangzeit, 3}, {mnuAnwRechteck, 4}, {mnuMessStart, 5}, {mnuMessStop, 6}};
+    int index = 9;
+    for (const auto& [entry, side] : modeEntries) {
+        entry->setText(Text(index));
+        lblMenu[std::size_t(side)]->setText(Text(index));
+        ++index;
+    }
+    mnuExtras->setTitle(Text(14));
+    mnuAnwKalib->setText(Text(15));
+    mnuTest->setText(Text(16));
+    mnuAnschluss->setText(Text(17));
+    mnuSaveSetup->setText(Text(18));
+    tlbEnd->setToolTip(Text(20));
+    tlbReplay->setToolTip(Text(21));
+    tlbSpeichern->setToolTip(Text(22));
+    tlbDrucken->setToolTip(Text(23));
+    int tip = 24;
+    for (QComboBox* box : {m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
+                           m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
+        box->setToolTip(Text(tip++));
+}
+
+void MDIForm1::MDIForm_Load()
+{
+    // 1. Texts of menus, side menu and tooltips.
+    applyTexts();
+    // 2. The filter list, its fourth entry from the text table.
+    m_bar->cmbMessFilter->clear();
+    m_bar->cmbMessFilter->addItems(FilterEntries);
+    m_bar->cmbMessFilter->addItem(Text(19));
+    // 3. Status bar tooltips.
+    const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
+    for (const auto& [number, text] : panelTips)
+        m_panels[std::size_t(number)]->setToolTip(Text(text));
+    // 4. The user's decimal separator.
+    DecimalCommaFlag = DetectDecimalCommaFlag(QLocale());
+    // 5. Size.
+    resize(MainWindowSize);
+    // 6. The port box: "Demo" and the machine's serial ports.
+    m_bar->setPorts(EnumerateSerialPorts(m_devices));
+    // 7. Starting indices; the port box's change handler runs as the index is set.
+    m_bar->setStartingIndices();
+    cmbMessTyp_Click();
+    // 8. The duration tables are constants of the shared state.
+    // 9. No mode chosen yet.
+    MeasurementMode = 0;
+    // 10. Calibration factors.
+    if (const auto error = LoadFactorsAtStart(m_env.programDir, QString::fromLatin1(CurrentFactorFileName)))
+        m_notices << u"Die Kalibrierfaktoren können nicht geladen werden.\n%1\n\n"
+                     "Die Messwerte bleiben 0, bis Kalibrierfaktoren geladen sind."_s
+                         .arg(error->message());
+    // 11. The duration list.
+    m_bar->cmbMessT->clear();
+    m_bar->cmbMessT->addItems(DurationEntries);
+    m_bar->cmbMessT->setCurrentIndex(0);
+    // 12. The saved basic settings.
+    setComboBoxes(*m_bar, m_env.programDir);
+    // 13. The connection test window opens here once it exists.
+    // 14. Nothing to print yet.
+    tlbDrucken->setEnabled(false);
+    mnuDrucken->setEnabled(false);
+
+    // Commands whose windows are not part of the program yet stay visible but disabled.
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuCopy, mnuDisplay, mnuAnwLangzeit, mnuAnwRechteck,
+                       mnuMessStart, mnuMessStop, mnuAnwKalib, mnuTest, mnuAnschluss, tlbReplay,
+                       tlbSpeichern})
+        a->setEnabled(false);
+    for (int i : {1, 3, 4, 5, 6})
+        imgMenu[std::size_t(i)]->setEnabled(false);
+
+    Timer1_Timer();
+    Timer1->start();
+}
+
+void MDIForm1::showNotices()
+{
+    for (const QString& text : std::as_const(m_notices))
+        showNotice(text);
+    m_notices.clear();
+}
+
+void MDIForm1::showNotice(const QString& text)
+{
+    // Not modal for the program: a message never holds up a running measurement.
+    auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO 2.2"_s, text, QMessageBox::Ok, this);
+    box->setObjectName(u"msgNotice"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void MDIForm1::Timer1_Timer()
+{
+    const QDateTime now = m_env.clock();
+    m_panels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    m_panels[2]->setText(TimeText(now.time()));
+}
+
+void MDIForm1::cmbMessTyp_Click()
+{
+    m_bar->UnlockSettingsBar();
+}
+
+void MDIForm1::mnuSaveSetup_Click()
+{
+    if (const auto error = SaveComboBoxes(*m_bar, m_env.programDir))
+        showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
+}
+
+void MDIForm1::Exitus()
+{
+    if (m_exiting)
+        return;
+    m_exiting = true;
+    if (!DemoMode && m_link->isOpen())
+        m_link->close();
+    // Child windows from the most recent to the first; each stops its own timers as it closes.
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != this && other->isVisible())
+            other->close();
+    }
+    Timer1->stop();
+    close();
+    m_env.endProgram();
+}
+
+void MDIForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_exiting) {
+        // Closed by the window system: the same way out, this close being its last step.
+        event->ignore();
+        QTimer::singleShot(0, this, &MDIForm1::Exitus);
+        return;
+    }
+    event->accept();
+}
+
+void MDIForm1::keepAtTopLeft()
+{
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        pos() != QPoint(0, 0))
+        move(0, 0);
+}
+
+void MDIForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    keepAtTopLeft();
+}
+
+void MDIForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepAtTopLeft();
+}
+
+void MDIForm1::showHighlight(int index)
+{
+    for (std::size_t i = 1; i < shpMenu.size(); ++i)
+        shpMenu[i]->setVisible(int(i) == index);
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 1; i <= 6; ++i) {
+        if (!imgMenu[std::size_t(i)])
+            break; // still being built
+        if (watched == imgMenu[std::size_t(i)]) {
+            if (event->type() == QEvent::Enter)
+                showHighlight(i);
+            else if (event->type() == QEvent::Leave)
+                showHighlight(0);
+        } else if (watched == shpMenu[std::size_t(i)]->parentWidget() && event->type() == QEvent::Resize) {
+            shpMenu[std::size_t(i)]->setGeometry(shpMenu[std::size_t(i)]->parentWidget()->rect());
+            shpMenu[std::size_t(i)]->lower();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace kavelo

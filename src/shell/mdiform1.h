@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/serialdevicemap.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace kavelo {
+
+class ClickLabel;
+class ProbeLink;
+class SettingsBar;
+
+// What the main window takes from its surroundings; tests replace each part.
+struct MainWindowEnvironment {
+    QString programDir;
+    // The serial device map the port box is filled from; the machine's own when absent.
+    std::optional<SerialDeviceMap> devices;
+    // Date and time of day for the status bar.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Ends the program once every window is closed.
+    std::function<void()> endProgram;
+};
+
+// The frame window: menus, toolbar with the settings bar, side menu, status bar and the
+// area that holds every child window. Closing it by any route ends the program.
+class MDIForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIForm1(MainWindowEnvironment environment, QWidget* parent = nullptr);
+    ~MDIForm1() override;
+
+    // The loading steps, in their order. Messages for the user are collected, not shown,
+    // so that loading never waits on a dialog; showNotices() shows them.
+    void MDIForm_Load();
+    void showNotices();
+    void showNotice(const QString& text);
+    const QStringList& notices() const { return m_notices; }
+
+    // The single way out: probe port, child windows, main window, program.
+    void Exitus();
+
+    void Timer1_Timer();
+    void cmbMessTyp_Click();
+    void mnuSaveSetup_Click();
+
+    SettingsBar* settingsBar() const { return m_bar; }
+    ProbeLink* probeLink() const { return m_link; }
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    const SerialDeviceMap& devices() const { return m_devices; }
+    // Status bar panels 1 to 8.
+    QLabel* panel(int number) const;
+
+    // Menus and entries.
+    QMenu* mnuDatei = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuMess = nullptr;
+    QMenu* mnuExtras = nullptr;
+    QAction* mnuReplay = nullptr;
+    QAction* mnuSpeichern = nullptr;
+    QAction* mnuDrucken = nullptr;
+    QAction* mnuBeenden = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuDisplay = nullptr;
+    QAction* mnuAnwLangzeit = nullptr;
+    QAction* mnuAnwRechteck = nullptr;
+    QAction* mnuMessStart = nullptr;
+    QAction* mnuMessStop = nullptr;
+    QAction* mnuAnwKalib = nullptr;
+    QAction* mnuTest = nullptr;
+    QAction* mnuAnschluss = nullptr;
+    QAction* mnuSaveSetup = nullptr;
+
+    // Toolbar buttons by key; positions 2, 6 and 7 are separators.
+    QToolBar* Toolbar1 = nullptr;
+    QAction* tlbEnd = nullptr;
+    QAction* tlbReplay = nullptr;
+    QAction* tlbSpeichern = nullptr;
+    QAction* tlbDrucken = nullptr;
+
+    // Side menu, indices 1 to 6 (entry 2 is hidden).
+    QWidget* Picture4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    std::array<ClickLabel*, 7> imgMenu{};
+    std::array<QLabel*, 7> lblMenu{};
+    std::array<QFrame*, 7> shpMenu{};
+    QLabel* lblBatt = nullptr;
+
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildSideMenu();
+    void buildStatusBar();
+    void applyTexts();
+    void keepAtTopLeft();
+    void showHighlight(int index);
+
+    MainWindowEnvironment m_env;
+    SerialDeviceMap m_devices;
+    SettingsBar* m_bar = nullptr;
+    ProbeLink* m_link = nullptr;
+    QMdiArea* m_mdiArea = nullptr;
+    std::array<QLabel*, 9> m_panels{};
+    QStringList m_notices;
+    bool m_exiting = false;
+};
+
+} // namespace kavelo

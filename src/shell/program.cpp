@@ -1,0 +1,27 @@
+#include "shell/program.h"
+
+#include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
+
+namespace kavelo {
+
+frmSplash* StartProgram(const QString& programDir)
+{
+    auto* splash = new frmSplash(programDir);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(splash, &frmSplash::showMainWindow, [programDir](const QString& notice) {
+        MainWindowEnvironment environment;
+        environment.programDir = programDir;
+        auto* window = new MDIForm1(std::move(environment));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->MDIForm_Load();
+        window->show();
+        if (!notice.isEmpty())
+            window->showNotice(notice);
+        window->showNotices();
+    });
+    splash->show();
+    return splash;
+}
+
+} // namespace kavelo

@@ -1,0 +1,103 @@
+#include "shell/settingsfile.h"
+
+#include "shell/settingsbar.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace kavelo {
+
+namespace {
+
+// The boxes in the order of the file.
+std::array<QComboBox*, 6> FileOrder(const SettingsBar& bar)
+{
+    return {bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessMW,
+            bar.cmbMessFilter, bar.cmbMessDT, bar.cmbMessT};
+}
+
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t';
+}
+
+} // namespace
+
+QByteArray FormatSettingsLine(const SettingsIndices& indices)
+{
+    QByteArray line;
+    for (const int value : indices) {
+        line += value < 0 ? '-' : ' ';
+        line += QByteArray::number(qAbs(qint64(value)));
+        line += ' ';
+    }
+    return line + "\r\n";
+}
+
+QList<int> ParseSettingsNumbers(const QByteArray& text)
+{
+    QList<int> numbers;
+    qsizetype pos = 0;
+    while (numbers.size() < 6) {
+        while (pos < text.size() && IsSeparator(text.at(pos)))
+            ++pos;
+        if (pos >= text.size())
+            break;
+        const qsizetype start = pos;
+        if (text.at(pos) == '-' || text.at(pos) == '+')
+            ++pos;
+        while (pos < text.size() && text.at(pos) >= '0' && text.at(pos) <= '9')
+            ++pos;
+        // The number must end where a separator or the text does.
+        if (pos < text.size() && !IsSeparator(text.at(pos)))
+            break;
+        bool ok = false;
+        const int value = text.mid(start, pos - start).toInt(&ok);
+        if (!ok || value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+            break;
+        numbers.append(value);
+    }
+    return numbers;
+}
+
+std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& programDir)
+{
+    SettingsIndices indices{};
+    const auto boxes = FileOrder(bar);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        indices[i] = boxes[i]->currentIndex();
+
+    QSaveFile file(programDir + u'/' + SettingsFileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(FormatSettingsLine(indices));
+        if (file.commit())
+            return std::nullopt;
+    }
+    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+}
+
+int setComboBoxes(SettingsBar& bar, const QString& programDir)
+{
+    QFile file(programDir + u'/' + SettingsFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // One short line; a larger file is not a settings file, so its head is enough.
+    const QList<int> numbers = ParseSettingsNumbers(file.read(64 * 1024));
+    file.close();
+
+    int set = 0;
+    const auto boxes = FileOrder(bar);
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        QComboBox* box = boxes[std::size_t(i)];
+        if (numbers.at(i) >= 0 && numbers.at(i) < box->count()) {
+            box->setCurrentIndex(numbers.at(i));
+            ++set;
+        }
+    }
+    return set;
+}
+
+} // namespace kavelo

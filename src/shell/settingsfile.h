@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kavelo {
+
+class SettingsBar;
+
+// The user's basic settings: the six list indices of the settings bar, one line in the
+// program's directory.
+inline const QString SettingsFileName = QStringLiteral("kavelo22.cfg");
+
+// Port, range, averaging, filter, interval, duration: the order of the file.
+using SettingsIndices = std::array<int, 6>;
+
+// Each number as a sign position (blank or "-"), its digits and one blank; then CR LF.
+QByteArray FormatSettingsLine(const SettingsIndices& indices);
+
+// The leading numbers of a settings file, separated by any mix of blanks, commas and line
+// ends, at most six. Reading stops at anything else, or at a number outside 16 bits.
+QList<int> ParseSettingsNumbers(const QByteArray& text);
+
+// Writes the bar's indices to the settings file in `programDir`, replacing it as a whole or not
+// at all. On failure the reason comes back, naming the file.
+std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& programDir);
+
+// Sets the six boxes from the settings file in `programDir`. A box whose number is missing or
+// not one of its indices keeps the index it has. Returns the number of boxes set.
+int setComboBoxes(SettingsBar& bar, const QString& programDir);
+
+} // namespace kavelo

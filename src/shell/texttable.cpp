@@ -1,0 +1,217 @@
+#include "shell/texttable.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+QString Text(int index)
+{
+    return index >= 0 && index < TextCount ? TextTable[std::size_t(index)] : QString();
+}
+
+QString LanguageFileName(Language language)
+{
+    static const char* const names[LanguageCount] = {"KAVELO.DE", "KAVELO.EN", "KAVELO.FR",
+                                                     "KAVELO.SP", "KAVELO.IT"};
+    return QString::fromLatin1(names[int(language)]);
+}
+
+Texts& LanguageTable(Language language)
+{
+    static std::array<Texts, LanguageCount> tables;
+    return tables[std::size_t(language)];
+}
+
+std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line)
+{
+    if (line.size() < 7 || line.at(0) != u' ')
+        return std::nullopt;
+    // Columns 1 to 4: blanks anywhere are ignored, the number ends at the first character that
+    // cannot continue it, and no number at all gives index 0.
+    QString field = line.left(4);
+    field.remove(u' ');
+    qsizetype pos = 0;
+    bool negative = false;
+    if (pos < field.size() && (field.at(pos) == u'-' || field.at(pos) == u'+'))
+        negative = field.at(pos++) == u'-';
+    int index = 0;
+    for (; pos < field.size() && field.at(pos).isDigit() && field.at(pos).unicode() < 128; ++pos)
+        index = index * 10 + (field.at(pos).unicode() - '0');
+    if (negative)
+        index = -index;
+    if (index < 0 || index >= TextCount)
+        return std::nullopt;
+    // Columns 5 and 6 are ignored; the line's last character is not part of the text.
+    return std::pair{index, line.mid(6, line.size() - 7)};
+}
+
+int ReadLanguageText(const QString& text, Texts& table)
+{
+    int used = 0;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        else if (i == lines.size() - 1 && line.isEmpty())
+            break; // nothing after the last line end
+        if (const auto entry = ParseLanguageLine(line)) {
+            table[std::size_t(entry->first)] = entry->second;
+            ++used;
+        }
+    }
+    return used;
+}
+
+std::optional<QString> LoadLanguageFile(Language language, const QString& programDir)
+{
+    QFile file(programDir + u'/' + LanguageFileName(language));
+    if (!file.open(QIODevice::ReadOnly))
+        return u"%1: %2"_s.arg(file.fileName(), file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return u"%1: %2"_s.arg(file.fileName(), file.errorString());
+    QStringDecoder decode("windows-1252");
+    if (!decode.isValid())
+        return u"%1: Windows-1252 is not available"_s.arg(file.fileName());
+    Texts table;
+    ReadLanguageText(decode(bytes), table);
+    LanguageTable(language) = table;
+    return std::nullopt;
+}
+
+void ActivateLanguage(Language language)
+{
+    const Texts& table = LanguageTable(language);
+    for (int i = 1; i < TextCount; ++i)
+        TextTable[std::size_t(i)] = table[std::size_t(i)];
+}
+
+const Texts& DesignTexts()
+{
+    static const Texts texts = [] {
+        // Where one index serves two elements, the first element's design text stands here.
+        static const std::pair<int, QString> entries[] = {
+        {1, u"Datei"_s},
+        {2, u"Datei öffnen (nur Rastermessung)"_s},
+        {3, u"Speichern"_s},
+        {4, u"Drucken"_s},
+        {5, u"Beenden"_s},
+        {6, u"Bearbeiten"_s},
+        {7, u"Kopieren"_s},
+        {8, u"Messung"_s},
+        {9, u"Display"_s},
+        {10, u"Aufzeichnung"_s},
+        {11, u"Rastermessung 3x3"_s},
+        {12, u"Start Messung"_s},
+        {13, u"Stop Messung"_s},
+        {14, u"Extras"_s},
+        {15, u"Kalibrierfaktoren"_s},
+        {16, u"Diagnose"_s},
+        {17, u"Verbindung zur Sonde testen"_s},
+        {18, u"Grundeinstellungen sichern"_s},
+        {19, u"Breitband"_s},
+        {20, u"Programm beenden"_s},
+        {21, u"Datei öffnen (nur Rastermessung)"_s},
+        {22, u"Messung speichern"_s},
+        {23, u"Drucken"_s},
+        {24, u"Anschluss"_s},
+        {25, u"Messbereich"_s},
+        {26, u"Messfilter"_s},
+        {27, u"Mittelwerte über n  Messungen"_s},
+        {28, u"Messintervall"_s},
+        {29, u"Aufzeichnungsdauer"_s},
+        {30, u"Verbindung zur Sonde testen"_s},
+        {31, u"Verbindungstest"_s},
+        {32, u"Weiter "_s},
+        {38, u" Display"_s},
+        {39, u"Ersatzfeldstärke"_s},
+        {40, u"Relative Darstellung"_s},
+        {42, u"x-Wert"_s},
+        {43, u"y-Wert"_s},
+        {44, u"z-Wert"_s},
+        {46, u"Aufzeichnung"_s},
+        {47, u"Messwerte protokollieren"_s},
+        {48, u"Ersatzfeldstärke"_s},
+        {49, u"x-Wert"_s},
+        {50, u"y-Wert"_s},
+        {51, u"z-Wert"_s},
+        {52, u"Aufz.dauer"_s},
+        {54, u"Diagramm"_s},
+        {55, u"hell"_s},
+        {56, u"dunkel"_s},
+        {57, u"Notiz"_s},
+        {74, u"Datum"_s},
+        {75, u"Uhrzeit"_s},
+        {80, u"Datum"_s},
+        {81, u"Ort"_s},
+        {82, u"Bearbeiter"_s},
+        {83, u"Kommentar"_s},
+        {84, u"Heute"_s},
+        {85, u"Speichern"_s},
+        {86, u"Schließen"_s},
+        {87, u"Notiz"_s},
+        {88, u"Rechteckiges Feld"_s},
+        {89, u"Messpunkte"_s},
+        {90, u"Grafik"_s},
+        {91, u"fixiert (langsam)"_s},
+        {92, u"Ersatz"_s},
+        {93, u"X"_s},
+        {94, u"Y"_s},
+        {95, u"Z"_s},
+        {96, u"Notiz"_s},
+        {97, u"K"_s},
+        {98, u"o"_s},
+        {99, u"p"_s},
+        {100, u"f"_s},
+        {103, u"Einen Moment bitte, die Grafik wird berechnet"_s},
+        {122, u"Datum"_s},
+        {123, u"Ort"_s},
+        {124, u"Bearbeiter"_s},
+        {125, u"Kommentar"_s},
+        {126, u"Heute"_s},
+        {127, u"Speichern"_s},
+        {128, u"Schließen"_s},
+        {129, u"Notiz"_s},
+        {130, u"Kalibrierfaktoren"_s},
+        {131, u"Seriennummer"_s},
+        {132, u"Erstellungsdatum"_s},
+        {133, u"Messbereichs - Kalibrierfaktoren"_s},
+        {134, u"Messfilter -          Kalibrierfaktoren"_s},
+        {135, u"Breitband"_s},
+        {136, u"Herstellerwerte von Diskette laden"_s},
+        {137, u"Benutzerdef. Werte laden"_s},
+        {138, u"Benutzerdef. Werte speichern"_s},
+        {139, u"Herstellerwerte laden"_s},
+        {142, u"Diagnose"_s},
+        {143, u"ComPort auswählen"_s},
+        {144, u"X-Kanal"_s},
+        {145, u"Y-Kanal"_s},
+        {146, u"Z-Kanal"_s},
+        {147, u"Ersatzfeldstärke"_s},
+        {148, u"Ersatz"_s},
+        {149, u"Breitband"_s},
+        {150, u"Akku"_s},
+        {151, u"Read Status"_s},
+        {152, u"Start Diagnose"_s},
+        {153, u"Beenden"_s},
+        };
+        Texts t;
+        for (const auto& [index, text] : entries)
+            t[std::size_t(index)] = text;
+        return t;
+    }();
+    return texts;
+}
+
+void ActivateDesignTexts()
+{
+    const Texts& table = DesignTexts();
+    for (int i = 1; i < TextCount; ++i)
+        TextTable[std::size_t(i)] = table[std::size_t(i)];
+}
+
+} // namespace kavelo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kavelo {
+
+// The languages in the order of the start window's buttons (cmdSprache index).
+enum class Language { German = 0, English = 1, French = 2, Spanish = 3, Italian = 4 };
+inline constexpr int LanguageCount = 5;
+
+// Indices 0 to 200; 1 to 200 are used by the windows, 0 is stored but never shown.
+inline constexpr int TextCount = 201;
+using Texts = std::array<QString, TextCount>;
+
+// The active texts the windows take their captions from while they load.
+inline Texts TextTable;
+
+// TextTable[index], or an empty text for an index outside the table.
+QString Text(int index);
+
+// "KAVELO.DE" and so on, in the program's directory.
+QString LanguageFileName(Language language);
+
+// Each language's table as its file filled it; empty until LoadLanguageFile ran.
+Texts& LanguageTable(Language language);
+
+// One line of a language file, without its line end: its index and text, or nullopt when
+// the line contributes nothing (not starting with a blank, shorter than 7 characters, or an
+// index outside 0 to 200). The text runs from column 7 to the line's last character, which
+// is not part of it.
+std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line);
+
+// Fills `table` from the text of a language file (CR LF or LF line ends); later lines with the
+// same index replace earlier ones. Returns the number of lines used.
+int ReadLanguageText(const QString& text, Texts& table);
+
+// Reads the language's Windows-1252 file from `programDir` into its LanguageTable. On failure
+// the table is left as it was and the reason comes back, naming the file.
+std::optional<QString> LoadLanguageFile(Language language, const QString& programDir);
+
+// Copies texts 1 to 200 of the language's table into TextTable.
+void ActivateLanguage(Language language);
+
+// The windows' German design texts, which apply when no language file could be activated.
+const Texts& DesignTexts();
+void ActivateDesignTexts();
+
+} // namespace kavelo
