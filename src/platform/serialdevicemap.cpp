@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace kavelo {
 
 SerialDeviceMap::SerialDeviceMap(QList<Entry> entries) : m_entries(std::move(entries)) {}
@@ -93,9 +97,28 @@ SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* 
 
     QList<Entry> devices;
 #ifdef Q_OS_WIN
-    int k = 0;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        devices.append({QStringLiteral("\\device\\serial%1").arg(k++), info.portName(), info.portName()});
+    // The system's own serial device map: value name = device, data = port name.
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(SerialCommKeyPath.utf16()), 0,
+                      KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD nameLength = 256;
+            DWORD type = 0;
+            BYTE data[512];
+            DWORD dataSize = sizeof(data) - sizeof(wchar_t);
+            const LONG status = RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &dataSize);
+            if (status == ERROR_NO_MORE_ITEMS)
+                break;
+            if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+                continue;
+            data[dataSize] = 0;
+            data[dataSize + 1] = 0;
+            const QString port = QString::fromWCharArray(reinterpret_cast<const wchar_t*>(data));
+            devices.append({QString::fromWCharArray(name, int(nameLength)), port, port});
+        }
+        RegCloseKey(key);
+    }
 #else
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const QString file = info.portName();
@@ -123,13 +146,18 @@ SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* 
     return SerialDeviceMap(devices + bindings);
 }
 
-QString SerialDeviceMap::value(const QString& valueName) const
+bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath,
+                       const QString& valueName, QString& result)
 {
-    for (const Entry& e : m_entries) {
-        if (e.valueName.compare(valueName, Qt::CaseInsensitive) == 0)
-            return e.portName;
+    if (root != RegistryRoot::LocalMachine || keyPath.compare(SerialCommKeyPath, Qt::CaseInsensitive) != 0)
+        return false;
+    for (const SerialDeviceMap::Entry& e : map.entries()) {
+        if (e.valueName.compare(valueName, Qt::CaseInsensitive) == 0) {
+            result = e.portName;
+            return true;
+        }
     }
-    return {};
+    return false;
 }
 
 QString SerialDeviceMap::devicePathOf(int portNumber) const

@@ -40,8 +40,6 @@ public:
     static QList<Entry> parseBindings(const QString& text, const QString& fileName,
                                       QStringList* warnings);
 
-    // Registry-style lookup by value name, ignoring case; empty when absent.
-    QString value(const QString& valueName) const;
     // Device path of COM<number>; empty when no device has that name.
     QString devicePathOf(int portNumber) const;
 
@@ -52,5 +50,16 @@ private:
 };
 
 inline const QString SerialPortsFileName = QStringLiteral("serialports.cfg");
+
+// The registry key that lists the serial devices, under the local-machine root.
+enum class RegistryRoot { LocalMachine };
+inline const QString SerialCommKeyPath = QStringLiteral("HARDWARE\\DEVICEMAP\\SERIALCOMM");
+
+// Reads one value of the serial device map, `map` standing for the key's contents (on Windows
+// they were read from the registry). True when the key and the value exist; `result` then
+// holds the value's text. Key paths and value names are compared ignoring case, as the
+// registry does. False, with `result` unchanged, for any other key or a missing value.
+bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath,
+                       const QString& valueName, QString& result);
 
 } // namespace kavelo

@@ -13,8 +13,10 @@ QStringList EnumerateSerialPorts(const SerialDeviceMap& map)
     QStringList ports;
     for (const char* pattern : patterns) {
         for (int n = 0; n <= 32; ++n) {
-            const QString name = map.value(QString::fromLatin1(pattern) + QString::number(n));
-            if (!name.isEmpty())
+            QString name;
+            if (RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath,
+                                  QString::fromLatin1(pattern) + QString::number(n), name) &&
+                !name.isEmpty())
                 ports.append(name);
         }
     }

@@ -151,6 +151,15 @@ private Q_SLOTS:
                                    {"\\device\\ProlificSerial2", "COM5", "/dev/ttyACM2"}});
         QCOMPARE(EnumerateSerialPorts(map), (QStringList{"COM1", "COM7", "COM5", "COM5"}));
         QCOMPARE(EnumerateSerialPorts(SerialDeviceMap()), QStringList{});
+
+        QString result = "kept";
+        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER",
+                                   "\\device\\serial0", result));
+        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath, "\\device\\serial1", result));
+        QCOMPARE(result, "kept");
+        QVERIFY(RegistryReadValue(map, RegistryRoot::LocalMachine, "hardware\\devicemap\\serialcomm",
+                                  "\\DEVICE\\SERIAL0", result));
+        QCOMPARE(result, "COM1");
         QCOMPARE(map.devicePathOf(7), "/dev/pts/4");
         QCOMPARE(map.devicePathOf(2), "");
     }

@@ -1,0 +1,272 @@
+#include "calibration/factors.h"
+#include "platform/clicklabel.h"
+#include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
+#include "shell/program.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace kavelo;
+
+namespace {
+
+// A program directory holding copies of the shipped files.
+std::unique_ptr<QTemporaryDir> ProgramDir()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    for (const QString& name : QDir(KAVELO_DATA_DIR).entryList(QDir::Files))
+        QFile::copy(QDir(KAVELO_DATA_DIR).filePath(name), dir->filePath(name));
+    return dir;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+MDIForm1* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<MDIForm1*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+QStringList Entries(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+QStringList NoticeTexts(const QWidget* window)
+{
+    QStringList texts;
+    for (const QMessageBox* box : window->findChildren<QMessageBox*>())
+        texts << box->text();
+    return texts;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TextTable = Texts{};
+        DemoMode = false;
+        MeasurementMode = 7;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent())
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+    }
+
+    void languageButtonShowsMainWindowInThatLanguage()
+    {
+        auto dir = ProgramDir();
+        Write(dir->filePath("KAVELO.EN"), "; test\r\n   1 \"File\"\r\n  12 \"Start\"\r\n  12 \"Begin\"\r\n"
+                                          "  19 \"Wideband\"\r\n  24 \"Port\"\r\n");
+        QPointer<frmSplash> splash = StartProgram(dir->path());
+        QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
+        QVERIFY(!splash->cmdSprache[2]->isVisible() && !splash->cmdSprache[4]->isVisible());
+        QTest::mouseClick(splash->cmdSprache[1], Qt::LeftButton);
+        QTRY_VERIFY(splash.isNull());
+
+        MDIForm1* w = MainWindow();
+        QVERIFY(w);
+        QCOMPARE(w->mnuDatei->title(), "File");
+        QCOMPARE(w->mnuMessStart->text(), "Begin"); // the later line wins
+        QCOMPARE(w->lblMenu[5]->text(), "Begin");
+        QCOMPARE(w->settingsBar()->cmbMessTyp->toolTip(), "Port");
+        QCOMPARE(w->mnuBeenden->text(), ""); // not in the file
+        QCOMPARE(Entries(w->settingsBar()->cmbMessFilter),
+                 (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Wideband"}));
+        QVERIFY(NoticeTexts(w).isEmpty());
+    }
+
+    // Without a language, and when the chosen file cannot be read, the German texts apply.
+    void germanTextsWithoutALanguage_data()
+    {
+        QTest::addColumn<int>("button"); // -1: Label2
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("Label2") << -1 << false;
+        QTest::newRow("Spanish file missing") << 3 << true;
+    }
+    void germanTextsWithoutALanguage()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, notice);
+        auto dir = ProgramDir();
+        QVERIFY(QFile::remove(dir->filePath("KAVELO.SP")));
+        QPointer<frmSplash> splash = StartProgram(dir->path());
+        if (button < 0)
+            QTest::mouseClick(splash->Label2, Qt::LeftButton);
+        else
+            QTest::mouseClick(splash->cmdSprache[std::size_t(button)], Qt::LeftButton);
+        QTRY_VERIFY(splash.isNull());
+
+        MDIForm1* w = MainWindow();
+        QVERIFY(w);
+        QCOMPARE(w->mnuMessStart->text(), "Start Messung");
+        QCOMPARE(w->Command1->text(), "Messung");
+        QCOMPARE(w->tlbEnd->toolTip(), "Programm beenden");
+        QCOMPARE(w->panel(7)->toolTip(), DesignTexts()[150]);
+        QCOMPARE(w->settingsBar()->cmbMessFilter->itemText(3), "Breitband");
+        const QStringList notices = NoticeTexts(w);
+        QCOMPARE(notices.size(), notice ? 1 : 0);
+        if (notice)
+            QVERIFY2(notices.first().contains("KAVELO.SP"), qPrintable(notices.first()));
+    }
+
+    void keyPressEndsWithoutMainWindow()
+    {
+        auto dir = ProgramDir();
+        QPointer<frmSplash> splash = StartProgram(dir->path());
+        QTest::keyClick(splash->cmdSprache[0], Qt::Key_Return); // reaches the window, not the button
+        QTRY_VERIFY(splash.isNull());
+        QVERIFY(!MainWindow());
+        for (const QString& t : TextTable)
+            QVERIFY(t.isEmpty());
+    }
+
+    // The loading with a known device map, saved settings and no factor file.
+    void loading()
+    {
+        auto dir = ProgramDir();
+        Write(dir->filePath("kavelo22.cfg"), "2,1,1,2,1,3\r\n");
+        QVERIFY(QFile::remove(dir->filePath("Aktuelle_Faktoren.KFA")));
+        ActivateDesignTexts();
+        MainWindowEnvironment env;
+        env.programDir = dir->path();
+        env.devices = SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/dev/ttyS0"},
+                                       {"\\Device\\VCP0", "COM5", "/dev/ttyUSB0"},
+                                       {"\\Device\\Serial33", "COM34", "/dev/ttyS33"}});
+        env.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0, 5)); };
+        MDIForm1 w(env);
+        w.MDIForm_Load();
+
+        const SettingsBar* bar = w.settingsBar();
+        QCOMPARE(Entries(bar->cmbMessTyp), (QStringList{"Demo", "COM1", "COM5"}));
+        QCOMPARE(bar->cmbMessTyp->currentText(), "COM5");
+        QCOMPARE(bar->cmbMessFilter->count(), 4);
+        QCOMPARE(bar->cmbMessFilter->currentText(), "f > 2 kHz");
+        QCOMPARE(bar->cmbMessT->currentText(), "30 min");
+        QCOMPARE(MeasurementMode, 0);
+        QVERIFY(!w.tlbDrucken->isEnabled());
+        QVERIFY(!w.mnuDrucken->isEnabled());
+        QVERIFY(w.tlbEnd->isEnabled() && w.mnuBeenden->isEnabled() && w.mnuSaveSetup->isEnabled());
+        QCOMPARE(w.size(), QSize(1024, 768));
+        QCOMPARE(w.panel(2)->text(), "14:00:05");
+        QCOMPARE(w.panel(1)->text(), QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat));
+        QVERIFY(w.imgMenu[1]->isVisibleTo(&w) && !w.imgMenu[2]->isVisibleTo(&w));
+        QVERIFY(!w.lblBatt->isVisibleTo(&w));
+
+        // The factor file is missing: the user is told which file and what follows.
+        QCOMPARE(w.notices().size(), 1);
+        QVERIFY(w.notices().first().contains("Aktuelle_Faktoren.KFA"));
+        QVERIFY(w.notices().first().contains("0"));
+
+        // Saving the basic settings writes what the bar shows.
+        w.mnuSaveSetup->trigger();
+        QFile saved(dir->filePath("kavelo22.cfg"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray(" 2  1  1  2  1  3 \r\n"));
+    }
+
+    void exitusClosesEverythingAndEnds()
+    {
+        auto dir = ProgramDir();
+        ActivateDesignTexts();
+        int ended = 0;
+        MainWindowEnvironment env;
+        env.programDir = dir->path();
+        env.devices = SerialDeviceMap();
+        env.endProgram = [&ended] { ++ended; };
+        auto* w = new MDIForm1(env);
+        w->MDIForm_Load();
+        w->show();
+        QPointer<QMdiSubWindow> first = w->mdiArea()->addSubWindow(new QWidget);
+        QPointer<QMdiSubWindow> second = w->mdiArea()->addSubWindow(new QWidget);
+        first->show();
+        second->show();
+        QList<QObject*> closed;
+        for (QMdiSubWindow* s : {first.data(), second.data()})
+            connect(s, &QObject::destroyed, this, [&closed, s] { closed << s; });
+        first->setAttribute(Qt::WA_DeleteOnClose);
+        second->setAttribute(Qt::WA_DeleteOnClose);
+        QObject* firstPtr = first.data();
+        QObject* secondPtr = second.data();
+
+        w->close(); // the window system's close takes the same way out
+        QTRY_COMPARE(ended, 1);
+        QTRY_VERIFY(first.isNull() && second.isNull());
+        QCOMPARE(closed, (QList<QObject*>{secondPtr, firstPtr}));
+        QVERIFY(!w->isVisible());
+        w->Exitus();
+        QCOMPARE(ended, 1);
+        delete w;
+    }
+
+    void minimisedAndRestoredReturnsToTopLeft()
+    {
+        auto dir = ProgramDir();
+        MainWindowEnvironment env;
+        env.programDir = dir->path();
+        env.devices = SerialDeviceMap();
+        MDIForm1 w(env);
+        w.MDIForm_Load();
+        w.show();
+        w.move(120, 80);
+        w.showMinimized();
+        w.showNormal();
+        QTRY_COMPARE(w.pos(), QPoint(0, 0));
+    }
+
+    void pointerHighlightsTheSideMenu()
+    {
+        auto dir = ProgramDir();
+        MainWindowEnvironment env;
+        env.programDir = dir->path();
+        env.devices = SerialDeviceMap();
+        MDIForm1 w(env);
+        w.MDIForm_Load();
+        w.show();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(w.imgMenu[4], &enter);
+        QVERIFY(w.shpMenu[4]->isVisible() && !w.shpMenu[1]->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w.imgMenu[4], &leave);
+        QVERIFY(!w.shpMenu[4]->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

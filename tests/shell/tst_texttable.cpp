@@ -1,0 +1,143 @@
+#include "shell/texttable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavelo;
+
+namespace {
+
+QSet<int> DefinedIndices(const Texts& t)
+{
+    QSet<int> set;
+    for (int i = 0; i < TextCount; ++i)
+        if (!t[std::size_t(i)].isEmpty())
+            set.insert(i);
+    return set;
+}
+
+} // namespace
+
+class TestTextTable : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TextTable = Texts{};
+        for (int i = 0; i < LanguageCount; ++i)
+            LanguageTable(Language(i)) = Texts{};
+    }
+
+    void lineRules_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("index"); // -1: the line contributes nothing
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quoted") << "  12 \"Start Messung\"" << 12 << "Start Messung";
+        QTest::newRow("last character dropped") << "   9  Display" << 9 << "Displa";
+        QTest::newRow("columns 5 and 6 ignored") << "  32x\"Weiter \"" << 32 << "Weiter ";
+        QTest::newRow("exactly 7 characters") << "  19  x" << 19 << "";
+        QTest::newRow("6 characters") << "  19  " << -1 << "";
+        QTest::newRow("blanks inside the index") << " 1 5 \"x\"" << 15 << "x";
+        QTest::newRow("number ends at a letter") << " 2a7 \"x\"" << 2 << "x";
+        QTest::newRow("no number is index 0") << "  ab \"x\"" << 0 << "x";
+        QTest::newRow("200") << " 200 \"x\"" << 200 << "x";
+        QTest::newRow("201") << " 201 \"x\"" << -1 << "";
+        QTest::newRow("negative") << "  -3 \"x\"" << -1 << "";
+        QTest::newRow("not a blank first") << "12   \"x\"" << -1 << "";
+        QTest::newRow("tab first") << "\t 12 \"x\"" << -1 << "";
+        QTest::newRow("empty") << "" << -1 << "";
+    }
+    void lineRules()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        const auto entry = ParseLanguageLine(line);
+        QCOMPARE(entry.has_value(), index >= 0);
+        if (entry) {
+            QCOMPARE(entry->first, index);
+            QCOMPARE(entry->second, text);
+        }
+    }
+
+    void fileIsReadAndActivated()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(KAVELO_TEST_DATA "/rules.lng", dir.filePath("KAVELO.EN")));
+        TextTable[150] = "left from before";
+        QVERIFY(!LoadLanguageFile(Language::English, dir.path()));
+        QVERIFY(DefinedIndices(TextTable).contains(150)); // nothing activated yet
+        ActivateLanguage(Language::English);
+
+        QCOMPARE(TextTable[12], "Beginn der Messung"); // the later line wins
+        QCOMPARE(TextTable[9], "Anzeig");
+        QCOMPARE(TextTable[15], "blanks inside");
+        QCOMPARE(TextTable[27], "Mittelwerte über n  Messungen"); // Windows-1252
+        QCOMPARE(TextTable[8], "Messung");                        // last line without a line end
+        QCOMPARE(TextTable[19], "");
+        QCOMPARE(TextTable[0], ""); // stored, never activated
+        QCOMPARE(LanguageTable(Language::English)[0], "no number");
+        QCOMPARE(DefinedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27}));
+        QCOMPARE(DefinedIndices(LanguageTable(Language::German)), QSet<int>{});
+    }
+
+    void fileWithoutAnyTextLineActivatesEmptyTexts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(KAVELO_TEST_DATA "/noblank.lng", dir.filePath("KAVELO.SP")));
+        ActivateDesignTexts();
+        QVERIFY(!LoadLanguageFile(Language::Spanish, dir.path()));
+        ActivateLanguage(Language::Spanish);
+        QCOMPARE(DefinedIndices(TextTable), QSet<int>{});
+    }
+
+    void missingFileLeavesTheTableAlone()
+    {
+        QTemporaryDir dir;
+        LanguageTable(Language::French)[5] = "Quitter";
+        const auto error = LoadLanguageFile(Language::French, dir.path());
+        QVERIFY(error);
+        QVERIFY2(error->contains("KAVELO.FR"), qPrintable(*error));
+        QCOMPARE(LanguageTable(Language::French)[5], "Quitter");
+    }
+
+    void lfOnlyLinesAreRead()
+    {
+        Texts t;
+        QCOMPARE(ReadLanguageText("   1 \"Datei\"\n   2 \"Neu\"\n", t), 2);
+        QCOMPARE(t[1], "Datei");
+        QCOMPARE(t[2], "Neu");
+    }
+
+    // Every shipped language defines the same indices, the German file says exactly what the
+    // windows carry without a language, and every file keeps to its byte format.
+    void shippedFiles()
+    {
+        const QSet<int> design = DefinedIndices(DesignTexts());
+        QVERIFY(design.size() > 100);
+        for (int i = 0; i < LanguageCount; ++i) {
+            const auto language = Language(i);
+            QVERIFY(!LoadLanguageFile(language, KAVELO_DATA_DIR));
+            const Texts& table = LanguageTable(language);
+            QCOMPARE(DefinedIndices(table), design);
+
+            QFile file(QDir(KAVELO_DATA_DIR).filePath(LanguageFileName(language)));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY(bytes.endsWith("\r\n"));
+            QCOMPARE(bytes.count("\n"), bytes.count("\r\n"));
+            for (const char c : bytes)
+                QVERIFY(c != 0);
+        }
+        QCOMPARE(LanguageTable(Language::German), DesignTexts());
+        QCOMPARE(DesignTexts()[38], " Display");
+        QCOMPARE(DesignTexts()[32], "Weiter ");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextTable)
+#include "tst_texttable.moc"
