@@ -25,7 +25,7 @@ frmSplash::frmSplash(const QString& programDir, QWidget* parent)
     ProgramDirectory = programDir;
     QDir::setCurrent(programDir);
 
-    setStyleSheet(u"frmSplash { background: white; }"_s);
+    setStyleSheet(u"#frmSplash { background: white; }"_s);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setHorizontalSpacing(32);
