@@ -114,38 +114,37 @@ void DrawGrid(QPainter& p, const QRectF& r)
     p.drawRect(map);
 }
 
-void DrawStart(QPainter& p, const QRectF& r)
+// A shaded round button face; returns the disc it fills.
+QRectF Disc(QPainter& p, const QRectF& r, const QColor& light, const QColor& dark, const QColor& edge)
 {
     const double d = std::min(r.width(), r.height()) - 4;
     const QRectF disc(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
     QRadialGradient g(disc.center() - QPointF(d * 0.15, d * 0.2), d * 0.7);
-    g.setColorAt(0, QColor(120, 230, 120));
-    g.setColorAt(1, QColor(20, 140, 40));
-    p.setPen(QPen(QColor(10, 90, 25), 2));
+    g.setColorAt(0, light);
+    g.setColorAt(1, dark);
+    p.setPen(QPen(edge, 2));
     p.setBrush(g);
     p.drawEllipse(disc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    return disc;
+}
+
+void DrawStart(QPainter& p, const QRectF& r)
+{
+    const QRectF disc = Disc(p, r, QColor(120, 230, 120), QColor(20, 140, 40), QColor(10, 90, 25));
+    const double d = disc.width();
     QPolygonF play;
     play << QPointF(disc.center().x() - d * 0.16, disc.center().y() - d * 0.24)
          << QPointF(disc.center().x() + d * 0.26, disc.center().y())
          << QPointF(disc.center().x() - d * 0.16, disc.center().y() + d * 0.24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
     p.drawPolygon(play);
 }
 
 void DrawStop(QPainter& p, const QRectF& r)
 {
-    const double d = std::min(r.width(), r.height()) - 4;
-    const QRectF disc(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
-    QRadialGradient g(disc.center() - QPointF(d * 0.15, d * 0.2), d * 0.7);
-    g.setColorAt(0, QColor(250, 120, 110));
-    g.setColorAt(1, QColor(180, 20, 20));
-    p.setPen(QPen(QColor(110, 10, 10), 2));
-    p.setBrush(g);
-    p.drawEllipse(disc);
-    const double s = d * 0.36;
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    const QRectF disc = Disc(p, r, QColor(250, 120, 110), QColor(180, 20, 20), QColor(110, 10, 10));
+    const double s = disc.width() * 0.36;
     p.drawRoundedRect(QRectF(disc.center().x() - s / 2, disc.center().y() - s / 2, s, s), 2, 2);
 }
 

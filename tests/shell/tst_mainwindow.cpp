@@ -59,6 +59,18 @@ QStringList Entries(const QComboBox* box)
     return list;
 }
 
+// A loaded main window without serial ports.
+std::unique_ptr<MDIForm1> LoadedWindow(const QString& programDir)
+{
+    MainWindowEnvironment env;
+    env.programDir = programDir;
+    env.devices = SerialDeviceMap();
+    auto w = std::make_unique<MDIForm1>(env);
+    w->MDIForm_Load();
+    w->show();
+    return w;
+}
+
 QStringList NoticeTexts(const QWidget* window)
 {
     QStringList texts;
@@ -238,33 +250,23 @@ private Q_SLOTS:
     void minimisedAndRestoredReturnsToTopLeft()
     {
         auto dir = ProgramDir();
-        MainWindowEnvironment env;
-        env.programDir = dir->path();
-        env.devices = SerialDeviceMap();
-        MDIForm1 w(env);
-        w.MDIForm_Load();
-        w.show();
-        w.move(120, 80);
-        w.showMinimized();
-        w.showNormal();
-        QTRY_COMPARE(w.pos(), QPoint(0, 0));
+        auto w = LoadedWindow(dir->path());
+        w->move(120, 80);
+        w->showMinimized();
+        w->showNormal();
+        QTRY_COMPARE(w->pos(), QPoint(0, 0));
     }
 
     void pointerHighlightsTheSideMenu()
     {
         auto dir = ProgramDir();
-        MainWindowEnvironment env;
-        env.programDir = dir->path();
-        env.devices = SerialDeviceMap();
-        MDIForm1 w(env);
-        w.MDIForm_Load();
-        w.show();
+        auto w = LoadedWindow(dir->path());
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(w.imgMenu[4], &enter);
-        QVERIFY(w.shpMenu[4]->isVisible() && !w.shpMenu[1]->isVisible());
+        QApplication::sendEvent(w->imgMenu[4], &enter);
+        QVERIFY(w->shpMenu[4]->isVisible() && !w->shpMenu[1]->isVisible());
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(w.imgMenu[4], &leave);
-        QVERIFY(!w.shpMenu[4]->isVisible());
+        QApplication::sendEvent(w->imgMenu[4], &leave);
+        QVERIFY(!w->shpMenu[4]->isVisible());
     }
 };
 
