@@ -2,7 +2,6 @@
 
 #include "platform/clicklabel.h"
 #include "shell/artwork.h"
-#include "shell/sharedstate.h"
 #include "shell/texttable.h"
 
 #include <QApplication>
@@ -19,10 +18,10 @@ using namespace Qt::StringLiterals;
 
 frmSplash::frmSplash(const QString& programDir, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_programDir(programDir)
 {
     setObjectName(u"frmSplash"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
-    ProgramDirectory = programDir;
     QDir::setCurrent(programDir);
 
     setStyleSheet(u"#frmSplash { background: white; }"_s);
@@ -83,7 +82,7 @@ void frmSplash::cmdSprache_Click(int index)
 {
     const auto language = Language(index);
     QString notice;
-    if (const auto error = LoadLanguageFile(language, ProgramDirectory)) {
+    if (const auto error = LoadLanguageFile(language, m_programDir)) {
         // No window is left without captions: the design texts stand in.
         ActivateDesignTexts();
         notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s

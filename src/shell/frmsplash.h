@@ -15,7 +15,7 @@ class ClickLabel;
 class frmSplash : public QDialog {
     Q_OBJECT
 public:
-    // Makes `programDir` the program's directory and the current directory.
+    // `programDir` holds the language files; it also becomes the current directory.
     explicit frmSplash(const QString& programDir, QWidget* parent = nullptr);
 
     // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
@@ -32,6 +32,9 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_programDir;
 };
 
 } // namespace kavelo

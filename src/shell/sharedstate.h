@@ -9,10 +9,6 @@
 // They start zeroed; the start-up fills them.
 namespace kavelo {
 
-// The folder of the executable, where every fixed file (settings, factors, language texts)
-// lives; the start window also makes it the current directory.
-inline QString ProgramDirectory;
-
 // 0 none chosen yet, 2 grid 3x3, 3 recording, 4 display, 5 calibration editor, 6 diagnosis.
 inline int MeasurementMode = 0;
 // True: no probe is used, every probe command returns "no value" without touching the port.

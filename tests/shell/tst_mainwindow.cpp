@@ -1,4 +1,7 @@
+#include "../support/simprobe.h"
+
 #include "calibration/factors.h"
+#include "probe/probelink.h"
 #include "platform/clicklabel.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
@@ -236,12 +239,16 @@ private Q_SLOTS:
         second->setAttribute(Qt::WA_DeleteOnClose);
         QObject* firstPtr = first.data();
         QObject* secondPtr = second.data();
+        SimProbe sim;
+        QVERIFY(sim.start());
+        QVERIFY(w->probeLink()->open(sim.devicePath()));
 
         w->close(); // the window system's close takes the same way out
         QTRY_COMPARE(ended, 1);
         QTRY_VERIFY(first.isNull() && second.isNull());
         QCOMPARE(closed, (QList<QObject*>{secondPtr, firstPtr}));
         QVERIFY(!w->isVisible());
+        QVERIFY(!w->probeLink()->isOpen());
         w->Exitus();
         QCOMPARE(ended, 1);
         delete w;
