@@ -6,16 +6,11 @@
 
 namespace kavelo {
 
-PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry,
-                           const SerialDeviceMap& devices)
+PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry,
+                                const SerialDeviceMap& devices)
 {
     PortOpenResult result;
-    DemoMode = false;
     link.close();
-    if (portIndex <= 0) {
-        DemoMode = true;
-        return result;
-    }
     result.portName = portEntry;
     const auto number = PortNumberOf(portEntry);
     if (!number) {
@@ -32,6 +27,18 @@ PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEn
     if (!result.opened)
         result.error = QStringLiteral("%1 (%2): %3").arg(portEntry, path, error);
     return result;
+}
+
+PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry,
+                           const SerialDeviceMap& devices)
+{
+    DemoMode = false;
+    link.close();
+    if (portIndex <= 0) {
+        DemoMode = true;
+        return {};
+    }
+    return OpenSelectedPort(link, portEntry, devices);
 }
 
 void InitEinstellungen(int portIndex)

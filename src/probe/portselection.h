@@ -13,6 +13,12 @@ struct PortOpenResult {
     QString error;       // why the port could not be opened; empty otherwise
 };
 
+// Closes the port and opens the device of a port box entry such as "COM7". DemoMode is left
+// alone. An entry that is no port name, an unknown port, or a device that cannot be opened
+// leaves the port closed and says why.
+PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry,
+                                const SerialDeviceMap& devices);
+
 // Brings the port and DemoMode into line with the port box: closes the port, then either
 // sets demo mode (index 0 or less) or opens the device of the selected COM name. A port that
 // is absent or busy leaves the port closed and says why; probe reads then give 0.

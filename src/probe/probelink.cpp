@@ -159,7 +159,15 @@ void ProbeLink::onReadyRead()
     if (chunk.isEmpty())
         return;
     Q_EMIT chunkReceived(chunk);
-    if (m_reader.feed(chunk))
+    const bool complete = m_reader.feed(chunk);
+    if (m_job && m_job->alive()) {
+        if (const auto onChunk = m_job->steps.at(m_job->next).onChunk) {
+            onChunk(chunk);
+            if (!m_inFlight)
+                return; // the handler closed the port
+        }
+    }
+    if (complete)
         finish(ProbeReply::Outcome::Complete);
 }
 

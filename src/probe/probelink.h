@@ -33,6 +33,8 @@ struct ProbeReply {
 struct ProbeStep {
     QByteArray command;
     std::function<void(const ProbeReply&)> onReply;
+    // Each piece of the reply as the port delivers it, before the reply is complete (traces).
+    std::function<void(const QByteArray& chunk)> onChunk = {};
 };
 
 // Owns the probe's serial port (2400 baud, 8 data bits, no parity, 1 stop bit, no flow control)

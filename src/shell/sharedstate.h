@@ -13,6 +13,9 @@ namespace kavelo {
 inline int MeasurementMode = 0;
 // True: no probe is used, every probe command returns "no value" without touching the port.
 inline bool DemoMode = false;
+// Set by the connection test's "Verbindungstest" and cleared by its "Weiter ": while set, a
+// mode choice first continues out of the connection test.
+inline bool ConnectionTestActive = false;
 // 0: the user's number format writes a decimal comma; 1: a decimal point.
 inline int DecimalCommaFlag = 0;
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kavelo {
+
+class MainWindowHost;
+
+// How long "Verbindungstest" waits for the probe's reply before it judges the test by what
+// arrived. Longer than the measuring reads' limit: a probe that is just waking up gets time.
+inline constexpr int ConnectionTestTimeoutMs = 2000;
+
+// The connection test window: sends one settings command to the probe on the selected port,
+// traces every character of the reply and says whether the probe answers. "Weiter " closes it
+// and continues into a measuring mode.
+class frmWAnschluss : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWAnschluss(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmWAnschluss() override;
+
+    // Texts, size, port, empty trace; disables the main window's file and print commands.
+    void Form_Load();
+    // Closes the port and opens the selected one; nothing in demo mode.
+    void initPorts();
+    // "Verbindungstest". The reply is read in the background; testFinished() follows.
+    void cmdAnschluss_Click();
+    // "Weiter ".
+    void Command1_Click();
+
+    bool testRunning() const { return m_testRunning; }
+    // The number of the last traced reply; 0 while a reply is being read.
+    float LastReplyValue = 0.0f;
+    // The lines printed into Picture1 so far.
+    QStringList pictureLines() const;
+
+    QLabel* lblWindow = nullptr;
+    QPushButton* cmdAnschluss = nullptr;
+    QLabel* lblMsg = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPlainTextEdit* Picture1 = nullptr;
+    QListWidget* List1 = nullptr;
+
+Q_SIGNALS:
+    void testFinished();
+
+private:
+    MainWindowHost& m_host;
+    bool m_testRunning = false;
+};
+
+} // namespace kavelo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+namespace kavelo {
+
+class ProbeLink;
+class SerialDeviceMap;
+class SettingsBar;
+
+// Commands of the main window that child windows switch on and off. Each stands for a side-menu
+// image or toolbar button together with its menu entry, which always change together.
+enum class HostCommand {
+    Start,  // side-menu image 5 and mnuMessStart
+    Stop,   // side-menu image 6 and mnuMessStop
+    Replay, // toolbar button 3 "tlbReplay" and mnuReplay
+    Save,   // toolbar button 4 "tlbSpeichern" and mnuSpeichern
+    Print,  // toolbar button 5 "tlbDrucken" and mnuDrucken
+};
+
+// What the measuring and service windows use of the main window. The main window implements
+// it; window tests may put a small stand-in in its place.
+class MainWindowHost {
+public:
+    virtual ~MainWindowHost() = default;
+
+    virtual SettingsBar* settingsBar() const = 0;
+    // The one probe port of the program.
+    virtual ProbeLink* probeLink() const = 0;
+    virtual const SerialDeviceMap& devices() const = 0;
+    // Date and time of day, from the same clock as the status bar.
+    virtual QDateTime now() const = 0;
+
+    // Status bar panels 1 to 8.
+    virtual QString panelText(int panel) const = 0;
+    virtual void setPanelText(int panel, const QString& text) = 0;
+    // The battery warning label of the side menu.
+    virtual void setBatteryWarning(bool visible, const QString& caption) = 0;
+    virtual void setCommandEnabled(HostCommand command, bool enabled) = 0;
+
+    // The side-menu command: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
+    virtual void imgMenu_Click(int index) = 0;
+    // Closes a child window that the main window shows.
+    virtual void closeChild(QWidget* child) = 0;
+    // A non-blocking message box for the user.
+    virtual void showNotice(const QString& text) = 0;
+};
+
+} // namespace kavelo
