@@ -1,0 +1,56 @@
+#include "output/printcopy.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+namespace kavelo {
+
+QImage FormImage(QWidget* window)
+{
+    // The image at the window's own pixel size, whatever the screen's scale factor.
+    QPixmap pixmap = window->grab();
+    pixmap.setDevicePixelRatio(1.0);
+    return pixmap.toImage().scaled(window->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void CopyFormToClipboard(QWidget* window)
+{
+    QGuiApplication::clipboard()->setImage(FormImage(window));
+}
+
+std::unique_ptr<QPrinter> DefaultPrinter(QString* why)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        if (why)
+            *why = QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+        return nullptr;
+    }
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+std::optional<QString> PrintForm(QWidget* window, QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(true);
+    const QImage image = FormImage(window);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString name = printer.printerName().isEmpty() ? printer.outputFileName()
+                                                               : printer.printerName();
+        return QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(name);
+    }
+    // Screen size on paper: one window pixel is one pixel of the window's screen.
+    const double scale = double(printer.resolution()) / double(window->logicalDpiX());
+    painter.scale(scale, scale);
+    painter.drawImage(QPoint(0, 0), image);
+    if (!painter.end())
+        return QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.");
+    return std::nullopt;
+}
+
+} // namespace kavelo

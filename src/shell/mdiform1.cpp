@@ -1,8 +1,14 @@
 #include "shell/mdiform1.h"
 
 #include "calibration/factorfile.h"
+#include "calibration/factors.h"
+#include "display/frmdisplay.h"
+#include "output/printcopy.h"
 #include "platform/clicklabel.h"
+#include "probe/commands.h"
+#include "probe/portselection.h"
 #include "probe/probelink.h"
+#include "service/frmwanschluss.h"
 #include "shell/artwork.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
@@ -21,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -56,6 +63,8 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     setWindowTitle(u"KAVELO 2.2"_s);
     if (!m_env.endProgram)
         m_env.endProgram = [] { QCoreApplication::exit(0); };
+    if (!m_env.printer)
+        m_env.printer = DefaultPrinter;
     if (m_env.devices) {
         m_devices = *m_env.devices;
     } else {
@@ -90,6 +99,11 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
     connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
+
+    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportProbeTrouble);
+    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
+        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
+    });
 }
 
 MDIForm1::~MDIForm1()
@@ -141,6 +155,17 @@ void MDIForm1::buildMenus()
 
     connect(mnuBeenden, &QAction::triggered, this, &MDIForm1::Exitus);
     connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
+    connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
+    // Pending events run first, so a click that arrives while a reply is awaited is not lost.
+    connect(mnuMessStart, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] { imgMenu_Click(5); });
+    });
+    connect(mnuMessStop, &QAction::triggered, this, [this] {
+        QTimer::singleShot(0, this, [this] { imgMenu_Click(6); });
+    });
+    connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
+    connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
+    connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
 }
 
 void MDIForm1::buildToolbar()
@@ -168,6 +193,7 @@ void MDIForm1::buildToolbar()
         Toolbar1->addWidget(box);
     }
     connect(tlbEnd, &QAction::triggered, this, &MDIForm1::Exitus);
+    connect(tlbDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
 }
 
 void MDIForm1::buildSideMenu()
@@ -209,6 +235,7 @@ void MDIForm1::buildSideMenu()
         image->setAlignment(Qt::AlignCenter);
         image->setCursor(Qt::PointingHandCursor);
         image->installEventFilter(this);
+        connect(image, &ClickLabel::clicked, this, [this, i = i] { imgMenu_Click(i); });
 
         auto* caption = new QLabel(entry);
         caption->setObjectName(u"lblMenu_%1"_s.arg(i));
@@ -341,17 +368,21 @@ void MDIForm1::MDIForm_Load()
     m_bar->cmbMessT->setCurrentIndex(0);
     // 12. The saved basic settings.
     setComboBoxes(*m_bar, m_env.programDir);
-    // 13. The connection test window opens here once it exists.
+    // 13. The connection test is the first child window.
+    loadConnectionTest();
     // 14. Nothing to print yet.
     tlbDrucken->setEnabled(false);
     mnuDrucken->setEnabled(false);
 
+    // Start and stop wait for a measuring mode; the continue step of the connection test or a
+    // mode choice enables them.
+    setCommandEnabled(HostCommand::Start, false);
+    setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {mnuReplay, mnuSpeichern, mnuCopy, mnuDisplay, mnuAnwLangzeit, mnuAnwRechteck,
-                       mnuMessStart, mnuMessStop, mnuAnwKalib, mnuTest, mnuAnschluss, tlbReplay,
-                       tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest,
+                       tlbReplay, tlbSpeichern})
         a->setEnabled(false);
-    for (int i : {1, 3, 4, 5, 6})
+    for (int i : {3, 4})
         imgMenu[std::size_t(i)]->setEnabled(false);
 
     Timer1_Timer();
@@ -384,6 +415,246 @@ void MDIForm1::Timer1_Timer()
 void MDIForm1::cmbMessTyp_Click()
 {
     m_bar->UnlockSettingsBar();
+    // The port itself changes only at the next mode choice or connection test.
+    if (MeasurementMode == 4 && m_display)
+        m_display->StopMessung();
+}
+
+QString MDIForm1::panelText(int number) const
+{
+    const QLabel* p = panel(number);
+    return p ? p->text() : QString();
+}
+
+void MDIForm1::setPanelText(int number, const QString& text)
+{
+    if (QLabel* p = panel(number))
+        p->setText(text);
+}
+
+void MDIForm1::setBatteryWarning(bool visible, const QString& caption)
+{
+    if (visible)
+        lblBatt->setText(caption);
+    lblBatt->setVisible(visible);
+}
+
+void MDIForm1::setCommandEnabled(HostCommand command, bool enabled)
+{
+    switch (command) {
+    case HostCommand::Start:
+        imgMenu[5]->setEnabled(enabled);
+        mnuMessStart->setEnabled(enabled);
+        break;
+    case HostCommand::Stop:
+        imgMenu[6]->setEnabled(enabled);
+        mnuMessStop->setEnabled(enabled);
+        break;
+    case HostCommand::Replay:
+        tlbReplay->setEnabled(enabled);
+        mnuReplay->setEnabled(enabled);
+        break;
+    case HostCommand::Save:
+        tlbSpeichern->setEnabled(enabled);
+        mnuSpeichern->setEnabled(enabled);
+        break;
+    case HostCommand::Print:
+        tlbDrucken->setEnabled(enabled);
+        mnuDrucken->setEnabled(enabled);
+        break;
+    }
+}
+
+void MDIForm1::showChild(QWidget* child)
+{
+    // Borderless and fixed at the top left: the child cannot be moved or resized.
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(child, Qt::SubWindow | Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setGeometry(QRect(QPoint(0, 0), child->size()));
+    sub->show();
+    sub->raise();
+    m_mdiArea->setActiveSubWindow(sub);
+}
+
+void MDIForm1::closeChild(QWidget* child)
+{
+    if (!child)
+        return;
+    if (child == m_display)
+        m_display = nullptr;
+    if (child == m_connectionTest)
+        m_connectionTest = nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+        sub->close();
+    else
+        child->close();
+}
+
+void MDIForm1::loadConnectionTest()
+{
+    auto* test = new frmWAnschluss(*this);
+    test->setAttribute(Qt::WA_DeleteOnClose);
+    m_connectionTest = test;
+    test->Form_Load();
+    showChild(test);
+}
+
+void MDIForm1::InitMessung()
+{
+    const PortOpenResult result =
+        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_bar->cmbMessTyp->currentText(), m_devices);
+    if (result.opened)
+        m_probeTroubleReported = false;
+    else if (!DemoMode)
+        reportProbeTrouble(result.error);
+}
+
+void MDIForm1::reportProbeTrouble(const QString& reason)
+{
+    // The connection test shows its own result; elsewhere the user hears of it once.
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+        return;
+    m_probeTroubleReported = true;
+    showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
+               "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
+               "prüfen Sie unter \"%3\" > \"%4\"."_s
+                   .arg(m_bar->cmbMessTyp->currentText(), reason, Text(14), Text(17)));
+}
+
+void MDIForm1::closeMeasuringWindows()
+{
+    closeChild(m_connectionTest);
+    closeChild(m_display);
+}
+
+void MDIForm1::sendMeasureSettings()
+{
+    const MeasureSelection sel = m_bar->selection();
+    SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
+}
+
+void MDIForm1::imgMenu_Click(int index)
+{
+    if (index >= 1 && index <= 6)
+        shpMenu[std::size_t(index)]->hide();
+    m_bar->TakeOverSettings();
+    const std::array<QComboBox*, 6> boxes{m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
+                                          m_bar->cmbMessMW,  m_bar->cmbMessDT,       m_bar->cmbMessT};
+    for (QComboBox* box : boxes) {
+        box->setEnabled(true);
+        box->setVisible(true);
+    }
+    setCommandEnabled(HostCommand::Print, true);
+    setCommandEnabled(HostCommand::Start, true);
+    setCommandEnabled(HostCommand::Stop, true);
+    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+
+    switch (index) {
+    case 1: {
+        MeasurementMode = 4;
+        if (ConnectionTestActive && m_connectionTest)
+            m_connectionTest->Command1_Click();
+        for (QComboBox* box : {m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
+            box->setEnabled(false);
+        // The window about to be replaced takes no more probe replies: reopening the port
+        // below must not end its cycle with zeros on the status bar.
+        if (m_display)
+            m_display->Unload();
+        InitMessung();
+        closeMeasuringWindows();
+        auto* display = new frmDisplay(*this);
+        display->setAttribute(Qt::WA_DeleteOnClose);
+        m_display = display;
+        display->Form_Load();
+        display->lblWindow->setText(u"Display"_s);
+        showChild(display);
+        if (!DemoMode)
+            sendMeasureSettings();
+        break;
+    }
+    case 5: {
+        if (MeasurementMode == 4)
+            imgMenu_Click(1);
+        DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+        m_bar->LockSettingsBar();
+        const MeasureSelection sel = m_bar->selection();
+        ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+        if (MeasurementMode == 4) {
+            if (!DemoMode)
+                sendMeasureSettings();
+            if (m_display)
+                m_display->StartMessung();
+        }
+        setCommandEnabled(HostCommand::Start, false);
+        setCommandEnabled(HostCommand::Stop, true);
+        break;
+    }
+    case 6:
+        m_bar->UnlockSettingsBar();
+        if (MeasurementMode == 4) {
+            for (QComboBox* box : {m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
+                box->setEnabled(false);
+            if (m_display)
+                m_display->StopMessung();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MDIForm1::mnuAnschluss_Click()
+{
+    if (!m_connectionTest)
+        loadConnectionTest();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {
+        sub->raise();
+        m_mdiArea->setActiveSubWindow(sub);
+    }
+    for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Print, HostCommand::Start,
+                          HostCommand::Stop})
+        setCommandEnabled(c, false);
+}
+
+frmDisplay* MDIForm1::displayWindow() const
+{
+    return m_display;
+}
+
+frmWAnschluss* MDIForm1::connectionTestWindow() const
+{
+    return m_connectionTest;
+}
+
+QWidget* MDIForm1::modeWindow() const
+{
+    switch (MeasurementMode) {
+    case 4:
+        return m_display;
+    default:
+        return nullptr;
+    }
+}
+
+void MDIForm1::mnuCopy_Click()
+{
+    if (QWidget* window = modeWindow())
+        CopyFormToClipboard(window);
+}
+
+void MDIForm1::mnuDrucken_Click()
+{
+    QWidget* window = modeWindow();
+    if (!window)
+        return;
+    QString why;
+    const std::unique_ptr<QPrinter> printer = m_env.printer(&why);
+    if (!printer) {
+        showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(why));
+        return;
+    }
+    if (const auto error = PrintForm(window, *printer))
+        showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
 }
 
 void MDIForm1::mnuSaveSetup_Click()

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "platform/serialdevicemap.h"
+#include "shell/mainwindowhost.h"
 
 #include <QDateTime>
 #include <QMainWindow>
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
+class QPrinter;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -23,6 +28,8 @@ namespace kavelo {
 class ClickLabel;
 class ProbeLink;
 class SettingsBar;
+class frmDisplay;
+class frmWAnschluss;
 
 // What the main window takes from its surroundings; tests replace each part.
 struct MainWindowEnvironment {
@@ -33,11 +40,13 @@ struct MainWindowEnvironment {
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Ends the program once every window is closed.
     std::function<void()> endProgram;
+    // The printer for "Drucken": the system's default printer, or null with the reason.
+    std::function<std::unique_ptr<QPrinter>(QString* why)> printer;
 };
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
 // area that holds every child window. Closing it by any route ends the program.
-class MDIForm1 : public QMainWindow {
+class MDIForm1 : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 public:
     explicit MDIForm1(MainWindowEnvironment environment, QWidget* parent = nullptr);
@@ -47,7 +56,7 @@ public:
     // so that loading never waits on a dialog; showNotices() shows them.
     void MDIForm_Load();
     void showNotices();
-    void showNotice(const QString& text);
+    void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }
 
     // The single way out: probe port, child windows, main window, program.
@@ -57,12 +66,31 @@ public:
     void cmbMessTyp_Click();
     void mnuSaveSetup_Click();
 
-    SettingsBar* settingsBar() const { return m_bar; }
-    ProbeLink* probeLink() const { return m_link; }
+    // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
+    void imgMenu_Click(int index) override;
+    void mnuAnschluss_Click();
+    // Copy and print the window of the current mode.
+    void mnuCopy_Click();
+    void mnuDrucken_Click();
+    // The window the current mode prints and copies; null when there is none.
+    QWidget* modeWindow() const;
+
+    // The child windows while they are open.
+    frmDisplay* displayWindow() const;
+    frmWAnschluss* connectionTestWindow() const;
+
+    SettingsBar* settingsBar() const override { return m_bar; }
+    ProbeLink* probeLink() const override { return m_link; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    const SerialDeviceMap& devices() const { return m_devices; }
+    const SerialDeviceMap& devices() const override { return m_devices; }
+    QDateTime now() const override { return m_env.clock(); }
     // Status bar panels 1 to 8.
     QLabel* panel(int number) const;
+    QString panelText(int panel) const override;
+    void setPanelText(int panel, const QString& text) override;
+    void setBatteryWarning(bool visible, const QString& caption) override;
+    void setCommandEnabled(HostCommand command, bool enabled) override;
+    void closeChild(QWidget* child) override;
 
     // Menus and entries.
     QMenu* mnuDatei = nullptr;
@@ -116,6 +144,13 @@ private:
     void applyTexts();
     void keepAtTopLeft();
     void showHighlight(int index);
+    void showChild(QWidget* child);
+    void loadConnectionTest();
+    void InitMessung();
+    void closeMeasuringWindows();
+    void sendMeasureSettings();
+    // Tells the user once that the probe does not answer, until a port opens again.
+    void reportProbeTrouble(const QString& reason);
 
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
@@ -125,6 +160,9 @@ private:
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
     bool m_exiting = false;
+    bool m_probeTroubleReported = false;
+    QPointer<frmDisplay> m_display;
+    QPointer<frmWAnschluss> m_connectionTest;
 };
 
 } // namespace kavelo

@@ -1,4 +1,5 @@
 #include "../support/simprobe.h"
+#include "../support/windowtest.h"
 
 #include "calibration/factors.h"
 #include "probe/probelink.h"
@@ -30,22 +31,6 @@ using namespace kavelo;
 
 namespace {
 
-// A program directory holding copies of the shipped files.
-std::unique_ptr<QTemporaryDir> ProgramDir()
-{
-    auto dir = std::make_unique<QTemporaryDir>();
-    for (const QString& name : QDir(KAVELO_DATA_DIR).entryList(QDir::Files))
-        QFile::copy(QDir(KAVELO_DATA_DIR).filePath(name), dir->filePath(name));
-    return dir;
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 MDIForm1* MainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -74,14 +59,6 @@ std::unique_ptr<MDIForm1> LoadedWindow(const QString& programDir)
     return w;
 }
 
-QStringList NoticeTexts(const QWidget* window)
-{
-    QStringList texts;
-    for (const QMessageBox* box : window->findChildren<QMessageBox*>())
-        texts << box->text();
-    return texts;
-}
-
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -94,15 +71,7 @@ private Q_SLOTS:
         MeasurementMode = 7;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    void cleanup()
-    {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parent())
-                windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            delete w.data();
-    }
+    void cleanup() { DeleteTopLevelWindows(); }
 
     void languageButtonShowsMainWindowInThatLanguage()
     {

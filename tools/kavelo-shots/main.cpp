@@ -1,11 +1,17 @@
-// Renders the program's windows to PNG files, the way the user sees them, without a display:
+// Renders the program's windows to PNG files (start window, main window, and the display
+// window during a demo run), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
+#include "display/frmdisplay.h"
+#include "service/frmwanschluss.h"
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/program.h"
+#include "shell/settingsbar.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QPixmap>
@@ -74,5 +80,24 @@ int main(int argc, char** argv)
         return 1;
     }
     saved = Save(main, out, QStringLiteral("MDIForm1")) && saved;
+
+    // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
+    main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+    if (frmWAnschluss* test = main->connectionTestWindow())
+        test->Command1->click();
+    main->imgMenu_Click(5);
+    frmDisplay* display = main->displayWindow();
+    if (!display || !display->running()) {
+        std::fprintf(stderr, "kavelo-shots: the display run did not start\n");
+        return 1;
+    }
+    for (int i = 0; i < 8; ++i) {
+        display->Timer2_Timer();
+        display->Timer1_Timer();
+    }
+    Settle();
+    saved = Save(display, out, QStringLiteral("frmDisplay")) && saved;
+    saved = Save(main, out, QStringLiteral("MDIForm1-display")) && saved;
+    main->imgMenu_Click(6);
     return saved ? 0 : 1;
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "display/measurementcycle.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+
+namespace kavelo {
+
+// One axis in the relative display: its share of the resultant's square as a percentage text
+// and as a bar width.
+struct AxisShare {
+    QString percentText; // "36,00 %" with the user's separator; empty when E is 0
+    int barWidth = 0;    // in the unit of fullWidth
+};
+
+// X, Y, Z in this order. A² / E² of each axis; the three bars together are as long as the
+// resultant's bar (fullWidth). With E = 0 there is no share to show: empty texts, no bars.
+std::array<AxisShare, 3> RelativeShares(const CycleReading& reading, int fullWidth);
+
+// "100,00 %" or "100.00 %": the resultant's own share.
+QString FullSharePercentText();
+
+// A value label: the range's number pattern ("0", "0.0", "0.00" for the range index 0, 1, 2)
+// with the user's separator and " V/m".
+QString FieldValueText(float value, int rangeIndex);
+
+// What a value label says instead of a value when its axis overflowed.
+inline const QString OverflowText = QStringLiteral("OVERFLOW");
+
+// True when a status bar panel's raw reading ("1023") marks an overflow.
+bool PanelShowsOverflow(const QString& panelText);
+
+// Whole seconds from the start of a run to now, also across midnight.
+qint64 ElapsedRunSeconds(const QDateTime& start, const QDateTime& now);
+
+} // namespace kavelo

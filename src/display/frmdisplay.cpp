@@ -1,0 +1,304 @@
+#include "display/frmdisplay.h"
+
+#include "calibration/factors.h"
+#include "display/displayformat.h"
+#include "probe/commands.h"
+#include "shell/mainwindowhost.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's layout is drawn in twips; 15 twips make a pixel.
+constexpr int Px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+constexpr int BarWidthTwips = 6405;
+constexpr int HeadingHeight = 540;
+constexpr int ValueHeight = 1215;
+constexpr int BarHeight = 405;
+constexpr int PercentHeight = 495;
+
+QFont SansFont(int points, bool bold)
+{
+    QFont f(u"MS Sans Serif"_s, points, bold ? QFont::Bold : QFont::Normal);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QFont DigitFont()
+{
+    QFont f(u"Arial"_s, 48);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    return label;
+}
+
+} // namespace
+
+frmDisplay::frmDisplay(MainWindowHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(u"frmDisplay"_s);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    buildElements();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(u"Timer1"_s);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(u"Timer2"_s);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(u"Timer3"_s);
+    connect(Timer1, &QTimer::timeout, this, &frmDisplay::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &frmDisplay::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &frmDisplay::Timer3_Timer);
+    newCycle();
+}
+
+frmDisplay::~frmDisplay()
+{
+    Unload();
+}
+
+void frmDisplay::buildElements()
+{
+    lblWindow = MakeLabel(this, u"lblWindow"_s, 0, 0, 18375, HeadingHeight);
+    lblWindow->setFont(SansFont(18, true));
+    lblWindow->setAutoFillBackground(true);
+    QPalette title = lblWindow->palette();
+    title.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    title.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::HighlightedText));
+    lblWindow->setPalette(title);
+
+    // The frame behind the bars goes first so the bars lie on it.
+    Label4[11] = MakeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);
+    Label4[11]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label4[11]->setFont(SansFont(12, true));
+    Label4[11]->setStyleSheet(u"#Label4_11 { background: white; border: 1px solid #808080; }"_s);
+
+    const std::tuple<int, int, QLabel**, const char*, int, const char*> rows[] = {
+        {8, 540, &lblErsatzFSt, "lblErsatzFSt", 1110, "#00ff00"},
+        {12, 2670, &lblxWert, "lblxWert", 3210, "#ffff80"},
+        {9, 4740, &lblyWert, "lblyWert", 5310, "#ffff80"},
+        {10, 6930, &lblzWert, "lblzWert", 7500, "#ffff80"},
+    };
+    for (const auto& [index, headingTop, value, name, valueTop, colour] : rows) {
+        QLabel* heading = MakeLabel(this, u"Label4_%1"_s.arg(index), 150, headingTop, BarWidthTwips, HeadingHeight);
+        heading->setFont(SansFont(24, true));
+        heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Label4[std::size_t(index)] = heading;
+
+        const QString objectName = QString::fromLatin1(name);
+        *value = MakeLabel(this, objectName, 150, valueTop, BarWidthTwips, ValueHeight);
+        (*value)->setFont(DigitFont());
+        (*value)->setStyleSheet(u"#%1 { background: black; color: %2; }"_s.arg(objectName, QString::fromLatin1(colour)));
+        (*value)->setAlignment(index == 8 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    const std::tuple<QLabel**, const char*, int, QLabel**, const char*, int, int> bars[] = {
+        {&lblE, "lblE", 1110, &lblEProzent, "lblEProzent", 6810, 1560},
+        {&lblX, "lblX", 3210, &lblXProzent, "lblXProzent", 6750, 3630},
+        {&lblY, "lblY", 5310, &lblYProzent, "lblYProzent", 6750, 5820},
+        {&lblZ, "lblZ", 7500, &lblZProzent, "lblZProzent", 6720, 7950},
+    };
+    for (const auto& [bar, barName, barTop, percent, percentName, percentLeft, percentTop] : bars) {
+        *bar = MakeLabel(this, QString::fromLatin1(barName), 6720, barTop, BarWidthTwips, BarHeight);
+        (*bar)->setAutoFillBackground(true);
+        *percent = MakeLabel(this, QString::fromLatin1(percentName), percentLeft, percentTop, BarWidthTwips,
+                             PercentHeight);
+        (*percent)->setFont(SansFont(24, false));
+        (*percent)->setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+    Label4[13] = MakeLabel(this, u"Label4_13"_s, 180, 9000, 3705, HeadingHeight);
+    Label4[13]->setFont(SansFont(24, true));
+    Label4[13]->setText(u"Status:"_s);
+    lblStatus = MakeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
+    lblStatus->setFont(SansFont(24, true));
+    lblStatus->setAlignment(Qt::AlignCenter);
+}
+
+void frmDisplay::newCycle()
+{
+    delete m_cycle;
+    SettingsBar* bar = m_host.settingsBar();
+    m_cycle = new MeasurementCycle(
+        m_host.probeLink(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    connect(m_cycle, &MeasurementCycle::panelText, this,
+            [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
+    connect(m_cycle, &MeasurementCycle::batteryWarning, this,
+            [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
+    connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
+    connect(m_cycle, &MeasurementCycle::finished, this, &frmDisplay::showRelative);
+}
+
+const CycleReading& frmDisplay::DisplayReading() const
+{
+    return m_cycle->reading();
+}
+
+void frmDisplay::Form_Load()
+{
+    lblWindow->setText(Text(38));
+    Label4[8]->setText(Text(39));
+    Label4[12]->setText(Text(42));
+    Label4[9]->setText(Text(43));
+    Label4[10]->setText(Text(44));
+    Label4[11]->setText(Text(40));
+
+    setFixedSize(Px(13405), Px(9720));
+
+    m_host.setCommandEnabled(HostCommand::Start, true);
+    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Replay, false);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+
+    const MeasureSelection sel = m_host.settingsBar()->selection();
+    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+
+    // Timers off, values and drift 0: a fresh cycle.
+    stopTimers();
+    m_running = false;
+    newCycle();
+
+    const QTime time = m_host.now().time();
+    DemoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
+
+    Timer1->setInterval(LabelIntervalMs);
+    Timer2->setInterval(CycleIntervalMs);
+    Timer3->setInterval(LimitIntervalMs);
+
+    move(0, 0);
+
+    const std::pair<QLabel*, QColor> colours[] = {{lblE, QColor(0, 0, 128)},
+                                                  {lblX, QColor(0, 255, 0)},
+                                                  {lblY, QColor(255, 128, 0)},
+                                                  {lblZ, QColor(255, 0, 0)}};
+    for (const auto& [bar, colour] : colours) {
+        QPalette p = bar->palette();
+        p.setColor(QPalette::Window, colour);
+        bar->setPalette(p);
+    }
+    for (QLabel* bar : {lblX, lblY, lblZ})
+        bar->resize(0, bar->height());
+    for (QLabel* percent : {lblXProzent, lblYProzent, lblZProzent})
+        percent->clear();
+    lblEProzent->setText(FullSharePercentText());
+}
+
+void frmDisplay::StartMessung()
+{
+    stopTimers();
+    m_running = false;
+    const unsigned generation = ++m_runGeneration;
+    for (QLabel* value : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
+        value->clear();
+    m_runStart = m_host.now();
+    const MeasureSelection sel = m_host.settingsBar()->selection();
+    // In demo mode this returns at once; with the probe the run begins once the probe has
+    // its settings, and the twelve hours count from then.
+    SendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
+        if (generation != m_runGeneration)
+            return;
+        m_runStart = m_host.now();
+        m_running = true;
+        Timer1->start();
+        Timer2->start();
+        Timer3->start();
+    });
+}
+
+void frmDisplay::StopMessung()
+{
+    stopTimers();
+    m_running = false;
+    ++m_runGeneration;
+    m_host.setCommandEnabled(HostCommand::Start, true);
+}
+
+void frmDisplay::stopTimers()
+{
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
+void frmDisplay::Unload()
+{
+    stopTimers();
+    m_running = false;
+    ++m_runGeneration;
+    // Its job on the link is dropped with it; replies still on the wire are read but not used.
+    delete m_cycle;
+    m_cycle = nullptr;
+}
+
+void frmDisplay::closeEvent(QCloseEvent* event)
+{
+    Unload();
+    QWidget::closeEvent(event);
+}
+
+void frmDisplay::Timer2_Timer()
+{
+    if (m_cycle)
+        m_cycle->tick(); // a cycle still on the wire makes this tick skip
+}
+
+void frmDisplay::showRelative()
+{
+    const std::array<AxisShare, 3> shares = RelativeShares(m_cycle->reading(), Px(BarWidthTwips));
+    QLabel* const percents[] = {lblXProzent, lblYProzent, lblZProzent};
+    QLabel* const bars[] = {lblX, lblY, lblZ};
+    for (std::size_t i = 0; i < 3; ++i) {
+        percents[i]->setText(shares[i].percentText);
+        bars[i]->resize(shares[i].barWidth, bars[i]->height());
+    }
+}
+
+void frmDisplay::Timer1_Timer()
+{
+    if (!m_cycle)
+        return;
+    const int rangeIndex = m_host.settingsBar()->cmbMessBereich->currentIndex();
+    const CycleReading& r = m_cycle->reading();
+    lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
+    const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
+    for (const auto& [label, value, panel] : axes) {
+        label->setText(FieldValueText(value, rangeIndex));
+        if (PanelShowsOverflow(m_host.panelText(panel))) {
+            label->setText(OverflowText);
+            lblErsatzFSt->setText(OverflowText);
+        }
+    }
+}
+
+void frmDisplay::Timer3_Timer()
+{
+    if (m_running && ElapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
+        StopMessung();
+}
+
+} // namespace kavelo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "display/measurementcycle.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QTimer;
+
+namespace kavelo {
+
+class MainWindowHost;
+
+// The display mode's window: the resultant and the three axes in large digits, each axis's
+// share of the resultant as bar and percentage, and the probe's range and filter. Three timers
+// drive a run: the measurement cycle, the value labels, and the twelve-hour run limit.
+class frmDisplay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int RunLimitSeconds = 43200;
+    static constexpr int CycleIntervalMs = 500;
+    static constexpr int LabelIntervalMs = 500;
+    static constexpr int LimitIntervalMs = 1000;
+
+    explicit frmDisplay(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmDisplay() override;
+
+    // Texts, size, zero values, demo seed; enables start and stop in the main window.
+    void Form_Load();
+    void StartMessung();
+    void StopMessung();
+    // Stops the timers and lets go of the probe: a cycle still on the wire reports nothing.
+    void Unload();
+
+    // The measurement cycle and the relative display.
+    void Timer2_Timer();
+    // The value labels.
+    void Timer1_Timer();
+    // The run limit.
+    void Timer3_Timer();
+
+    bool running() const { return m_running; }
+    const CycleReading& DisplayReading() const;
+    MeasurementCycle* cycle() const { return m_cycle; }
+
+    QLabel* lblWindow = nullptr;
+    std::array<QLabel*, 14> Label4{}; // indices 8 to 13
+    QLabel* lblErsatzFSt = nullptr;
+    QLabel* lblxWert = nullptr;
+    QLabel* lblyWert = nullptr;
+    QLabel* lblzWert = nullptr;
+    QLabel* lblE = nullptr;
+    QLabel* lblEProzent = nullptr;
+    QLabel* lblX = nullptr;
+    QLabel* lblXProzent = nullptr;
+    QLabel* lblY = nullptr;
+    QLabel* lblYProzent = nullptr;
+    QLabel* lblZ = nullptr;
+    QLabel* lblZProzent = nullptr;
+    QLabel* lblStatus = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildElements();
+    void newCycle();
+    void showRelative();
+    void stopTimers();
+
+    MainWindowHost& m_host;
+    MeasurementCycle* m_cycle = nullptr;
+    QDateTime m_runStart;
+    bool m_running = false;
+    // Counts starts and stops, so a start whose settings exchange ends after a stop (or after
+    // a later start) does not switch the timers on.
+    unsigned m_runGeneration = 0;
+};
+
+} // namespace kavelo
