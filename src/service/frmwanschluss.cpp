@@ -1,21 +1,272 @@
 #include "service/frmwanschluss.h"
 
+#include "probe/portselection.h"
+#include "probe/probelink.h"
+#include "probe/protocol.h"
+#include "service/replytrace.h"
 #include "shell/mainwindowhost.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <optional>
 
 namespace kavelo {
 
-// Placeholder until the window is written.
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's layout is drawn in twips, 15 to a pixel.
+constexpr int Px(int twips)
+{
+    return (twips + 7) / 15;
+}
+constexpr QRect TwipsRect(int left, int top, int width, int height)
+{
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+constexpr QSize DesignSize(Px(13405), Px(9720));
+constexpr int TitleHeight = Px(525);
+
+// Range 1000 V/m with the broadband filter: the probe answers it with its code, and it is a
+// sensible setting to leave the probe in.
+constexpr int TestSettingsCode = 140;
+
+const QString DemoMessage =
+    u"Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!"_s;
+const QString ChoosePortMessage = u"Bitte stellen Sie einen gültigen COM-Port ein!"_s;
+const QString FailureMessage = u"Die Verbindung zur Sonde ist fehlerhaft. Bitte überprüfen Sie "
+                               u"die Anschlüsse und schalten die Sonde ein!"_s;
+const QString SuccessMessage =
+    u"Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!"_s;
+const QString PortActiveSuffix = u" ist aktiv!"_s;
+
+// The side-menu command that "Weiter " continues with, by the mode that held before: right
+// after start and from the display it is the display, otherwise the mode that was chosen.
+std::optional<int> ContinueMenuIndex(int modeBefore)
+{
+    switch (modeBefore) {
+    case 0:
+    case 4:
+        return 1;
+    case 2:
+        return 4;
+    case 3:
+        return 3;
+    default:
+        return std::nullopt;
+    }
+}
+
+QFont BoldFont(QFont font, int points)
+{
+    font.setPointSize(points);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* MessageLabel(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(BoldFont(label->font(), 12));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& place)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
 frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent) : QWidget(parent), m_host(host)
 {
-    setObjectName(QStringLiteral("frmWAnschluss"));
+    setObjectName(u"frmWAnschluss"_s);
+    setAutoFillBackground(true);
+
+    lblWindow = new QLabel(u"Verbindung zur Sonde testen"_s, this);
+    lblWindow->setObjectName(u"lblWindow"_s);
+    lblWindow->setFont(BoldFont(lblWindow->font(), 18));
+    lblWindow->setAlignment(Qt::AlignCenter);
+    lblWindow->setAutoFillBackground(true);
+    QPalette title = lblWindow->palette();
+    title.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    title.setColor(QPalette::WindowText, Qt::white);
+    lblWindow->setPalette(title);
+
+    cmdAnschluss = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
+    connect(cmdAnschluss, &QPushButton::clicked, this, &frmWAnschluss::cmdAnschluss_Click);
+    lblMsg = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
+    Label2 = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
+    Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
+    connect(Command1, &QPushButton::clicked, this, &frmWAnschluss::Command1_Click);
+
+    Picture1 = new QPlainTextEdit(this);
+    Picture1->setObjectName(u"Picture1"_s);
+    Picture1->setReadOnly(true);
+    Picture1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Picture1->setGeometry(TwipsRect(8370, 600, 1935, 8835));
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(u"List1"_s);
+    List1->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+
+    resize(DesignSize);
 }
+
 frmWAnschluss::~frmWAnschluss() = default;
-void frmWAnschluss::Form_Load() {}
-void frmWAnschluss::initPorts() {}
-void frmWAnschluss::cmdAnschluss_Click() {}
-void frmWAnschluss::Command1_Click() {}
-QStringList frmWAnschluss::pictureLines() const { return {}; }
+
+QSize frmWAnschluss::sizeHint() const
+{
+    return DesignSize;
+}
+
+void frmWAnschluss::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
+}
+
+void frmWAnschluss::Form_Load()
+{
+    lblWindow->setText(Text(30));
+    cmdAnschluss->setText(Text(31));
+    Command1->setText(Text(32));
+
+    resize(DesignSize);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->setGeometry(QRect(QPoint(0, 0), frame->sizeHint()));
+    else
+        move(0, 0);
+
+    // The link hands over everything waiting at the port on each read; nothing to set for that.
+    initPorts();
+    clearTrace();
+
+    m_host.setCommandEnabled(HostCommand::Replay, false);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+    m_host.setCommandEnabled(HostCommand::Print, false);
+}
+
+void frmWAnschluss::initPorts()
+{
+    const SettingsBar* bar = m_host.settingsBar();
+    ProbeLink* link = m_host.probeLink();
+    if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0)
+        return;
+    // A port that cannot be opened stays closed: the test is where the user learns of it,
+    // as a probe that does not answer.
+    OpenSelectedPort(*link, bar->cmbMessTyp->currentText(), m_host.devices());
+}
+
+void frmWAnschluss::cmdAnschluss_Click()
+{
+    if (m_testRunning)
+        return;
+    ConnectionTestActive = true;
+
+    const SettingsBar* bar = m_host.settingsBar();
+    ProbeLink* link = m_host.probeLink();
+    if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0) {
+        lblMsg->setText(DemoMessage);
+        Label2->setText(ChoosePortMessage);
+        Q_EMIT testFinished();
+        return;
+    }
+
+    clearTrace();
+    // Stays until a character from the probe replaces it.
+    lblMsg->setText(FailureMessage);
+    link->close();
+    Label2->setText(bar->cmbMessTyp->currentText() + PortActiveSuffix);
+    initPorts();
+
+    m_testRunning = true;
+    cmdAnschluss->setEnabled(false);
+    LastReplyValue = 0.0f;
+    m_tracedCharacters = 0;
+
+    ProbeStep step;
+    step.command = "WS" + QByteArray::number(TestSettingsCode);
+    step.onChunk = [this](const QByteArray& chunk) { traceChunk(chunk); };
+    // A reply cut short by the time limit or a broken port is judged by what did arrive.
+    step.onReply = [this](const ProbeReply& reply) { endTest(reply.text); };
+    // With this window as the context a reply that comes after the window closed calls nobody.
+    link->run(this, {step}, {}, ConnectionTestTimeoutMs);
+}
+
+void frmWAnschluss::traceChunk(const QByteArray& chunk)
+{
+    printLine(QString::number(chunk.size()));
+    for (const char c : chunk)
+        List1->addItem(TraceLine(++m_tracedCharacters, c));
+    List1->scrollToBottom();
+}
+
+void frmWAnschluss::endTest(const QByteArray& received)
+{
+    const int value = DigitsValue(received).value_or(0);
+    LastReplyValue = float(value);
+    printLine(ReplyValueLine(value));
+    if (List1->count() > 0)
+        lblMsg->setText(SuccessMessage);
+    m_testRunning = false;
+    cmdAnschluss->setEnabled(true);
+    Q_EMIT testFinished();
+}
+
+void frmWAnschluss::Command1_Click()
+{
+    ConnectionTestActive = false;
+    m_host.setCommandEnabled(HostCommand::Start, true);
+    m_host.setCommandEnabled(HostCommand::Stop, true);
+    initPorts();
+
+    // Closing lets the main window delete this window; the steps after it use copies only.
+    MainWindowHost& host = m_host;
+    const SettingsBar* bar = host.settingsBar();
+    const int portIndex = bar ? bar->cmbMessTyp->currentIndex() : -1;
+    const int modeBefore = MeasurementMode;
+    host.closeChild(this);
+
+    if (portIndex <= 0)
+        InitEinstellungen(portIndex);
+    if (const auto index = ContinueMenuIndex(modeBefore))
+        host.imgMenu_Click(*index);
+}
+
+QStringList frmWAnschluss::pictureLines() const
+{
+    return m_pictureLines;
+}
+
+void frmWAnschluss::clearTrace()
+{
+    List1->clear();
+    Picture1->clear();
+    m_pictureLines.clear();
+}
+
+void frmWAnschluss::printLine(const QString& line)
+{
+    m_pictureLines.append(line);
+    Picture1->appendPlainText(line);
+}
 
 } // namespace kavelo

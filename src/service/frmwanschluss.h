@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -23,6 +25,9 @@ class frmWAnschluss : public QWidget {
 public:
     explicit frmWAnschluss(MainWindowHost& host, QWidget* parent = nullptr);
     ~frmWAnschluss() override;
+
+    // The design size, so the main window's child frame takes it over.
+    QSize sizeHint() const override;
 
     // Texts, size, port, empty trace; disables the main window's file and print commands.
     void Form_Load();
@@ -50,9 +55,19 @@ public:
 Q_SIGNALS:
     void testFinished();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void clearTrace();
+    void printLine(const QString& line);
+    void traceChunk(const QByteArray& chunk);
+    void endTest(const QByteArray& received);
+
     MainWindowHost& m_host;
     bool m_testRunning = false;
+    QStringList m_pictureLines;
+    int m_tracedCharacters = 0;
 };
 
 } // namespace kavelo

@@ -1,0 +1,90 @@
+#pragma once
+
+// A stand-in for the main window in child-window tests: a real settings bar, probe link and
+// device map, and a record of what the child asked the main window to do.
+
+#include "platform/serialdevicemap.h"
+#include "probe/probelink.h"
+#include "shell/mainwindowhost.h"
+#include "shell/settingsbar.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+class FakeHost : public kavelo::MainWindowHost {
+public:
+    FakeHost() : m_bar(new kavelo::SettingsBar(&m_owner)) {}
+
+    // The port box holds "Demo" and these names; `index` selects one (0 is "Demo").
+    void setPorts(const QStringList& names, int index = 0)
+    {
+        m_bar->setPorts(names);
+        m_bar->cmbMessTyp->setCurrentIndex(index);
+    }
+    void setDevices(kavelo::SerialDeviceMap devices) { m_devices = std::move(devices); }
+    void setNow(const QDateTime& now) { m_now = now; }
+
+    // The state a command was last set to; nullopt when the child never touched it.
+    std::optional<bool> commandEnabled(kavelo::HostCommand command) const
+    {
+        std::optional<bool> state;
+        for (const auto& [c, enabled] : commandChanges)
+            if (c == command)
+                state = enabled;
+        return state;
+    }
+
+    kavelo::SettingsBar* settingsBar() const override { return m_bar; }
+    kavelo::ProbeLink* probeLink() const override { return &m_link; }
+    const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
+    QDateTime now() const override { return m_now; }
+
+    QString panelText(int panel) const override { return panels.value(panel); }
+    void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
+    void setBatteryWarning(bool visible, const QString& caption) override
+    {
+        batteryWarning = visible ? std::optional<QString>(caption) : std::nullopt;
+    }
+    void setCommandEnabled(kavelo::HostCommand command, bool enabled) override
+    {
+        commandChanges.append({command, enabled});
+    }
+
+    void imgMenu_Click(int index) override
+    {
+        menuClicks.append(index);
+        calls.append(QStringLiteral("imgMenu_Click(%1)").arg(index));
+    }
+    // As the main window does: the child goes at the next turn of the event loop, so windows
+    // passed here must be allocated with new.
+    void closeChild(QWidget* child) override
+    {
+        closedChildren.append(child);
+        calls.append(QStringLiteral("closeChild"));
+        child->hide();
+        child->deleteLater();
+    }
+    void showNotice(const QString& text) override { notices.append(text); }
+
+    QList<std::pair<kavelo::HostCommand, bool>> commandChanges;
+    QList<int> menuClicks;
+    QList<const QWidget*> closedChildren; // compared only, they may be gone
+    QStringList calls; // imgMenu_Click and closeChild in the order they came
+    QStringList notices;
+    QMap<int, QString> panels;
+    std::optional<QString> batteryWarning; // the caption while shown
+
+private:
+    QWidget m_owner;
+    kavelo::SettingsBar* m_bar;
+    mutable kavelo::ProbeLink m_link;
+    kavelo::SerialDeviceMap m_devices;
+    QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
+};
