@@ -1,0 +1,383 @@
+// Display mode through the main window: the connection test's way in, start and stop, the
+// probe on the wire, overflow and status texts, the run limit, a probe that goes away, copy
+// and print.
+#include "../support/simprobe.h"
+#include "../support/windowtest.h"
+
+#include "calibration/factors.h"
+#include "display/frmdisplay.h"
+#include "platform/clicklabel.h"
+#include "probe/probelink.h"
+#include "service/frmwanschluss.h"
+#include "shell/frmsplash.h"
+#include "shell/mdiform1.h"
+#include "shell/program.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kavelo;
+
+namespace {
+
+const QStringList SettingsCommands{"WS129", "RS", "RS"};
+const QStringList CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", "RS", "RS", "RS", "RS",
+                                "RS", "RS", "RS", "RS", "RS", "RS"};
+
+QStringList Repeated(const QStringList& list, int times)
+{
+    QStringList all;
+    for (int i = 0; i < times; ++i)
+        all += list;
+    return all;
+}
+
+// Factors 1 for every axis, range and filter.
+void UnitFactors()
+{
+    RangeFactorTable.fill(1.0f);
+    FilterFactorTable.fill(1.0f);
+    BatteryFactor = 0.01f;
+}
+
+// One cycle and one label refresh, as the two timers would run them.
+void RunCycle(frmDisplay* d)
+{
+    d->Timer2_Timer();
+    QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, 20000));
+    d->Timer1_Timer();
+}
+
+QStringList Values(const frmDisplay* d)
+{
+    return {d->lblErsatzFSt->text(), d->lblxWert->text(), d->lblyWert->text(), d->lblzWert->text()};
+}
+
+} // namespace
+
+class TestDisplayMode : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TextTable = Texts{};
+        ActivateDesignTexts();
+        DemoMode = false;
+        ConnectionTestActive = false;
+        MeasurementMode = 0;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        UnitFactors();
+        m_now = QDateTime(QDate(2026, 12, 15), QTime(14, 0, 0));
+        m_dir = ProgramDir();
+    }
+    void cleanup()
+    {
+        DeleteTopLevelWindows();
+        m_sim.stop();
+    }
+
+    // The user's way from the start window to a demo run and back to a stopped display.
+    void demoRunFromStartToStop()
+    {
+        QPointer<frmSplash> splash = StartProgram(m_dir->path());
+        QTest::mouseClick(splash->cmdSprache[0], Qt::LeftButton);
+        QTRY_VERIFY(splash.isNull());
+        MDIForm1* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<MDIForm1*>(top); m && m->isVisible())
+                w = m;
+        QVERIFY(w);
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+
+        // The connection test is the first child; no mode yet, so nothing to copy or print.
+        frmWAnschluss* test = w->connectionTestWindow();
+        QVERIFY(test && test->isVisible());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        QVERIFY(!w->mnuDrucken->isEnabled() && !w->imgMenu[5]->isEnabled());
+        QGuiApplication::clipboard()->setText("before");
+        w->mnuCopy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+
+        QTest::mouseClick(test->Command1, Qt::LeftButton);
+        QCOMPARE(MeasurementMode, 4);
+        frmDisplay* d = w->displayWindow();
+        QVERIFY(d && d->isVisible());
+        QTRY_VERIFY(!w->connectionTestWindow());
+        QCOMPARE(d->lblWindow->text(), "Display");
+        QCOMPARE(d->size(), QSize(894, 648));
+        QVERIFY(w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled() && w->mnuDrucken->isEnabled());
+        QCOMPARE(d->lblEProzent->text(), "100,00 %");
+
+        QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
+        QVERIFY(DemoMode);
+        d = w->displayWindow(); // start chooses the mode afresh
+        QVERIFY(d->running());
+        QVERIFY(d->Timer1->isActive() && d->Timer2->isActive() && d->Timer3->isActive());
+        QVERIFY(!w->imgMenu[5]->isEnabled() && !w->mnuMessStart->isEnabled() && w->imgMenu[6]->isEnabled());
+        QVERIFY(!w->settingsBar()->cmbMessBereich->isEnabled());
+        QVERIFY(!w->probeLink()->isOpen());
+
+        QSet<QString> seen;
+        QSet<int> widths;
+        for (int i = 0; i < 5; ++i) {
+            RunCycle(d);
+            QVERIFY(d->lblErsatzFSt->text().contains(QRegularExpression("^\\d+,\\d V/m$")));
+            QVERIFY(d->lblXProzent->text().contains(QRegularExpression("^\\d+,\\d\\d %$")));
+            // The three bars together are as long as the resultant's (each rounded to a pixel).
+            QVERIFY(qAbs(d->lblX->width() + d->lblY->width() + d->lblZ->width() - d->lblE->width()) <= 1);
+            seen.insert(Values(d).join('|'));
+            widths.insert(d->lblX->width());
+        }
+        QVERIFY2(seen.size() > 1 && widths.size() > 1, "the values change from cycle to cycle");
+        QCOMPARE(w->panel(4)->text(), ""); // demo leaves the status bar alone
+
+        const QStringList shown = Values(d);
+        QTest::mouseClick(w->imgMenu[6], Qt::LeftButton);
+        QVERIFY(!d->running() && !d->Timer1->isActive() && !d->Timer2->isActive());
+        QCOMPARE(Values(d), shown);
+        QVERIFY(w->imgMenu[5]->isEnabled() && w->mnuMessStart->isEnabled());
+        QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled() && !w->settingsBar()->cmbMessDT->isEnabled());
+    }
+
+    // With the probe: the wire order of a start and a cycle, overflow, status texts, values.
+    void probeRun_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("raw"); // x, y, z
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("values"); // E, X, Y, Z
+        QTest::newRow("X overflows") << 1 << 0 << QStringList{"1023", "300", "400"} << "100 V/m      < 30 Hz"
+                                     << QStringList{"OVERFLOW", "OVERFLOW", "30,0 V/m", "40,0 V/m"};
+        QTest::newRow("code 131") << 2 << 0 << QStringList{"300", "400", "0"} << "10 V/m      < 30 Hz"
+                                  << QStringList{"5,00 V/m", "3,00 V/m", "4,00 V/m", "0,00 V/m"};
+        QTest::newRow("code 135") << 2 << 1 << QStringList{"0", "0", "537"} << " 10 V/m      < 70 Hz"
+                                  << QStringList{"5,37 V/m", "0,00 V/m", "0,00 V/m", "5,37 V/m"};
+    }
+    void probeRun()
+    {
+        QFETCH(int, range);
+        QFETCH(int, filter);
+        QFETCH(QStringList, raw);
+        QFETCH(QString, status);
+        QFETCH(QStringList, values);
+        auto w = probeWindow();
+        QVERIFY(m_sim.control("x " + raw[0]) && m_sim.control("y " + raw[1]) && m_sim.control("z " + raw[2]));
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(range);
+        w->settingsBar()->cmbMessFilter->setCurrentIndex(filter);
+        w->imgMenu_Click(1);
+        frmDisplay* d = w->displayWindow();
+        QTRY_VERIFY(!w->probeLink()->busy());
+        m_sim.clearCommands();
+
+        w->imgMenu_Click(5);
+        d = w->displayWindow();
+        QTRY_VERIFY(d->running());
+        RunCycle(d);
+        const QString code = QString::number(128 + 4 * filter + (range == 2 ? 3 : range));
+        const QStringList settings{"WS" + code, "RS", "RS"};
+        QCOMPARE(m_sim.commands(), Repeated(settings, 3) + CycleCommands);
+        QCOMPARE(d->lblStatus->text(), status);
+        QCOMPARE(Values(d), values);
+        QCOMPARE(w->panel(3)->text(), code);
+        QCOMPARE(w->panel(4)->text(), raw[0]);
+        QCOMPARE(w->panel(7)->text(), "Ubat=4,80 V");
+        QVERIFY(!w->lblBatt->isVisibleTo(w.get()));
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+    }
+
+    // Demo cycles do not touch panels 4 to 6, so an overflow seen with the probe stays shown.
+    void overflowFromTheProbeOutlastsAModeChangeToDemo()
+    {
+        auto w = probeWindow();
+        QVERIFY(m_sim.control("y 1500"));
+        w->imgMenu_Click(5); // no mode chosen: nothing starts
+        QVERIFY(!w->displayWindow());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        RunCycle(w->displayWindow());
+        QCOMPARE(w->displayWindow()->lblyWert->text(), "OVERFLOW");
+        w->imgMenu_Click(6);
+
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        m_sim.clearCommands();
+        w->imgMenu_Click(5);
+        QVERIFY(DemoMode && !w->probeLink()->isOpen());
+        RunCycle(w->displayWindow());
+        QCOMPARE(w->displayWindow()->lblyWert->text(), "OVERFLOW");
+        QCOMPARE(w->displayWindow()->lblErsatzFSt->text(), "OVERFLOW");
+        QVERIFY(w->displayWindow()->lblxWert->text().endsWith(" V/m"));
+        QCOMPARE(m_sim.commands(), QStringList{}); // demo sends nothing
+    }
+
+    void runStartedAt1400EndsAt0200()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        QVERIFY(d->running());
+        m_now = QDateTime(QDate(2026, 12, 16), QTime(1, 59, 59));
+        d->Timer3_Timer();
+        QVERIFY(d->running());
+        m_now = QDateTime(QDate(2026, 12, 16), QTime(2, 0, 0));
+        d->Timer3_Timer();
+        QVERIFY(!d->running() && !d->Timer2->isActive());
+        QVERIFY(w->imgMenu[5]->isEnabled());
+    }
+
+    // A change of the port box stops a running display; the port stays as it was.
+    void portBoxChangeStopsTheRun()
+    {
+        auto w = probeWindow();
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        QVERIFY(!w->displayWindow()->running());
+        QVERIFY(w->probeLink()->isOpen());
+        QVERIFY(w->settingsBar()->cmbMessTyp->isEnabled());
+    }
+
+    // A mode choice during a connection test leaves the test through its continue step.
+    void modeChoiceEndsAnActiveConnectionTest()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        QPointer<frmWAnschluss> test = w->connectionTestWindow();
+        QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton); // demo: the test is active at once
+        QVERIFY(ConnectionTestActive);
+        w->mnuDisplay->trigger();
+        QVERIFY(!ConnectionTestActive);
+        QTRY_VERIFY(test.isNull());
+        QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
+        QVERIFY(w->displayWindow());
+
+        w->mnuAnschluss->trigger();
+        QVERIFY(w->connectionTestWindow());
+        for (QAction* a : {w->mnuDrucken, w->tlbDrucken, w->mnuMessStart, w->mnuMessStop, w->mnuReplay})
+            QVERIFY(!a->isEnabled());
+        QVERIFY(!w->imgMenu[5]->isEnabled() && !w->imgMenu[6]->isEnabled());
+    }
+
+    // Absent port, unplugged probe: the program goes on, values fall to 0, the user is told once.
+    void probeThatGoesAway()
+    {
+        auto w = probeWindow();
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        QTRY_VERIFY(d->running());
+        QVERIFY(m_sim.control("x 500"));
+        RunCycle(d);
+        QCOMPARE(d->lblxWert->text(), "50,0 V/m");
+
+        m_sim.kill();
+        for (int i = 0; i < 3; ++i)
+            RunCycle(d);
+        QCOMPARE(d->lblxWert->text(), "0,0 V/m");
+        QVERIFY(!w->probeLink()->isOpen());
+        QTRY_COMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY2(NoticeTexts(w.get()).first().contains("COM7"), qPrintable(NoticeTexts(w.get()).first()));
+        QVERIFY(d->running());
+        w->imgMenu_Click(6);
+        w.reset();
+
+        // A port that cannot be opened: told once, however often the mode is chosen.
+        auto absent = loadedWindow(SerialDeviceMap({{"\\Device\\Serial8", "COM9", "/nonexistent/tty9"}}));
+        absent->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+        absent->imgMenu_Click(1);
+        absent->imgMenu_Click(5);
+        QTRY_VERIFY(absent->displayWindow()->running());
+        RunCycle(absent->displayWindow());
+        absent->imgMenu_Click(1);
+        const QStringList notices = NoticeTexts(absent.get());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("COM9"), qPrintable(notices.first()));
+    }
+
+    void copyAndPrintTheDisplay()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        RunCycle(w->displayWindow());
+        w->mnuCopy->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), w->displayWindow()->size());
+
+        const QString pdf = m_dir->filePath("print.pdf");
+        m_printer = [pdf](QString*) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        };
+        w->tlbDrucken->trigger();
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
+        const auto box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(bytes));
+        QVERIFY(box.hasMatch());
+        QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), "landscape");
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+
+        m_printer = [](QString* why) {
+            *why = "Es ist kein Standarddrucker eingerichtet.";
+            return std::unique_ptr<QPrinter>();
+        };
+        w->mnuDrucken->trigger();
+        QCOMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY(NoticeTexts(w.get()).first().contains("kein Standarddrucker"));
+        QVERIFY(w->displayWindow()->running());
+    }
+
+private:
+    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    {
+        MainWindowEnvironment env;
+        env.programDir = m_dir->path();
+        env.devices = devices;
+        env.clock = [this] { return m_now; };
+        env.endProgram = [] {};
+        env.printer = [this](QString* why) { return m_printer(why); };
+        auto w = std::make_unique<MDIForm1>(env);
+        w->MDIForm_Load();
+        w->show();
+        return w;
+    }
+
+    // A main window with the simulated probe as COM7, selected.
+    std::unique_ptr<MDIForm1> probeWindow()
+    {
+        if (!m_sim.start({"--battery", "480"}))
+            return nullptr;
+        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+        return w;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QDateTime m_now;
+    SimProbe m_sim;
+    std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) {
+        return std::unique_ptr<QPrinter>();
+    };
+};
+
+QTEST_MAIN(TestDisplayMode)
+#include "tst_displaymode.moc"
