@@ -2,6 +2,7 @@
 
 #include "calibration/factors.h"
 #include "display/displayformat.h"
+#include "platform/twips.h"
 #include "probe/commands.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
@@ -18,12 +19,6 @@ namespace kavelo {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The window's layout is drawn in twips; 15 twips make a pixel.
-constexpr int Px(int twips)
-{
-    return (twips + 7) / 15;
-}
 
 constexpr int BarWidthTwips = 6405;
 constexpr int HeadingHeight = 540;
@@ -49,7 +44,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int w
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    label->setGeometry(TwipsRect(left, top, width, height));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "service/frmwanschluss.h"
 
+#include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "probe/protocol.h"
@@ -25,15 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The window's layout is drawn in twips, 15 to a pixel.
-constexpr int Px(int twips)
-{
-    return (twips + 7) / 15;
-}
-constexpr QRect TwipsRect(int left, int top, int width, int height)
-{
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
 constexpr QSize DesignSize(Px(13405), Px(9720));
 constexpr int TitleHeight = Px(525);
 
