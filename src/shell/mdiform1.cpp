@@ -501,8 +501,9 @@ void MDIForm1::loadConnectionTest()
 
 void MDIForm1::InitMessung()
 {
+    m_portInUse = m_bar->cmbMessTyp->currentText();
     const PortOpenResult result =
-        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_bar->cmbMessTyp->currentText(), m_devices);
+        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_portInUse, m_devices);
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -518,7 +519,8 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
                "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
                "prüfen Sie unter \"%3\" > \"%4\"."_s
-                   .arg(m_bar->cmbMessTyp->currentText(), reason, Text(14), Text(17)));
+                   .arg(m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse, reason,
+                        Text(14), Text(17)));
 }
 
 void MDIForm1::closeMeasuringWindows()

@@ -161,6 +161,7 @@ private:
     QStringList m_notices;
     bool m_exiting = false;
     bool m_probeTroubleReported = false;
+    QString m_portInUse; // the port box entry of the last mode choice
     QPointer<frmDisplay> m_display;
     QPointer<frmWAnschluss> m_connectionTest;
 };
