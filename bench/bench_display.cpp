@@ -17,6 +17,8 @@
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 #include "shell/program.h"
+
+#include "benchstats.h"
 #include "shell/settingsbar.h"
 
 #include <QApplication>
@@ -60,10 +62,7 @@ int Child(int argc, char** argv)
 
     frmSplash* splash = StartProgram(programDir);
     splash->cmdSprache[0]->click();
-    MDIForm1* main = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIForm1*>(w))
-            main = m;
+    MDIForm1* main = ProgramMainWindow();
     if (!main)
         return 1;
     QComboBox* ports = main->settingsBar()->cmbMessTyp;
@@ -128,12 +127,6 @@ std::optional<double> RunChild(const QString& programDir, const QString& port, i
                 label, elapsed, cpu, share, cycles, cycles / elapsed, value);
     std::fflush(stdout);
     return share;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

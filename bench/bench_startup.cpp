@@ -13,6 +13,8 @@
 #include "shell/mdiform1.h"
 #include "shell/program.h"
 
+#include "benchstats.h"
+
 #include <QApplication>
 #include <QProcess>
 #include <QToolButton>
@@ -50,10 +52,7 @@ int Child(int argc, char** argv)
     const long long splashShown = MonotonicNs();
     const long long clicked = MonotonicNs();
     splash->cmdSprache[0]->click();
-    MDIForm1* main = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIForm1*>(w))
-            main = m;
+    MDIForm1* main = ProgramMainWindow();
     if (!main)
         return 1;
     WaitUntilOnScreen(app, main);
@@ -62,12 +61,6 @@ int Child(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%lld %lld %lld %ld\n", splashShown, clicked, mainShown, usage.ru_maxrss);
     return 0;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "shell/frmsplash.h"
 #include "shell/mdiform1.h"
 
+#include <QApplication>
+
 namespace kavelo {
 
 frmSplash* StartProgram(const QString& programDir)
@@ -22,6 +24,14 @@ frmSplash* StartProgram(const QString& programDir)
     });
     splash->show();
     return splash;
+}
+
+MDIForm1* ProgramMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<MDIForm1*>(w))
+            return m;
+    return nullptr;
 }
 
 } // namespace kavelo

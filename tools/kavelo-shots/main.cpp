@@ -71,10 +71,7 @@ int main(int argc, char** argv)
     bool saved = Save(splash, out, QStringLiteral("frmSplash"));
     splash->cmdSprache_Click(language);
     Settle();
-    MDIForm1* main = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIForm1*>(w))
-            main = m;
+    MDIForm1* main = ProgramMainWindow();
     if (!main) {
         std::fprintf(stderr, "kavelo-shots: the main window did not open\n");
         return 1;
