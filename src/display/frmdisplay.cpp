@@ -2,6 +2,7 @@
 
 #include "calibration/factors.h"
 #include "display/displayformat.h"
+#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "shell/mainwindowhost.h"
@@ -78,13 +79,8 @@ frmDisplay::~frmDisplay()
 
 void frmDisplay::buildElements()
 {
-    lblWindow = MakeLabel(this, u"lblWindow"_s, 0, 0, 18375, HeadingHeight);
-    lblWindow->setFont(SansFont(18, true));
-    lblWindow->setAutoFillBackground(true);
-    QPalette title = lblWindow->palette();
-    title.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
-    title.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::HighlightedText));
-    lblWindow->setPalette(title);
+    lblWindow = MakeTitleLabel(this);
+    lblWindow->setGeometry(TwipsRect(0, 0, 18375, HeadingHeight));
 
     // The frame behind the bars goes first so the bars lie on it.
     Label4[11] = MakeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);

@@ -1,5 +1,6 @@
 #include "service/frmwanschluss.h"
 
+#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
@@ -92,15 +93,9 @@ frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent) : QWidget(pa
     setObjectName(u"frmWAnschluss"_s);
     setAutoFillBackground(true);
 
-    lblWindow = new QLabel(u"Verbindung zur Sonde testen"_s, this);
-    lblWindow->setObjectName(u"lblWindow"_s);
-    lblWindow->setFont(BoldFont(lblWindow->font(), 18));
+    lblWindow = MakeTitleLabel(this);
+    lblWindow->setText(u"Verbindung zur Sonde testen"_s);
     lblWindow->setAlignment(Qt::AlignCenter);
-    lblWindow->setAutoFillBackground(true);
-    QPalette title = lblWindow->palette();
-    title.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    title.setColor(QPalette::WindowText, Qt::white);
-    lblWindow->setPalette(title);
 
     cmdAnschluss = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
     connect(cmdAnschluss, &QPushButton::clicked, this, &frmWAnschluss::cmdAnschluss_Click);

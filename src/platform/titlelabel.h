@@ -1,0 +1,12 @@
+#pragma once
+
+class QLabel;
+class QWidget;
+
+namespace kavelo {
+
+// The title bar every child window draws itself (the windows have no frame of their own):
+// `lblWindow`, 18 point bold, in caption colours, white on dark blue.
+QLabel* MakeTitleLabel(QWidget* window);
+
+} // namespace kavelo
