@@ -187,8 +187,7 @@ void MDIForm1::buildToolbar()
     tlbDrucken = button("tlbDrucken", ToolbarPicture::Print);
     Toolbar1->addSeparator();
     Toolbar1->addSeparator();
-    for (QComboBox* box : {m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
-                           m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT}) {
+    for (QComboBox* box : m_bar->boxes()) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Toolbar1->addWidget(box);
     }
@@ -328,8 +327,7 @@ void MDIForm1::applyTexts()
     tlbSpeichern->setToolTip(Text(22));
     tlbDrucken->setToolTip(Text(23));
     int tip = 24;
-    for (QComboBox* box : {m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
-                           m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
+    for (QComboBox* box : m_bar->boxes())
         box->setToolTip(Text(tip++));
 }
 
@@ -540,9 +538,7 @@ void MDIForm1::imgMenu_Click(int index)
     if (index >= 1 && index <= 6)
         shpMenu[std::size_t(index)]->hide();
     m_bar->TakeOverSettings();
-    const std::array<QComboBox*, 6> boxes{m_bar->cmbMessTyp, m_bar->cmbMessBereich, m_bar->cmbMessFilter,
-                                          m_bar->cmbMessMW,  m_bar->cmbMessDT,       m_bar->cmbMessT};
-    for (QComboBox* box : boxes) {
+    for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
         box->setVisible(true);
     }
@@ -556,8 +552,7 @@ void MDIForm1::imgMenu_Click(int index)
         MeasurementMode = 4;
         if (ConnectionTestActive && m_connectionTest)
             m_connectionTest->Command1_Click();
-        for (QComboBox* box : {m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
-            box->setEnabled(false);
+        m_bar->disableRecordingBoxes();
         // The window about to be replaced takes no more probe replies: reopening the port
         // below must not end its cycle with zeros on the status bar.
         if (m_display)
@@ -594,8 +589,7 @@ void MDIForm1::imgMenu_Click(int index)
     case 6:
         m_bar->UnlockSettingsBar();
         if (MeasurementMode == 4) {
-            for (QComboBox* box : {m_bar->cmbMessMW, m_bar->cmbMessDT, m_bar->cmbMessT})
-                box->setEnabled(false);
+            m_bar->disableRecordingBoxes();
             if (m_display)
                 m_display->StopMessung();
         }

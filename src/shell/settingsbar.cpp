@@ -66,6 +66,22 @@ MeasureSelection SettingsBar::selection() const
     return s;
 }
 
+std::array<QComboBox*, 6> SettingsBar::boxes() const
+{
+    return {cmbMessTyp, cmbMessBereich, cmbMessFilter, cmbMessMW, cmbMessDT, cmbMessT};
+}
+
+std::array<QComboBox*, 3> SettingsBar::recordingBoxes() const
+{
+    return {cmbMessMW, cmbMessDT, cmbMessT};
+}
+
+void SettingsBar::disableRecordingBoxes()
+{
+    for (QComboBox* box : recordingBoxes())
+        box->setEnabled(false);
+}
+
 void SettingsBar::TakeOverSettings()
 {
     SettingsRecord.rangeIndex = cmbMessBereich->currentIndex();
@@ -84,7 +100,7 @@ void SettingsBar::TakeOverSettings()
 
 void SettingsBar::LockSettingsBar()
 {
-    for (QComboBox* box : {cmbMessTyp, cmbMessBereich, cmbMessFilter, cmbMessMW, cmbMessDT, cmbMessT})
+    for (QComboBox* box : boxes())
         box->setEnabled(false);
 }
 
@@ -93,7 +109,7 @@ void SettingsBar::UnlockSettingsBar()
     for (QComboBox* box : {cmbMessTyp, cmbMessBereich, cmbMessFilter})
         box->setEnabled(true);
     if (MeasurementMode == 3) {
-        for (QComboBox* box : {cmbMessMW, cmbMessDT, cmbMessT})
+        for (QComboBox* box : recordingBoxes())
             box->setEnabled(true);
     }
 }

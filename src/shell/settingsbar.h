@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QPointer>
 
+#include <array>
+
 class QComboBox;
 class QWidget;
 
@@ -58,6 +60,13 @@ public:
     void setStartingIndices();
 
     MeasureSelection selection() const;
+
+    // The six boxes in their toolbar order: port, range, filter, averaging, interval, duration.
+    std::array<QComboBox*, 6> boxes() const;
+    // Averaging, interval and duration: the boxes that only the recording reads.
+    std::array<QComboBox*, 3> recordingBoxes() const;
+    // The display and grid modes have no use for the recording's boxes.
+    void disableRecordingBoxes();
 
     void TakeOverSettings();
     void LockSettingsBar();
