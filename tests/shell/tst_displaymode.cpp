@@ -94,11 +94,8 @@ private Q_SLOTS:
         QPointer<frmSplash> splash = StartProgram(m_dir->path());
         QTest::mouseClick(splash->cmdSprache[0], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
-        MDIForm1* w = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<MDIForm1*>(top); m && m->isVisible())
-                w = m;
-        QVERIFY(w);
+        MDIForm1* w = ProgramMainWindow();
+        QVERIFY(w && w->isVisible());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
 
         // The connection test is the first child; no mode yet, so nothing to copy or print.
@@ -221,6 +218,37 @@ private Q_SLOTS:
         QCOMPARE(w->displayWindow()->lblErsatzFSt->text(), "OVERFLOW");
         QVERIFY(w->displayWindow()->lblxWert->text().endsWith(" V/m"));
         QCOMPARE(m_sim.commands(), QStringList{}); // demo sends nothing
+    }
+
+    // A stop pressed while the start's settings are still on the wire: the run never begins.
+    void stopBeforeTheSettingsExchangeEnds()
+    {
+        auto w = probeWindow();
+        w->imgMenu_Click(1);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        w->imgMenu_Click(5);
+        QVERIFY(w->probeLink()->busy());
+        w->imgMenu_Click(6);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        QVERIFY(!w->displayWindow()->running());
+        QVERIFY(!w->displayWindow()->Timer2->isActive());
+    }
+
+    // Choosing the display again mid-cycle reopens the port; the replaced window's unfinished
+    // cycle must not leave zeros and a battery warning behind.
+    void modeChoiceMidCycleLeavesNoFalseReadings()
+    {
+        auto w = probeWindow();
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        w->displayWindow()->Timer2_Timer();
+        QVERIFY(w->probeLink()->busy());
+        w->imgMenu_Click(1);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        QCOMPARE(w->panel(7)->text(), "");
+        QCOMPARE(w->panel(4)->text(), "");
+        QVERIFY(!w->lblBatt->isVisibleTo(w.get()));
     }
 
     void runStartedAt1400EndsAt0200()
