@@ -5,7 +5,10 @@
 //    carriage returns plus replies, 10 bits each at 2400 baud);
 //  - CPU time of this process (user + system) as a share of the cycle's wall time.
 //
-// Usage: bench_cycle [cycles]   (default 20)
+// Then the wall time of cycles against a silent probe, as a ratio to the 17 reply limits that
+// such a cycle must wait for.
+//
+// Usage: bench_cycle [cycles [silent-cycles]]   (default 20 and 2)
 #include "../tests/support/simprobe.h"
 
 #include "calibration/factors.h"
@@ -51,6 +54,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int cycles = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
+    const int silentCycles = argc > 2 ? std::max(0, atoi(argv[2])) : 2;
     constexpr double secondsPerChar = 10.0 / 2400.0;
 
     SimProbe sim;
@@ -116,5 +120,25 @@ int main(int argc, char** argv)
                 cycles, median(wallRatios), 100.0 * median(cpuShares),
                 *std::min_element(wallRatios.begin(), wallRatios.end()),
                 100.0 * *std::min_element(cpuShares.begin(), cpuShares.end()));
+
+    // A silent probe: every command waits for its limit, and the link for stale input after it.
+    if (!sim.control(QStringLiteral("silent on"))) {
+        std::fprintf(stderr, "bench_cycle: the simulated probe did not go silent\n");
+        return 1;
+    }
+    const double limitsS = 17.0 * ProbeLink::ReplyTimeoutMs / 1000.0;
+    for (int i = 0; i < silentCycles; ++i) {
+        bool done = false;
+        const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
+        QElapsedTimer wall;
+        wall.start();
+        cycle.tick();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(c);
+        const double wallS = double(wall.nsecsElapsed()) / 1e9;
+        std::printf("silent probe, cycle %d: %.3f s = %.4f x 17 reply limits (goal <= 1.2)\n", i + 1, wallS,
+                    wallS / limitsS);
+    }
     return 0;
 }

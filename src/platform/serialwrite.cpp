@@ -36,3 +36,29 @@ bool WriteNow(QSerialPort& port, const QByteArray& data)
 }
 
 } // namespace kavelo
+
+namespace kavelo {
+
+QByteArray TakeWaitingInput(QSerialPort& port)
+{
+    QByteArray data = port.readAll();
+#ifdef Q_OS_UNIX
+    // QSerialPort keeps its descriptor non-blocking, so this ends with EAGAIN once it is empty.
+    const int fd = int(port.handle());
+    char buffer[256];
+    while (fd >= 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            data.append(buffer, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+#else
+    port.clear(QSerialPort::Input);
+#endif
+    return data;
+}
+
+} // namespace kavelo

@@ -13,3 +13,12 @@ namespace kavelo {
 bool WriteNow(QSerialPort& port, const QByteArray& data);
 
 } // namespace kavelo
+
+namespace kavelo {
+
+// Takes everything that has reached an open port and not been read yet, in QSerialPort's buffer
+// and in the driver's, without waiting. Where the driver cannot be read directly its input is
+// discarded unseen and only QSerialPort's buffer is returned.
+QByteArray TakeWaitingInput(QSerialPort& port);
+
+} // namespace kavelo

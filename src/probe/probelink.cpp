@@ -4,12 +4,19 @@
 
 #include <QSerialPort>
 
+#include <utility>
+
 namespace kavelo {
 
 ProbeLink::ProbeLink(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
+    // Precise: a coarse timer may run 5 % long, and a silent probe waits for 17 limits a cycle.
+    m_replyTimer.setTimerType(Qt::PreciseTimer);
+    m_drainTimer.setTimerType(Qt::PreciseTimer);
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &ProbeLink::onDrainTimeout);
     connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
@@ -22,11 +29,18 @@ ProbeLink::~ProbeLink()
     m_job.reset();
     m_pendingReply.reset();
     m_inFlight = false;
+    m_draining = false;
 }
 
 bool ProbeLink::open(const QString& devicePath, QString* error)
 {
     close();
+    // What another device owed will never come on this one.
+    if (m_draining && devicePath != m_owedDevice)
+        endDrain();
+    if (devicePath != m_devicePath)
+        m_timeoutsInRow = 0;
+    m_devicePath = devicePath;
     m_port->setPortName(devicePath);
     m_port->setReadBufferSize(1024);
     if (!m_port->open(QIODevice::ReadWrite)) {
@@ -45,12 +59,20 @@ bool ProbeLink::open(const QString& devicePath, QString* error)
         m_port->close();
         return false;
     }
-    m_discardBeforeNext = false;
+    // Left over from before this session; a reply still owed arrives by the drain instead.
+    if (!m_draining)
+        m_port->clear(QSerialPort::Input);
     return true;
 }
 
 void ProbeLink::close()
 {
+    if (m_inFlight && m_port->isOpen()) {
+        // The probe still answers the command on the wire, and the answer may reach the port
+        // once it is open again: it is owed for the rest of its limit.
+        m_owedDevice = m_devicePath;
+        startDrain(int(qMax<qint64>(0, m_replyTimer.remainingTime())) + QuietGraceMs);
+    }
     if (m_port->isOpen())
         m_port->close();
     if (m_inFlight)
@@ -122,6 +144,8 @@ void ProbeLink::pump()
             complete(ProbeReply::Outcome::Failed);
             continue;
         }
+        if (m_draining)
+            break; // the drain's end pumps again
         send(m_job->steps.at(m_job->next));
     }
     m_pumping = false;
@@ -129,12 +153,8 @@ void ProbeLink::pump()
 
 void ProbeLink::send(const ProbeStep& step)
 {
-    if (m_discardBeforeNext) {
-        // A reply that missed its time limit must not pass for the answer to this command.
-        m_port->clear(QSerialPort::Input);
-        m_port->readAll();
-        m_discardBeforeNext = false;
-    }
+    // Nothing is owed now, so whatever waits in the port answers no command of ours.
+    discardStale(TakeWaitingInput(*m_port));
     m_reader = ReplyReader();
     m_inFlight = true;
     if (!WriteNow(*m_port, step.command + '\r')) {
@@ -145,19 +165,19 @@ void ProbeLink::send(const ProbeStep& step)
         return; // the write failed and closed the port
     Q_EMIT commandSent(step.command);
     m_replyTimer.start(m_job->timeoutMs);
-    // Characters that arrived before the command belong to this read.
-    if (m_port->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &ProbeLink::onReadyRead, Qt::QueuedConnection);
 }
 
 void ProbeLink::onReadyRead()
 {
-    // Outside a transaction characters stay in the port for the next read.
-    if (!m_inFlight || !m_port->isOpen())
+    if (!m_port->isOpen())
         return;
     const QByteArray chunk = m_port->readAll();
     if (chunk.isEmpty())
         return;
+    if (!m_inFlight) {
+        discardStale(chunk);
+        return;
+    }
     Q_EMIT chunkReceived(chunk);
     const bool complete = m_reader.feed(chunk);
     if (m_job && m_job->alive()) {
@@ -175,7 +195,11 @@ void ProbeLink::onTimeout()
 {
     if (!m_inFlight)
         return;
-    m_discardBeforeNext = true;
+    // The reply is late, not lost: hold the next command back until it has come. A probe that
+    // keeps missing its limit is silent, and the short wait keeps its cycles quick.
+    ++m_timeoutsInRow;
+    m_owedDevice = m_devicePath;
+    startDrain(m_timeoutsInRow == 1 ? LateReplyGraceMs : QuietGraceMs);
     Q_EMIT replyTimedOut(m_job ? m_job->steps.at(m_job->next).command : QByteArray());
     finish(ProbeReply::Outcome::TimedOut);
 }
@@ -195,6 +219,9 @@ void ProbeLink::onPortError(int error)
         return;
     const QString reason = m_port->errorString();
     m_port->close();
+    // The device is gone and owes nothing any more.
+    endDrain();
+    m_timeoutsInRow = 0;
     // Told before the transaction in flight ends, so its caller already knows why it failed.
     Q_EMIT portLost(reason);
     close();
@@ -209,10 +236,55 @@ void ProbeLink::finish(ProbeReply::Outcome outcome)
     pump();
 }
 
+void ProbeLink::startDrain(int ms)
+{
+    m_draining = true;
+    m_drainCap = QDeadlineTimer(ms + ReplyTimeoutMs);
+    m_drainTimer.start(ms);
+}
+
+void ProbeLink::endDrain()
+{
+    m_draining = false;
+    m_drainTimer.stop();
+    m_owedDevice.clear();
+}
+
+void ProbeLink::onDrainTimeout()
+{
+    endDrain();
+    pump();
+}
+
+void ProbeLink::discardStale(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    ++m_resynchronisations;
+    m_staleSinceLastReply = true;
+    bool owedReplyEnded = false;
+    if (m_draining) {
+        if (bytes.contains('?')) {
+            // The owed reply has ended; the probe answers the next command next.
+            endDrain();
+            owedReplyEnded = true;
+        } else if (m_drainTimer.remainingTime() < QuietGraceMs) {
+            // More of it is coming: wait until the line is quiet, but not for ever.
+            m_drainTimer.start(int(qMin<qint64>(QuietGraceMs, m_drainCap.remainingTime())));
+        }
+    }
+    Q_EMIT staleInputDiscarded(bytes);
+    if (owedReplyEnded)
+        pump();
+}
+
 void ProbeLink::complete(ProbeReply::Outcome outcome)
 {
     m_inFlight = false;
+    if (outcome == ProbeReply::Outcome::Complete)
+        m_timeoutsInRow = 0;
     ProbeReply reply;
+    reply.resynchronised = std::exchange(m_staleSinceLastReply, false);
     reply.outcome = outcome;
     reply.text = m_reader.text();
     reply.value = outcome == ProbeReply::Outcome::Complete ? m_reader.value() : 0;

@@ -3,6 +3,7 @@
 #include "probe/protocol.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,9 @@ struct ProbeReply {
     Outcome outcome = Outcome::Failed;
     QByteArray text; // everything read for this reply, as received
     int value = 0;   // the reply's number; 0 unless the reply is complete
+    // Stale input (the rest of a late reply, a reply owed from before a close, characters
+    // nobody asked for) was thrown away since the previous transaction ended.
+    bool resynchronised = false;
 };
 
 // One transaction: a command (sent with a carriage return) and what to do with its reply.
@@ -45,11 +49,28 @@ struct ProbeStep {
 //
 // A job carries a context object. When the context is destroyed the job is dropped: a reply
 // still on the wire is read to its end but nobody is called with it.
+//
+// The probe answers every command once and in order, and a late answer is still an answer.
+// So a reply is never taken from input that answers an earlier command:
+//  - after a time-out the next command waits until the abandoned reply's "?" has come, or for
+//    a grace period (LateReplyGraceMs after the first time-out in a row, QuietGraceMs after
+//    further ones, so a silent probe stays nearly as fast); characters that keep coming extend
+//    the wait a little, up to a cap;
+//  - a port closed while a reply is on the wire owes that reply: when the same device is opened
+//    again, the next command waits for it the same way, until the rest of its limit has passed;
+//  - characters that come while no command waits for its reply are thrown away, and so is
+//    whatever is waiting in the port when a command goes out.
+// Each time input is thrown away, staleInputDiscarded tells it and the next reply is marked.
 class ProbeLink : public QObject {
     Q_OBJECT
 public:
     // About 1 s: a short reply at 2400 baud takes some 30 ms, so only a silent probe waits this long.
     static constexpr int ReplyTimeoutMs = 1000;
+    // How long the next command waits for the rest of a reply after its first time-out in a row.
+    static constexpr int LateReplyGraceMs = 1000;
+    // The wait after further time-outs in a row, and the quiet that ends a wait once late
+    // characters have started to come.
+    static constexpr int QuietGraceMs = 100;
 
     explicit ProbeLink(QObject* parent = nullptr);
     ~ProbeLink() override;
@@ -68,12 +89,17 @@ public:
     // A job is on the wire or waiting.
     bool busy() const;
 
+    // How many times stale input has been thrown away since the link was made.
+    int resynchronisations() const { return m_resynchronisations; }
+
 Q_SIGNALS:
     void commandSent(const QByteArray& command);
     void chunkReceived(const QByteArray& chunk);
     void replyTimedOut(const QByteArray& command);
     // The port broke (device unplugged, read or write error) and has been closed.
     void portLost(const QString& reason);
+    // Input that answers no command waiting for it was thrown away (see above).
+    void staleInputDiscarded(const QByteArray& bytes);
 
 private:
     struct Job {
@@ -91,6 +117,12 @@ private:
     void onReadyRead();
     void onTimeout();
     void onPortError(int error);
+    // Holds the next command back until the owed reply has ended or `ms` have passed.
+    void startDrain(int ms);
+    void endDrain();
+    void onDrainTimeout();
+    // Throws input away; a "?" in it ends the reply owed, if any.
+    void discardStale(const QByteArray& bytes);
     // Ends the transaction in flight and lets the loop deliver its reply.
     void finish(ProbeReply::Outcome outcome);
     // Records the reply of the current step for delivery.
@@ -98,13 +130,20 @@ private:
 
     QSerialPort* m_port;
     QTimer m_replyTimer;
+    QTimer m_drainTimer;
+    QDeadlineTimer m_drainCap;
+    QString m_devicePath;
+    QString m_owedDevice; // the device that owes the reply being drained
     std::deque<std::unique_ptr<Job>> m_queue;
     std::unique_ptr<Job> m_job;
     ReplyReader m_reader;
     std::optional<ProbeReply> m_pendingReply;
     bool m_inFlight = false;
     bool m_pumping = false;
-    bool m_discardBeforeNext = false;
+    bool m_draining = false;
+    bool m_staleSinceLastReply = false;
+    int m_timeoutsInRow = 0;
+    int m_resynchronisations = 0;
 };
 
 } // namespace kavelo

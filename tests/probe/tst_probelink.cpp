@@ -8,6 +8,7 @@
 #include "shell/sharedstate.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,42 @@ QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QOb
     link.run(context, steps, [&done] { done = true; }, timeoutMs);
     if (!QTest::qWaitFor([&] { return done; }, 20000))
         qWarning("job did not finish");
+    return replies;
+}
+
+// The measurement cycle's commands, with the simulated probe's answers to them below.
+const QList<QByteArray> CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", "RS", "RS",
+                                      "RS", "RS", "RS", "RS", "RS", "RS", "RS", "RS"};
+const QStringList SimValues{"x 500", "y 120", "z 30", "battery 486", "status 129"};
+
+int OwnValue(const QByteArray& command)
+{
+    static const QHash<QByteArray, int> values{{"MX", 500}, {"MY", 120}, {"MZ", 30}, {"MB", 486}, {"RS", 129}};
+    return values.value(command);
+}
+
+QList<int> Values(const QList<ProbeReply>& replies)
+{
+    QList<int> values;
+    for (const ProbeReply& r : replies)
+        values << r.value;
+    return values;
+}
+
+QList<int> OwnValues(int cycles)
+{
+    QList<int> values;
+    for (int i = 0; i < cycles; ++i)
+        for (const QByteArray& c : CycleCommands)
+            values << OwnValue(c);
+    return values;
+}
+
+QList<ProbeReply> RunCycles(ProbeLink& link, int cycles)
+{
+    QList<ProbeReply> replies;
+    for (int i = 0; i < cycles; ++i)
+        replies += runJob(link, CycleCommands);
     return replies;
 }
 
@@ -77,15 +114,132 @@ private Q_SLOTS:
         QCOMPARE(replies[0].value, value);
     }
 
-    void lateDigitsAnswerTheNextRead()
+    // A reply that comes after its limit reads 0 for its own command and is thrown away; every
+    // later command of the cycle, and of the cycles after it, reads its own value. The probe is
+    // paced like the 2400 baud wire and the next command goes out as soon as the link lets it.
+    void lateReplyNeverAnswersALaterCommand_data()
     {
-        // A first chunk of "?" ends the read with 0; the digits that follow are the next read's.
+        QTest::addColumn<int>("late"); // index of the late command in the cycle
+        QTest::addColumn<QString>("pieces");
+        QTest::addColumn<int>("gapMs");
+        const int limit = ProbeLink::ReplyTimeoutMs;
+        QTest::newRow("MX 50 ms after its limit") << 0 << "|500?" << limit + 50;
+        QTest::newRow("MZ 100 ms after") << 2 << "|30?" << limit + 100;
+        QTest::newRow("MB 300 ms after") << 4 << "|486?" << limit + 300;
+        QTest::newRow("RS 900 ms after") << 3 << "|129?" << limit + 900;
+        QTest::newRow("MX begun in time, ended 100 ms after") << 0 << "5|00?" << limit + 100;
+        QTest::newRow("last RS 300 ms after, next cycle waits") << 16 << "1|29?" << limit + 300;
+    }
+    void lateReplyNeverAnswersALaterCommand()
+    {
+        QFETCH(int, late);
+        QFETCH(QString, pieces);
+        QFETCH(int, gapMs);
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(gapMs)));
+        for (int i = 0; i < late; ++i)
+            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
+        QVERIFY(m_sim.control("script " + pieces));
+        QSignalSpy stale(&m_link, &ProbeLink::staleInputDiscarded);
+
+        const QList<ProbeReply> replies = RunCycles(m_link, 11);
+        QList<int> expected = OwnValues(11);
+        expected[late] = 0;
+        QCOMPARE(Values(replies), expected);
+        QCOMPARE(replies[late].outcome, ProbeReply::Outcome::TimedOut);
+        QVERIFY(!stale.isEmpty());
+        QCOMPARE(stale.constLast().first().toByteArray().right(1), QByteArray("?"));
+        QVERIFY2(replies[late + 1].resynchronised, "the transaction after the late reply says it resynchronised");
+        QVERIFY(m_link.resynchronisations() > 0);
+        QCOMPARE(m_sim.commands().size(), 11 * CycleCommands.size());
+    }
+
+    // Digits after a reply's "?" answer no command: the next read gets its own reply.
+    void secondReplyToOneCommandIsThrownAway()
+    {
         QVERIFY(m_sim.control("script ?|512?"));
+        QVERIFY(m_sim.control("gap 40"));
         const auto replies = runJob(m_link, {"MX"});
         QCOMPARE(replies[0].value, 0);
-        QTest::qWait(100); // the "512?" is in the port now
+        QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Complete);
+        QSignalSpy stale(&m_link, &ProbeLink::staleInputDiscarded);
+        QVERIFY(stale.wait(1000)); // "512?" comes while no command waits
         const auto next = runJob(m_link, {"RS"});
-        QCOMPARE(next[0].value, 512);
+        QCOMPARE(next[0].value, 129);
+        QVERIFY(next[0].resynchronised);
+    }
+
+    // A reply nobody asked for, between two cycles, right before the next command goes out.
+    void unsolicitedReplyBetweenCycles()
+    {
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        bool sent = false;
+        m_link.run(nullptr, {{"MX", [&](const ProbeReply&) {
+                                  // Written to the port before the next cycle's first command.
+                                  sent = m_sim.control("send 777?");
+                              }}});
+        QList<ProbeReply> replies = RunCycles(m_link, 3);
+        QVERIFY(sent);
+        QCOMPARE(Values(replies), OwnValues(3));
+        QVERIFY(m_link.resynchronisations() > 0);
+    }
+
+    // Stop and start while a cycle is on the wire: the port closes and opens again at once, the
+    // reply owed from before the close reaches the reopened port and is not taken.
+    void reopenWhileAReplyIsOnTheWire_data()
+    {
+        QTest::addColumn<int>("offsetMs");
+        for (int ms : {5, 12, 20, 30, 50, 100, 200, 400})
+            QTest::addRow("%d ms into the cycle", ms) << ms;
+    }
+    void reopenWhileAReplyIsOnTheWire()
+    {
+        QFETCH(int, offsetMs);
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        auto* window = new QObject; // the stopped window: its job is dropped with it
+        m_link.run(window, CycleStepsInto(nullptr));
+        QTest::qWait(offsetMs);
+        delete window;
+        QVERIFY(m_link.open(m_sim.devicePath()));
+        QCOMPARE(Values(RunCycles(m_link, 10)), OwnValues(10));
+    }
+
+    // The same, with time between the stop and the start and a late reply in flight.
+    void reopenAfterALateReplyWasCutOff()
+    {
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(m_sim.control("gap 600"));
+        QVERIFY(m_sim.control("script 5|00?"));
+        m_link.run(nullptr, {{"MX", {}}});
+        QTest::qWait(100);
+        m_link.close();
+        QTest::qWait(100);
+        QVERIFY(m_link.open(m_sim.devicePath()));
+        QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
+    }
+
+    // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for.
+    void silentProbeCycleStaysNearItsLimits()
+    {
+        QVERIFY(m_sim.control("silent on"));
+        QElapsedTimer clock;
+        clock.start();
+        const auto replies = RunCycles(m_link, 1);
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(Values(replies), QList<int>(CycleCommands.size(), 0));
+        const qint64 bound = CycleCommands.size() * ProbeLink::ReplyTimeoutMs * 12 / 10;
+        QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms > %2 ms").arg(elapsed).arg(bound)));
+        // When it speaks again, its first reply counts.
+        QVERIFY(m_sim.control("silent off"));
+        QCOMPARE(Values(runJob(m_link, {"MB"})), QList<int>{480});
     }
 
     void silentProbeGivesZeroAfterTheLimitWhileTheLoopRuns()
@@ -104,13 +258,6 @@ private Q_SLOTS:
         QCOMPARE(replies[0].value, 0);
         QCOMPARE(timedOut.size(), 1);
         QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
-
-        // A reply that comes after its limit is not taken as the answer to the next command.
-        QVERIFY(m_sim.control("silent off"));
-        QVERIFY(m_sim.control("send 777?"));
-        QTest::qWait(100);
-        const auto next = runJob(m_link, {"RS"});
-        QCOMPARE(next[0].value, 129);
     }
 
     void measureSettingsKeepEveryReplyWithItsCommand()
@@ -248,6 +395,17 @@ private Q_SLOTS:
     }
 
 private:
+    static QList<ProbeStep> CycleStepsInto(QList<ProbeReply>* replies)
+    {
+        QList<ProbeStep> steps;
+        for (const QByteArray& c : CycleCommands)
+            steps.append({c, [replies](const ProbeReply& r) {
+                              if (replies)
+                                  replies->append(r);
+                          }});
+        return steps;
+    }
+
     SimProbe m_sim;
     ProbeLink m_link;
 };

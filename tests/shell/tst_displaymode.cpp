@@ -251,6 +251,46 @@ private Q_SLOTS:
         QVERIFY(!w->lblBatt->isVisibleTo(w.get()));
     }
 
+    // "Weiter " of the connection test into display mode, then "Start Messung" at once: the
+    // start reopens the port while the display's settings exchange is still on the wire.
+    void continueIntoDisplayAndStartAtOnce()
+    {
+        auto w = probeWindow();
+        QVERIFY(pacedProbeWithOwnValues());
+        QPointer<frmWAnschluss> test = w->connectionTestWindow();
+        QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        QTest::mouseClick(test->Command1, Qt::LeftButton);
+        QVERIFY(w->probeLink()->busy());
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        checkOwnValues(w.get());
+    }
+
+    // "Display" chosen at a table of moments inside a cycle, then "Start Messung": every value
+    // after it is its own command's, though the replaced cycle's reply was on the wire.
+    void modeChoiceMidCycleThenStart_data()
+    {
+        QTest::addColumn<int>("offsetMs");
+        for (int ms : {5, 20, 60, 150, 350})
+            QTest::addRow("%d ms into the cycle", ms) << ms;
+    }
+    void modeChoiceMidCycleThenStart()
+    {
+        QFETCH(int, offsetMs);
+        auto w = probeWindow();
+        QVERIFY(pacedProbeWithOwnValues());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        w->displayWindow()->Timer2_Timer();
+        QTest::qWait(offsetMs);
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        checkOwnValues(w.get());
+    }
+
     void runStartedAt1400EndsAt0200()
     {
         auto w = loadedWindow(SerialDeviceMap());
@@ -387,6 +427,31 @@ private:
         w->MDIForm_Load();
         w->show();
         return w;
+    }
+
+    // The probe answers like the 2400 baud wire, with a different value for every command.
+    bool pacedProbeWithOwnValues()
+    {
+        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486"})
+            if (!m_sim.control(c))
+                return false;
+        return true;
+    }
+
+    // Three cycles of a running display show the probe's own values in every place.
+    void checkOwnValues(MDIForm1* w)
+    {
+        frmDisplay* d = w->displayWindow();
+        for (int i = 0; i < 3; ++i) {
+            RunCycle(d);
+            QCOMPARE(Values(d), (QStringList{"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}));
+            QCOMPARE(w->panel(3)->text(), "129");
+            QCOMPARE(w->panel(4)->text(), "500");
+            QCOMPARE(w->panel(5)->text(), "120");
+            QCOMPARE(w->panel(6)->text(), "30");
+            QCOMPARE(w->panel(7)->text(), "Ubat=4,86 V");
+            QVERIFY(!w->lblBatt->isVisibleTo(w));
+        }
     }
 
     // A main window with the simulated probe as COM7, selected.

@@ -225,6 +225,15 @@ int measure(QCoreApplication& app, const Options& o)
                      .arg(o.port).arg(ProbeLink::ReplyTimeoutMs).arg(QString::fromLatin1(command)));
         warned = true;
     });
+    bool warnedStale = false;
+    QObject::connect(&link, &ProbeLink::staleInputDiscarded, [&] {
+        if (!warnedStale)
+            warn(QStringLiteral("the line to the probe on %1 is unreliable: characters that answered no waiting "
+                                "command (a reply after its time limit, or one nobody asked for) were thrown away; "
+                                "every value printed is still its own command's")
+                     .arg(o.port));
+        warnedStale = true;
+    });
     bool lost = false;
     QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
         lost = true;
