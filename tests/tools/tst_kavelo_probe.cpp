@@ -118,6 +118,26 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sim.commands(), expected);
     }
 
+    // The settings exchange answered in time, then the first MX reply ends 1100 ms after it began:
+    // MX reads 0 once, every other field keeps its own value, and the tool warns once.
+    void lateReplyKeepsEveryFieldInItsPlace()
+    {
+        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 1100", "script 129?",
+                              "script 129?", "script 129?", "script 5|00?"})
+            QVERIFY(m_sim.control(c));
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1",
+                               "--filter", "0", "--cycles", "4"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString x = i == 0 ? "0" : "500";
+            QCOMPARE(lines[i].split('\t').mid(6), (QStringList{x, "120", "30", "129", "Ubat=4.86 V"}));
+        }
+        QCOMPARE(r.err.count("unreliable"), 1);
+        QCOMPARE(r.err.count("no reply"), 1);
+    }
+
     void measureInDemoMode()
     {
         const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "2",
