@@ -1,4 +1,4 @@
-#include "shell/mdiform1.h"
+#include "app/mdiform1.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
@@ -9,7 +9,7 @@
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
-#include "shell/artwork.h"
+#include "app/artwork.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/settingsfile.h"

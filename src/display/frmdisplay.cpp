@@ -1,7 +1,7 @@
 #include "display/frmdisplay.h"
 
 #include "calibration/factors.h"
-#include "display/displayformat.h"
+#include "measurement/displayformat.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"

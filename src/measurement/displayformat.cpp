@@ -1,4 +1,4 @@
-#include "display/displayformat.h"
+#include "measurement/displayformat.h"
 
 #include "shell/sharedstate.h"
 

@@ -1,4 +1,4 @@
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
 
 #include "probe/commands.h"
 #include "probe/probelink.h"

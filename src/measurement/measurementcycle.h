@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calibration/factors.h"
-#include "display/statustexts.h"
+#include "measurement/statustexts.h"
 #include "probe/demo.h"
 #include "shell/settingsbar.h"
 

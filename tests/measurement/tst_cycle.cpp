@@ -2,8 +2,8 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
-#include "display/measurementcycle.h"
-#include "display/statustexts.h"
+#include "measurement/measurementcycle.h"
+#include "measurement/statustexts.h"
 #include "probe/probelink.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"

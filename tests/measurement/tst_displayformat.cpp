@@ -1,5 +1,5 @@
 // The display window's text and geometry rules: shares, value labels, overflow, run time.
-#include "display/displayformat.h"
+#include "measurement/displayformat.h"
 #include "shell/sharedstate.h"
 
 #include <QtTest>

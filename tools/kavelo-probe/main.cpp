@@ -2,7 +2,7 @@
 // program uses.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
