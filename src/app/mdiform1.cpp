@@ -1,5 +1,7 @@
 #include "app/mdiform1.h"
 
+#include "app/measuringmodes.h"
+
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "display/frmdisplay.h"
@@ -10,6 +12,7 @@
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
 #include "app/artwork.h"
+#include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/settingsfile.h"
@@ -414,8 +417,11 @@ void MDIForm1::cmbMessTyp_Click()
 {
     m_bar->UnlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
-    if (MeasurementMode == 4 && m_display)
-        m_display->StopMessung();
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (mode && mode->stopsOnPortChange) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->StopMessung();
+    }
 }
 
 QString MDIForm1::panelText(int number) const
@@ -478,8 +484,8 @@ void MDIForm1::closeChild(QWidget* child)
 {
     if (!child)
         return;
-    if (child == m_display)
-        m_display = nullptr;
+    if (child == m_measuring)
+        m_measuring = nullptr;
     if (child == m_connectionTest)
         m_connectionTest = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
@@ -524,7 +530,7 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
 void MDIForm1::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
-    closeChild(m_display);
+    closeChild(m_measuring);
 }
 
 void MDIForm1::sendMeasureSettings()
@@ -547,56 +553,72 @@ void MDIForm1::imgMenu_Click(int index)
     setCommandEnabled(HostCommand::Stop, true);
     DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
 
-    switch (index) {
-    case 1: {
-        MeasurementMode = 4;
-        if (ConnectionTestActive && m_connectionTest)
-            m_connectionTest->Command1_Click();
+    if (const MeasuringMode* mode = MeasuringModeOfMenu(index)) {
+        chooseMeasuringMode(*mode);
+    } else if (index == 5) {
+        startMeasuringMode(MeasuringModeOf(MeasurementMode));
+    } else if (index == 6) {
+        m_bar->UnlockSettingsBar();
+        if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
+            stopMeasuringMode(*current);
+    }
+}
+
+void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
+{
+    MeasurementMode = mode.measurementMode;
+    if (ConnectionTestActive && m_connectionTest)
+        m_connectionTest->Command1_Click();
+    for (HostCommand command : mode.enabledOnChoice)
+        setCommandEnabled(command, true);
+    if (!mode.usesRecordingBoxes)
         m_bar->disableRecordingBoxes();
-        // The window about to be replaced takes no more probe replies: reopening the port
-        // below must not end its cycle with zeros on the status bar.
-        if (m_display)
-            m_display->Unload();
-        InitMessung();
-        closeMeasuringWindows();
-        auto* display = new frmDisplay(*this);
-        display->setAttribute(Qt::WA_DeleteOnClose);
-        m_display = display;
-        display->Form_Load();
-        display->lblWindow->setText(u"Display"_s);
-        showChild(display);
+    // The window about to be replaced takes no more probe replies: reopening the port below
+    // must not end its cycle with zeros on the status bar.
+    if (MeasuringWindow* old = measuringWindow())
+        old->Unload();
+    InitMessung();
+    closeMeasuringWindows();
+    MeasuringWindow* window = mode.create(*this);
+    QWidget* form = window->form();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_measuring = form;
+    window->Form_Load();
+    window->setTitle(mode.title);
+    showChild(form);
+    if (!DemoMode)
+        sendMeasureSettings();
+}
+
+void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
+{
+    // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
+    if (mode)
+        imgMenu_Click(mode->menuIndex);
+    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+    m_bar->LockSettingsBar();
+    const MeasureSelection sel = m_bar->selection();
+    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    if (mode) {
+        for (HostCommand command : mode->disabledOnStart)
+            setCommandEnabled(command, false);
         if (!DemoMode)
             sendMeasureSettings();
-        break;
+        if (MeasuringWindow* window = measuringWindow())
+            window->StartMessung();
     }
-    case 5: {
-        if (MeasurementMode == 4)
-            imgMenu_Click(1);
-        DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
-        m_bar->LockSettingsBar();
-        const MeasureSelection sel = m_bar->selection();
-        ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
-        if (MeasurementMode == 4) {
-            if (!DemoMode)
-                sendMeasureSettings();
-            if (m_display)
-                m_display->StartMessung();
-        }
-        setCommandEnabled(HostCommand::Start, false);
-        setCommandEnabled(HostCommand::Stop, true);
-        break;
-    }
-    case 6:
-        m_bar->UnlockSettingsBar();
-        if (MeasurementMode == 4) {
-            m_bar->disableRecordingBoxes();
-            if (m_display)
-                m_display->StopMessung();
-        }
-        break;
-    default:
-        break;
-    }
+    setCommandEnabled(HostCommand::Start, false);
+    setCommandEnabled(HostCommand::Stop, true);
+}
+
+void MDIForm1::stopMeasuringMode(const MeasuringMode& mode)
+{
+    if (!mode.usesRecordingBoxes)
+        m_bar->disableRecordingBoxes();
+    if (MeasuringWindow* window = measuringWindow())
+        window->StopMessung();
+    for (HostCommand command : mode.enabledOnStop)
+        setCommandEnabled(command, true);
 }
 
 void MDIForm1::mnuAnschluss_Click()
@@ -612,9 +634,14 @@ void MDIForm1::mnuAnschluss_Click()
         setCommandEnabled(c, false);
 }
 
+MeasuringWindow* MDIForm1::measuringWindow() const
+{
+    return dynamic_cast<MeasuringWindow*>(m_measuring.data());
+}
+
 frmDisplay* MDIForm1::displayWindow() const
 {
-    return m_display;
+    return qobject_cast<frmDisplay*>(m_measuring.data());
 }
 
 frmWAnschluss* MDIForm1::connectionTestWindow() const
@@ -624,12 +651,9 @@ frmWAnschluss* MDIForm1::connectionTestWindow() const
 
 QWidget* MDIForm1::modeWindow() const
 {
-    switch (MeasurementMode) {
-    case 4:
-        return m_display;
-    default:
-        return nullptr;
-    }
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    MeasuringWindow* window = measuringWindow();
+    return mode && window ? window->form() : nullptr;
 }
 
 void MDIForm1::mnuCopy_Click()

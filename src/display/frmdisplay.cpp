@@ -199,6 +199,11 @@ void frmDisplay::Form_Load()
     lblEProzent->setText(FullSharePercentText());
 }
 
+void frmDisplay::setTitle(const QString& title)
+{
+    lblWindow->setText(title);
+}
+
 void frmDisplay::StartMessung()
 {
     stopTimers();
