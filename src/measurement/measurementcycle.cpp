@@ -80,16 +80,20 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             m_reading.Z = float(double(AxisFactors.z) * double(z));
         }));
     }
-    steps.append(ReadStatusStep([this](int code) { Q_EMIT panelText(3, QString::number(code)); }));
-    steps.append(ReadBatteryStep([this](const BatteryReading& b) {
-        Q_EMIT panelText(7, b.text);
-        Q_EMIT batteryWarning(b.warning, b.warning ? b.warningCaption : QString());
+    // A status or battery read without a reply shows no value: an unplugged probe is neither
+    // in status 0 nor out of battery.
+    steps.append(ReadStatusStep([this](std::optional<int> code) {
+        Q_EMIT panelText(3, code ? QString::number(*code) : QString());
+    }));
+    steps.append(ReadBatteryStep([this](const std::optional<BatteryReading>& b) {
+        Q_EMIT panelText(7, b ? b->text : QString());
+        Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
         m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
         Q_EMIT valuesChanged();
     }));
     // Each code is compared with a status read of its own; a later match overwrites an earlier.
     for (const int code : SettingsCodeTable) {
-        steps.append(ReadStatusStep([this, code](int status) {
+        steps.append(ReadStatusStep([this, code](std::optional<int> status) {
             if (status == code) {
                 if (const auto text = StatusText(code, m_style))
                     Q_EMIT statusText(*text);

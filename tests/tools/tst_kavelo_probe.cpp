@@ -141,7 +141,7 @@ private Q_SLOTS:
                                "--filter", "0"}, 60000);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
-                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "Ubat=0.00 V"}));
+                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "", ""})); // no status, no battery
         QVERIFY2(r.err.contains("no reply"), qPrintable(r.err));
     }
 
