@@ -103,7 +103,7 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
     connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
 
-    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportProbeTrouble);
+    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportPortLost);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
         reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
     });
@@ -523,8 +523,26 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
                "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
                "prüfen Sie unter \"%3\" > \"%4\"."_s
-                   .arg(m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse, reason,
-                        Text(14), Text(17)));
+                   .arg(portInUse(), reason, Text(14), Text(17)));
+}
+
+void MDIForm1::reportPortLost(const QString& systemText)
+{
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+        return;
+    m_probeTroubleReported = true;
+    // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
+    // follow only as a detail for whoever looks into it.
+    showNotice(u"Die Verbindung zur Sonde an %1 ist unterbrochen: Die Sonde oder ihr Adapter wurde "
+               "entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die Messung 0 an. "
+               "Schließen Sie die Sonde wieder an und wählen Sie \"%2\": Die Verbindung wird neu "
+               "aufgebaut.\n\n(Meldung des Systems: %3)"_s
+                   .arg(portInUse(), Text(12), systemText));
+}
+
+QString MDIForm1::portInUse() const
+{
+    return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
 }
 
 void MDIForm1::closeMeasuringWindows()

@@ -157,6 +157,9 @@ private:
     void sendMeasureSettings();
     // Tells the user once that the probe does not answer, until a port opens again.
     void reportProbeTrouble(const QString& reason);
+    // The same, in plain words, for a port that broke while in use.
+    void reportPortLost(const QString& systemText);
+    QString portInUse() const;
 
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
