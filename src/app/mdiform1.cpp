@@ -239,8 +239,15 @@ void MDIForm1::buildSideMenu()
         image->installEventFilter(this);
         connect(image, &ClickLabel::clicked, this, [this, i = i] { imgMenu_Click(i); });
 
-        auto* caption = new QLabel(entry);
+        // The caption is part of the entry: a user clicks the word as often as the picture.
+        auto* caption = new ClickLabel(entry);
         caption->setObjectName(u"lblMenu_%1"_s.arg(i));
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(this);
+        connect(caption, &ClickLabel::clicked, this, [this, image, i = i] {
+            if (image->isEnabled())
+                imgMenu_Click(i);
+        });
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setWordWrap(true);
         QFont bold = caption->font();
@@ -763,7 +770,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     for (int i = 1; i <= 6; ++i) {
         if (!imgMenu[std::size_t(i)])
             break; // still being built
-        if (watched == imgMenu[std::size_t(i)]) {
+        if (watched == imgMenu[std::size_t(i)] || watched == lblMenu[std::size_t(i)]) {
             if (event->type() == QEvent::Enter)
                 showHighlight(i);
             else if (event->type() == QEvent::Leave)

@@ -126,7 +126,7 @@ public:
     QWidget* Picture4 = nullptr;
     QPushButton* Command1 = nullptr;
     std::array<ClickLabel*, 7> imgMenu{};
-    std::array<QLabel*, 7> lblMenu{};
+    std::array<ClickLabel*, 7> lblMenu{};
     std::array<QFrame*, 7> shpMenu{};
     QLabel* lblBatt = nullptr;
 
