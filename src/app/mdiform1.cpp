@@ -1,17 +1,18 @@
 #include "app/mdiform1.h"
 
+#include "app/artwork.h"
 #include "app/measuringmodes.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "display/frmdisplay.h"
+#include "measurement/measurementcycle.h"
 #include "output/printcopy.h"
 #include "platform/clicklabel.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
-#include "app/artwork.h"
 #include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
@@ -622,8 +623,17 @@ void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
         imgMenu_Click(mode->menuIndex);
     DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
     m_bar->LockSettingsBar();
-    const MeasureSelection sel = m_bar->selection();
-    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
+        // Nothing starts with factors that give no field strength; the choice stays open.
+        m_bar->UnlockSettingsBar();
+        if (mode && !mode->usesRecordingBoxes)
+            m_bar->disableRecordingBoxes();
+        showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
+                   "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
+                   "Kalibrierfaktoren."_s
+                       .arg(fault->message()));
+        return;
+    }
     if (mode) {
         for (HostCommand command : mode->disabledOnStart)
             setCommandEnabled(command, false);

@@ -167,7 +167,7 @@ void frmDisplay::Form_Load()
     m_host.setCommandEnabled(HostCommand::Save, false);
 
     const MeasureSelection sel = m_host.settingsBar()->selection();
-    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    ComputeConversionFactors(sel); // a refusal is told by the start
 
     // Timers off, values and drift 0: a fresh cycle.
     stopTimers();

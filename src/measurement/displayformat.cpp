@@ -33,7 +33,7 @@ QString FieldValueText(float value, int rangeIndex)
 
 bool PanelShowsOverflow(const QString& panelText)
 {
-    return LeadingNumber(panelText) >= OverflowRaw;
+    return IsOverflow(LeadingNumber(panelText));
 }
 
 qint64 ElapsedRunSeconds(const QDateTime& start, const QDateTime& now)

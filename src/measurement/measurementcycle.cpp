@@ -22,6 +22,13 @@ float Resultant(float x, float y, float z)
     return float(std::sqrt(dy * dy + dx * dx + dz * dz));
 }
 
+std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel)
+{
+    // The resultant of three equal axes is sqrt(3) times one of them.
+    const double largest = double(RangeScaled(OverflowRaw, sel.rangeIndex).value_or(0.0f)) * std::sqrt(3.0);
+    return ComputeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
+}
+
 MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
                                    StatusTextStyle style, QObject* parent)
     : QObject(parent)
@@ -59,7 +66,8 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
 
 void MeasurementCycle::runProbe(const MeasureSelection& sel)
 {
-    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    // Refused factors are 0: the user was told when the run was started.
+    ComputeConversionFactors(sel);
     const int rangeIndex = sel.rangeIndex;
 
     QList<ProbeStep> steps;

@@ -397,6 +397,38 @@ private Q_SLOTS:
         QVERIFY(back.commands().contains("MX"));
     }
 
+    // Factors under which a reading gives no finite field strength: the start is refused with
+    // a message naming the factor file's lines, and nothing is converted with the factors of
+    // the range chosen before.
+    void startWithUnusableFactorsIsRefused()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        UnitFactors();
+        RangeFactorTable[1] = 3e38f; // X at 100 V/m
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QVERIFY(w->displayWindow()->running());
+        RunCycle(w->displayWindow());
+        w->imgMenu_Click(6);
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+        w->imgMenu_Click(5);
+        const QStringList notices = NoticeTexts(w.get());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, lines 9 and 11"), qPrintable(notices.first()));
+        frmDisplay* d = w->displayWindow();
+        QVERIFY(!d->running());
+        QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
+        QVERIFY(w->imgMenu[5]->isEnabled());
+        QCOMPARE(AxisFactors.x, 0.0f);
+        d->Timer2_Timer();
+        d->Timer1_Timer();
+        for (const QString& text : Values(d) + QStringList{d->lblXProzent->text(), d->lblEProzent->text()})
+            QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
+    }
+
     void copyAndPrintTheDisplay()
     {
         auto w = loadedWindow(SerialDeviceMap());
