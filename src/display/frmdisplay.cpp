@@ -145,11 +145,6 @@ void frmDisplay::newCycle()
     connect(m_cycle, &MeasurementCycle::finished, this, &frmDisplay::showRelative);
 }
 
-const CycleReading& frmDisplay::DisplayReading() const
-{
-    return m_cycle->reading();
-}
-
 void frmDisplay::Form_Load()
 {
     lblWindow->setText(Text(38));

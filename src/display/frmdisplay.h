@@ -46,7 +46,7 @@ public:
     void Timer3_Timer();
 
     bool running() const { return m_running; }
-    const CycleReading& DisplayReading() const;
+    // The window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
 
     QLabel* lblWindow = nullptr;

@@ -59,7 +59,6 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
     m_reading.Y = v.y;
     m_reading.Z = v.z;
     m_reading.E = Resultant(v.x, v.y, v.z);
-    Q_EMIT valuesChanged();
     // Status reads give no value in demo mode, so no status text matches.
     complete();
 }
@@ -97,7 +96,6 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
         Q_EMIT panelText(7, b ? b->text : QString());
         Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
         m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
-        Q_EMIT valuesChanged();
     }));
     // Each code is compared with a status read of its own; a later match overwrites an earlier.
     for (const int code : SettingsCodeTable) {

@@ -68,8 +68,6 @@ Q_SIGNALS:
     void batteryWarning(bool visible, const QString& caption);
     // Range and filter text of the probe's status code.
     void statusText(const QString& text);
-    // X, Y, Z and E hold the values of this cycle.
-    void valuesChanged();
     void finished();
 
 private:

@@ -429,6 +429,27 @@ private Q_SLOTS:
             QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
     }
 
+    // A window that is unloaded while it runs (the mode choice does so before it replaces it)
+    // takes every later call of its operations and timers without harm.
+    void unloadedWindowTakesEveryCall()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        RunCycle(d);
+        d->Unload();
+        QVERIFY(!d->cycle());
+        d->Timer2_Timer();
+        d->Timer1_Timer();
+        d->Timer3_Timer();
+        d->StopMessung();
+        d->Unload();
+        QVERIFY(!d->running());
+        w->imgMenu_Click(1); // replaces it
+        QVERIFY(w->displayWindow() && w->displayWindow()->cycle());
+    }
+
     void copyAndPrintTheDisplay()
     {
         auto w = loadedWindow(SerialDeviceMap());
