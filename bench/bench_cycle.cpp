@@ -12,7 +12,7 @@
 #include "../tests/support/simprobe.h"
 
 #include "calibration/factors.h"
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
 #include "probe/commands.h"
 #include "probe/probelink.h"
 #include "shell/sharedstate.h"

@@ -14,9 +14,9 @@
 // or a display such as Xvfb).
 #include "display/frmdisplay.h"
 #include "service/frmwanschluss.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/program.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 
 #include "benchstats.h"
 #include "shell/settingsbar.h"

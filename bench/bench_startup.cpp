@@ -9,9 +9,9 @@
 //
 // Usage: bench_startup [runs]   (default 15). The window system is the one Qt picks
 // (QT_QPA_PLATFORM=offscreen, or a display such as Xvfb).
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/program.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 
 #include "benchstats.h"
 

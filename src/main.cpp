@@ -1,5 +1,5 @@
 #include "probe/demo.h"
-#include "shell/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "calibration/factorfile.h"
 
 #include "calibration/factors.h"
+#include "platform/textlines.h"
 #include "shell/sharedstate.h"
 
 #include <QDir>
@@ -47,20 +48,6 @@ QString FilterBoxName(std::size_t i)
 FactorFileError Error(const QString& file, int line, const QString& reason)
 {
     return FactorFileError{file, line, reason};
-}
-
-// Lines as the file holds them, without their CR LF or LF; text after the last line end
-// counts as a line of its own.
-QList<QByteArray> SplitLines(const QByteArray& data)
-{
-    QList<QByteArray> lines = data.split('\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
 }
 
 // A factor in the user's format that a 32-bit float can hold. Line breaks are refused even
@@ -155,7 +142,7 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
         return Error(path, 0, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
     file.close();
 
-    const QList<QByteArray> lines = SplitLines(data);
+    const QList<QByteArray> lines = SplitTextLines(data);
     QStringDecoder decoder(Codec);
     if (!decoder.isValid())
         return Error(path, 0, QStringLiteral("cannot be decoded: Windows-1252 is not available"));

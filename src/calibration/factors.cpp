@@ -1,19 +1,35 @@
 #include "calibration/factors.h"
 
+#include "calibration/factorfile.h"
+
 #include <cfloat>
 #include <cmath>
 
 namespace kavelo {
 
-bool ComputeAxisFactors(int rangeIndex, int filterIndex)
+QString AxisFactorFault::message() const
+{
+    static const char* const axes[] = {"X", "Y", "Z"};
+    const QString where = filterLine > 0
+                              ? QStringLiteral("lines %1 and %2").arg(rangeLine).arg(filterLine)
+                              : QStringLiteral("line %1").arg(rangeLine);
+    return QStringLiteral("the %1 factor of %2, %3, is too large: %4")
+        .arg(QLatin1String(axes[axis < 0 || axis > 2 ? 0 : axis]), QLatin1String(CurrentFactorFileName), where,
+             overflow ? QStringLiteral("the product of range and filter factor exceeds the number range")
+                      : QStringLiteral("the largest reading does not convert to a finite field strength"));
+}
+
+std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterIndex, double largestInput)
 {
     // Partial factors of a selection that matches no table entry stay 0.
     double range[3] = {0.0, 0.0, 0.0};
     double filter[3] = {0.0, 0.0, 0.0};
+    const bool knownRange = rangeIndex >= 0 && rangeIndex <= 2;
+    const bool knownFilter = filterIndex >= 0 && filterIndex <= 2;
     for (int axis = 0; axis < 3; ++axis) {
-        if (rangeIndex >= 0 && rangeIndex <= 2)
+        if (knownRange)
             range[axis] = RangeFactorTable[static_cast<std::size_t>(axis * 3 + rangeIndex)];
-        if (filterIndex >= 0 && filterIndex <= 2)
+        if (knownFilter)
             filter[axis] = FilterFactorTable[static_cast<std::size_t>(axis * 3 + filterIndex)];
         else if (filterIndex == 3)
             filter[axis] = 1.0; // broadband: the range factors alone
@@ -24,13 +40,23 @@ bool ComputeAxisFactors(int rangeIndex, int filterIndex)
     double product[3];
     for (int axis = 0; axis < 3; ++axis) {
         product[axis] = range[axis] * filter[axis];
-        if (!std::isfinite(product[axis]) || std::fabs(product[axis]) > static_cast<double>(FLT_MAX))
-            return false;
+        const bool overflow =
+            !std::isfinite(product[axis]) || std::fabs(product[axis]) > static_cast<double>(FLT_MAX);
+        const double largest = overflow ? 0.0 : static_cast<double>(static_cast<float>(product[axis])) * largestInput;
+        if (overflow || !std::isfinite(largest) || std::fabs(largest) > static_cast<double>(FLT_MAX)) {
+            AxisFactors = {};
+            AxisFactorFault fault;
+            fault.axis = axis;
+            fault.rangeLine = knownRange ? RangeFactorLines[static_cast<std::size_t>(axis * 3 + rangeIndex)] : 0;
+            fault.filterLine = knownFilter ? FilterFactorLines[static_cast<std::size_t>(axis * 3 + filterIndex)] : 0;
+            fault.overflow = overflow;
+            return fault;
+        }
     }
     AxisFactors.x = static_cast<float>(product[0]);
     AxisFactors.y = static_cast<float>(product[1]);
     AxisFactors.z = static_cast<float>(product[2]);
-    return true;
+    return std::nullopt;
 }
 
 QString CommaToPoint(const QString& text)

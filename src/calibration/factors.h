@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // Live calibration state for the whole run: filled from the current factor file at start,
 // changed by the calibration editor's loads and saves.
@@ -24,10 +25,23 @@ inline float BatteryFactor = 0.0f;
 inline QString CalibrationSerial;
 inline QString CalibrationDate;
 
+// Why the factors of a selection cannot be used.
+struct AxisFactorFault {
+    int axis = 0;       // 0 X, 1 Y, 2 Z
+    int rangeLine = 0;  // factor file line of its range factor
+    int filterLine = 0; // factor file line of its filter factor; 0 for broadband
+    bool overflow = false; // the product itself does not fit a 32-bit float
+
+    // "the X factor of Aktuelle_Faktoren.KFA, lines 8 and 11, ...": which factor and why.
+    QString message() const;
+};
+
 // Sets AxisFactors for a range index (0..2) and filter index (0..3, 3 = broadband factor 1).
-// Any other index leaves its partial factors at 0. Returns false, and leaves AxisFactors as
-// they were, when a product does not fit a 32-bit float.
-bool ComputeAxisFactors(int rangeIndex, int filterIndex);
+// Any other index leaves its partial factors at 0. Refused, naming the factor file lines, when
+// a product does not fit a 32-bit float, or when `largestInput` (the largest value a factor
+// will multiply) times a factor does not give a finite 32-bit float. AxisFactors are then
+// all 0: nothing is ever converted with the factors of another selection.
+std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterIndex, double largestInput = 0.0);
 
 // `text` with its first comma replaced by a point; later commas stay.
 QString CommaToPoint(const QString& text);

@@ -1,7 +1,7 @@
 #include "display/frmdisplay.h"
 
 #include "calibration/factors.h"
-#include "display/displayformat.h"
+#include "measurement/displayformat.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
@@ -145,11 +145,6 @@ void frmDisplay::newCycle()
     connect(m_cycle, &MeasurementCycle::finished, this, &frmDisplay::showRelative);
 }
 
-const CycleReading& frmDisplay::DisplayReading() const
-{
-    return m_cycle->reading();
-}
-
 void frmDisplay::Form_Load()
 {
     lblWindow->setText(Text(38));
@@ -167,7 +162,7 @@ void frmDisplay::Form_Load()
     m_host.setCommandEnabled(HostCommand::Save, false);
 
     const MeasureSelection sel = m_host.settingsBar()->selection();
-    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    ComputeConversionFactors(sel); // a refusal is told by the start
 
     // Timers off, values and drift 0: a fresh cycle.
     stopTimers();
@@ -197,6 +192,11 @@ void frmDisplay::Form_Load()
     for (QLabel* percent : {lblXProzent, lblYProzent, lblZProzent})
         percent->clear();
     lblEProzent->setText(FullSharePercentText());
+}
+
+void frmDisplay::setTitle(const QString& title)
+{
+    lblWindow->setText(title);
 }
 
 void frmDisplay::StartMessung()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
+#include "shell/measuringwindow.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -17,7 +18,7 @@ class MainWindowHost;
 // The display mode's window: the resultant and the three axes in large digits, each axis's
 // share of the resultant as bar and percentage, and the probe's range and filter. Three timers
 // drive a run: the measurement cycle, the value labels, and the twelve-hour run limit.
-class frmDisplay : public QWidget {
+class frmDisplay : public QWidget, public MeasuringWindow {
     Q_OBJECT
 public:
     static constexpr int RunLimitSeconds = 43200;
@@ -29,11 +30,13 @@ public:
     ~frmDisplay() override;
 
     // Texts, size, zero values, demo seed; enables start and stop in the main window.
-    void Form_Load();
-    void StartMessung();
-    void StopMessung();
+    void Form_Load() override;
+    void setTitle(const QString& title) override;
+    void StartMessung() override;
+    void StopMessung() override;
     // Stops the timers and lets go of the probe: a cycle still on the wire reports nothing.
-    void Unload();
+    void Unload() override;
+    QWidget* form() override { return this; }
 
     // The measurement cycle and the relative display.
     void Timer2_Timer();
@@ -43,7 +46,7 @@ public:
     void Timer3_Timer();
 
     bool running() const { return m_running; }
-    const CycleReading& DisplayReading() const;
+    // The window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
 
     QLabel* lblWindow = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/serialdevicemap.h"
 
+#include "platform/textlines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +37,8 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
                                                               QStringList* warnings)
 {
     QList<Entry> bindings;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<int> bindingLines;
+    const QStringList lines = SplitTextLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -55,10 +58,27 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
         }
         const QString port = QStringLiteral("COM%1").arg(*PortNumberOf(name));
         // A later line for the same name wins, as a user editing the file would expect.
-        bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
-                                      [&](const Entry& e) { return e.portName == port; }),
-                       bindings.end());
+        for (qsizetype k = bindings.size() - 1; k >= 0; --k) {
+            if (bindings.at(k).portName == port) {
+                bindings.removeAt(k);
+                bindingLines.removeAt(k);
+            }
+        }
         bindings.append({QString(), port, path});
+        bindingLines.append(i + 1);
+    }
+    // Each binding takes a value name of the "COM" pattern, which the port enumeration looks
+    // up from COM0 to COM32 only; the rest would vanish from the port box without a word.
+    if (bindings.size() > MaxBindings) {
+        for (qsizetype k = MaxBindings; k < bindings.size(); ++k) {
+            if (warnings)
+                warnings->append(QStringLiteral("%1, line %2: %3 is left out: the port list takes at most %4 bindings")
+                                     .arg(fileName)
+                                     .arg(bindingLines.at(k))
+                                     .arg(bindings.at(k).portName)
+                                     .arg(MaxBindings));
+        }
+        bindings.resize(MaxBindings);
     }
     for (int k = 0; k < bindings.size(); ++k)
         bindings[k].valueName = QStringLiteral("COM%1").arg(k);

@@ -36,7 +36,11 @@ public:
     // Problems in the file (unreadable, malformed lines) are collected in `warnings`.
     static SerialDeviceMap system(const QString& programDir, QStringList* warnings = nullptr);
 
-    // Bindings of a serialports.cfg text; malformed lines are skipped with a warning each.
+    // The port enumeration finds at most this many bindings (value names COM0 to COM32).
+    static constexpr int MaxBindings = 33;
+
+    // Bindings of a serialports.cfg text; malformed lines are skipped with a warning each, and
+    // so is every binding after the 33rd, named with its line.
     static QList<Entry> parseBindings(const QString& text, const QString& fileName,
                                       QStringList* warnings);
 

@@ -35,15 +35,24 @@ ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue)
     return {axisCommand(axis), [f = std::move(onValue)](const ProbeReply& r) { if (f) f(r.value); }};
 }
 
-ProbeStep ReadStatusStep(std::function<void(int code)> onValue)
+ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue)
 {
-    return {QByteArrayLiteral("RS"), [f = std::move(onValue)](const ProbeReply& r) { if (f) f(r.value); }};
+    return {QByteArrayLiteral("RS"), [f = std::move(onValue)](const ProbeReply& r) {
+                if (f)
+                    f(r.outcome == ProbeReply::Outcome::Complete ? std::optional<int>(r.value) : std::nullopt);
+            }};
 }
 
-ProbeStep ReadBatteryStep(std::function<void(const BatteryReading&)> onValue)
+ProbeStep ReadBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue)
 {
-    return {QByteArrayLiteral("MB"),
-            [f = std::move(onValue)](const ProbeReply& r) { if (f) f(BatteryReadingOf(r.value)); }};
+    return {QByteArrayLiteral("MB"), [f = std::move(onValue)](const ProbeReply& r) {
+                if (!f)
+                    return;
+                if (r.outcome == ProbeReply::Outcome::Complete)
+                    f(BatteryReadingOf(r.value));
+                else
+                    f(std::nullopt);
+            }};
 }
 
 QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex)
@@ -78,7 +87,7 @@ void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::option
         onValue(std::nullopt);
         return;
     }
-    link.run(context, {makeStep([onValue](const T& v) { onValue(v); })});
+    link.run(context, {makeStep([onValue](const std::optional<T>& v) { onValue(v); })});
 }
 
 } // namespace
@@ -97,7 +106,9 @@ void ReadBattery(ProbeLink& link, QObject* context,
 void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
               std::function<void(std::optional<int>)> onValue)
 {
-    RunSingle<int>(link, context, std::move(onValue), [axis](auto f) { return ReadAxisStep(axis, f); });
+    RunSingle<int>(link, context, std::move(onValue), [axis](auto f) {
+        return ReadAxisStep(axis, [f](int raw) { f(raw); });
+    });
 }
 
 } // namespace kavelo

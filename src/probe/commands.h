@@ -23,10 +23,12 @@ struct BatteryReading {
 // user's decimal separator.
 BatteryReading BatteryReadingOf(int raw);
 
-// Transactions for jobs that combine several commands (the measurement cycle).
+// Transactions for jobs that combine several commands (the measurement cycle). An axis read
+// that got no complete reply gives 0; a status or battery read gives no value then, since 0
+// would pass for a status code or an empty battery.
 ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue);
-ProbeStep ReadStatusStep(std::function<void(int code)> onValue);
-ProbeStep ReadBatteryStep(std::function<void(const BatteryReading&)> onValue);
+ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue);
+ProbeStep ReadBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue);
 
 // "WS" + the settings code of the range and filter indices, then two status reads whose
 // results are not used. An index outside the code table skips the settings command only.

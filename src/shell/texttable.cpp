@@ -1,5 +1,7 @@
 #include "shell/texttable.h"
 
+#include "platform/textlines.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -51,13 +53,7 @@ std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line)
 int ReadLanguageText(const QString& text, Texts& table)
 {
     int used = 0;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        else if (i == lines.size() - 1 && line.isEmpty())
-            break; // nothing after the last line end
+    for (const QString& line : SplitTextLines(text)) {
         if (const auto entry = ParseLanguageLine(line)) {
             table[std::size_t(entry->first)] = entry->second;
             ++used;

@@ -121,7 +121,8 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void shippedFiles();
-    void lfOnlyLines();
+    void lineEnds_data();
+    void lineEnds();
     void commaFile_data();
     void commaFile();
     void lineElevenRounding_data();
@@ -191,17 +192,31 @@ void TestFactorFile::shippedFiles()
     QCOMPARE(480 * BatteryFactor, 4.8f);
 }
 
-void TestFactorFile::lfOnlyLines()
+void TestFactorFile::lineEnds_data()
 {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+    QTest::newRow("CR LF, no end after the last line") << QByteArray("\r\n");
+}
+
+// A file with any of the three line ends reads as the CR LF original does.
+void TestFactorFile::lineEnds()
+{
+    QFETCH(QByteArray, lineEnd);
     DecimalCommaFlag = 1;
     QTemporaryDir dir;
     const QString lfPath = dir.filePath(QStringLiteral("lf.KFA"));
-    QVERIFY(WriteBytes(lfPath, ReadBytes(Fixture("roundtrip.KFA")).replace("\r\n", "\n")));
+    QByteArray bytes = ReadBytes(Fixture("roundtrip.KFA")).replace("\r\n", lineEnd);
+    if (lineEnd == "\r\n")
+        bytes.chop(2);
+    QVERIFY(WriteBytes(lfPath, bytes));
 
     FactorFileContents crlf;
     FactorFileContents lf;
     QVERIFY(!ReadFactorFile(Fixture("roundtrip.KFA"), FactorReadMode::Start, crlf));
-    QVERIFY(!ReadFactorFile(lfPath, FactorReadMode::Start, lf));
+    const auto error = ReadFactorFile(lfPath, FactorReadMode::Start, lf);
+    QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
     QVERIFY(lf.texts == crlf.texts);
     QCOMPARE(lf.texts.battery, QStringLiteral("0.0102"));
     QVERIFY(lf.rangeFactors == crlf.rangeFactors);

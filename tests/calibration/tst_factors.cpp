@@ -55,7 +55,7 @@ void TestFactors::axisFactors()
     QFETCH(float, y);
     QFETCH(float, z);
 
-    QVERIFY(ComputeAxisFactors(range, filter));
+    QVERIFY(!ComputeAxisFactors(range, filter));
     QCOMPARE(AxisFactors.x, x);
     QCOMPARE(AxisFactors.y, y);
     QCOMPARE(AxisFactors.z, z);
@@ -74,7 +74,7 @@ void TestFactors::broadbandIgnoresFilterTable()
     QFETCH(int, range);
     FilterFactorTable.fill(FLT_MAX);
 
-    QVERIFY(ComputeAxisFactors(range, 3));
+    QVERIFY(!ComputeAxisFactors(range, 3));
     QCOMPARE(AxisFactors.x, RangeFactorTable[static_cast<std::size_t>(range)]);
     QCOMPARE(AxisFactors.y, RangeFactorTable[static_cast<std::size_t>(3 + range)]);
     QCOMPARE(AxisFactors.z, RangeFactorTable[static_cast<std::size_t>(6 + range)]);
@@ -82,34 +82,48 @@ void TestFactors::broadbandIgnoresFilterTable()
 
 void TestFactors::overflow_data()
 {
+    QTest::addColumn<int>("filter");
     QTest::addColumn<float>("rangeZ");
     QTest::addColumn<float>("filterZ");
-    QTest::addColumn<bool>("fits");
+    QTest::addColumn<double>("largestInput");
+    QTest::addColumn<QString>("fault"); // empty: the factors are taken
 
-    QTest::newRow("1e19 * 1e19 fits") << 1e19f << 1e19f << true;
-    QTest::newRow("1e30 * 1e10") << 1e30f << 1e10f << false;
-    QTest::newRow("-1e30 * 1e10") << -1e30f << 1e10f << false;
-    QTest::newRow("FLT_MAX * 1.5") << FLT_MAX << 1.5f << false;
+    QTest::newRow("1e19 * 1e19 fits") << 0 << 1e19f << 1e19f << 0.0 << "";
+    QTest::newRow("1e30 * 1e10") << 0 << 1e30f << 1e10f << 0.0
+                                 << "the Z factor of Aktuelle_Faktoren.KFA, lines 24 and 27, is too large: "
+                                    "the product of range and filter factor exceeds the number range";
+    QTest::newRow("-1e30 * 1e10") << 0 << -1e30f << 1e10f << 0.0 << "lines 24 and 27";
+    QTest::newRow("FLT_MAX * 1.5") << 0 << FLT_MAX << 1.5f << 0.0 << "lines 24 and 27";
+    QTest::newRow("3e38 broadband, 1023 does not convert")
+        << 3 << 3e38f << 1.0f << 1023.0
+        << "the Z factor of Aktuelle_Faktoren.KFA, line 24, is too large: "
+           "the largest reading does not convert to a finite field strength";
+    QTest::newRow("3e35 broadband, 1023 converts") << 3 << 3e35f << 1.0f << 1023.0 << "";
+    QTest::newRow("3e35 * 1e3, 1023 does not convert") << 0 << 3e35f << 1e3f << 1023.0 << "lines 24 and 27";
 }
 
 void TestFactors::overflow()
 {
+    QFETCH(int, filter);
     QFETCH(float, rangeZ);
     QFETCH(float, filterZ);
-    QFETCH(bool, fits);
-    ComputeAxisFactors(0, 0);
-    const AxisTriple before = AxisFactors;
+    QFETCH(double, largestInput);
+    QFETCH(QString, fault);
+    QVERIFY(!ComputeAxisFactors(1, filter)); // factors of another selection in place
     RangeFactorTable[6] = rangeZ;
     FilterFactorTable[6] = filterZ;
 
-    QCOMPARE(ComputeAxisFactors(0, 0), fits);
-    if (fits) {
-        QCOMPARE(AxisFactors.z, rangeZ * filterZ);
+    const auto result = ComputeAxisFactors(0, filter, largestInput);
+    if (fault.isEmpty()) {
+        QVERIFY2(!result, qPrintable(result ? result->message() : QString()));
+        QCOMPARE(AxisFactors.z, rangeZ * (filter == 3 ? 1.0f : filterZ));
     } else {
-        // No axis changes when one of them overflows.
-        QCOMPARE(AxisFactors.x, before.x);
-        QCOMPARE(AxisFactors.y, before.y);
-        QCOMPARE(AxisFactors.z, before.z);
+        QVERIFY(result);
+        QVERIFY2(result->message().contains(fault), qPrintable(result->message()));
+        // Nothing is left to convert with, least of all the other selection's factors.
+        QCOMPARE(AxisFactors.x, 0.0f);
+        QCOMPARE(AxisFactors.y, 0.0f);
+        QCOMPARE(AxisFactors.z, 0.0f);
     }
 }
 

@@ -185,6 +185,33 @@ private Q_SLOTS:
         QCOMPARE(warnings.size(), 2);
         QVERIFY(warnings[0].contains("line 5"));
         QVERIFY(warnings[1].contains("line 6"));
+
+        // A lone CR ends a line as LF and CR LF do.
+        warnings.clear();
+        const auto crOnly = SerialDeviceMap::parseBindings("COM7 /dev/pts/4\rCOM8 /dev/pts/5\r\nCOM9 /dev/pts/6",
+                                                            "serialports.cfg", &warnings);
+        QCOMPARE(crOnly.size(), 3);
+        QCOMPARE(crOnly[0].devicePath, "/dev/pts/4");
+        QCOMPARE(crOnly[2].portName, "COM9");
+        QVERIFY(warnings.isEmpty());
+    }
+
+    // The port box lists bindings up to the enumeration's 33 value names; each one beyond is
+    // named with its line, never dropped silently.
+    void bindingsBeyondTheEnumerationAreNamed()
+    {
+        QString text;
+        for (int n = 1; n <= 35; ++n)
+            text += QStringLiteral("COM%1 /dev/pts/%1\n").arg(n);
+        QStringList warnings;
+        const SerialDeviceMap map(SerialDeviceMap::parseBindings(text, "serialports.cfg", &warnings));
+        const QStringList ports = EnumerateSerialPorts(map);
+        QCOMPARE(ports.size(), 33);
+        QCOMPARE(ports.last(), "COM33");
+        QCOMPARE(map.entries().size(), 33); // what is not listed cannot be opened either
+        QCOMPARE(warnings.size(), 2);
+        QVERIFY2(warnings[0].contains("line 34") && warnings[0].contains("COM34"), qPrintable(warnings[0]));
+        QVERIFY2(warnings[1].contains("line 35") && warnings[1].contains("COM35"), qPrintable(warnings[1]));
     }
 };
 

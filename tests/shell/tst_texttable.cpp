@@ -105,10 +105,19 @@ private Q_SLOTS:
         QCOMPARE(LanguageTable(Language::French)[5], "Quitter");
     }
 
-    void lfOnlyLinesAreRead()
+    void lineEnds_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("LF") << "   1 \"Datei\"\n   2 \"Neu\"\n";
+        QTest::newRow("CR") << "   1 \"Datei\"\r   2 \"Neu\"\r";
+        QTest::newRow("CR, none after the last line") << "   1 \"Datei\"\r   2 \"Neu\"";
+        QTest::newRow("mixed") << "; comment\r   1 \"Datei\"\r\n   2 \"Neu\"\n";
+    }
+    void lineEnds()
+    {
+        QFETCH(QString, text);
         Texts t;
-        QCOMPARE(ReadLanguageText("   1 \"Datei\"\n   2 \"Neu\"\n", t), 2);
+        QCOMPARE(ReadLanguageText(text, t), 2);
         QCOMPARE(t[1], "Datei");
         QCOMPARE(t[2], "Neu");
     }

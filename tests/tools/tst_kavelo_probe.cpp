@@ -86,6 +86,26 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA"), qPrintable(r.err));
     }
 
+    // Factors under which the largest reading gives no finite field strength: one line that
+    // names the factor file's line, a failure exit, no measurement.
+    void unusableFactorsEndWithOneLine()
+    {
+        QFile f(m_dir.filePath("Aktuelle_Faktoren.KFA"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        f.close();
+        lines[8] = lines[8].left(27) + "3e38\r"; // range factor X, 100 V/m
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join('\n'));
+        f.close();
+        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3"});
+        QVERIFY(r.exitCode > 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA, line 9"), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(m_sim.commands().isEmpty());
+    }
+
     void portsListsTheBoxEntriesWithTheirDevices()
     {
         writeConfig("COM7 " + m_sim.devicePath() + "\nnonsense line\n");
@@ -110,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(f.size(), 11);
         QVERIFY(QDate::fromString(f[0], "dd.MM.yy").isValid());
         QVERIFY(QTime::fromString(f[1], "hh:mm:ss").isValid());
-        QCOMPARE(f.mid(2), (QStringList{"113.9", "50.0", "102.3", "0.0", "500", "1023", "0", "141", "Ubat=4.80 V"}));
+        // Y overflows: it and the resultant are marked, as the display marks them.
+        QCOMPARE(f.mid(2), (QStringList{"OVERFLOW", "50.0", "OVERFLOW", "0.0", "500", "1023", "0", "141", "Ubat=4.80 V"}));
         QStringList cycle{"MX", "MY", "MZ", "RS", "MB"};
         for (int i = 0; i < 12; ++i)
             cycle << "RS";
@@ -161,7 +182,7 @@ private Q_SLOTS:
                                "--filter", "0"}, 60000);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
-                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "Ubat=0.00 V"}));
+                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "", ""})); // no status, no battery
         QVERIFY2(r.err.contains("no reply"), qPrintable(r.err));
     }
 

@@ -2,7 +2,8 @@
 // program uses.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "display/measurementcycle.h"
+#include "measurement/displayformat.h"
+#include "measurement/measurementcycle.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
@@ -206,8 +207,9 @@ int measure(QCoreApplication& app, const Options& o)
         return fail(error);
     }
 
-    ComputeAxisFactors(o.range, o.filter);
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
+    if (const auto fault = ComputeConversionFactors(sel))
+        return fail(fault->message());
     MeasurementCycle cycle(&link, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
 
@@ -249,12 +251,16 @@ int measure(QCoreApplication& app, const Options& o)
             return;
         const QDateTime now = QDateTime::currentDateTime();
         const CycleReading& r = cycle.reading();
+        // As the display shows them: an overflowing axis, and the resultant with it, has no value.
+        const bool overflow[3] = {!demo && IsOverflow(cycle.rawX()), !demo && IsOverflow(cycle.rawY()),
+                                  !demo && IsOverflow(cycle.rawZ())};
+        const auto value = [decimals](float v, bool over) { return over ? OverflowText : FormatFixedPoint(v, decimals); };
         QStringList fields{now.toString(QStringLiteral("dd.MM.yy")),
                            now.toString(QStringLiteral("hh:mm:ss")),
-                           FormatFixedPoint(r.E, decimals),
-                           FormatFixedPoint(r.X, decimals),
-                           FormatFixedPoint(r.Y, decimals),
-                           FormatFixedPoint(r.Z, decimals)};
+                           value(r.E, overflow[0] || overflow[1] || overflow[2]),
+                           value(r.X, overflow[0]),
+                           value(r.Y, overflow[1]),
+                           value(r.Z, overflow[2])};
         // Demo readings have no raw values, status or battery: those fields stay empty.
         if (demo)
             fields << QString() << QString() << QString() << QString() << QString();

@@ -4,9 +4,9 @@
 // The program's own files are taken from the folder of this executable.
 #include "display/frmdisplay.h"
 #include "service/frmwanschluss.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/program.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 #include "shell/settingsbar.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "display/statustexts.h"
+#include "measurement/statustexts.h"
 
 namespace kavelo {
 

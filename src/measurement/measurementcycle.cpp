@@ -1,4 +1,4 @@
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
 
 #include "probe/commands.h"
 #include "probe/probelink.h"
@@ -20,6 +20,13 @@ float Resultant(float x, float y, float z)
 {
     const double dx = x, dy = y, dz = z;
     return float(std::sqrt(dy * dy + dx * dx + dz * dz));
+}
+
+std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel)
+{
+    // The resultant of three equal axes is sqrt(3) times one of them.
+    const double largest = double(RangeScaled(OverflowRaw, sel.rangeIndex).value_or(0.0f)) * std::sqrt(3.0);
+    return ComputeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
 }
 
 MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
@@ -52,14 +59,14 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
     m_reading.Y = v.y;
     m_reading.Z = v.z;
     m_reading.E = Resultant(v.x, v.y, v.z);
-    Q_EMIT valuesChanged();
     // Status reads give no value in demo mode, so no status text matches.
     complete();
 }
 
 void MeasurementCycle::runProbe(const MeasureSelection& sel)
 {
-    ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
+    // Refused factors are 0: the user was told when the run was started.
+    ComputeConversionFactors(sel);
     const int rangeIndex = sel.rangeIndex;
 
     QList<ProbeStep> steps;
@@ -80,16 +87,19 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             m_reading.Z = float(double(AxisFactors.z) * double(z));
         }));
     }
-    steps.append(ReadStatusStep([this](int code) { Q_EMIT panelText(3, QString::number(code)); }));
-    steps.append(ReadBatteryStep([this](const BatteryReading& b) {
-        Q_EMIT panelText(7, b.text);
-        Q_EMIT batteryWarning(b.warning, b.warning ? b.warningCaption : QString());
+    // A status or battery read without a reply shows no value: an unplugged probe is neither
+    // in status 0 nor out of battery.
+    steps.append(ReadStatusStep([this](std::optional<int> code) {
+        Q_EMIT panelText(3, code ? QString::number(*code) : QString());
+    }));
+    steps.append(ReadBatteryStep([this](const std::optional<BatteryReading>& b) {
+        Q_EMIT panelText(7, b ? b->text : QString());
+        Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
         m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
-        Q_EMIT valuesChanged();
     }));
     // Each code is compared with a status read of its own; a later match overwrites an earlier.
     for (const int code : SettingsCodeTable) {
-        steps.append(ReadStatusStep([this, code](int status) {
+        steps.append(ReadStatusStep([this, code](std::optional<int> status) {
             if (status == code) {
                 if (const auto text = StatusText(code, m_style))
                     Q_EMIT statusText(*text);

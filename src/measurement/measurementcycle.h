@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calibration/factors.h"
-#include "display/statustexts.h"
+#include "measurement/statustexts.h"
 #include "probe/demo.h"
 #include "shell/settingsbar.h"
 
@@ -22,6 +22,7 @@ struct CycleReading {
 
 // A raw axis reading at or above this is an overflow of that axis.
 inline constexpr int OverflowRaw = 1023;
+inline constexpr bool IsOverflow(int raw) { return raw >= OverflowRaw; }
 
 // Raw reading to V/m before calibration: divided by 1, 10 or 100 for the range index 0, 1, 2.
 // nullopt for any other index.
@@ -29,6 +30,11 @@ std::optional<float> RangeScaled(int raw, int rangeIndex);
 
 // The resultant field strength of three axis values.
 float Resultant(float x, float y, float z);
+
+// ComputeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
+// axis, and the resultant of three of them) would not convert to a finite field strength.
+// After a refusal the factors are 0, so the cycle converts nothing with another selection's.
+std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel);
 
 // One measurement as the display, recording and grid windows run it. With the probe it makes
 // the transactions MX, MY, MZ, RS, MB and twelve times RS, in this order, as one job on the
@@ -62,8 +68,6 @@ Q_SIGNALS:
     void batteryWarning(bool visible, const QString& caption);
     // Range and filter text of the probe's status code.
     void statusText(const QString& text);
-    // X, Y, Z and E hold the values of this cycle.
-    void valuesChanged();
     void finished();
 
 private:

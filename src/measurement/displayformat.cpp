@@ -1,4 +1,4 @@
-#include "display/displayformat.h"
+#include "measurement/displayformat.h"
 
 #include "shell/sharedstate.h"
 
@@ -33,7 +33,7 @@ QString FieldValueText(float value, int rangeIndex)
 
 bool PanelShowsOverflow(const QString& panelText)
 {
-    return LeadingNumber(panelText) >= OverflowRaw;
+    return IsOverflow(LeadingNumber(panelText));
 }
 
 qint64 ElapsedRunSeconds(const QDateTime& start, const QDateTime& now)

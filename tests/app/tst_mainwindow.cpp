@@ -4,9 +4,9 @@
 #include "calibration/factors.h"
 #include "probe/probelink.h"
 #include "platform/clicklabel.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/program.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
 #include "shell/texttable.h"
@@ -231,6 +231,25 @@ private Q_SLOTS:
         w->showMinimized();
         w->showNormal();
         QTRY_COMPARE(w->pos(), QPoint(0, 0));
+    }
+
+    // A click on a side-menu caption does what a click on its picture does, and nothing while
+    // the picture is disabled.
+    void captionClickIsAPictureClick()
+    {
+        auto dir = ProgramDir();
+        ActivateDesignTexts(); // captions with their German words
+        auto w = LoadedWindow(dir->path());
+        QVERIFY(!w->imgMenu[5]->isEnabled());
+        QTest::mouseClick(w->lblMenu[5], Qt::LeftButton);
+        QCOMPARE(MeasurementMode, 0);
+        QTest::mouseClick(w->lblMenu[1], Qt::LeftButton);
+        QCOMPARE(MeasurementMode, 4);
+        QVERIFY(w->modeWindow());
+        QVERIFY(w->imgMenu[5]->isEnabled());
+        QTest::mouseClick(w->lblMenu[5], Qt::LeftButton);
+        QVERIFY(!w->imgMenu[5]->isEnabled()); // started
+        QVERIFY(w->settingsBar()->cmbMessTyp->isEnabled() == false);
     }
 
     void pointerHighlightsTheSideMenu()

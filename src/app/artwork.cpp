@@ -1,4 +1,4 @@
-#include "shell/artwork.h"
+#include "app/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,5 +1,5 @@
-// The display window's text and geometry rules: shares, value labels, overflow, run time.
-#include "display/displayformat.h"
+// The display window's text and geometry rules: shares, value labels, overflow.
+#include "measurement/displayformat.h"
 #include "shell/sharedstate.h"
 
 #include <QtTest>
@@ -70,13 +70,6 @@ private Q_SLOTS:
         QVERIFY(!PanelShowsOverflow("1022"));
         QVERIFY(!PanelShowsOverflow(""));
         QVERIFY(!PanelShowsOverflow("Ubat=4,86 V"));
-    }
-
-    void runTimeAcrossMidnight()
-    {
-        const QDateTime start(QDate(2026, 12, 15), QTime(14, 0, 0));
-        QCOMPARE(ElapsedRunSeconds(start, QDateTime(QDate(2026, 12, 16), QTime(1, 59, 59))), 43199);
-        QCOMPARE(ElapsedRunSeconds(start, QDateTime(QDate(2026, 12, 16), QTime(2, 0, 0))), 43200);
     }
 };
 

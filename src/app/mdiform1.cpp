@@ -1,15 +1,19 @@
-#include "shell/mdiform1.h"
+#include "app/mdiform1.h"
+
+#include "app/artwork.h"
+#include "app/measuringmodes.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "display/frmdisplay.h"
+#include "measurement/measurementcycle.h"
 #include "output/printcopy.h"
 #include "platform/clicklabel.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
-#include "shell/artwork.h"
+#include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/settingsfile.h"
@@ -100,7 +104,7 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
     connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
 
-    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportProbeTrouble);
+    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportPortLost);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
         reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
     });
@@ -236,8 +240,15 @@ void MDIForm1::buildSideMenu()
         image->installEventFilter(this);
         connect(image, &ClickLabel::clicked, this, [this, i = i] { imgMenu_Click(i); });
 
-        auto* caption = new QLabel(entry);
+        // The caption is part of the entry: a user clicks the word as often as the picture.
+        auto* caption = new ClickLabel(entry);
         caption->setObjectName(u"lblMenu_%1"_s.arg(i));
+        caption->setCursor(Qt::PointingHandCursor);
+        caption->installEventFilter(this);
+        connect(caption, &ClickLabel::clicked, this, [this, image, i = i] {
+            if (image->isEnabled())
+                imgMenu_Click(i);
+        });
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setWordWrap(true);
         QFont bold = caption->font();
@@ -414,8 +425,11 @@ void MDIForm1::cmbMessTyp_Click()
 {
     m_bar->UnlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
-    if (MeasurementMode == 4 && m_display)
-        m_display->StopMessung();
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (mode && mode->stopsOnPortChange) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->StopMessung();
+    }
 }
 
 QString MDIForm1::panelText(int number) const
@@ -478,8 +492,8 @@ void MDIForm1::closeChild(QWidget* child)
 {
     if (!child)
         return;
-    if (child == m_display)
-        m_display = nullptr;
+    if (child == m_measuring)
+        m_measuring = nullptr;
     if (child == m_connectionTest)
         m_connectionTest = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
@@ -517,14 +531,32 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
                "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
                "prüfen Sie unter \"%3\" > \"%4\"."_s
-                   .arg(m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse, reason,
-                        Text(14), Text(17)));
+                   .arg(portInUse(), reason, Text(14), Text(17)));
+}
+
+void MDIForm1::reportPortLost(const QString& systemText)
+{
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+        return;
+    m_probeTroubleReported = true;
+    // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
+    // follow only as a detail for whoever looks into it.
+    showNotice(u"Die Verbindung zur Sonde an %1 ist unterbrochen: Die Sonde oder ihr Adapter wurde "
+               "entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die Messung 0 an. "
+               "Schließen Sie die Sonde wieder an und wählen Sie \"%2\": Die Verbindung wird neu "
+               "aufgebaut.\n\n(Meldung des Systems: %3)"_s
+                   .arg(portInUse(), Text(12), systemText));
+}
+
+QString MDIForm1::portInUse() const
+{
+    return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
 }
 
 void MDIForm1::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
-    closeChild(m_display);
+    closeChild(m_measuring);
 }
 
 void MDIForm1::sendMeasureSettings()
@@ -547,56 +579,81 @@ void MDIForm1::imgMenu_Click(int index)
     setCommandEnabled(HostCommand::Stop, true);
     DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
 
-    switch (index) {
-    case 1: {
-        MeasurementMode = 4;
-        if (ConnectionTestActive && m_connectionTest)
-            m_connectionTest->Command1_Click();
+    if (const MeasuringMode* mode = MeasuringModeOfMenu(index)) {
+        chooseMeasuringMode(*mode);
+    } else if (index == 5) {
+        startMeasuringMode(MeasuringModeOf(MeasurementMode));
+    } else if (index == 6) {
+        m_bar->UnlockSettingsBar();
+        if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
+            stopMeasuringMode(*current);
+    }
+}
+
+void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
+{
+    MeasurementMode = mode.measurementMode;
+    if (ConnectionTestActive && m_connectionTest)
+        m_connectionTest->Command1_Click();
+    for (HostCommand command : mode.enabledOnChoice)
+        setCommandEnabled(command, true);
+    if (!mode.usesRecordingBoxes)
         m_bar->disableRecordingBoxes();
-        // The window about to be replaced takes no more probe replies: reopening the port
-        // below must not end its cycle with zeros on the status bar.
-        if (m_display)
-            m_display->Unload();
-        InitMessung();
-        closeMeasuringWindows();
-        auto* display = new frmDisplay(*this);
-        display->setAttribute(Qt::WA_DeleteOnClose);
-        m_display = display;
-        display->Form_Load();
-        display->lblWindow->setText(u"Display"_s);
-        showChild(display);
+    // The window about to be replaced takes no more probe replies: reopening the port below
+    // must not end its cycle with zeros on the status bar.
+    if (MeasuringWindow* old = measuringWindow())
+        old->Unload();
+    InitMessung();
+    closeMeasuringWindows();
+    MeasuringWindow* window = mode.create(*this);
+    QWidget* form = window->form();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_measuring = form;
+    window->Form_Load();
+    window->setTitle(mode.title);
+    showChild(form);
+    if (!DemoMode)
+        sendMeasureSettings();
+}
+
+void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
+{
+    // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
+    if (mode)
+        imgMenu_Click(mode->menuIndex);
+    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+    m_bar->LockSettingsBar();
+    if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
+        // Nothing starts with factors that give no field strength; the choice stays open.
+        m_bar->UnlockSettingsBar();
+        if (mode && !mode->usesRecordingBoxes)
+            m_bar->disableRecordingBoxes();
+        showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
+                   "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
+                   "Kalibrierfaktoren."_s
+                       .arg(fault->message()));
+        return;
+    }
+    if (mode) {
+        for (HostCommand command : mode->disabledOnStart)
+            setCommandEnabled(command, false);
         if (!DemoMode)
             sendMeasureSettings();
-        break;
+        if (MeasuringWindow* window = measuringWindow())
+            window->StartMessung();
     }
-    case 5: {
-        if (MeasurementMode == 4)
-            imgMenu_Click(1);
-        DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
-        m_bar->LockSettingsBar();
-        const MeasureSelection sel = m_bar->selection();
-        ComputeAxisFactors(sel.rangeIndex, sel.filterIndex);
-        if (MeasurementMode == 4) {
-            if (!DemoMode)
-                sendMeasureSettings();
-            if (m_display)
-                m_display->StartMessung();
-        }
-        setCommandEnabled(HostCommand::Start, false);
-        setCommandEnabled(HostCommand::Stop, true);
-        break;
-    }
-    case 6:
-        m_bar->UnlockSettingsBar();
-        if (MeasurementMode == 4) {
-            m_bar->disableRecordingBoxes();
-            if (m_display)
-                m_display->StopMessung();
-        }
-        break;
-    default:
-        break;
-    }
+    setCommandEnabled(HostCommand::Start, false);
+    setCommandEnabled(HostCommand::Stop, true);
+}
+
+void MDIForm1::stopMeasuringMode(const MeasuringMode& mode)
+{
+    if (!mode.usesRecordingBoxes)
+        m_bar->disableRecordingBoxes();
+    if (MeasuringWindow* window = measuringWindow())
+        window->StopMessung();
+    for (HostCommand command : mode.enabledOnStop)
+        setCommandEnabled(command, true);
 }
 
 void MDIForm1::mnuAnschluss_Click()
@@ -612,9 +669,14 @@ void MDIForm1::mnuAnschluss_Click()
         setCommandEnabled(c, false);
 }
 
+MeasuringWindow* MDIForm1::measuringWindow() const
+{
+    return dynamic_cast<MeasuringWindow*>(m_measuring.data());
+}
+
 frmDisplay* MDIForm1::displayWindow() const
 {
-    return m_display;
+    return qobject_cast<frmDisplay*>(m_measuring.data());
 }
 
 frmWAnschluss* MDIForm1::connectionTestWindow() const
@@ -624,12 +686,9 @@ frmWAnschluss* MDIForm1::connectionTestWindow() const
 
 QWidget* MDIForm1::modeWindow() const
 {
-    switch (MeasurementMode) {
-    case 4:
-        return m_display;
-    default:
-        return nullptr;
-    }
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    MeasuringWindow* window = measuringWindow();
+    return mode && window ? window->form() : nullptr;
 }
 
 void MDIForm1::mnuCopy_Click()
@@ -721,7 +780,7 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
     for (int i = 1; i <= 6; ++i) {
         if (!imgMenu[std::size_t(i)])
             break; // still being built
-        if (watched == imgMenu[std::size_t(i)]) {
+        if (watched == imgMenu[std::size_t(i)] || watched == lblMenu[std::size_t(i)]) {
             if (event->type() == QEvent::Enter)
                 showHighlight(i);
             else if (event->type() == QEvent::Leave)

@@ -1,7 +1,7 @@
-#include "shell/frmsplash.h"
+#include "app/frmsplash.h"
 
 #include "platform/clicklabel.h"
-#include "shell/artwork.h"
+#include "app/artwork.h"
 #include "shell/texttable.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "shell/program.h"
+#include "app/program.h"
 
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
 
 #include <QApplication>
 

@@ -26,7 +26,9 @@ class QToolBar;
 namespace kavelo {
 
 class ClickLabel;
+class MeasuringWindow;
 class ProbeLink;
+struct MeasuringMode;
 class SettingsBar;
 class frmDisplay;
 class frmWAnschluss;
@@ -76,6 +78,7 @@ public:
     QWidget* modeWindow() const;
 
     // The child windows while they are open.
+    MeasuringWindow* measuringWindow() const;
     frmDisplay* displayWindow() const;
     frmWAnschluss* connectionTestWindow() const;
 
@@ -123,7 +126,7 @@ public:
     QWidget* Picture4 = nullptr;
     QPushButton* Command1 = nullptr;
     std::array<ClickLabel*, 7> imgMenu{};
-    std::array<QLabel*, 7> lblMenu{};
+    std::array<ClickLabel*, 7> lblMenu{};
     std::array<QFrame*, 7> shpMenu{};
     QLabel* lblBatt = nullptr;
 
@@ -148,9 +151,15 @@ private:
     void loadConnectionTest();
     void InitMessung();
     void closeMeasuringWindows();
+    void chooseMeasuringMode(const MeasuringMode& mode);
+    void startMeasuringMode(const MeasuringMode* mode);
+    void stopMeasuringMode(const MeasuringMode& mode);
     void sendMeasureSettings();
     // Tells the user once that the probe does not answer, until a port opens again.
     void reportProbeTrouble(const QString& reason);
+    // The same, in plain words, for a port that broke while in use.
+    void reportPortLost(const QString& systemText);
+    QString portInUse() const;
 
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
@@ -162,7 +171,8 @@ private:
     bool m_exiting = false;
     bool m_probeTroubleReported = false;
     QString m_portInUse; // the port box entry of the last mode choice
-    QPointer<frmDisplay> m_display;
+    // The one measuring window (display, recording or grid) while it is open.
+    QPointer<QWidget> m_measuring;
     QPointer<frmWAnschluss> m_connectionTest;
 };
 

@@ -9,9 +9,9 @@
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
-#include "shell/frmsplash.h"
-#include "shell/mdiform1.h"
-#include "shell/program.h"
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
 #include "shell/texttable.h"
@@ -358,7 +358,11 @@ private Q_SLOTS:
         QCOMPARE(d->lblxWert->text(), "0,0 V/m");
         QVERIFY(!w->probeLink()->isOpen());
         QTRY_COMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY2(NoticeTexts(w.get()).first().contains("COM7"), qPrintable(NoticeTexts(w.get()).first()));
+        // Plain words first; the system's text at most as a detail after them.
+        const QString lost = NoticeTexts(w.get()).first();
+        QVERIFY2(lost.startsWith("Die Verbindung zur Sonde an COM7 ist unterbrochen: Die Sonde oder ihr "
+                                 "Adapter wurde entfernt oder ausgeschaltet."),
+                 qPrintable(lost));
         QVERIFY(d->running());
         w->imgMenu_Click(6);
         w.reset();
@@ -374,6 +378,116 @@ private Q_SLOTS:
         const QStringList notices = NoticeTexts(absent.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("COM9"), qPrintable(notices.first()));
+    }
+
+    // The probe is unplugged and plugged in again under the same name: a symlink that
+    // serialports.cfg binds to COM7 points at the first simulated probe, then at the second.
+    // Start, a mode choice and the connection test each open the port again by its name.
+    void probeBackUnderTheSameNameIsOpenedAgain_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Start Messung") << "start";
+        QTest::newRow("Display") << "display";
+        QTest::newRow("Verbindungstest") << "test";
+    }
+    void probeBackUnderTheSameNameIsOpenedAgain()
+    {
+        QFETCH(QString, way);
+        QVERIFY(m_sim.start({"--x", "500"}));
+        const QString link = m_dir->filePath("probe");
+        QVERIFY(QFile::link(m_sim.devicePath(), link));
+        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        QStringList warnings;
+        auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
+        QVERIFY(warnings.isEmpty());
+        const int com7 = w->settingsBar()->cmbMessTyp->findText("COM7");
+        QVERIFY(com7 > 0);
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(com7);
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        RunCycle(w->displayWindow());
+        QCOMPARE(w->displayWindow()->lblxWert->text(), "50,0 V/m");
+
+        m_sim.kill();
+        RunCycle(w->displayWindow());
+        QTRY_VERIFY(!w->probeLink()->isOpen());
+
+        SimProbe back;
+        QVERIFY(back.start({"--x", "300"}));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(back.devicePath(), link));
+        if (way == "test") {
+            w->mnuAnschluss_Click();
+            frmWAnschluss* test = w->connectionTestWindow();
+            QVERIFY(test);
+            test->cmdAnschluss_Click();
+            QTRY_VERIFY(!test->testRunning());
+            QVERIFY(w->probeLink()->isOpen());
+            QTRY_VERIFY(back.commands().contains("WS140"));
+            test->Command1_Click(); // continues into display mode
+        } else if (way == "display") {
+            w->imgMenu_Click(1);
+        }
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(w->displayWindow()->running());
+        QVERIFY(w->probeLink()->isOpen());
+        RunCycle(w->displayWindow());
+        QCOMPARE(w->displayWindow()->lblxWert->text(), "30,0 V/m");
+        QVERIFY(back.commands().contains("MX"));
+    }
+
+    // Factors under which a reading gives no finite field strength: the start is refused with
+    // a message naming the factor file's lines, and nothing is converted with the factors of
+    // the range chosen before.
+    void startWithUnusableFactorsIsRefused()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        UnitFactors();
+        RangeFactorTable[1] = 3e38f; // X at 100 V/m
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        QVERIFY(w->displayWindow()->running());
+        RunCycle(w->displayWindow());
+        w->imgMenu_Click(6);
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+        w->imgMenu_Click(5);
+        const QStringList notices = NoticeTexts(w.get());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, lines 9 and 11"), qPrintable(notices.first()));
+        frmDisplay* d = w->displayWindow();
+        QVERIFY(!d->running());
+        QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
+        QVERIFY(w->imgMenu[5]->isEnabled());
+        QCOMPARE(AxisFactors.x, 0.0f);
+        d->Timer2_Timer();
+        d->Timer1_Timer();
+        for (const QString& text : Values(d) + QStringList{d->lblXProzent->text(), d->lblEProzent->text()})
+            QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
+    }
+
+    // A window that is unloaded while it runs (the mode choice does so before it replaces it)
+    // takes every later call of its operations and timers without harm.
+    void unloadedWindowTakesEveryCall()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        RunCycle(d);
+        d->Unload();
+        QVERIFY(!d->cycle());
+        d->Timer2_Timer();
+        d->Timer1_Timer();
+        d->Timer3_Timer();
+        d->StopMessung();
+        d->Unload();
+        QVERIFY(!d->running());
+        w->imgMenu_Click(1); // replaces it
+        QVERIFY(w->displayWindow() && w->displayWindow()->cycle());
     }
 
     void copyAndPrintTheDisplay()

@@ -2,8 +2,8 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
-#include "display/measurementcycle.h"
-#include "display/statustexts.h"
+#include "measurement/measurementcycle.h"
+#include "measurement/statustexts.h"
 #include "probe/probelink.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
@@ -161,6 +161,32 @@ private Q_SLOTS:
         // The next tick runs a whole new cycle.
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
+    }
+
+    // An unplugged probe: every read fails. The axes count as 0, but a status or battery read
+    // without a reply is no reading: no status code, no battery text, no charge warning.
+    void failedReadsTellNothingOfStatusOrBattery()
+    {
+        ProbeLink link; // never opened, as after a lost port
+        DemoMode = false;
+        DecimalCommaFlag = 0;
+        setFactors(1.0f, 1.0f, 1.0f);
+        MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+        QMap<int, QString> panels{{3, "135"}, {7, "Ubat=4,86 V"}};
+        std::optional<bool> warning;
+        connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
+        connect(&cycle, &MeasurementCycle::batteryWarning, [&](bool visible, const QString&) { warning = visible; });
+        QSignalSpy status(&cycle, &MeasurementCycle::statusText);
+        QSignalSpy finished(&cycle, &MeasurementCycle::finished);
+        QVERIFY(cycle.tick());
+        QVERIFY(finished.size() == 1 || finished.wait(5000));
+        QCOMPARE(panels.value(4), "0");
+        QCOMPARE(panels.value(6), "0");
+        QCOMPARE(panels.value(3), "");
+        QCOMPARE(panels.value(7), "");
+        QCOMPARE(warning, std::optional<bool>(false));
+        QVERIFY(status.isEmpty());
+        QCOMPARE(cycle.reading().E, 0.0f);
     }
 
     void demoCycleLeavesPanelsAndStatusAlone()

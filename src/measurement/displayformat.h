@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/measurementcycle.h"
+#include "measurement/measurementcycle.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,0 +1,31 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace kavelo {
+
+// What the mode switching of the main window does with a measuring window (display,
+// recording, grid): load it, start and stop a measurement, let it go, print and copy it.
+// Everything that differs between the modes is a row of the main window's mode table, not a
+// branch of its own.
+class MeasuringWindow {
+public:
+    virtual ~MeasuringWindow() = default;
+
+    // Texts, size, starting values; run once after the window is made.
+    virtual void Form_Load() = 0;
+    // The title label, set by the mode choice.
+    virtual void setTitle(const QString& title) = 0;
+    // Starts a measurement with the settings the probe has just been sent.
+    virtual void StartMessung() = 0;
+    // Stops the measurement; the values stay on screen.
+    virtual void StopMessung() = 0;
+    // Stops its timers and takes no more probe replies; called before the port is reopened
+    // under a window that is about to be replaced.
+    virtual void Unload() = 0;
+    // The window itself: shown as a child, printed and copied.
+    virtual QWidget* form() = 0;
+};
+
+} // namespace kavelo
