@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+    MeasurementCycle cycle(
+        &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share\n");
     for (int i = 0; i < cycles; ++i) {
@@ -112,8 +113,8 @@ int main(int argc, char** argv)
         const double wireS = double(chars) * secondsPerChar;
         wallRatios.push_back(wallS / wireS);
         cpuShares.push_back(cpuS / wallS);
-        std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%\n", i + 1, chars, chunks,
-                    wireS * 1e3, wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS);
+        std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%\n", i + 1, chars, chunks, wireS * 1e3,
+                    wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS);
     }
     std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 1%%); "
                 "best: %.4f, %.3f%%\n",

@@ -12,11 +12,11 @@
 // Usage: bench_display [seconds] [runs]   (default 60 s, 3 runs of each, alternating; the
 // median is the figure). The window system is the one Qt picks (QT_QPA_PLATFORM=offscreen,
 // or a display such as Xvfb).
-#include "display/frmdisplay.h"
-#include "service/frmwanschluss.h"
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
+#include "display/frmdisplay.h"
+#include "service/frmwanschluss.h"
 
 #include "benchstats.h"
 #include "shell/settingsbar.h"
@@ -118,8 +118,7 @@ std::optional<double> RunChild(const QString& programDir, const QString& port, i
     double cpu = 0, elapsed = 0;
     int cycles = 0;
     char value[64] = {};
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %d %63s", &cpu, &elapsed, &cycles,
-                    value) < 3)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %d %63s", &cpu, &elapsed, &cycles, value) < 3)
         return std::nullopt;
     const double share = 100.0 * cpu / elapsed;
     std::printf("%-6s %6.1f s wall, %6.3f s CPU = %5.2f %% of one core, %d cycles (%.2f a second), "

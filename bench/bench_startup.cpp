@@ -78,14 +78,14 @@ int main(int argc, char** argv)
         const long long start = MonotonicNs();
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
         if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "bench_startup: run %d failed: %s\n", i + 1,
-                         child.readAllStandardError().constData());
+            std::fprintf(stderr, "bench_startup: run %d failed: %s\n", i + 1, child.readAllStandardError().constData());
             return 1;
         }
         long long splashShown = 0, clicked = 0, mainShown = 0;
         long maxRssKb = 0;
         if (std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %lld %ld", &splashShown, &clicked,
-                        &mainShown, &maxRssKb) != 4)
+                        &mainShown, &maxRssKb)
+            != 4)
             return 1;
         toSplash.push_back(double(splashShown - start) / 1e6);
         clickToMain.push_back(double(mainShown - clicked) / 1e6);
@@ -95,13 +95,12 @@ int main(int argc, char** argv)
                     "peak RSS %5.1f MB\n",
                     i + 1, toSplash.back(), clickToMain.back(), toMain.back(), rss.back());
     }
-    std::printf("\nmedian of %d runs (platform %s):\n", runs, qgetenv("QT_QPA_PLATFORM").isEmpty()
-                                                                 ? "default"
-                                                                 : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("\nmedian of %d runs (platform %s):\n", runs,
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  start to start window shown      %7.1f ms\n", Median(toSplash));
     std::printf("  language click to main window    %7.1f ms\n", Median(clickToMain));
     std::printf("  start to main window shown       %7.1f ms   (goal <= 500 ms)\n", Median(toMain));
-    std::printf("  peak resident memory             %7.1f MB   (goal <= 80 MB; largest run %.1f MB)\n",
-                Median(rss), *std::max_element(rss.begin(), rss.end()));
+    std::printf("  peak resident memory             %7.1f MB   (goal <= 80 MB; largest run %.1f MB)\n", Median(rss),
+                *std::max_element(rss.begin(), rss.end()));
     return 0;
 }

@@ -1,5 +1,5 @@
-#include "probe/demo.h"
 #include "app/program.h"
+#include "probe/demo.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -191,12 +191,8 @@ QPixmap LanguageFlag(Language language)
     case Language::Spanish:
         horizontal({{QColor(170, 21, 27), 0.25}, {QColor(241, 191, 0), 0.5}, {QColor(170, 21, 27), 0.25}});
         break;
-    case Language::French:
-        vertical(QColor(0, 35, 149), Qt::white, QColor(237, 41, 57));
-        break;
-    case Language::Italian:
-        vertical(QColor(0, 146, 70), Qt::white, QColor(206, 43, 55));
-        break;
+    case Language::French: vertical(QColor(0, 35, 149), Qt::white, QColor(237, 41, 57)); break;
+    case Language::Italian: vertical(QColor(0, 146, 70), Qt::white, QColor(206, 43, 55)); break;
     case Language::English: {
         const QColor blue(1, 33, 105), red(200, 16, 46);
         p.fillRect(pixmap.rect(), blue);

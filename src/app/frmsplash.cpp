@@ -1,7 +1,7 @@
 #include "app/frmsplash.h"
 
-#include "platform/clicklabel.h"
 #include "app/artwork.h"
+#include "platform/clicklabel.h"
 #include "shell/texttable.h"
 
 #include <QApplication>
@@ -85,8 +85,8 @@ void frmSplash::cmdSprache_Click(int index)
     if (const auto error = LoadLanguageFile(language, m_programDir)) {
         // No window is left without captions: the design texts stand in.
         ActivateDesignTexts();
-        notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s
-                     .arg(*error);
+        notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s.arg(
+            *error);
     } else {
         ActivateLanguage(language);
     }
@@ -106,9 +106,9 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool modifierOnly = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
-                                  key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
-                                  key->key() == Qt::Key_AltGr;
+        const bool modifierOnly = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control
+                                  || key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta
+                                  || key->key() == Qt::Key_AltGr;
         if (widget && widget->window() == this && !modifierOnly) {
             qApp->removeEventFilter(this);
             close();

@@ -161,12 +161,10 @@ void MDIForm1::buildMenus()
     connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
     connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
-    connect(mnuMessStart, &QAction::triggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { imgMenu_Click(5); });
-    });
-    connect(mnuMessStop, &QAction::triggered, this, [this] {
-        QTimer::singleShot(0, this, [this] { imgMenu_Click(6); });
-    });
+    connect(mnuMessStart, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(5); }); });
+    connect(mnuMessStop, &QAction::triggered, this,
+            [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
@@ -369,8 +367,7 @@ void MDIForm1::MDIForm_Load()
     // 10. Calibration factors.
     if (const auto error = LoadFactorsAtStart(m_env.programDir, QString::fromLatin1(CurrentFactorFileName)))
         m_notices << u"Die Kalibrierfaktoren können nicht geladen werden.\n%1\n\n"
-                     "Die Messwerte bleiben 0, bis Kalibrierfaktoren geladen sind."_s
-                         .arg(error->message());
+                     "Die Messwerte bleiben 0, bis Kalibrierfaktoren geladen sind."_s.arg(error->message());
     // 11. The duration list.
     m_bar->cmbMessT->clear();
     m_bar->cmbMessT->addItems(DurationEntries);
@@ -388,8 +385,8 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest,
-                       tlbReplay, tlbSpeichern})
+    for (QAction* a :
+         {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
     for (int i : {3, 4})
         imgMenu[std::size_t(i)]->setEnabled(false);
@@ -530,8 +527,7 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
     m_probeTroubleReported = true;
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
                "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
-               "prüfen Sie unter \"%3\" > \"%4\"."_s
-                   .arg(portInUse(), reason, Text(14), Text(17)));
+               "prüfen Sie unter \"%3\" > \"%4\"."_s.arg(portInUse(), reason, Text(14), Text(17)));
 }
 
 void MDIForm1::reportPortLost(const QString& systemText)
@@ -544,8 +540,7 @@ void MDIForm1::reportPortLost(const QString& systemText)
     showNotice(u"Die Verbindung zur Sonde an %1 ist unterbrochen: Die Sonde oder ihr Adapter wurde "
                "entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die Messung 0 an. "
                "Schließen Sie die Sonde wieder an und wählen Sie \"%2\": Die Verbindung wird neu "
-               "aufgebaut.\n\n(Meldung des Systems: %3)"_s
-                   .arg(portInUse(), Text(12), systemText));
+               "aufgebaut.\n\n(Meldung des Systems: %3)"_s.arg(portInUse(), Text(12), systemText));
 }
 
 QString MDIForm1::portInUse() const
@@ -630,8 +625,7 @@ void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
             m_bar->disableRecordingBoxes();
         showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
                    "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
-                   "Kalibrierfaktoren."_s
-                       .arg(fault->message()));
+                   "Kalibrierfaktoren."_s.arg(fault->message()));
         return;
     }
     if (mode) {
@@ -664,8 +658,8 @@ void MDIForm1::mnuAnschluss_Click()
         sub->raise();
         m_mdiArea->setActiveSubWindow(sub);
     }
-    for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Print, HostCommand::Start,
-                          HostCommand::Stop})
+    for (HostCommand c :
+         {HostCommand::Replay, HostCommand::Save, HostCommand::Print, HostCommand::Start, HostCommand::Stop})
         setCommandEnabled(c, false);
 }
 
@@ -751,8 +745,7 @@ void MDIForm1::closeEvent(QCloseEvent* event)
 
 void MDIForm1::keepAtTopLeft()
 {
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        pos() != QPoint(0, 0))
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && pos() != QPoint(0, 0))
         move(0, 0);
 }
 

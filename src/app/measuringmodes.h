@@ -15,14 +15,14 @@ class MeasuringWindow;
 // side menu chooses, starts and stops it. The steps themselves, and their order, are the
 // main window's and the same for every mode.
 struct MeasuringMode {
-    int menuIndex = 0;       // side-menu image: 1 display, 3 recording, 4 grid
+    int menuIndex = 0; // side-menu image: 1 display, 3 recording, 4 grid
     int measurementMode = 0; // MeasurementMode while it is chosen: 4, 3, 2
-    QString title;           // the window's title label after the choice
+    QString title; // the window's title label after the choice
     // Averaging, interval and duration stay enabled (only the recording reads them).
     bool usesRecordingBoxes = false;
     QList<HostCommand> enabledOnChoice; // after the mode is set, before the port opens
     QList<HostCommand> disabledOnStart; // before the settings go to the probe
-    QList<HostCommand> enabledOnStop;   // after the window has stopped
+    QList<HostCommand> enabledOnStop; // after the window has stopped
     // A change of the port box stops a running measurement of this mode.
     bool stopsOnPortChange = false;
     // A new window, not yet loaded, owned by its widget.

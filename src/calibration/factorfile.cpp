@@ -25,7 +25,7 @@ constexpr int DateLine = 3;
 // Lines up to this length carry no serial or date; the text itself starts in column 20.
 constexpr qsizetype ShortHeaderLine = 14;
 constexpr qsizetype HeaderValueColumn = 19; // 0-based
-constexpr qsizetype ValueColumn = 27;       // 0-based
+constexpr qsizetype ValueColumn = 27; // 0-based
 
 const char* const Codec = "windows-1252";
 
@@ -35,8 +35,7 @@ const char* const FilterNames[3] = {"f < 30 Hz", "f < 70 Hz", "f > 2 kHz"};
 
 QString RangeBoxName(std::size_t i)
 {
-    return QStringLiteral("range factor %1 %2")
-        .arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+    return QStringLiteral("range factor %1 %2").arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
 }
 
 QString FilterBoxName(std::size_t i)
@@ -66,8 +65,7 @@ std::optional<double> ParseFactor(const QString& text)
 QString NotANumber(const QString& what, const QString& text)
 {
     const std::optional<double> value =
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt
-                                                                              : ParseUserNumber(text);
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : ParseUserNumber(text);
     if (value && !std::isnan(*value))
         return QStringLiteral("%1 \"%2\" is too large for a factor").arg(what, text);
     return QStringLiteral("%1 \"%2\" is not a number").arg(what, text);
@@ -101,16 +99,15 @@ std::pair<float, QString> RoundToFourDecimals(double value)
 
 // The serial or date text of line 2 or 3. A line of up to 14 characters carries none and
 // leaves `present` false; 15 to 18 characters end before the text's column and are a fault.
-std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumber,
-                                               const QString& line, QString& text, bool& present)
+std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumber, const QString& line, QString& text,
+                                               bool& present)
 {
     present = false;
     if (line.size() <= ShortHeaderLine)
         return std::nullopt;
     if (line.size() < HeaderValueColumn)
         return Error(path, lineNumber,
-                     QStringLiteral("the line has %1 characters, too few for its text in column 20")
-                         .arg(line.size()));
+                     QStringLiteral("the line has %1 characters, too few for its text in column 20").arg(line.size()));
     text = line.mid(HeaderValueColumn);
     present = true;
     return std::nullopt;
@@ -131,8 +128,7 @@ QString FactorFileError::message() const
     return QStringLiteral("%1: %2").arg(where, reason);
 }
 
-std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode,
-                                              FactorFileContents& contents)
+std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -189,8 +185,7 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
 
         if (line.size() <= ValueColumn)
             return Error(path, number,
-                         QStringLiteral("the line has %1 characters; its value starts in column 28")
-                             .arg(line.size()));
+                         QStringLiteral("the line has %1 characters; its value starts in column 28").arg(line.size()));
         *text = SwapToUserSeparator(line.mid(ValueColumn));
 
         const std::optional<double> parsed = ParseFactor(*text);
@@ -221,8 +216,8 @@ std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, con
     return std::nullopt;
 }
 
-std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name,
-                                              bool inProgramDirectory, FactorBoxTexts& boxes)
+std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name, bool inProgramDirectory,
+                                              FactorBoxTexts& boxes)
 {
     const QString path = inProgramDirectory ? QDir(programDir).filePath(name) : name;
     FactorFileContents contents;
@@ -267,30 +262,26 @@ std::optional<FactorFileError> SaveFactorFile(const QString& programDir, const F
         filter[i] = static_cast<float>(*f);
     }
     if (!ParseFactor(boxes.battery))
-        return Error(path, BatteryFactorLine,
-                     NotANumber(QStringLiteral("battery factor"), boxes.battery));
+        return Error(path, BatteryFactorLine, NotANumber(QStringLiteral("battery factor"), boxes.battery));
     const QString serial = boxes.serial.trimmed();
     if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
         return Error(path, SerialLine, QStringLiteral("the serial number holds a line break"));
     if (!today.isValid())
         return Error(path, DateLine, QStringLiteral("no valid date to write"));
 
-    const auto value = [&](const QString& text) {
-        return DecimalCommaFlag == 0 ? CommaToPoint(text) : text;
-    };
+    const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? CommaToPoint(text) : text; };
     // Box index i of an axis block: range lines first, then filter lines.
-    const char* const rangeLabels[3] = {"für Messbereich 1000 V/m : ", "für Messbereich  100 V/m : ",
-                                        "für Messbereich   10 V/m : "};
-    const char* const filterLabels[3] = {"für MessFilter  < 16 Hz  : ", "für MessFilter  < 50 Hz  : ",
-                                         "für MessFilter  >  1 KHz : "};
+    const char* const rangeLabels[3] = {
+        "für Messbereich 1000 V/m : ", "für Messbereich  100 V/m : ", "für Messbereich   10 V/m : "};
+    const char* const filterLabels[3] = {
+        "für MessFilter  < 16 Hz  : ", "für MessFilter  < 50 Hz  : ", "für MessFilter  >  1 KHz : "};
     const char* const axisHeadings[3] = {"X-Komponente", "Y-Komponente", "Z-Komponente"};
 
     QStringList lines;
     lines << QStringLiteral("Kalibrierfaktoren fuer E-Feldaufzeichnung in X Y Z ")
           << QStringLiteral("Seriennummer     : ") + serial
           << QStringLiteral("Erstellungsdatum : ") + today.toString(QStringLiteral("dd.MM.yyyy"))
-          << QStringLiteral("Hersteller       : Orvanta") << QString(47, QLatin1Char('_'))
-          << QString();
+          << QStringLiteral("Hersteller       : Orvanta") << QString(47, QLatin1Char('_')) << QString();
     for (std::size_t axis = 0; axis < 3; ++axis) {
         lines << QString::fromLatin1(axisHeadings[axis]);
         for (std::size_t r = 0; r < 3; ++r) {

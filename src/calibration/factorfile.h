@@ -20,8 +20,8 @@ inline constexpr std::array<int, 9> FilterFactorLines{11, 12, 13, 19, 20, 21, 27
 inline constexpr int BatteryFactorLine = 32;
 
 struct FactorFileError {
-    QString file;  // the path that was read or written
-    int line = 0;  // line of the fault counted from 1; 0 when the file as a whole failed
+    QString file; // the path that was read or written
+    int line = 0; // line of the fault counted from 1; 0 when the file as a whole failed
     QString reason;
 
     // "<file>, line <n>: <reason>", or "<file>: <reason>" for line 0.
@@ -39,7 +39,7 @@ struct FactorBoxTexts {
 };
 
 enum class FactorReadMode {
-    Start,  // every value as written
+    Start, // every value as written
     Editor, // the X factor of filter 0 is rounded to four decimals and shown in its short form
 };
 
@@ -61,8 +61,7 @@ struct FactorFileContents {
 // fewer than 32 lines, a serial or date line of 15 to 18 characters, a value line shorter
 // than 28 characters, a value that is not a number (parsed with the user's separator after
 // the swap) or does not fit a 32-bit float.
-std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode,
-                                              FactorFileContents& contents);
+std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
 
 // Start-up read of `name` in `programDir` into both tables, BatteryFactor, CalibrationSerial
 // and CalibrationDate. Serial and date change only when their line is long enough. On failure
@@ -75,8 +74,8 @@ std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, con
 // enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
 // file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
 // On failure neither `boxes` nor any shared value changes.
-std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name,
-                                              bool inProgramDirectory, FactorBoxTexts& boxes);
+std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name, bool inProgramDirectory,
+                                              FactorBoxTexts& boxes);
 
 // Writes "Aktuelle_Faktoren.KFA" in `programDir` from the editor's texts, with `today` as its
 // creation date (boxes.date is not used), then sets both tables from the box texts.

@@ -10,9 +10,8 @@ namespace kavelo {
 QString AxisFactorFault::message() const
 {
     static const char* const axes[] = {"X", "Y", "Z"};
-    const QString where = filterLine > 0
-                              ? QStringLiteral("lines %1 and %2").arg(rangeLine).arg(filterLine)
-                              : QStringLiteral("line %1").arg(rangeLine);
+    const QString where = filterLine > 0 ? QStringLiteral("lines %1 and %2").arg(rangeLine).arg(filterLine)
+                                         : QStringLiteral("line %1").arg(rangeLine);
     return QStringLiteral("the %1 factor of %2, %3, is too large: %4")
         .arg(QLatin1String(axes[axis < 0 || axis > 2 ? 0 : axis]), QLatin1String(CurrentFactorFileName), where,
              overflow ? QStringLiteral("the product of range and filter factor exceeds the number range")
@@ -40,8 +39,7 @@ std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterInde
     double product[3];
     for (int axis = 0; axis < 3; ++axis) {
         product[axis] = range[axis] * filter[axis];
-        const bool overflow =
-            !std::isfinite(product[axis]) || std::fabs(product[axis]) > static_cast<double>(FLT_MAX);
+        const bool overflow = !std::isfinite(product[axis]) || std::fabs(product[axis]) > static_cast<double>(FLT_MAX);
         const double largest = overflow ? 0.0 : static_cast<double>(static_cast<float>(product[axis])) * largestInput;
         if (overflow || !std::isfinite(largest) || std::fabs(largest) > static_cast<double>(FLT_MAX)) {
             AxisFactors = {};

@@ -27,8 +27,8 @@ inline QString CalibrationDate;
 
 // Why the factors of a selection cannot be used.
 struct AxisFactorFault {
-    int axis = 0;       // 0 X, 1 Y, 2 Z
-    int rangeLine = 0;  // factor file line of its range factor
+    int axis = 0; // 0 X, 1 Y, 2 Z
+    int rangeLine = 0; // factor file line of its range factor
     int filterLine = 0; // factor file line of its filter factor; 0 for broadband
     bool overflow = false; // the product itself does not fit a 32-bit float
 

@@ -51,7 +51,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int w
 
 } // namespace
 
-frmDisplay::frmDisplay(MainWindowHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+frmDisplay::frmDisplay(MainWindowHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
 {
     setObjectName(u"frmDisplay"_s);
     setAutoFillBackground(true);
@@ -104,7 +106,8 @@ void frmDisplay::buildElements()
         const QString objectName = QString::fromLatin1(name);
         *value = MakeLabel(this, objectName, 150, valueTop, BarWidthTwips, ValueHeight);
         (*value)->setFont(DigitFont());
-        (*value)->setStyleSheet(u"#%1 { background: black; color: %2; }"_s.arg(objectName, QString::fromLatin1(colour)));
+        (*value)->setStyleSheet(
+            u"#%1 { background: black; color: %2; }"_s.arg(objectName, QString::fromLatin1(colour)));
         (*value)->setAlignment(index == 8 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
 
@@ -117,8 +120,8 @@ void frmDisplay::buildElements()
     for (const auto& [bar, barName, barTop, percent, percentName, percentLeft, percentTop] : bars) {
         *bar = MakeLabel(this, QString::fromLatin1(barName), 6720, barTop, BarWidthTwips, BarHeight);
         (*bar)->setAutoFillBackground(true);
-        *percent = MakeLabel(this, QString::fromLatin1(percentName), percentLeft, percentTop, BarWidthTwips,
-                             PercentHeight);
+        *percent =
+            MakeLabel(this, QString::fromLatin1(percentName), percentLeft, percentTop, BarWidthTwips, PercentHeight);
         (*percent)->setFont(SansFont(24, false));
         (*percent)->setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -178,10 +181,8 @@ void frmDisplay::Form_Load()
 
     move(0, 0);
 
-    const std::pair<QLabel*, QColor> colours[] = {{lblE, QColor(0, 0, 128)},
-                                                  {lblX, QColor(0, 255, 0)},
-                                                  {lblY, QColor(255, 128, 0)},
-                                                  {lblZ, QColor(255, 0, 0)}};
+    const std::pair<QLabel*, QColor> colours[] = {
+        {lblE, QColor(0, 0, 128)}, {lblX, QColor(0, 255, 0)}, {lblY, QColor(255, 128, 0)}, {lblZ, QColor(255, 0, 0)}};
     for (const auto& [bar, colour] : colours) {
         QPalette p = bar->palette();
         p.setColor(QPalette::Window, colour);

@@ -12,7 +12,7 @@ namespace kavelo {
 // and as a bar width.
 struct AxisShare {
     QString percentText; // "36,00 %" with the user's separator; empty when E is 0
-    int barWidth = 0;    // in the unit of fullWidth
+    int barWidth = 0; // in the unit of fullWidth
 };
 
 // X, Y, Z in this order. A² / E² of each axis; the three bars together are as long as the

@@ -29,8 +29,8 @@ std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& 
     return ComputeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
 }
 
-MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
-                                   StatusTextStyle style, QObject* parent)
+MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection, StatusTextStyle style,
+                                   QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_selection(std::move(selection))
@@ -89,9 +89,8 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     }
     // A status or battery read without a reply shows no value: an unplugged probe is neither
     // in status 0 nor out of battery.
-    steps.append(ReadStatusStep([this](std::optional<int> code) {
-        Q_EMIT panelText(3, code ? QString::number(*code) : QString());
-    }));
+    steps.append(ReadStatusStep(
+        [this](std::optional<int> code) { Q_EMIT panelText(3, code ? QString::number(*code) : QString()); }));
     steps.append(ReadBatteryStep([this](const std::optional<BatteryReading>& b) {
         Q_EMIT panelText(7, b ? b->text : QString());
         Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());

@@ -22,7 +22,10 @@ struct CycleReading {
 
 // A raw axis reading at or above this is an overflow of that axis.
 inline constexpr int OverflowRaw = 1023;
-inline constexpr bool IsOverflow(int raw) { return raw >= OverflowRaw; }
+inline constexpr bool IsOverflow(int raw)
+{
+    return raw >= OverflowRaw;
+}
 
 // Raw reading to V/m before calibration: divided by 1, 10 or 100 for the range index 0, 1, 2.
 // nullopt for any other index.
@@ -46,8 +49,8 @@ std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& 
 class MeasurementCycle : public QObject {
     Q_OBJECT
 public:
-    MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection,
-                     StatusTextStyle style, QObject* parent = nullptr);
+    MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection, StatusTextStyle style,
+                     QObject* parent = nullptr);
 
     // Starts one cycle. Returns false, doing nothing, while the previous cycle is still on the
     // wire: a timer tick then skips instead of stacking transactions.

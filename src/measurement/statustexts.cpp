@@ -18,8 +18,7 @@ std::optional<QString> StatusText(int code, StatusTextStyle style)
     // The 10 V/m text carries a leading blank except with the lowest filter.
     default: range = filter == 0 ? QStringLiteral("10 V/m") : QStringLiteral(" 10 V/m"); break;
     }
-    const QString separator = style == StatusTextStyle::Display ? QStringLiteral("     ")
-                                                                : QStringLiteral("\n\r");
+    const QString separator = style == StatusTextStyle::Display ? QStringLiteral("     ") : QStringLiteral("\n\r");
     return range + separator + QString::fromLatin1(filters[filter]);
 }
 

@@ -40,8 +40,7 @@ std::optional<QString> PrintForm(QWidget* window, QPrinter& printer)
     const QImage image = FormImage(window);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        const QString name = printer.printerName().isEmpty() ? printer.outputFileName()
-                                                               : printer.printerName();
+        const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
         return QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(name);
     }
     // Screen size on paper: one window pixel is one pixel of the window's screen.

@@ -16,7 +16,10 @@
 
 namespace kavelo {
 
-SerialDeviceMap::SerialDeviceMap(QList<Entry> entries) : m_entries(std::move(entries)) {}
+SerialDeviceMap::SerialDeviceMap(QList<Entry> entries)
+    : m_entries(std::move(entries))
+{
+}
 
 std::optional<int> PortNumberOf(const QString& entry)
 {
@@ -32,9 +35,8 @@ std::optional<int> PortNumberOf(const QString& entry)
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
-QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text,
-                                                              const QString& fileName,
-                                                              QStringList* warnings)
+QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text, const QString& fileName,
+                                                             QStringList* warnings)
 {
     QList<Entry> bindings;
     QList<int> bindingLines;
@@ -88,9 +90,9 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
 namespace {
 
 struct DeviceRule {
-    const char* prefix;    // device file name without the number
+    const char* prefix; // device file name without the number
     const char* valueName; // value name pattern of the device map
-    int firstPort;         // COM number of device 0
+    int firstPort; // COM number of device 0
 };
 
 // Each rule's devices keep their own block of numbers, so a name never moves when a device of
@@ -120,7 +122,8 @@ SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* 
     // The system's own serial device map: value name = device, data = port name.
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(SerialCommKeyPath.utf16()), 0,
-                      KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+                      KEY_QUERY_VALUE, &key)
+        == ERROR_SUCCESS) {
         for (DWORD i = 0;; ++i) {
             wchar_t name[256];
             DWORD nameLength = 256;
@@ -166,8 +169,8 @@ SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* 
     return SerialDeviceMap(devices + bindings);
 }
 
-bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath,
-                       const QString& valueName, QString& result)
+bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
+                       QString& result)
 {
     if (root != RegistryRoot::LocalMachine || keyPath.compare(SerialCommKeyPath, Qt::CaseInsensitive) != 0)
         return false;

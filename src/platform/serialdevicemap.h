@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 #include <optional>
 
@@ -24,8 +24,8 @@ std::optional<int> PortNumberOf(const QString& entry);
 class SerialDeviceMap {
 public:
     struct Entry {
-        QString valueName;  // key of the device map
-        QString portName;   // "COM7"
+        QString valueName; // key of the device map
+        QString portName; // "COM7"
         QString devicePath; // what the serial port opens
     };
 
@@ -41,8 +41,7 @@ public:
 
     // Bindings of a serialports.cfg text; malformed lines are skipped with a warning each, and
     // so is every binding after the 33rd, named with its line.
-    static QList<Entry> parseBindings(const QString& text, const QString& fileName,
-                                      QStringList* warnings);
+    static QList<Entry> parseBindings(const QString& text, const QString& fileName, QStringList* warnings);
 
     // Device path of COM<number>; empty when no device has that name.
     QString devicePathOf(int portNumber) const;
@@ -63,7 +62,7 @@ inline const QString SerialCommKeyPath = QStringLiteral("HARDWARE\\DEVICEMAP\\SE
 // they were read from the registry). True when the key and the value exist; `result` then
 // holds the value's text. Key paths and value names are compared ignoring case, as the
 // registry does. False, with `result` unchanged, for any other key or a missing value.
-bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath,
-                       const QString& valueName, QString& result);
+bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
+                       QString& result);
 
 } // namespace kavelo

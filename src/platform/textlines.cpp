@@ -4,8 +4,7 @@ namespace kavelo {
 
 namespace {
 
-template <typename Text, typename List>
-List Split(const Text& text)
+template <typename Text, typename List> List Split(const Text& text)
 {
     List lines;
     qsizetype start = 0;

@@ -15,8 +15,7 @@ BatteryReading BatteryReadingOf(int raw)
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
     b.warning = FormatFixedPoint(volts, 2).toDouble() < 4.5;
     b.warningCaption = QStringLiteral("A k k u  l a d e n !  U=") + t
-                       + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)")
-                                                : QStringLiteral(" V  (<4.5 V)"));
+                       + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)") : QStringLiteral(" V  (<4.5 V)"));
     return b;
 }
 
@@ -32,7 +31,10 @@ static QByteArray axisCommand(Axis axis)
 
 ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue)
 {
-    return {axisCommand(axis), [f = std::move(onValue)](const ProbeReply& r) { if (f) f(r.value); }};
+    return {axisCommand(axis), [f = std::move(onValue)](const ProbeReply& r) {
+                if (f)
+                    f(r.value);
+            }};
 }
 
 ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue)
@@ -65,8 +67,7 @@ QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex)
     return steps;
 }
 
-void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
-                         std::function<void()> done)
+void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex, std::function<void()> done)
 {
     if (DemoMode) {
         if (done)
@@ -80,8 +81,7 @@ namespace {
 
 // One command as a job of its own; in demo mode "no value" at once.
 template <typename T, typename MakeStep>
-void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue,
-               MakeStep makeStep)
+void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue, MakeStep makeStep)
 {
     if (DemoMode) {
         onValue(std::nullopt);
@@ -97,18 +97,15 @@ void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optio
     RunSingle<int>(link, context, std::move(onValue), [](auto f) { return ReadStatusStep(f); });
 }
 
-void ReadBattery(ProbeLink& link, QObject* context,
-                 std::function<void(std::optional<BatteryReading>)> onValue)
+void ReadBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue)
 {
     RunSingle<BatteryReading>(link, context, std::move(onValue), [](auto f) { return ReadBatteryStep(f); });
 }
 
-void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
-              std::function<void(std::optional<int>)> onValue)
+void ReadAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)
 {
-    RunSingle<int>(link, context, std::move(onValue), [axis](auto f) {
-        return ReadAxisStep(axis, [f](int raw) { f(raw); });
-    });
+    RunSingle<int>(link, context, std::move(onValue),
+                   [axis](auto f) { return ReadAxisStep(axis, [f](int raw) { f(raw); }); });
 }
 
 } // namespace kavelo

@@ -14,8 +14,8 @@ enum class Axis { X, Y, Z };
 
 struct BatteryReading {
     int raw = 0;
-    QString text;           // "Ubat=4,86 V"
-    bool warning = false;   // below 4.5 V as shown with two decimals
+    QString text; // "Ubat=4,86 V"
+    bool warning = false; // below 4.5 V as shown with two decimals
     QString warningCaption; // caption of the battery warning label while it is visible
 };
 
@@ -39,9 +39,7 @@ QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex);
 void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
                          std::function<void()> done = {});
 void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue);
-void ReadBattery(ProbeLink& link, QObject* context,
-                 std::function<void(std::optional<BatteryReading>)> onValue);
-void ReadAxis(ProbeLink& link, QObject* context, Axis axis,
-              std::function<void(std::optional<int>)> onValue);
+void ReadBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue);
+void ReadAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue);
 
 } // namespace kavelo

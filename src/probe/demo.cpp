@@ -10,8 +10,7 @@ UniformSource& DemoRandom()
     return source;
 }
 
-AxisTriple DemoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift,
-                       UniformSource& random)
+AxisTriple DemoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random)
 {
     // Drawn in this order: three drift steps, then one scale per axis.
     const double r1 = random.next();

@@ -18,7 +18,10 @@ struct DemoDrift {
 // Tests put a fixed sequence in its place.
 class UniformSource {
 public:
-    explicit UniformSource(std::uint32_t seed = 1) : m_engine(seed) {}
+    explicit UniformSource(std::uint32_t seed = 1)
+        : m_engine(seed)
+    {
+    }
     virtual ~UniformSource() = default;
     void seed(std::uint32_t s) { m_engine.seed(s); }
     // 53 random bits scaled into [0, 1); never 1.
@@ -38,7 +41,6 @@ UniformSource& DemoRandom();
 
 // Simulated field strengths in V/m for the range value (1000, 100, 10) and the axis factors;
 // Y is scaled by 0.8 and Z by 0.1 so the three axes differ clearly.
-AxisTriple DemoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift,
-                       UniformSource& random);
+AxisTriple DemoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random);
 
 } // namespace kavelo

@@ -6,8 +6,7 @@
 
 namespace kavelo {
 
-PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry,
-                                const SerialDeviceMap& devices)
+PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const SerialDeviceMap& devices)
 {
     PortOpenResult result;
     link.close();
@@ -29,8 +28,7 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry,
     return result;
 }
 
-PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry,
-                           const SerialDeviceMap& devices)
+PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry, const SerialDeviceMap& devices)
 {
     DemoMode = false;
     link.close();

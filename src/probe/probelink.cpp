@@ -8,7 +8,9 @@
 
 namespace kavelo {
 
-ProbeLink::ProbeLink(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
+ProbeLink::ProbeLink(QObject* parent)
+    : QObject(parent)
+    , m_port(new QSerialPort(this))
 {
     // Precise: a coarse timer may run 5 % long, and a silent probe waits for 17 limits a cycle.
     m_replyTimer.setTimerType(Qt::PreciseTimer);
@@ -18,8 +20,7 @@ ProbeLink::ProbeLink(QObject* parent) : QObject(parent), m_port(new QSerialPort(
     m_drainTimer.setSingleShot(true);
     connect(&m_drainTimer, &QTimer::timeout, this, &ProbeLink::onDrainTimeout);
     connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
-    connect(m_port, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
 }
 
 ProbeLink::~ProbeLink()
@@ -48,10 +49,8 @@ bool ProbeLink::open(const QString& devicePath, QString* error)
             *error = m_port->errorString();
         return false;
     }
-    const bool configured = m_port->setBaudRate(QSerialPort::Baud2400)
-                            && m_port->setDataBits(QSerialPort::Data8)
-                            && m_port->setParity(QSerialPort::NoParity)
-                            && m_port->setStopBits(QSerialPort::OneStop)
+    const bool configured = m_port->setBaudRate(QSerialPort::Baud2400) && m_port->setDataBits(QSerialPort::Data8)
+                            && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
                             && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!configured) {
         if (error)
@@ -84,8 +83,7 @@ bool ProbeLink::isOpen() const
     return m_port->isOpen();
 }
 
-void ProbeLink::run(QObject* context, QList<ProbeStep> steps, std::function<void()> done,
-                    int timeoutMs)
+void ProbeLink::run(QObject* context, QList<ProbeStep> steps, std::function<void()> done, int timeoutMs)
 {
     auto job = std::make_unique<Job>();
     job->context = context;
@@ -209,10 +207,8 @@ void ProbeLink::onPortError(int error)
     switch (QSerialPort::SerialPortError(error)) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
-    case QSerialPort::ResourceError:
-        break;
-    default:
-        return;
+    case QSerialPort::ResourceError: break;
+    default: return;
     }
     // A port that reports read errors keeps reporting them; close it at the first one.
     if (!m_port->isOpen())

@@ -23,11 +23,11 @@ struct ProbeReply {
     enum class Outcome {
         Complete, // a "?" arrived
         TimedOut, // nothing or no "?" within the time limit
-        Failed,   // port closed or broken
+        Failed, // port closed or broken
     };
     Outcome outcome = Outcome::Failed;
     QByteArray text; // everything read for this reply, as received
-    int value = 0;   // the reply's number; 0 unless the reply is complete
+    int value = 0; // the reply's number; 0 unless the reply is complete
     // Stale input (the rest of a late reply, a reply owed from before a close, characters
     // nobody asked for) was thrown away since the previous transaction ended.
     bool resynchronised = false;
@@ -83,8 +83,7 @@ public:
 
     // Queues a job. `done` runs after the last step's reply. Steps run with a port that is not
     // open fail at once with the value 0.
-    void run(QObject* context, QList<ProbeStep> steps, std::function<void()> done = {},
-             int timeoutMs = ReplyTimeoutMs);
+    void run(QObject* context, QList<ProbeStep> steps, std::function<void()> done = {}, int timeoutMs = ReplyTimeoutMs);
 
     // A job is on the wire or waiting.
     bool busy() const;

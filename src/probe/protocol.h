@@ -29,8 +29,7 @@ private:
 
 // Settings codes in the order the measurement cycle compares them with the probe's status:
 // 128 + 4 * filter + range part (0, 1, 3 for the ranges 1000, 100, 10 V/m).
-inline constexpr std::array<int, 12> SettingsCodeTable{128, 132, 136, 140, 129, 133,
-                                                       137, 141, 131, 135, 139, 143};
+inline constexpr std::array<int, 12> SettingsCodeTable{128, 132, 136, 140, 129, 133, 137, 141, 131, 135, 139, 143};
 
 // The code for a range index 0..2 and filter index 0..3; nullopt outside the table.
 std::optional<int> SettingsCode(int rangeIndex, int filterIndex);

@@ -34,13 +34,11 @@ constexpr int TitleHeight = Px(525);
 // sensible setting to leave the probe in.
 constexpr int TestSettingsCode = 140;
 
-const QString DemoMessage =
-    u"Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!"_s;
+const QString DemoMessage = u"Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!"_s;
 const QString ChoosePortMessage = u"Bitte stellen Sie einen gültigen COM-Port ein!"_s;
 const QString FailureMessage = u"Die Verbindung zur Sonde ist fehlerhaft. Bitte überprüfen Sie "
                                u"die Anschlüsse und schalten die Sonde ein!"_s;
-const QString SuccessMessage =
-    u"Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!"_s;
+const QString SuccessMessage = u"Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!"_s;
 const QString PortActiveSuffix = u" ist aktiv!"_s;
 
 // The side-menu command that "Weiter " continues with, by the mode that held before: right
@@ -49,14 +47,10 @@ std::optional<int> ContinueMenuIndex(int modeBefore)
 {
     switch (modeBefore) {
     case 0:
-    case 4:
-        return 1;
-    case 2:
-        return 4;
-    case 3:
-        return 3;
-    default:
-        return std::nullopt;
+    case 4: return 1;
+    case 2: return 4;
+    case 3: return 3;
+    default: return std::nullopt;
     }
 }
 
@@ -88,7 +82,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 
 } // namespace
 
-frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent) : QWidget(parent), m_host(host)
+frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
 {
     setObjectName(u"frmWAnschluss"_s);
     setAutoFillBackground(true);

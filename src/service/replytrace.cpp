@@ -17,8 +17,8 @@ const std::array<QString, 256>& Cp1252Characters()
         QStringDecoder decoder("windows-1252");
         for (int code = 0; code < 256; ++code) {
             const char byte = char(code);
-            t[std::size_t(code)] = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1))
-                                                     : QString(QChar(char16_t(code)));
+            t[std::size_t(code)] =
+                decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString(QChar(char16_t(code)));
             decoder.resetState();
         }
         return t;
@@ -31,9 +31,8 @@ const std::array<QString, 256>& Cp1252Characters()
 QString TraceLine(int counter, char character)
 {
     const auto code = static_cast<unsigned char>(character);
-    return QString::number(counter) + QLatin1Char(':')
-           + QString(counter < 10 ? 7 : 5, QLatin1Char(' ')) + QString::number(code)
-           + QLatin1String("#   ") + Cp1252Characters()[code] + QLatin1String("<<");
+    return QString::number(counter) + QLatin1Char(':') + QString(counter < 10 ? 7 : 5, QLatin1Char(' '))
+           + QString::number(code) + QLatin1String("#   ") + Cp1252Characters()[code] + QLatin1String("<<");
 }
 
 QString ReplyValueLine(int value)

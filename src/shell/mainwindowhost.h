@@ -14,11 +14,11 @@ class SettingsBar;
 // Commands of the main window that child windows switch on and off. Each stands for a side-menu
 // image or toolbar button together with its menu entry, which always change together.
 enum class HostCommand {
-    Start,  // side-menu image 5 and mnuMessStart
-    Stop,   // side-menu image 6 and mnuMessStop
+    Start, // side-menu image 5 and mnuMessStart
+    Stop, // side-menu image 6 and mnuMessStop
     Replay, // toolbar button 3 "tlbReplay" and mnuReplay
-    Save,   // toolbar button 4 "tlbSpeichern" and mnuSpeichern
-    Print,  // toolbar button 5 "tlbDrucken" and mnuDrucken
+    Save, // toolbar button 4 "tlbSpeichern" and mnuSpeichern
+    Print, // toolbar button 5 "tlbDrucken" and mnuDrucken
 };
 
 // What the measuring and service windows use of the main window. The main window implements

@@ -7,16 +7,18 @@ namespace kavelo {
 QStringList EnumerateSerialPorts(const SerialDeviceMap& map)
 {
     static const char* const patterns[] = {
-        "\\device\\serial",  "COM",       "\\device\\VCP",      "\\device\\MosChipSerial",
-        "\\device\\Oxser",   "\\device\\slabser", "\\device\\silabser", "\\device\\ProlificSerial",
+        "\\device\\serial",   "COM",
+        "\\device\\VCP",      "\\device\\MosChipSerial",
+        "\\device\\Oxser",    "\\device\\slabser",
+        "\\device\\silabser", "\\device\\ProlificSerial",
     };
     QStringList ports;
     for (const char* pattern : patterns) {
         for (int n = 0; n <= 32; ++n) {
             QString name;
             if (RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath,
-                                  QString::fromLatin1(pattern) + QString::number(n), name) &&
-                !name.isEmpty())
+                                  QString::fromLatin1(pattern) + QString::number(n), name)
+                && !name.isEmpty())
                 ports.append(name);
         }
     }

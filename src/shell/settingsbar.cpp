@@ -12,9 +12,7 @@ MeasureSelection SelectionFor(int rangeIndex, int filterIndex)
     MeasureSelection s;
     s.rangeIndex = rangeIndex;
     s.filterIndex = filterIndex;
-    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size()
-                       ? LeadingNumber(RangeEntries.at(rangeIndex))
-                       : 0;
+    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size() ? LeadingNumber(RangeEntries.at(rangeIndex)) : 0;
     return s;
 }
 

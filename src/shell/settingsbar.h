@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 
 #include <array>
 
@@ -19,15 +19,13 @@ inline const QStringList RangeEntries{QStringLiteral("1000 V/m"), QStringLiteral
 inline const QStringList FilterEntries{QStringLiteral("f < 30 Hz"), QStringLiteral("f < 70 Hz"),
                                        QStringLiteral("f > 2 kHz")};
 inline const QString BroadbandDefault = QStringLiteral("Breitband");
-inline const QStringList AveragingEntries{QStringLiteral("  1 "), QStringLiteral("  5"),
-                                          QStringLiteral("10")};
+inline const QStringList AveragingEntries{QStringLiteral("  1 "), QStringLiteral("  5"), QStringLiteral("10")};
 inline const QStringList IntervalEntries{QStringLiteral("  1 sec"), QStringLiteral("  2 sec"),
                                          QStringLiteral("  4 sec"), QStringLiteral("10 sec")};
 inline const QStringList DurationEntries{
-    QStringLiteral("  2 min"), QStringLiteral("  6 min"), QStringLiteral("12 min"),
-    QStringLiteral("30 min"),  QStringLiteral("  1 std"), QStringLiteral("  2 std"),
-    QStringLiteral("  3 std"), QStringLiteral("  6 std"), QStringLiteral("  9 std"),
-    QStringLiteral("12 std")};
+    QStringLiteral("  2 min"), QStringLiteral("  6 min"), QStringLiteral("12 min"),  QStringLiteral("30 min"),
+    QStringLiteral("  1 std"), QStringLiteral("  2 std"), QStringLiteral("  3 std"), QStringLiteral("  6 std"),
+    QStringLiteral("  9 std"), QStringLiteral("12 std")};
 inline const QString DemoPortEntry = QStringLiteral("Demo");
 
 // What a measurement reads from the settings bar at the moment it runs.

@@ -15,8 +15,7 @@ namespace {
 // The boxes in the order of the file.
 std::array<QComboBox*, 6> FileOrder(const SettingsBar& bar)
 {
-    return {bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessMW,
-            bar.cmbMessFilter, bar.cmbMessDT, bar.cmbMessT};
+    return {bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessMW, bar.cmbMessFilter, bar.cmbMessDT, bar.cmbMessT};
 }
 
 bool IsSeparator(char c)

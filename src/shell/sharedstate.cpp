@@ -60,7 +60,8 @@ int LeadingNumber(const QString& entry)
     while (i < entry.size() && entry.at(i) == QLatin1Char(' '))
         ++i;
     int value = 0;
-    while (i < entry.size() && entry.at(i) >= QLatin1Char('0') && entry.at(i) <= QLatin1Char('9') && value < 100000000) {
+    while (i < entry.size() && entry.at(i) >= QLatin1Char('0') && entry.at(i) <= QLatin1Char('9')
+           && value < 100000000) {
         value = value * 10 + entry.at(i).digitValue();
         ++i;
     }

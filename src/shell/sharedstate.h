@@ -31,8 +31,7 @@ struct MeasurementSettings {
 inline MeasurementSettings SettingsRecord;
 
 inline constexpr std::array<int, 10> DurationMinutes{2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
-inline constexpr std::array<int, 10> DurationSeconds{120,  360,   720,   1800,  3600,
-                                                      7200, 10800, 21600, 32400, 43200};
+inline constexpr std::array<int, 10> DurationSeconds{120, 360, 720, 1800, 3600, 7200, 10800, 21600, 32400, 43200};
 inline int SelectedMinutes = 0;
 inline int SelectedSeconds = 0;
 

@@ -4,14 +4,14 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
 #include "calibration/factors.h"
 #include "display/frmdisplay.h"
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
 #include "service/frmwanschluss.h"
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
-#include "app/program.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
 #include "shell/texttable.h"
@@ -33,8 +33,8 @@ using namespace kavelo;
 namespace {
 
 const QStringList SettingsCommands{"WS129", "RS", "RS"};
-const QStringList CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", "RS", "RS", "RS", "RS",
-                                "RS", "RS", "RS", "RS", "RS", "RS"};
+const QStringList CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", "RS", "RS",
+                                "RS", "RS", "RS", "RS", "RS", "RS", "RS", "RS"};
 
 QStringList Repeated(const QStringList& list, int times)
 {
@@ -581,9 +581,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QDateTime m_now;
     SimProbe m_sim;
-    std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) {
-        return std::unique_ptr<QPrinter>();
-    };
+    std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) { return std::unique_ptr<QPrinter>(); };
 };
 
 QTEST_MAIN(TestDisplayMode)

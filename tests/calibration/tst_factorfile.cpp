@@ -71,8 +71,8 @@ bool HasSentinelState()
         if (f != 8.0f)
             return false;
     return BatteryFactor == 0.5f && CalibrationSerial == QLatin1String("PREV")
-        && CalibrationDate == QLatin1String("01.01.2000") && AxisFactors.x == 3.0f
-        && AxisFactors.y == 4.0f && AxisFactors.z == 5.0f;
+           && CalibrationDate == QLatin1String("01.01.2000") && AxisFactors.x == 3.0f && AxisFactors.y == 4.0f
+           && AxisFactors.z == 5.0f;
 }
 
 FactorBoxTexts SentinelBoxes()
@@ -89,7 +89,7 @@ FactorBoxTexts SentinelBoxes()
 bool operator==(const FactorBoxTexts& a, const FactorBoxTexts& b)
 {
     return a.serial == b.serial && a.date == b.date && a.range == b.range && a.filter == b.filter
-        && a.battery == b.battery;
+           && a.battery == b.battery;
 }
 
 // The roundtrip fixture's boxes in the given separator setting.
@@ -229,8 +229,12 @@ void TestFactorFile::commaFile_data()
     QTest::addColumn<QString>("range0");
     QTest::addColumn<QString>("filter1");
     QTest::addColumn<QString>("battery");
-    QTest::newRow("comma setting") << 0 << "0,9876" << "1,0000" << "0,0102";
-    QTest::newRow("point setting") << 1 << "0.9876" << "1.0000" << "0.0102";
+    QTest::newRow("comma setting") << 0 << "0,9876"
+                                   << "1,0000"
+                                   << "0,0102";
+    QTest::newRow("point setting") << 1 << "0.9876"
+                                   << "1.0000"
+                                   << "0.0102";
 }
 
 // A file written with decimal commas reads the same numbers in both settings.
@@ -284,8 +288,7 @@ void TestFactorFile::lineElevenRounding()
     QFETCH(float, number);
     DecimalCommaFlag = flag;
     QTemporaryDir dir;
-    QVERIFY(WriteBytes(dir.filePath(CurrentName),
-                       WithValue(ReadBytes(Fixture("line11.KFA")), 11, value)));
+    QVERIFY(WriteBytes(dir.filePath(CurrentName), WithValue(ReadBytes(Fixture("line11.KFA")), 11, value)));
 
     FactorBoxTexts boxes;
     QVERIFY(!LoadFactorFile(dir.path(), CurrentName, true, boxes));
@@ -314,22 +317,25 @@ void TestFactorFile::headerLines_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("editorText"); // box and live text after the editor's load
-    QTest::addColumn<QString>("startText");  // live text after the start-up read
+    QTest::addColumn<QString>("startText"); // live text after the start-up read
 
     // The boxes hold "OLD" / "02.02.2002", the live texts "PREV" / "01.01.2000".
-    QTest::newRow("serial: empty line") << 2 << QByteArray() << true << "OLD" << "PREV";
-    QTest::newRow("serial: 14 characters")
-        << 2 << QByteArray("Seriennummer  ") << true << "OLD" << "PREV";
-    QTest::newRow("serial: 15 characters") << 2 << QByteArray("Seriennummer   ") << false << "" << "";
-    QTest::newRow("serial: 18 characters")
-        << 2 << QByteArray("Seriennummer     :") << false << "" << "";
-    QTest::newRow("serial: label alone")
-        << 2 << QByteArray("Seriennummer     : ") << true << "" << "";
-    QTest::newRow("serial: text with trailing blank")
-        << 2 << QByteArray("Seriennummer     : A-7 ") << true << "A-7 " << "A-7 ";
-    QTest::newRow("date: empty line") << 3 << QByteArray() << true << "02.02.2002" << "01.01.2000";
-    QTest::newRow("date: 16 characters")
-        << 3 << QByteArray("Erstellungsdatum") << false << "" << "";
+    QTest::newRow("serial: empty line") << 2 << QByteArray() << true << "OLD"
+                                        << "PREV";
+    QTest::newRow("serial: 14 characters") << 2 << QByteArray("Seriennummer  ") << true << "OLD"
+                                           << "PREV";
+    QTest::newRow("serial: 15 characters") << 2 << QByteArray("Seriennummer   ") << false << ""
+                                           << "";
+    QTest::newRow("serial: 18 characters") << 2 << QByteArray("Seriennummer     :") << false << ""
+                                           << "";
+    QTest::newRow("serial: label alone") << 2 << QByteArray("Seriennummer     : ") << true << ""
+                                         << "";
+    QTest::newRow("serial: text with trailing blank") << 2 << QByteArray("Seriennummer     : A-7 ") << true << "A-7 "
+                                                      << "A-7 ";
+    QTest::newRow("date: empty line") << 3 << QByteArray() << true << "02.02.2002"
+                                      << "01.01.2000";
+    QTest::newRow("date: 16 characters") << 3 << QByteArray("Erstellungsdatum") << false << ""
+                                         << "";
 }
 
 void TestFactorFile::headerLines()
@@ -416,8 +422,7 @@ void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
     SetSentinelState();
 
     QVERIFY(!SaveFactorFile(dir.path(), boxes, QDate(2026, 12, 24)));
-    QCOMPARE(LineOf(ReadBytes(dir.filePath(CurrentName)), 3),
-             QByteArray("Erstellungsdatum : 24.12.2026"));
+    QCOMPARE(LineOf(ReadBytes(dir.filePath(CurrentName)), 3), QByteArray("Erstellungsdatum : 24.12.2026"));
     QCOMPARE(RangeFactorTable[4], 1.5f);
     QCOMPARE(FilterFactorTable[0], 0.9877f);
     // Battery, serial, date and axis factors belong to the last load.
@@ -458,9 +463,9 @@ void TestFactorFile::saveValueTexts()
     Box(boxes, box) = text;
 
     QVERIFY(!SaveFactorFile(dir.path(), boxes, QDate(2025, 3, 17)));
-    const int number = box < 9 ? RangeFactorLines[static_cast<std::size_t>(box)]
-        : box < 18             ? FilterFactorLines[static_cast<std::size_t>(box - 9)]
-                               : BatteryFactorLine;
+    const int number = box < 9    ? RangeFactorLines[static_cast<std::size_t>(box)]
+                       : box < 18 ? FilterFactorLines[static_cast<std::size_t>(box - 9)]
+                                  : BatteryFactorLine;
     QCOMPARE(LineOf(ReadBytes(dir.filePath(CurrentName)), number), line);
 
     // What was written reads back in the other setting too.
@@ -528,7 +533,7 @@ void TestFactorFile::saveFailureLeavesNothingBehind()
     }
     const auto listing = [&] {
         return QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
-            + QDir(programDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+               + QDir(programDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     };
     const QStringList before = listing();
     const FactorBoxTexts boxes = FixtureBoxes(1);

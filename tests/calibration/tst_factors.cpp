@@ -131,12 +131,18 @@ void TestFactors::commaToPoint_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("only the first comma") << "1,2,3" << "1.2,3";
-    QTest::newRow("one comma") << "0,9877" << "0.9877";
-    QTest::newRow("leading comma") << ",5" << ".5";
-    QTest::newRow("point stays") << "1.5" << "1.5";
-    QTest::newRow("no separator") << "15" << "15";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("only the first comma") << "1,2,3"
+                                          << "1.2,3";
+    QTest::newRow("one comma") << "0,9877"
+                               << "0.9877";
+    QTest::newRow("leading comma") << ",5"
+                                   << ".5";
+    QTest::newRow("point stays") << "1.5"
+                                 << "1.5";
+    QTest::newRow("no separator") << "15"
+                                  << "15";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestFactors::commaToPoint()

@@ -38,14 +38,14 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("raw");
         QTest::addColumn<QList<float>>("factors");
         QTest::addColumn<QList<float>>("expected"); // X, Y, Z, E
-        QTest::newRow("100 V/m: 500 is 50") << 1 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1}
-                                            << QList<float>{50, 0, 0, 50};
-        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5") << 2 << QList<int>{300, 400, 0} << QList<float>{1, 1, 1}
-                                                       << QList<float>{3, 4, 0, 5};
-        QTest::newRow("1000 V/m: raw as it is") << 0 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1}
-                                                << QList<float>{500, 0, 0, 500};
-        QTest::newRow("factors axis by axis") << 1 << QList<int>{100, 100, 100} << QList<float>{1.1f, 0.9f, 1.0f}
-                                              << QList<float>{11, 9, 10, 17.3781f};
+        QTest::newRow("100 V/m: 500 is 50")
+            << 1 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1} << QList<float>{50, 0, 0, 50};
+        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5")
+            << 2 << QList<int>{300, 400, 0} << QList<float>{1, 1, 1} << QList<float>{3, 4, 0, 5};
+        QTest::newRow("1000 V/m: raw as it is")
+            << 0 << QList<int>{500, 0, 0} << QList<float>{1, 1, 1} << QList<float>{500, 0, 0, 500};
+        QTest::newRow("factors axis by axis")
+            << 1 << QList<int>{100, 100, 100} << QList<float>{1.1f, 0.9f, 1.0f} << QList<float>{11, 9, 10, 17.3781f};
     }
     void conversions()
     {
@@ -67,16 +67,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("recording");
-        QTest::newRow("128") << 128 << "1000 V/m      < 30 Hz" << "1000 V/m\n\r < 30 Hz";
-        QTest::newRow("140") << 140 << "1000 V/m      Breitband" << "1000 V/m\n\r Breitband";
-        QTest::newRow("129") << 129 << "100 V/m      < 30 Hz" << "100 V/m\n\r < 30 Hz";
-        QTest::newRow("137") << 137 << "100 V/m      > 2 kHz" << "100 V/m\n\r > 2 kHz";
-        QTest::newRow("131 no leading blank") << 131 << "10 V/m      < 30 Hz" << "10 V/m\n\r < 30 Hz";
-        QTest::newRow("135 leading blank") << 135 << " 10 V/m      < 70 Hz" << " 10 V/m\n\r < 70 Hz";
-        QTest::newRow("143") << 143 << " 10 V/m      Breitband" << " 10 V/m\n\r Breitband";
-        QTest::newRow("130 is no code") << 130 << "" << "";
-        QTest::newRow("0 from a failed read") << 0 << "" << "";
-        QTest::newRow("144") << 144 << "" << "";
+        QTest::newRow("128") << 128 << "1000 V/m      < 30 Hz"
+                             << "1000 V/m\n\r < 30 Hz";
+        QTest::newRow("140") << 140 << "1000 V/m      Breitband"
+                             << "1000 V/m\n\r Breitband";
+        QTest::newRow("129") << 129 << "100 V/m      < 30 Hz"
+                             << "100 V/m\n\r < 30 Hz";
+        QTest::newRow("137") << 137 << "100 V/m      > 2 kHz"
+                             << "100 V/m\n\r > 2 kHz";
+        QTest::newRow("131 no leading blank") << 131 << "10 V/m      < 30 Hz"
+                                              << "10 V/m\n\r < 30 Hz";
+        QTest::newRow("135 leading blank") << 135 << " 10 V/m      < 70 Hz"
+                                           << " 10 V/m\n\r < 70 Hz";
+        QTest::newRow("143") << 143 << " 10 V/m      Breitband"
+                             << " 10 V/m\n\r Breitband";
+        QTest::newRow("130 is no code") << 130 << ""
+                                        << "";
+        QTest::newRow("0 from a failed read") << 0 << ""
+                                              << "";
+        QTest::newRow("144") << 144 << ""
+                             << "";
     }
     void statusTexts()
     {
@@ -93,8 +103,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("raw");
         QTest::addColumn<QList<float>>("expected"); // X, Y, Z, E
         QTest::newRow("100 V/m: 500 is 50") << 1 << QStringList{"500", "0", "0"} << QList<float>{50, 0, 0, 50};
-        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5") << 2 << QStringList{"300", "400", "0"}
-                                                       << QList<float>{3, 4, 0, 5};
+        QTest::newRow("10 V/m: 300, 400 give 3, 4, 5")
+            << 2 << QStringList{"300", "400", "0"} << QList<float>{3, 4, 0, 5};
     }
     void conversionsWithTheProbe()
     {
@@ -107,7 +117,8 @@ private Q_SLOTS:
         QVERIFY(link.open(sim.devicePath()));
         DemoMode = false;
         setFactors(1.0f, 1.0f, 1.0f);
-        MeasurementCycle cycle(&link, [range] { return SelectionFor(range, 0); }, StatusTextStyle::Display);
+        MeasurementCycle cycle(
+            &link, [range] { return SelectionFor(range, 0); }, StatusTextStyle::Display);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
@@ -125,7 +136,8 @@ private Q_SLOTS:
         DecimalCommaFlag = 0;
         setFactors(1.0f, 2.0f, 1.0f);
 
-        MeasurementCycle cycle(&link, [] { return SelectionFor(1, 3); }, StatusTextStyle::Display);
+        MeasurementCycle cycle(
+            &link, [] { return SelectionFor(1, 3); }, StatusTextStyle::Display);
         QMap<int, QString> panels;
         QString status;
         QString warning;
@@ -171,7 +183,8 @@ private Q_SLOTS:
         DemoMode = false;
         DecimalCommaFlag = 0;
         setFactors(1.0f, 1.0f, 1.0f);
-        MeasurementCycle cycle(&link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+        MeasurementCycle cycle(
+            &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
         QMap<int, QString> panels{{3, "135"}, {7, "Ubat=4,86 V"}};
         std::optional<bool> warning;
         connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
@@ -195,7 +208,8 @@ private Q_SLOTS:
         AxisFactors = {1.0f, 1.0f, 1.0f};
         ProbeLink link;
         UniformSource random(99);
-        MeasurementCycle cycle(&link, [] { return SelectionFor(0, 0); }, StatusTextStyle::Display);
+        MeasurementCycle cycle(
+            &link, [] { return SelectionFor(0, 0); }, StatusTextStyle::Display);
         cycle.setRandomSource(&random);
         QSignalSpy panels(&cycle, &MeasurementCycle::panelText);
         QSignalSpy status(&cycle, &MeasurementCycle::statusText);
@@ -224,8 +238,8 @@ private Q_SLOTS:
         DemoMode = false;
         setFactors(1.0f, 1.0f, 1.0f);
         auto* window = new QObject;
-        auto* cycle = new MeasurementCycle(&link, [] { return SelectionFor(1, 0); },
-                                           StatusTextStyle::Display, window);
+        auto* cycle = new MeasurementCycle(
+            &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display, window);
         int signals_ = 0;
         connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });

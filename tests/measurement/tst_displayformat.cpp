@@ -21,8 +21,8 @@ private Q_SLOTS:
                                << QList<int>{154, 273, 0};
         QTest::newRow("one axis") << 0 << QList<float>{0, 0, 7.5f} << QStringList{"0,00 %", "0,00 %", "100,00 %"}
                                   << QList<int>{0, 0, 427};
-        QTest::newRow("E = 0: nothing to share") << 0 << QList<float>{0, 0, 0} << QStringList{"", "", ""}
-                                                 << QList<int>{0, 0, 0};
+        QTest::newRow("E = 0: nothing to share")
+            << 0 << QList<float>{0, 0, 0} << QStringList{"", "", ""} << QList<int>{0, 0, 0};
     }
     void shares()
     {

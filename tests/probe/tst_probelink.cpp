@@ -26,7 +26,8 @@ QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QOb
     for (const QByteArray& c : commands)
         steps.append({c, [&replies](const ProbeReply& r) { replies.append(r); }});
     bool done = false;
-    link.run(context, steps, [&done] { done = true; }, timeoutMs);
+    link.run(
+        context, steps, [&done] { done = true; }, timeoutMs);
     if (!QTest::qWaitFor([&] { return done; }, 20000))
         qWarning("job did not finish");
     return replies;
@@ -92,12 +93,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("value");
         QTest::newRow("axis") << QStringList{"x 500"} << QByteArray("MX") << QByteArray("500?") << 500;
-        QTest::newRow("overflow tops at 1023") << QStringList{"y 5000"} << QByteArray("MY") << QByteArray("1023?") << 1023;
-        QTest::newRow("characters before the digits") << QStringList{"prefix U=", "battery 486"}
-                                                      << QByteArray("MB") << QByteArray("U=486?") << 486;
-        QTest::newRow("chunks 5, 12, ?") << QStringList{"script 5|12|?"} << QByteArray("MZ") << QByteArray("512?") << 512;
-        QTest::newRow("one character a chunk") << QStringList{"chunk 1", "gap 5", "status 143"}
-                                               << QByteArray("RS") << QByteArray("143?") << 143;
+        QTest::newRow("overflow tops at 1023")
+            << QStringList{"y 5000"} << QByteArray("MY") << QByteArray("1023?") << 1023;
+        QTest::newRow("characters before the digits")
+            << QStringList{"prefix U=", "battery 486"} << QByteArray("MB") << QByteArray("U=486?") << 486;
+        QTest::newRow("chunks 5, 12, ?") << QStringList{"script 5|12|?"} << QByteArray("MZ") << QByteArray("512?")
+                                         << 512;
+        QTest::newRow("one character a chunk")
+            << QStringList{"chunk 1", "gap 5", "status 143"} << QByteArray("RS") << QByteArray("143?") << 143;
     }
     void replyForms()
     {
@@ -279,8 +282,9 @@ private Q_SLOTS:
         bool called = false;
         bool doneCalled = false;
         QSignalSpy sent(&m_link, &ProbeLink::commandSent);
-        m_link.run(caller, {{"MX", [&called](const ProbeReply&) { called = true; }},
-                            {"MY", [&called](const ProbeReply&) { called = true; }}},
+        m_link.run(caller,
+                   {{"MX", [&called](const ProbeReply&) { called = true; }},
+                    {"MY", [&called](const ProbeReply&) { called = true; }}},
                    [&doneCalled] { doneCalled = true; });
         QVERIFY(sent.size() == 1 || sent.wait(1000)); // MX is on the wire, its reply is not
         delete caller;
@@ -317,7 +321,13 @@ private Q_SLOTS:
         };
         // MX's reply arrives from the port; its handler closes the port (so everything after it
         // fails at once) and queues a second job.
-        m_link.run(nullptr, {step("MX", [&] { m_link.close(); queueSecond(); }), step("MY"), step("MZ")},
+        m_link.run(nullptr,
+                   {step("MX",
+                         [&] {
+                             m_link.close();
+                             queueSecond();
+                         }),
+                    step("MY"), step("MZ")},
                    [&] { events << "first done"; });
         QVERIFY(QTest::qWaitFor([&] { return allDone; }, 5000));
         QCOMPARE(events, (QStringList{"MX", "MY", "MZ", "first done", "MB", "second done"}));
@@ -329,8 +339,9 @@ private Q_SLOTS:
         QSignalSpy lost(&m_link, &ProbeLink::portLost);
         QList<ProbeReply> replies;
         bool done = false;
-        m_link.run(nullptr, {{"MX", [&](const ProbeReply& r) { replies.append(r); }},
-                             {"MY", [&](const ProbeReply& r) { replies.append(r); }}},
+        m_link.run(nullptr,
+                   {{"MX", [&](const ProbeReply& r) { replies.append(r); }},
+                    {"MY", [&](const ProbeReply& r) { replies.append(r); }}},
                    [&done] { done = true; });
         QTest::qWait(50);
         m_sim.kill();
@@ -367,8 +378,8 @@ private Q_SLOTS:
 
     void initMessungFollowsThePortBox()
     {
-        const SerialDeviceMap devices({{"COM0", "COM7", m_sim.devicePath()},
-                                       {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
+        const SerialDeviceMap devices(
+            {{"COM0", "COM7", m_sim.devicePath()}, {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
         PortOpenResult r = InitMessung(m_link, 0, "Demo", devices);
         QVERIFY(DemoMode);
         QVERIFY(!m_link.isOpen());

@@ -14,7 +14,10 @@ namespace {
 // Hands out a fixed sequence, so the order of the draws is visible in the results.
 class FixedSource : public UniformSource {
 public:
-    explicit FixedSource(QList<double> values) : m_values(std::move(values)) {}
+    explicit FixedSource(QList<double> values)
+        : m_values(std::move(values))
+    {
+    }
     double next() override { return m_values.at(m_index++); }
 
 private:
@@ -116,10 +119,10 @@ private Q_SLOTS:
         QTest::newRow("4.86 point") << 1 << 0.01f << 486 << "Ubat=4.86 V" << false << "";
         QTest::newRow("4.498 shows 4,50, no warning") << 0 << 0.001f << 4498 << "Ubat=4,50 V" << false << "";
         QTest::newRow("4.498 shows 4.50, no warning") << 1 << 0.001f << 4498 << "Ubat=4.50 V" << false << "";
-        QTest::newRow("4.49 comma warns") << 0 << 0.01f << 449 << "Ubat=4,49 V" << true
-                                          << "A k k u  l a d e n !  U=4,49 V  (<4,5 V)";
-        QTest::newRow("4.49 point warns") << 1 << 0.01f << 449 << "Ubat=4.49 V" << true
-                                          << "A k k u  l a d e n !  U=4.49 V  (<4.5 V)";
+        QTest::newRow("4.49 comma warns")
+            << 0 << 0.01f << 449 << "Ubat=4,49 V" << true << "A k k u  l a d e n !  U=4,49 V  (<4,5 V)";
+        QTest::newRow("4.49 point warns")
+            << 1 << 0.01f << 449 << "Ubat=4.49 V" << true << "A k k u  l a d e n !  U=4.49 V  (<4.5 V)";
         QTest::newRow("failed read") << 0 << 0.01f << 0 << "Ubat=0,00 V" << true
                                      << "A k k u  l a d e n !  U=0,00 V  (<4,5 V)";
     }
@@ -147,10 +150,19 @@ private Q_SLOTS:
         std::optional<int> status = 1;
         std::optional<BatteryReading> battery = BatteryReading{};
         ProbeLink link; // never opened: in demo mode nothing may reach it
-        ReadStatus(link, nullptr, [&](std::optional<int> v) { status = v; ++calls; });
-        ReadBattery(link, nullptr, [&](std::optional<BatteryReading> v) { battery = v; ++calls; });
+        ReadStatus(link, nullptr, [&](std::optional<int> v) {
+            status = v;
+            ++calls;
+        });
+        ReadBattery(link, nullptr, [&](std::optional<BatteryReading> v) {
+            battery = v;
+            ++calls;
+        });
         std::optional<int> axis = 1;
-        ReadAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) { axis = v; ++calls; });
+        ReadAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) {
+            axis = v;
+            ++calls;
+        });
         SendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
         QCOMPARE(calls, 4);
         QVERIFY(!status);
@@ -186,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(drift.dZ, 0.0f);
         QVERIFY(qAbs(v.x - 270.0f) < 1e-3f); // |1 - |-0.04 + 0.5|| * 1000 * 1 * 0.5
         QVERIFY(qAbs(v.y - 184.0f) < 1e-3f); // 0.46 * 1000 * 2 * 0.8 * 0.25
-        QVERIFY(qAbs(v.z - 40.0f) < 1e-3f);  // 0.5 * 1000 * 1 * 0.1 * 0.8
+        QVERIFY(qAbs(v.z - 40.0f) < 1e-3f); // 0.5 * 1000 * 1 * 0.1 * 0.8
     }
 
     void demoIsReplayableFromItsSeed()

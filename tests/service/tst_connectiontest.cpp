@@ -24,8 +24,8 @@ using namespace kavelo;
 
 namespace {
 
-const QString Success = QStringLiteral(
-    "Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!");
+const QString Success =
+    QStringLiteral("Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!");
 const QString Failure = QStringLiteral("Die Verbindung zur Sonde ist fehlerhaft. Bitte überprüfen "
                                        "Sie die Anschlüsse und schalten die Sonde ein!");
 
@@ -145,19 +145,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("received");
         QTest::addColumn<QStringList>("picture");
         QTest::addColumn<float>("value");
-        QTest::newRow("echo of the code") << QStringList{} << QByteArray("140?")
-                                          << QStringList{"4", "<< 140 >>"} << 140.0f;
+        QTest::newRow("echo of the code")
+            << QStringList{} << QByteArray("140?") << QStringList{"4", "<< 140 >>"} << 140.0f;
         QTest::newRow("in pieces") << QStringList{"chunk 2", "gap 100"} << QByteArray("140?")
                                    << QStringList{"2", "2", "<< 140 >>"} << 140.0f;
-        QTest::newRow("only a question mark") << QStringList{"script ?"} << QByteArray("?")
-                                              << QStringList{"1", "<< 0 >>"} << 0.0f;
-        QTest::newRow("characters after the question mark") << QStringList{"script 7?x"} << QByteArray("7?x")
-                                                            << QStringList{"3", "<< 7 >>"} << 7.0f;
-        QTest::newRow("more digits than 32 bits hold") << QStringList{"script 99999999999?"}
-                                                       << QByteArray("99999999999?")
-                                                       << QStringList{"12", "<< 0 >>"} << 0.0f;
-        QTest::newRow("no question mark before the limit") << QStringList{"script 12"} << QByteArray("12")
-                                                           << QStringList{"2", "<< 12 >>"} << 12.0f;
+        QTest::newRow("only a question mark")
+            << QStringList{"script ?"} << QByteArray("?") << QStringList{"1", "<< 0 >>"} << 0.0f;
+        QTest::newRow("characters after the question mark")
+            << QStringList{"script 7?x"} << QByteArray("7?x") << QStringList{"3", "<< 7 >>"} << 7.0f;
+        QTest::newRow("more digits than 32 bits hold")
+            << QStringList{"script 99999999999?"} << QByteArray("99999999999?") << QStringList{"12", "<< 0 >>"} << 0.0f;
+        QTest::newRow("no question mark before the limit")
+            << QStringList{"script 12"} << QByteArray("12") << QStringList{"2", "<< 12 >>"} << 12.0f;
     }
     void answeringProbe()
     {
@@ -227,8 +226,7 @@ private Q_SLOTS:
         w->List1->addItem(QStringLiteral("from an earlier test"));
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
-        QCOMPARE(w->lblMsg->text(),
-                 "Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!");
+        QCOMPARE(w->lblMsg->text(), "Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!");
         QCOMPARE(w->Label2->text(), "Bitte stellen Sie einen gültigen COM-Port ein!");
         QCOMPARE(ListLines(w->List1), QStringList{"from an earlier test"});
         QVERIFY(ConnectionTestActive);

@@ -13,8 +13,8 @@ namespace {
 
 SettingsIndices IndicesOf(const SettingsBar& bar)
 {
-    return {bar.cmbMessTyp->currentIndex(), bar.cmbMessBereich->currentIndex(), bar.cmbMessMW->currentIndex(),
-            bar.cmbMessFilter->currentIndex(), bar.cmbMessDT->currentIndex(), bar.cmbMessT->currentIndex()};
+    return {bar.cmbMessTyp->currentIndex(),    bar.cmbMessBereich->currentIndex(), bar.cmbMessMW->currentIndex(),
+            bar.cmbMessFilter->currentIndex(), bar.cmbMessDT->currentIndex(),      bar.cmbMessT->currentIndex()};
 }
 
 void Write(const QString& path, const QByteArray& bytes)

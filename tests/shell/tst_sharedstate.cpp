@@ -125,14 +125,14 @@ private Q_SLOTS:
         QWidget owner;
         SettingsBar bar(&owner);
         const QList<QComboBox*> all{bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessFilter,
-                                    bar.cmbMessMW, bar.cmbMessDT, bar.cmbMessT};
+                                    bar.cmbMessMW,  bar.cmbMessDT,      bar.cmbMessT};
         bar.LockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(!box->isEnabled());
         MeasurementMode = 4;
         bar.UnlockSettingsBar();
-        QCOMPARE((QList<bool>{all[0]->isEnabled(), all[1]->isEnabled(), all[2]->isEnabled(),
-                              all[3]->isEnabled(), all[4]->isEnabled(), all[5]->isEnabled()}),
+        QCOMPARE((QList<bool>{all[0]->isEnabled(), all[1]->isEnabled(), all[2]->isEnabled(), all[3]->isEnabled(),
+                              all[4]->isEnabled(), all[5]->isEnabled()}),
                  (QList<bool>{true, true, true, false, false, false}));
         MeasurementMode = 3;
         bar.UnlockSettingsBar();
@@ -153,8 +153,8 @@ private Q_SLOTS:
         QCOMPARE(EnumerateSerialPorts(SerialDeviceMap()), QStringList{});
 
         QString result = "kept";
-        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER",
-                                   "\\device\\serial0", result));
+        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", "\\device\\serial0",
+                                   result));
         QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath, "\\device\\serial1", result));
         QCOMPARE(result, "kept");
         QVERIFY(RegistryReadValue(map, RegistryRoot::LocalMachine, "hardware\\devicemap\\serialcomm",
@@ -167,15 +167,14 @@ private Q_SLOTS:
     void serialPortsFile()
     {
         QStringList warnings;
-        const auto bindings = SerialDeviceMap::parseBindings(
-            "# my adapters\n"
-            "COM7 /dev/pts/4\r\n"
-            "\n"
-            "com9   /dev/serial/by-id/usb-Probe Adapter-if00\n"
-            "LPT1 /dev/lp0\n"
-            "COM3\n"
-            "COM7 /dev/pts/5\n",
-            "serialports.cfg", &warnings);
+        const auto bindings = SerialDeviceMap::parseBindings("# my adapters\n"
+                                                             "COM7 /dev/pts/4\r\n"
+                                                             "\n"
+                                                             "com9   /dev/serial/by-id/usb-Probe Adapter-if00\n"
+                                                             "LPT1 /dev/lp0\n"
+                                                             "COM3\n"
+                                                             "COM7 /dev/pts/5\n",
+                                                             "serialports.cfg", &warnings);
         QCOMPARE(bindings.size(), 2);
         QCOMPARE(bindings[0].portName, "COM9");
         QCOMPARE(bindings[0].devicePath, "/dev/serial/by-id/usb-Probe Adapter-if00");
@@ -189,7 +188,7 @@ private Q_SLOTS:
         // A lone CR ends a line as LF and CR LF do.
         warnings.clear();
         const auto crOnly = SerialDeviceMap::parseBindings("COM7 /dev/pts/4\rCOM8 /dev/pts/5\r\nCOM9 /dev/pts/6",
-                                                            "serialports.cfg", &warnings);
+                                                           "serialports.cfg", &warnings);
         QCOMPARE(crOnly.size(), 3);
         QCOMPARE(crOnly[0].devicePath, "/dev/pts/4");
         QCOMPARE(crOnly[2].portName, "COM9");

@@ -77,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(TextTable[9], "Anzeig");
         QCOMPARE(TextTable[15], "blanks inside");
         QCOMPARE(TextTable[27], "Mittelwerte über n  Messungen"); // Windows-1252
-        QCOMPARE(TextTable[8], "Messung");                        // last line without a line end
+        QCOMPARE(TextTable[8], "Messung"); // last line without a line end
         QCOMPARE(TextTable[19], "");
         QCOMPARE(TextTable[0], ""); // stored, never activated
         QCOMPARE(LanguageTable(Language::English)[0], "no number");

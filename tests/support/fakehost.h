@@ -20,7 +20,10 @@
 
 class FakeHost : public kavelo::MainWindowHost {
 public:
-    FakeHost() : m_bar(new kavelo::SettingsBar(&m_owner)) {}
+    FakeHost()
+        : m_bar(new kavelo::SettingsBar(&m_owner))
+    {
+    }
 
     // The port box holds "Demo" and these names; `index` selects one (0 is "Demo").
     void setPorts(const QStringList& names, int index = 0)

@@ -56,14 +56,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::newRow("no command") << QStringList{} << "no command";
         QTest::newRow("unknown command") << QStringList{"probe"} << "unknown command";
-        QTest::newRow("range out of bounds") << QStringList{"measure", "--port", "Demo", "--range", "3", "--filter", "0"} << "--range";
+        QTest::newRow("range out of bounds")
+            << QStringList{"measure", "--port", "Demo", "--range", "3", "--filter", "0"} << "--range";
         QTest::newRow("no filter") << QStringList{"measure", "--port", "Demo", "--range", "1"} << "--filter";
-        QTest::newRow("zero cycles") << QStringList{"measure", "--port", "Demo", "--range", "1", "--filter", "0", "--cycles", "0"} << "--cycles";
+        QTest::newRow("zero cycles") << QStringList{"measure",  "--port", "Demo",     "--range", "1",
+                                                    "--filter", "0",      "--cycles", "0"}
+                                     << "--cycles";
         QTest::newRow("unknown option") << QStringList{"ports", "--baud", "9600"} << "--baud";
         QTest::newRow("send without text") << QStringList{"send", "--port", "COM7"} << "send needs";
         QTest::newRow("unknown port") << QStringList{"send", "--port", "COM9", "RS"} << "COM9";
         QTest::newRow("port cannot be opened") << QStringList{"send", "--port", "COM8", "RS"} << "cannot open COM8";
-        QTest::newRow("not a port name") << QStringList{"measure", "--port", "ttyS0", "--range", "1", "--filter", "0"} << "ttyS0";
+        QTest::newRow("not a port name") << QStringList{"measure", "--port", "ttyS0", "--range", "1", "--filter", "0"}
+                                         << "ttyS0";
     }
     void badUseEndsWithOneLineNamingTheCause()
     {
@@ -121,8 +125,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("x 500"));
         QVERIFY(m_sim.control("y 1023"));
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1",
-                               "--filter", "3", "--cycles", "2"});
+        const Run r = runTool(
+            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3", "--cycles", "2"});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
@@ -131,7 +135,8 @@ private Q_SLOTS:
         QVERIFY(QDate::fromString(f[0], "dd.MM.yy").isValid());
         QVERIFY(QTime::fromString(f[1], "hh:mm:ss").isValid());
         // Y overflows: it and the resultant are marked, as the display marks them.
-        QCOMPARE(f.mid(2), (QStringList{"OVERFLOW", "50.0", "OVERFLOW", "0.0", "500", "1023", "0", "141", "Ubat=4.80 V"}));
+        QCOMPARE(f.mid(2),
+                 (QStringList{"OVERFLOW", "50.0", "OVERFLOW", "0.0", "500", "1023", "0", "141", "Ubat=4.80 V"}));
         QStringList cycle{"MX", "MY", "MZ", "RS", "MB"};
         for (int i = 0; i < 12; ++i)
             cycle << "RS";
@@ -146,8 +151,8 @@ private Q_SLOTS:
         for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 1100", "script 129?",
                               "script 129?", "script 129?", "script 5|00?"})
             QVERIFY(m_sim.control(c));
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1",
-                               "--filter", "0", "--cycles", "4"});
+        const Run r = runTool(
+            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
@@ -161,8 +166,8 @@ private Q_SLOTS:
 
     void measureInDemoMode()
     {
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "2",
-                               "--filter", "0", "--cycles", "3"});
+        const Run r = runTool(
+            {"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "2", "--filter", "0", "--cycles", "3"});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
@@ -178,8 +183,8 @@ private Q_SLOTS:
     void silentProbeGivesZerosAndEnds()
     {
         QVERIFY(m_sim.control("silent on"));
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "0",
-                               "--filter", "0"}, 60000);
+        const Run r =
+            runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "0", "--filter", "0"}, 60000);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
                  (QStringList{"0", "0", "0", "0", "0", "0", "0", "", ""})); // no status, no battery

@@ -6,8 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TestProbeSim : public QObject
-{
+class TestProbeSim : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -113,20 +112,18 @@ void TestProbeSim::replies_data()
 
     QTest::newRow("axis") << QStringList{u"x 500"_s} << QList<QByteArray>{"MX"} << QByteArray("500?")
                           << QList<QByteArray>{};
-    QTest::newRow("axis overflow") << QStringList{u"x 5000"_s} << QList<QByteArray>{"MX"}
-                                   << QByteArray("1023?") << QList<QByteArray>{};
-    QTest::newRow("settings code taken")
-        << QStringList{} << QList<QByteArray>{"WS143", "RS", "MB"} << QByteArray("143?143?480?")
-        << QList<QByteArray>{};
+    QTest::newRow("axis overflow") << QStringList{u"x 5000"_s} << QList<QByteArray>{"MX"} << QByteArray("1023?")
+                                   << QList<QByteArray>{};
+    QTest::newRow("settings code taken") << QStringList{} << QList<QByteArray>{"WS143", "RS", "MB"}
+                                         << QByteArray("143?143?480?") << QList<QByteArray>{};
     QTest::newRow("invalid code and unknown command")
         << QStringList{u"status 131"_s} << QList<QByteArray>{"WS142", "RS", "XX"} << QByteArray("?131??")
         << QList<QByteArray>{};
     QTest::newRow("prefix") << QStringList{u"prefix U="_s} << QList<QByteArray>{"MB"} << QByteArray("U=480?")
                             << QList<QByteArray>{};
     // A wide gap keeps the pieces apart even on a loaded machine.
-    QTest::newRow("script in three pieces")
-        << QStringList{u"gap 200"_s, u"script 5|12|?"_s} << QList<QByteArray>{"MX"} << QByteArray("512?")
-        << QList<QByteArray>{"5", "12", "?"};
+    QTest::newRow("script in three pieces") << QStringList{u"gap 200"_s, u"script 5|12|?"_s} << QList<QByteArray>{"MX"}
+                                            << QByteArray("512?") << QList<QByteArray>{"5", "12", "?"};
     QTest::newRow("script with bare terminator first")
         << QStringList{u"gap 200"_s, u"script ?|512?"_s} << QList<QByteArray>{"MX"} << QByteArray("?512?")
         << QList<QByteArray>{"?", "512?"};

@@ -40,8 +40,8 @@ QTextStream& out()
 // Ends the event loop once it runs; work can finish before exec() is entered (demo mode).
 void quitLater(int code)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 int fail(const QString& message)
@@ -210,7 +210,8 @@ int measure(QCoreApplication& app, const Options& o)
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
     if (const auto fault = ComputeConversionFactors(sel))
         return fail(fault->message());
-    MeasurementCycle cycle(&link, [sel] { return sel; }, StatusTextStyle::Display);
+    MeasurementCycle cycle(
+        &link, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
 
     QString status, battery;
@@ -224,7 +225,9 @@ int measure(QCoreApplication& app, const Options& o)
     QObject::connect(&link, &ProbeLink::replyTimedOut, [&](const QByteArray& command) {
         if (!warned)
             warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
-                     .arg(o.port).arg(ProbeLink::ReplyTimeoutMs).arg(QString::fromLatin1(command)));
+                     .arg(o.port)
+                     .arg(ProbeLink::ReplyTimeoutMs)
+                     .arg(QString::fromLatin1(command)));
         warned = true;
     });
     bool warnedStale = false;
@@ -254,7 +257,9 @@ int measure(QCoreApplication& app, const Options& o)
         // As the display shows them: an overflowing axis, and the resultant with it, has no value.
         const bool overflow[3] = {!demo && IsOverflow(cycle.rawX()), !demo && IsOverflow(cycle.rawY()),
                                   !demo && IsOverflow(cycle.rawZ())};
-        const auto value = [decimals](float v, bool over) { return over ? OverflowText : FormatFixedPoint(v, decimals); };
+        const auto value = [decimals](float v, bool over) {
+            return over ? OverflowText : FormatFixedPoint(v, decimals);
+        };
         QStringList fields{now.toString(QStringLiteral("dd.MM.yy")),
                            now.toString(QStringLiteral("hh:mm:ss")),
                            value(r.E, overflow[0] || overflow[1] || overflow[2]),
@@ -265,8 +270,8 @@ int measure(QCoreApplication& app, const Options& o)
         if (demo)
             fields << QString() << QString() << QString() << QString() << QString();
         else
-            fields << QString::number(cycle.rawX()) << QString::number(cycle.rawY())
-                   << QString::number(cycle.rawZ()) << status << battery;
+            fields << QString::number(cycle.rawX()) << QString::number(cycle.rawY()) << QString::number(cycle.rawZ())
+                   << status << battery;
         out() << fields.join(QLatin1Char('\t')) << '\n';
         out().flush();
         if (++done >= o.cycles) {
@@ -298,8 +303,9 @@ int send(QCoreApplication& app, const Options& o)
              {{command,
                [&](const ProbeReply& reply) {
                    if (reply.outcome == ProbeReply::Outcome::Failed) {
-                       code = fail(QStringLiteral("the port %1 failed: %2")
-                                       .arg(o.port, lostReason.isEmpty() ? QStringLiteral("unknown error") : lostReason));
+                       code =
+                           fail(QStringLiteral("the port %1 failed: %2")
+                                    .arg(o.port, lostReason.isEmpty() ? QStringLiteral("unknown error") : lostReason));
                        return;
                    }
                    if (reply.outcome == ProbeReply::Outcome::TimedOut)

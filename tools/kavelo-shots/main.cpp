@@ -2,19 +2,19 @@
 // window during a demo run), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
-#include "display/frmdisplay.h"
-#include "service/frmwanschluss.h"
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
+#include "display/frmdisplay.h"
+#include "service/frmwanschluss.h"
 #include "shell/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 

@@ -180,7 +180,10 @@ struct Options {
 
 class ProbeSim {
 public:
-    explicit ProbeSim(Options options) : m_opt(std::move(options)) {}
+    explicit ProbeSim(Options options)
+        : m_opt(std::move(options))
+    {
+    }
     ~ProbeSim();
 
     bool openPty();
@@ -694,7 +697,7 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);
     std::signal(SIGTTOU, SIG_IGN);
-    struct sigaction stop {};
+    struct sigaction stop { };
     stop.sa_handler = onStopSignal;
     sigemptyset(&stop.sa_mask);
     ::sigaction(SIGINT, &stop, nullptr);
