@@ -27,9 +27,9 @@ std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterInde
     const bool knownFilter = filterIndex >= 0 && filterIndex <= 2;
     for (int axis = 0; axis < 3; ++axis) {
         if (knownRange)
-            range[axis] = RangeFactorTable[static_cast<std::size_t>(axis * 3 + rangeIndex)];
+            range[axis] = RangeFactorTable[std::size_t(axis) * 3 + std::size_t(rangeIndex)];
         if (knownFilter)
-            filter[axis] = FilterFactorTable[static_cast<std::size_t>(axis * 3 + filterIndex)];
+            filter[axis] = FilterFactorTable[std::size_t(axis) * 3 + std::size_t(filterIndex)];
         else if (filterIndex == 3)
             filter[axis] = 1.0; // broadband: the range factors alone
     }
@@ -45,8 +45,8 @@ std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterInde
             AxisFactors = {};
             AxisFactorFault fault;
             fault.axis = axis;
-            fault.rangeLine = knownRange ? RangeFactorLines[static_cast<std::size_t>(axis * 3 + rangeIndex)] : 0;
-            fault.filterLine = knownFilter ? FilterFactorLines[static_cast<std::size_t>(axis * 3 + filterIndex)] : 0;
+            fault.rangeLine = knownRange ? RangeFactorLines[std::size_t(axis) * 3 + std::size_t(rangeIndex)] : 0;
+            fault.filterLine = knownFilter ? FilterFactorLines[std::size_t(axis) * 3 + std::size_t(filterIndex)] : 0;
             fault.overflow = overflow;
             return fault;
         }

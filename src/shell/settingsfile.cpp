@@ -84,7 +84,7 @@ int setComboBoxes(SettingsBar& bar, const QString& programDir)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     // One short line; a larger file is not a settings file, so its head is enough.
-    const QList<int> numbers = ParseSettingsNumbers(file.read(64 * 1024));
+    const QList<int> numbers = ParseSettingsNumbers(file.read(qint64(64) * 1024));
     file.close();
 
     int set = 0;

@@ -97,7 +97,7 @@ private:
         QDeadlineTimer deadline(timeoutMs);
         while (!deadline.hasExpired()) {
             while (m_process.canReadLine()) {
-                const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+                QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
                 if (line.startsWith(QLatin1String("CMD")))
                     take(line);
                 else

@@ -91,7 +91,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         return std::nullopt;
     }
     for (int i = 2; i < args.size(); ++i) {
-        const QString a = args.at(i);
+        const QString& a = args.at(i);
         if (!a.startsWith(QLatin1String("--"))) {
             o.positional.append(a);
             continue;
@@ -100,7 +100,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             *error = QStringLiteral("%1 needs a value").arg(a);
             return std::nullopt;
         }
-        const QString v = args.at(++i);
+        const QString& v = args.at(++i);
         bool good = true;
         if (a == QLatin1String("--dir"))
             o.dir = v;

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Checks the code's format (.clang-format) and runs clang-tidy (.clang-tidy) over the program,
+# the tools and the benchmarks. Needs a configured build folder (default: build) for the
+# compile commands. Exits non-zero on any finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-build}
+cd "$root"
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+clang-format --dry-run --Werror "${sources[@]}"
+echo "clang-format: ${#sources[@]} files as formatted"
+
+cmake -S "$root" -B "$root/$dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp')
+# Qt's generated files need the build's moc output first.
+cmake --build "$root/$dir" --parallel >/dev/null
+run-clang-tidy -quiet -p "$root/$dir" -j "$(nproc)" "${units[@]/#/$root/}" >"$root/$dir/clang-tidy.log" 2>&1 || {
+  grep -E 'warning:|error:' "$root/$dir/clang-tidy.log" || tail -50 "$root/$dir/clang-tidy.log"
+  echo "clang-tidy: findings above (full log: $dir/clang-tidy.log)"
+  exit 1
+}
+echo "clang-tidy: ${#units[@]} files without findings"
