@@ -373,7 +373,10 @@ void MDIForm1::MDIForm_Load()
     m_bar->cmbMessT->addItems(DurationEntries);
     m_bar->cmbMessT->setCurrentIndex(0);
     // 12. The saved basic settings.
-    setComboBoxes(*m_bar, m_env.programDir);
+    QString settingsError;
+    setComboBoxes(*m_bar, m_env.programDir, &settingsError);
+    if (!settingsError.isEmpty())
+        m_notices << u"Die Grundeinstellungen können nicht geladen werden.\n%1"_s.arg(settingsError);
     // 13. The connection test is the first child window.
     loadConnectionTest();
     // 14. Nothing to print yet.

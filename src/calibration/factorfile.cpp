@@ -1,6 +1,7 @@
 #include "calibration/factorfile.h"
 
 #include "calibration/factors.h"
+#include "platform/inputfile.h"
 #include "platform/textlines.h"
 #include "shell/sharedstate.h"
 
@@ -130,15 +131,12 @@ QString FactorFileError::message() const
 
 std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error(path, 0, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Error(path, 0, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
-    file.close();
+    QString why;
+    const std::optional<QByteArray> data = ReadInputFile(path, &why);
+    if (!data)
+        return Error(path, 0, why);
 
-    const QList<QByteArray> lines = SplitTextLines(data);
+    const QList<QByteArray> lines = SplitTextLines(*data);
     QStringDecoder decoder(Codec);
     if (!decoder.isValid())
         return Error(path, 0, QStringLiteral("cannot be decoded: Windows-1252 is not available"));

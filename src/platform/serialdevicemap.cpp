@@ -1,5 +1,6 @@
 #include "platform/serialdevicemap.h"
 
+#include "platform/inputfile.h"
 #include "platform/textlines.h"
 
 #include <QDir>
@@ -110,11 +111,11 @@ SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* 
     QList<Entry> bindings;
     const QString cfgPath = QDir(programDir).filePath(SerialPortsFileName);
     if (QFileInfo::exists(cfgPath)) {
-        QFile f(cfgPath);
-        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
-            bindings = parseBindings(QString::fromLocal8Bit(f.readAll()), cfgPath, warnings);
+        QString why;
+        if (const std::optional<QByteArray> data = ReadInputFile(cfgPath, &why))
+            bindings = parseBindings(QString::fromLocal8Bit(*data), cfgPath, warnings);
         else if (warnings)
-            warnings->append(QStringLiteral("%1: %2").arg(cfgPath, f.errorString()));
+            warnings->append(QStringLiteral("%1: %2").arg(cfgPath, why));
     }
 
     QList<Entry> devices;

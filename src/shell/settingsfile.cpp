@@ -1,9 +1,12 @@
 #include "shell/settingsfile.h"
 
+#include "platform/inputfile.h"
 #include "shell/settingsbar.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <limits>
@@ -78,14 +81,21 @@ std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& pro
     return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
 }
 
-int setComboBoxes(SettingsBar& bar, const QString& programDir)
+int setComboBoxes(SettingsBar& bar, const QString& programDir, QString* error)
 {
-    QFile file(programDir + u'/' + SettingsFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = programDir + u'/' + SettingsFileName;
+    // No saved settings yet is the usual first start, not a fault.
+    if (!QFileInfo::exists(path))
         return 0;
-    // One short line; a larger file is not a settings file, so its head is enough.
-    const QList<int> numbers = ParseSettingsNumbers(file.read(qint64(64) * 1024));
-    file.close();
+    QString why;
+    // One short line: a file of more than 64 KiB is not a settings file.
+    const std::optional<QByteArray> data = ReadInputFile(path, &why, qint64(64) * 1024);
+    if (!data) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return 0;
+    }
+    const QList<int> numbers = ParseSettingsNumbers(*data);
 
     int set = 0;
     const auto boxes = FileOrder(bar);

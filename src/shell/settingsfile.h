@@ -30,7 +30,9 @@ QList<int> ParseSettingsNumbers(const QByteArray& text);
 std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& programDir);
 
 // Sets the six boxes from the settings file in `programDir`. A box whose number is missing or
-// not one of its indices keeps the index it has. Returns the number of boxes set.
-int setComboBoxes(SettingsBar& bar, const QString& programDir);
+// not one of its indices keeps the index it has. Returns the number of boxes set. A file that
+// is there but cannot be used (not a regular file, too large, unreadable) sets nothing and
+// says why in `error`; a missing file is no error.
+int setComboBoxes(SettingsBar& bar, const QString& programDir, QString* error = nullptr);
 
 } // namespace kavelo

@@ -1,5 +1,6 @@
 #include "shell/texttable.h"
 
+#include "platform/inputfile.h"
 #include "platform/textlines.h"
 
 #include <QFile>
@@ -63,17 +64,16 @@ int ReadLanguageText(const QString& text, Texts& table)
 
 std::optional<QString> LoadLanguageFile(Language language, const QString& programDir)
 {
-    QFile file(programDir + u'/' + LanguageFileName(language));
-    if (!file.open(QIODevice::ReadOnly))
-        return u"%1: %2"_s.arg(file.fileName(), file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return u"%1: %2"_s.arg(file.fileName(), file.errorString());
+    const QString path = programDir + u'/' + LanguageFileName(language);
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    if (!bytes)
+        return u"%1: %2"_s.arg(path, why);
     QStringDecoder decode("windows-1252");
     if (!decode.isValid())
-        return u"%1: Windows-1252 is not available"_s.arg(file.fileName());
+        return u"%1: Windows-1252 is not available"_s.arg(path);
     Texts table;
-    ReadLanguageText(decode(bytes), table);
+    ReadLanguageText(decode(*bytes), table);
     LanguageTable(language) = table;
     return std::nullopt;
 }

@@ -1,0 +1,89 @@
+#include "platform/inputfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kavelo {
+
+namespace {
+
+std::optional<QByteArray> Refuse(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return std::nullopt;
+}
+
+QString TooLarge(qint64 maxBytes)
+{
+    return QStringLiteral("is larger than %1 bytes, so it is not a file of this program").arg(maxBytes);
+}
+
+} // namespace
+
+std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint64 maxBytes)
+{
+#ifdef Q_OS_UNIX
+    // Opened without blocking and checked on the open descriptor, so nothing can swap a FIFO in
+    // between the check and the read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(why, QStringLiteral("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        return Refuse(why, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (S_ISDIR(st.st_mode))
+        return Refuse(why, QStringLiteral("is a folder, not a file"));
+    if (!S_ISREG(st.st_mode))
+        return Refuse(why, QStringLiteral("is not a regular file (a pipe or a device), so it is not read"));
+    if (st.st_size > maxBytes)
+        return Refuse(why, TooLarge(maxBytes));
+    QByteArray data;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Refuse(why, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        // The size may have grown since fstat.
+        if (data.size() + n > maxBytes)
+            return Refuse(why, TooLarge(maxBytes));
+        data.append(buffer, n);
+    }
+    return data;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Refuse(why, QStringLiteral("cannot be opened (no such file)"));
+    if (info.isDir())
+        return Refuse(why, QStringLiteral("is a folder, not a file"));
+    if (!info.isFile())
+        return Refuse(why, QStringLiteral("is not a regular file (a pipe or a device), so it is not read"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Refuse(why, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
+    QByteArray data = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Refuse(why, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    if (data.size() > maxBytes)
+        return Refuse(why, TooLarge(maxBytes));
+    return data;
+#endif
+}
+
+} // namespace kavelo

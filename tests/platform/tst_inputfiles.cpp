@@ -1,0 +1,115 @@
+// Every file the program reads at start, replaced by something that is not a file of it: a FIFO
+// nobody writes to, a link to /dev/zero, a folder, a file far too large. Each reader refuses at
+// once, says why, and changes nothing.
+#include "calibration/factorfile.h"
+#include "calibration/factors.h"
+#include "platform/inputfile.h"
+#include "platform/serialdevicemap.h"
+#include "shell/settingsbar.h"
+#include "shell/settingsfile.h"
+#include "shell/texttable.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kavelo;
+
+namespace {
+
+enum class Stand { Fifo, DevZero, Folder, Huge };
+
+// Puts `stand` at `path`; false when this system cannot make it.
+bool Place(Stand stand, const QString& path)
+{
+    switch (stand) {
+    case Stand::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Stand::DevZero: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case Stand::Folder: return QDir().mkpath(path);
+    case Stand::Huge: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(MaxInputFileBytes + 1);
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestInputFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusedAtOnceWithAReason_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("stand");
+        const QStringList files{CurrentFactorFileName, "KAVELO.DE", SettingsFileName, SerialPortsFileName};
+        const QList<std::pair<const char*, Stand>> stands{{"FIFO without a writer", Stand::Fifo},
+                                                          {"link to /dev/zero", Stand::DevZero},
+                                                          {"folder", Stand::Folder},
+                                                          {"file of more than 4 MiB", Stand::Huge}};
+        for (const QString& f : files)
+            for (const auto& [name, stand] : stands)
+                QTest::addRow("%s as %s", qPrintable(f), name) << f << int(stand);
+    }
+    void refusedAtOnceWithAReason()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, stand);
+        QTemporaryDir dir;
+        QVERIFY(Place(Stand(stand), dir.filePath(file)));
+
+        if (file == QLatin1String(CurrentFactorFileName)) {
+            RangeFactorTable.fill(2.0f);
+            const auto error = LoadFactorsAtStart(dir.path(), file);
+            QVERIFY(error);
+            QVERIFY2(!error->reason.isEmpty() && error->message().contains(file), qPrintable(error->message()));
+            QCOMPARE(RangeFactorTable[4], 2.0f);
+        } else if (file == QLatin1String("KAVELO.DE")) {
+            LanguageTable(Language::German)[12] = QStringLiteral("unchanged");
+            const auto error = LoadLanguageFile(Language::German, dir.path());
+            QVERIFY(error);
+            QVERIFY2(error->contains(file), qPrintable(*error));
+            QCOMPARE(LanguageTable(Language::German)[12], QStringLiteral("unchanged"));
+        } else if (file == SettingsFileName) {
+            QWidget owner;
+            SettingsBar bar(&owner);
+            bar.setStartingIndices();
+            const int before = bar.cmbMessBereich->currentIndex();
+            QString error;
+            QCOMPARE(setComboBoxes(bar, dir.path(), &error), 0);
+            QVERIFY2(error.contains(file), qPrintable(error));
+            QCOMPARE(bar.cmbMessBereich->currentIndex(), before);
+        } else {
+            QStringList warnings;
+            const SerialDeviceMap map = SerialDeviceMap::system(dir.path(), &warnings);
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY2(warnings.first().contains(file), qPrintable(warnings.first()));
+            for (const auto& e : map.entries())
+                QVERIFY(!e.devicePath.startsWith(dir.path()));
+        }
+    }
+
+    // The limit is on what is read, not on what the size said when the file was opened.
+    void fileWithinTheLimitReadsWhole()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("a"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(100, 'x')) == 100);
+        f.close();
+        QString why;
+        QCOMPARE(ReadInputFile(f.fileName(), &why, 100).value_or(QByteArray()), QByteArray(100, 'x'));
+        QVERIFY(!ReadInputFile(f.fileName(), &why, 99));
+        QVERIFY(why.contains("99"));
+        QVERIFY(!ReadInputFile(dir.filePath("missing"), &why));
+        QVERIFY(why.contains("cannot be opened"));
+    }
+};
+
+QTEST_MAIN(TestInputFiles)
+#include "tst_inputfiles.moc"
