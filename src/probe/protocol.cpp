@@ -19,7 +19,10 @@ std::optional<int> DigitsValue(const QByteArray& text)
 
 bool ReplyReader::feed(const QByteArray& chunk)
 {
-    m_text += chunk;
+    const qsizetype room = MaxReplyBytes - m_text.size();
+    if (chunk.size() > room)
+        m_truncated = true;
+    m_text += chunk.left(qMax<qsizetype>(0, room));
     if (chunk.contains('?'))
         m_complete = true;
     return m_complete;

@@ -15,16 +15,23 @@ std::optional<int> DigitsValue(const QByteArray& text);
 // whole chunk counts, characters after the "?" included. Later chunks belong to the next read.
 class ReplyReader {
 public:
+    // A reply is a few characters. A device that streams characters without a "?" is kept to
+    // the size of the port's input buffer, and its reply has no number.
+    static constexpr qsizetype MaxReplyBytes = 1024;
+
     // Adds a chunk; true once the reply is complete.
     bool feed(const QByteArray& chunk);
     bool complete() const { return m_complete; }
+    // What was received, at most MaxReplyBytes of it.
     const QByteArray& text() const { return m_text; }
-    // The reply's number; 0 when it has no digits or they do not fit 32 bits.
-    int value() const { return DigitsValue(m_text).value_or(0); }
+    // The reply's number; 0 when it has no digits, they do not fit 32 bits, or the reply was
+    // longer than MaxReplyBytes.
+    int value() const { return m_truncated ? 0 : DigitsValue(m_text).value_or(0); }
 
 private:
     QByteArray m_text;
     bool m_complete = false;
+    bool m_truncated = false;
 };
 
 // Settings codes in the order the measurement cycle compares them with the probe's status:

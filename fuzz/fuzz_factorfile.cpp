@@ -1,0 +1,47 @@
+// A factor file either reads, and what the editor saves from it reads again to the same
+// factors, or it is refused with a reason and the factor tables stay as they were.
+#include "fuzzcheck.h"
+
+#include "calibration/factorfile.h"
+#include "calibration/factors.h"
+#include "shell/sharedstate.h"
+
+#include <QDate>
+
+#include <cstdint>
+
+using namespace kavelo;
+using namespace kavelo::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = WriteScratch(QString::fromLatin1(CurrentFactorFileName), bytes);
+    DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
+
+    RangeFactorTable.fill(-7.0f);
+    FilterFactorTable.fill(-7.0f);
+    BatteryFactor = -7.0f;
+    if (const auto error = LoadFactorsAtStart(ScratchDir(), QString::fromLatin1(CurrentFactorFileName))) {
+        FUZZ_CHECK(!error->reason.isEmpty(), error->message());
+        for (std::size_t i = 0; i < 9; ++i)
+            FUZZ_CHECK(RangeFactorTable[i] == -7.0f && FilterFactorTable[i] == -7.0f, error->message());
+        FUZZ_CHECK(BatteryFactor == -7.0f, error->message());
+        return 0;
+    }
+
+    FactorFileContents first;
+    FUZZ_CHECK(!ReadFactorFile(path, FactorReadMode::Start, first), QString());
+    const QString again = QDir(ScratchDir()).filePath(QStringLiteral("again"));
+    QDir().mkpath(again);
+    if (const auto error = SaveFactorFile(again, first.texts, QDate(2026, 12, 15)))
+        Fail("what was read can be saved", error->message());
+    FactorFileContents second;
+    if (const auto error = ReadFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
+                                          FactorReadMode::Start, second))
+        Fail("what was saved reads again", error->message());
+    FUZZ_CHECK(first.rangeFactors == second.rangeFactors, QString());
+    FUZZ_CHECK(first.filterFactors == second.filterFactors, QString());
+    FUZZ_CHECK(first.batteryFactor == second.batteryFactor, QString());
+    return 0;
+}
