@@ -74,6 +74,17 @@ private Q_SLOTS:
         QCOMPARE(first.value(), 0);
     }
 
+    // A device that streams without a "?" (a wrong device, a wrong baud rate) fills no memory.
+    void replyReaderKeepsAtMostTheInputBuffer()
+    {
+        ReplyReader r;
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(!r.feed(QByteArray(50, '7')));
+        QVERIFY(r.feed("1?"));
+        QCOMPARE(r.text().size(), ReplyReader::MaxReplyBytes);
+        QCOMPARE(r.value(), 0);
+    }
+
     void portNumberOf_data()
     {
         QTest::addColumn<QString>("entry");
