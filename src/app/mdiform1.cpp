@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kavelo {
 
@@ -105,6 +106,7 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
 
     connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportPortLost);
+    connect(m_link, &ProbeLink::portRestored, this, &MDIForm1::reportPortRestored);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
         reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
     });
@@ -535,15 +537,31 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
 
 void MDIForm1::reportPortLost(const QString& systemText)
 {
+    m_portLostAt = m_env.clock();
     if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
         return;
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
     // follow only as a detail for whoever looks into it.
-    showNotice(u"Die Verbindung zur Sonde an %1 ist unterbrochen: Die Sonde oder ihr Adapter wurde "
-               "entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die Messung 0 an. "
-               "Schließen Sie die Sonde wieder an und wählen Sie \"%2\": Die Verbindung wird neu "
-               "aufgebaut.\n\n(Meldung des Systems: %3)"_s.arg(portInUse(), Text(12), systemText));
+    showNotice(u"Die Verbindung zur Sonde an %1 ist seit %2 Uhr unterbrochen: Die Sonde oder ihr Adapter "
+               "wurde entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die "
+               "Messung 0 an. Sobald die Sonde wieder angeschlossen ist, verbindet sich das Programm von "
+               "selbst; \"%3\" baut die Verbindung ebenfalls neu auf.\n\n(Meldung des Systems: %4)"_s.arg(
+                   portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s), Text(12), systemText));
+}
+
+void MDIForm1::reportPortRestored()
+{
+    const QDateTime lostAt = std::exchange(m_portLostAt, QDateTime());
+    // A later loss is news again.
+    m_probeTroubleReported = false;
+    if (DemoMode || m_exiting)
+        return;
+    const QString since =
+        lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
+                           "Messung 0)"_s.arg(lostAt.toString(u"HH:mm:ss"_s), m_env.clock().toString(u"HH:mm:ss"_s))
+                         : QString();
+    showNotice(u"Die Verbindung zur Sonde an %1 ist wieder hergestellt%2."_s.arg(portInUse(), since));
 }
 
 QString MDIForm1::portInUse() const

@@ -159,6 +159,7 @@ private:
     void reportProbeTrouble(const QString& reason);
     // The same, in plain words, for a port that broke while in use.
     void reportPortLost(const QString& systemText);
+    void reportPortRestored();
     QString portInUse() const;
 
     MainWindowEnvironment m_env;
@@ -170,6 +171,7 @@ private:
     QStringList m_notices;
     bool m_exiting = false;
     bool m_probeTroubleReported = false;
+    QDateTime m_portLostAt; // when the port was lost; invalid while it is not
     QString m_portInUse; // the port box entry of the last mode choice
     // The one measuring window (display, recording or grid) while it is open.
     QPointer<QWidget> m_measuring;

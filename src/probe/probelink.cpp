@@ -2,6 +2,7 @@
 
 #include "platform/serialwrite.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 
 #include <utility>
@@ -18,6 +19,8 @@ ProbeLink::ProbeLink(QObject* parent)
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
     m_drainTimer.setSingleShot(true);
+    m_reconnectTimer.setInterval(ReconnectIntervalMs);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &ProbeLink::tryReconnect);
     connect(&m_drainTimer, &QTimer::timeout, this, &ProbeLink::onDrainTimeout);
     connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
@@ -36,6 +39,11 @@ ProbeLink::~ProbeLink()
 bool ProbeLink::open(const QString& devicePath, QString* error)
 {
     close();
+    return openDevice(devicePath, error);
+}
+
+bool ProbeLink::openDevice(const QString& devicePath, QString* error)
+{
     // What another device owed will never come on this one.
     if (m_draining && devicePath != m_owedDevice)
         endDrain();
@@ -65,6 +73,14 @@ bool ProbeLink::open(const QString& devicePath, QString* error)
 }
 
 void ProbeLink::close()
+{
+    // Whoever closes the port decides what comes next: a lost port is no longer waited for.
+    m_reconnectTimer.stop();
+    m_lostPath.clear();
+    closePort();
+}
+
+void ProbeLink::closePort()
 {
     if (m_inFlight && m_port->isOpen()) {
         // The probe still answers the command on the wire, and the answer may reach the port
@@ -218,9 +234,30 @@ void ProbeLink::onPortError(int error)
     // The device is gone and owes nothing any more.
     endDrain();
     m_timeoutsInRow = 0;
+    // A loose cable should cost seconds, not the rest of a recording: look for the device
+    // until it is back, unless someone closes or opens a port in the meantime.
+    m_lostPath = m_devicePath;
+    m_reconnectTimer.start();
     // Told before the transaction in flight ends, so its caller already knows why it failed.
     Q_EMIT portLost(reason);
-    close();
+    closePort();
+}
+
+void ProbeLink::tryReconnect()
+{
+    if (m_lostPath.isEmpty() || m_port->isOpen()) {
+        m_reconnectTimer.stop();
+        return;
+    }
+    // An adapter that is not plugged in has no device node; trying to open it would only fail.
+    if (!QFileInfo::exists(m_lostPath))
+        return;
+    if (!openDevice(m_lostPath, nullptr))
+        return;
+    m_reconnectTimer.stop();
+    m_lostPath.clear();
+    Q_EMIT portRestored();
+    pump();
 }
 
 void ProbeLink::finish(ProbeReply::Outcome outcome)

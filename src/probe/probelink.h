@@ -75,9 +75,13 @@ public:
     explicit ProbeLink(QObject* parent = nullptr);
     ~ProbeLink() override;
 
+    // How often the device of a lost port is looked for again.
+    static constexpr int ReconnectIntervalMs = 1000;
+
     // Opens the device with the probe's line settings. On failure returns false with the reason.
     bool open(const QString& devicePath, QString* error = nullptr);
     // Closes the port; a transaction in flight ends as failed, the rest of its job fails at once.
+    // A lost port is no longer looked for.
     void close();
     bool isOpen() const;
 
@@ -95,8 +99,12 @@ Q_SIGNALS:
     void commandSent(const QByteArray& command);
     void chunkReceived(const QByteArray& chunk);
     void replyTimedOut(const QByteArray& command);
-    // The port broke (device unplugged, read or write error) and has been closed.
+    // The port broke (device unplugged, read or write error) and has been closed. The link then
+    // tries its device again every ReconnectIntervalMs until it opens, or until close() or
+    // open() is called; steps run meanwhile fail at once.
     void portLost(const QString& reason);
+    // The device of a lost port has been opened again by itself.
+    void portRestored();
     // Input that answers no command waiting for it was thrown away (see above).
     void staleInputDiscarded(const QByteArray& bytes);
 
@@ -116,6 +124,10 @@ private:
     void onReadyRead();
     void onTimeout();
     void onPortError(int error);
+    bool openDevice(const QString& devicePath, QString* error);
+    // Closes the port without deciding about a lost one.
+    void closePort();
+    void tryReconnect();
     // Holds the next command back until the owed reply has ended or `ms` have passed.
     void startDrain(int ms);
     void endDrain();
@@ -130,6 +142,8 @@ private:
     QSerialPort* m_port;
     QTimer m_replyTimer;
     QTimer m_drainTimer;
+    QTimer m_reconnectTimer;
+    QString m_lostPath; // the device of a lost port, looked for until it is back
     QDeadlineTimer m_drainCap;
     QString m_devicePath;
     QString m_owedDevice; // the device that owes the reply being drained

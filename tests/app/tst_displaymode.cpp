@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -360,8 +361,8 @@ private Q_SLOTS:
         QTRY_COMPARE(NoticeTexts(w.get()).size(), 1);
         // Plain words first; the system's text at most as a detail after them.
         const QString lost = NoticeTexts(w.get()).first();
-        QVERIFY2(lost.startsWith("Die Verbindung zur Sonde an COM7 ist unterbrochen: Die Sonde oder ihr "
-                                 "Adapter wurde entfernt oder ausgeschaltet."),
+        QVERIFY2(lost.startsWith("Die Verbindung zur Sonde an COM7 ist seit 14:00:00 Uhr unterbrochen: Die Sonde "
+                                 "oder ihr Adapter wurde entfernt oder ausgeschaltet."),
                  qPrintable(lost));
         QVERIFY(d->running());
         w->imgMenu_Click(6);
@@ -435,6 +436,53 @@ private Q_SLOTS:
         RunCycle(w->displayWindow());
         QCOMPARE(w->displayWindow()->lblxWert->text(), "30,0 V/m");
         QVERIFY(back.commands().contains("MX"));
+    }
+
+    // The adapter is pulled out during a run and plugged in again under the same name: the
+    // program finds it by itself within a few seconds, values read 0 in between, and the user
+    // is told when the link was lost and when it came back.
+    void probeBackUnderTheSameNameIsPickedUpByItself()
+    {
+        QVERIFY(m_sim.start({"--x", "500"}));
+        const QString link = m_dir->filePath("probe");
+        QVERIFY(QFile::link(m_sim.devicePath(), link));
+        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        QStringList warnings;
+        auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        QTRY_VERIFY(d->running());
+        RunCycle(d);
+        QCOMPARE(d->lblxWert->text(), "50,0 V/m");
+
+        m_sim.kill();
+        RunCycle(d);
+        QTRY_VERIFY(!w->probeLink()->isOpen());
+        RunCycle(d);
+        QCOMPARE(d->lblxWert->text(), "0,0 V/m");
+        QCOMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY2(NoticeTexts(w.get()).first().contains("seit 14:00:00 Uhr unterbrochen"),
+                 qPrintable(NoticeTexts(w.get()).first()));
+
+        m_now = m_now.addSecs(12);
+        SimProbe back;
+        QVERIFY(back.start({"--x", "300"}));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(back.devicePath(), link));
+        QElapsedTimer clock;
+        clock.start();
+        while (d->lblxWert->text() != "30,0 V/m" && clock.elapsed() < 5000) {
+            RunCycle(d);
+            QTest::qWait(100);
+        }
+        QCOMPARE(d->lblxWert->text(), "30,0 V/m");
+        QVERIFY(d->running());
+        const QStringList notices = NoticeTexts(w.get());
+        QCOMPARE(notices.size(), 2);
+        QVERIFY2(notices.last().contains("wieder hergestellt") && notices.last().contains("von 14:00:00 bis 14:00:12"),
+                 qPrintable(notices.last()));
     }
 
     // Factors under which a reading gives no finite field strength: the start is refused with

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -358,6 +359,37 @@ private Q_SLOTS:
         const auto later = runJob(m_link, {"MZ"});
         QCOMPARE(later[0].outcome, ProbeReply::Outcome::Failed);
         QVERIFY(clock.elapsed() < ProbeLink::ReplyTimeoutMs);
+    }
+
+    // A lost device is looked for until it is back, and opened again by itself; a close by the
+    // program (another port, demo mode) ends the search.
+    void lostDeviceIsOpenedAgainUntilTheProgramClosesThePort()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("probe");
+        QVERIFY(QFile::link(m_sim.devicePath(), path));
+        QVERIFY(m_link.open(path));
+        QSignalSpy lost(&m_link, &ProbeLink::portLost);
+        QSignalSpy restored(&m_link, &ProbeLink::portRestored);
+        for (int round = 0; round < 2; ++round) {
+            m_sim.kill();
+            runJob(m_link, {"MX"});
+            QTRY_COMPARE(lost.size(), round + 1);
+            QVERIFY(QFile::remove(path));
+            QVERIFY(m_sim.start());
+            if (round == 1)
+                m_link.close();
+            QVERIFY(QFile::link(m_sim.devicePath(), path));
+            if (round == 0) {
+                QVERIFY(restored.wait(3 * ProbeLink::ReconnectIntervalMs));
+                QVERIFY(m_link.isOpen());
+                QCOMPARE(Values(runJob(m_link, {"RS"})), QList<int>{129});
+            } else {
+                QTest::qWait(2 * ProbeLink::ReconnectIntervalMs + 200);
+                QVERIFY(!m_link.isOpen());
+                QCOMPARE(restored.size(), 1);
+            }
+        }
     }
 
     void absentOrBusyPortFailsCleanly()
