@@ -438,6 +438,51 @@ private Q_SLOTS:
         QVERIFY(back.commands().contains("MX"));
     }
 
+    // A probe that misbehaves: the display keeps running, the window stays usable while the
+    // cycle waits, every value is 0 or what the probe actually sent, and the user hears of it
+    // at most once.
+    void misbehavingProbe_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QStringList>("x"); // what X may show after the cycle
+        QTest::newRow("NUL bytes around the digits") << QStringList{"garbage nul"} << QStringList{"50,0 V/m"};
+        QTest::newRow("10000 digits a reply") << QStringList{"garbage long"} << QStringList{"0,0 V/m"};
+        QTest::newRow("replies without their ?") << QStringList{"garbage noterm"} << QStringList{"0,0 V/m"};
+        // Flood characters that come with the reply are part of it: its digits make no value
+        // below 1023 (or the reply is clean).
+        QTest::newRow("a flood of characters")
+            << QStringList{"flood on"} << QStringList{"0,0 V/m", "50,0 V/m", "OVERFLOW"};
+        QTest::newRow("half a reply, then silence") << QStringList{"script 5", "silent on"} << QStringList{"0,0 V/m"};
+        QTest::newRow("a reply nobody asked for") << QStringList{"send 777?"} << QStringList{"50,0 V/m"};
+    }
+    void misbehavingProbe()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(QStringList, x);
+        auto w = probeWindow();
+        QVERIFY(m_sim.control("x 500"));
+        w->imgMenu_Click(1);
+        w->imgMenu_Click(5);
+        frmDisplay* d = w->displayWindow();
+        QTRY_VERIFY(d->running());
+        for (const QString& c : controls)
+            QVERIFY(m_sim.control(c));
+
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ui;
+        connect(&ui, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
+        sinceTick.start();
+        ui.start(20);
+        RunCycle(d);
+        ui.stop();
+        QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
+        QVERIFY(d->running());
+        QVERIFY2(x.contains(d->lblxWert->text()), qPrintable(d->lblxWert->text()));
+        QVERIFY(NoticeTexts(w.get()).size() <= 1);
+        w->imgMenu_Click(6);
+    }
+
     // The adapter is pulled out during a run and plugged in again under the same name: the
     // program finds it by itself within a few seconds, values read 0 in between, and the user
     // is told when the link was lost and when it came back.

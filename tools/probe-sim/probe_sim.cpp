@@ -87,6 +87,13 @@ Control lines on stdin, each acknowledged on stdout once in effect with
 "OK <line>" or "ERR <reason>":
   x N | y N | z N | battery N | status N   set a raw value
   silent on|off      when on, commands are logged but not answered
+  garbage KIND       a probe that misbehaves; KIND is one of
+                       nul     NUL bytes around the digits of every numeric reply
+                       noterm  numeric replies without their "?"
+                       long    10000 digits before the "?" of every numeric reply
+                       off     well-formed replies again
+  flood on|off       characters (no "?") on the line all the time, at the wire's rate, whatever
+                     the program sends
   pace on|off        wire timing (see Pacing)
   prefix TEXT        put TEXT before the digits of numeric replies ("prefix" alone clears)
   chunk N            send replies in pieces of N characters, 0 for whole replies
@@ -226,6 +233,9 @@ private:
     TimePoint m_outFree{};
 
     std::deque<std::vector<std::string>> m_scripts;
+    std::string m_garbage = "off";
+    bool m_flood = false;
+    TimePoint m_floodNext{};
     std::string m_controlBuffer;
 };
 
@@ -287,7 +297,16 @@ void ProbeSim::say(const std::string& line)
 
 std::string ProbeSim::replyTo(std::string_view command)
 {
-    auto number = [this](std::uint64_t value) { return m_opt.prefix + std::to_string(value) + '?'; };
+    auto number = [this](std::uint64_t value) {
+        const std::string digits = std::to_string(value);
+        if (m_garbage == "nul")
+            return m_opt.prefix + std::string(1, '\0') + digits + std::string(1, '\0') + '?';
+        if (m_garbage == "noterm")
+            return m_opt.prefix + digits;
+        if (m_garbage == "long")
+            return m_opt.prefix + std::string(10000, '7') + '?';
+        return m_opt.prefix + digits + '?';
+    };
 
     if (command == "MX")
         return number(std::min(m_opt.x, kAdcMax));
@@ -513,6 +532,17 @@ std::string ProbeSim::applyControl(const std::string& line)
     }
     if (word == "silent")
         return setSwitch(m_opt.silent);
+    if (word == "garbage") {
+        if (arg != "nul" && arg != "noterm" && arg != "long" && arg != "off")
+            return "expected nul, noterm, long or off: " + line;
+        m_garbage = std::string(arg);
+        return {};
+    }
+    if (word == "flood") {
+        const std::string error = setSwitch(m_flood);
+        m_floodNext = Clock::now();
+        return error;
+    }
     if (word == "pace")
         return setSwitch(m_opt.pace);
     if (word == "prefix") {
@@ -558,6 +588,11 @@ int ProbeSim::run()
     sigdelset(&waitMask, SIGTERM);
 
     while (!m_quit && g_stopSignal == 0) {
+        if (m_flood && Clock::now() >= m_floodNext) {
+            // 12 characters every 50 ms: what a 2400 baud line carries at most.
+            m_pending += "A7b3C9d1E5f2";
+            m_floodNext += Millis(50);
+        }
         releaseDue(Clock::now());
         flushPending();
         if (m_quit)
@@ -575,8 +610,11 @@ int ProbeSim::run()
 
         timespec timeout{};
         timespec* timeoutPtr = nullptr;
-        if (!m_queue.empty()) {
-            const auto left = std::max(Nanos(0), std::chrono::duration_cast<Nanos>(m_queue.front().due - Clock::now()));
+        if (!m_queue.empty() || m_flood) {
+            TimePoint due = m_flood ? m_floodNext : m_queue.front().due;
+            if (m_flood && !m_queue.empty())
+                due = std::min(due, m_queue.front().due);
+            const auto left = std::max(Nanos(0), std::chrono::duration_cast<Nanos>(due - Clock::now()));
             timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
             timeoutPtr = &timeout;
