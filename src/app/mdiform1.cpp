@@ -12,6 +12,7 @@
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
+#include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
 #include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
@@ -168,6 +169,7 @@ void MDIForm1::buildMenus()
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
+    connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
 }
 
 void MDIForm1::buildToolbar()
@@ -385,8 +387,7 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a :
-         {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest, tlbReplay, tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuTest, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
     for (int i : {3, 4})
         imgMenu[std::size_t(i)]->setEnabled(false);
@@ -493,6 +494,8 @@ void MDIForm1::closeChild(QWidget* child)
         m_measuring = nullptr;
     if (child == m_connectionTest)
         m_connectionTest = nullptr;
+    if (child == m_calibration)
+        m_calibration = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
         sub->close();
     else
@@ -551,7 +554,20 @@ QString MDIForm1::portInUse() const
 void MDIForm1::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
+    closeChild(m_calibration);
     closeChild(m_measuring);
+}
+
+void MDIForm1::closeMeasuringWindow()
+{
+    if (MeasuringWindow* window = measuringWindow())
+        window->Unload();
+    closeChild(m_measuring);
+}
+
+bool MDIForm1::mayCloseCalibrationEditor()
+{
+    return !m_calibration || m_calibration->QueryUnload();
 }
 
 void MDIForm1::sendMeasureSettings()
@@ -562,6 +578,9 @@ void MDIForm1::sendMeasureSettings()
 
 void MDIForm1::imgMenu_Click(int index)
 {
+    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
+    if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+        return;
     if (index >= 1 && index <= 6)
         shpMenu[std::size_t(index)]->hide();
     m_bar->TakeOverSettings();
@@ -663,6 +682,35 @@ void MDIForm1::mnuAnschluss_Click()
         setCommandEnabled(c, false);
 }
 
+void MDIForm1::mnuAnwKalib_Click()
+{
+    if (!mayCloseCalibrationEditor())
+        return;
+    m_bar->TakeOverSettings();
+    for (QComboBox* box : m_bar->boxes()) {
+        box->setEnabled(true);
+        box->setVisible(true);
+    }
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    setCommandEnabled(HostCommand::Print, true);
+    MeasurementMode = 5;
+    closeChild(m_calibration);
+    // A measurement left running under the editor could no longer be stopped: Stop acts on
+    // the measuring mode, and the editor is the mode now.
+    closeMeasuringWindow();
+    auto* editor = new frmKalibF(*this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_calibration = editor;
+    editor->Form_Load();
+    showChild(editor);
+}
+
+frmKalibF* MDIForm1::calibrationWindow() const
+{
+    return m_calibration;
+}
+
 MeasuringWindow* MDIForm1::measuringWindow() const
 {
     return dynamic_cast<MeasuringWindow*>(m_measuring.data());
@@ -680,6 +728,8 @@ frmWAnschluss* MDIForm1::connectionTestWindow() const
 
 QWidget* MDIForm1::modeWindow() const
 {
+    if (MeasurementMode == 5)
+        return m_calibration;
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
@@ -714,7 +764,7 @@ void MDIForm1::mnuSaveSetup_Click()
 
 void MDIForm1::Exitus()
 {
-    if (m_exiting)
+    if (m_exiting || !mayCloseCalibrationEditor())
         return;
     m_exiting = true;
     if (!DemoMode && m_link->isOpen())
