@@ -14,6 +14,7 @@
 #include "probe/probelink.h"
 #include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
+#include "service/frmwtest.h"
 #include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
@@ -170,6 +171,7 @@ void MDIForm1::buildMenus()
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
     connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
+    connect(mnuTest, &QAction::triggered, this, &MDIForm1::mnuTest_Click);
 }
 
 void MDIForm1::buildToolbar()
@@ -387,7 +389,7 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuTest, tlbReplay, tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
     for (int i : {3, 4})
         imgMenu[std::size_t(i)]->setEnabled(false);
@@ -496,6 +498,8 @@ void MDIForm1::closeChild(QWidget* child)
         m_connectionTest = nullptr;
     if (child == m_calibration)
         m_calibration = nullptr;
+    if (child == m_diagnosis)
+        m_diagnosis = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
         sub->close();
     else
@@ -524,8 +528,9 @@ void MDIForm1::InitMessung()
 
 void MDIForm1::reportProbeTrouble(const QString& reason)
 {
-    // The connection test shows its own result; elsewhere the user hears of it once.
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+    // The connection test and the diagnosis panel show their own results; elsewhere the user
+    // hears of it once.
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
@@ -535,7 +540,7 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
 
 void MDIForm1::reportPortLost(const QString& systemText)
 {
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
@@ -554,6 +559,7 @@ QString MDIForm1::portInUse() const
 void MDIForm1::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
+    closeChild(m_diagnosis);
     closeChild(m_calibration);
     closeChild(m_measuring);
 }
@@ -706,6 +712,33 @@ void MDIForm1::mnuAnwKalib_Click()
     showChild(editor);
 }
 
+void MDIForm1::mnuTest_Click()
+{
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    setCommandEnabled(HostCommand::Print, false);
+    MeasurementMode = 6;
+    closeChild(m_diagnosis);
+    closeMeasuringWindow();
+    // The first port; its change handler runs as for a user's choice, also when it was
+    // selected already. With "Demo" alone there is no port, and the panel says so.
+    QComboBox* ports = m_bar->cmbMessTyp;
+    if (ports->count() > 1 && ports->currentIndex() != 1)
+        ports->setCurrentIndex(1);
+    else
+        cmbMessTyp_Click();
+    auto* panel = new frmWTest(*this);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    m_diagnosis = panel;
+    panel->Form_Load();
+    showChild(panel);
+}
+
+frmWTest* MDIForm1::diagnosisWindow() const
+{
+    return m_diagnosis;
+}
+
 frmKalibF* MDIForm1::calibrationWindow() const
 {
     return m_calibration;
@@ -730,6 +763,8 @@ QWidget* MDIForm1::modeWindow() const
 {
     if (MeasurementMode == 5)
         return m_calibration;
+    if (MeasurementMode == 6)
+        return m_diagnosis;
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;

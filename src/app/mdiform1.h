@@ -32,6 +32,7 @@ struct MeasuringMode;
 class SettingsBar;
 class frmDisplay;
 class frmKalibF;
+class frmWTest;
 class frmWAnschluss;
 
 // What the main window takes from its surroundings; tests replace each part.
@@ -74,6 +75,8 @@ public:
     void mnuAnschluss_Click();
     // The calibration editor.
     void mnuAnwKalib_Click();
+    // The diagnosis panel.
+    void mnuTest_Click();
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
     void mnuDrucken_Click();
@@ -85,6 +88,7 @@ public:
     frmDisplay* displayWindow() const;
     frmWAnschluss* connectionTestWindow() const;
     frmKalibF* calibrationWindow() const;
+    frmWTest* diagnosisWindow() const;
 
     SettingsBar* settingsBar() const override { return m_bar; }
     ProbeLink* probeLink() const override { return m_link; }
@@ -184,6 +188,7 @@ private:
     QPointer<QWidget> m_measuring;
     QPointer<frmWAnschluss> m_connectionTest;
     QPointer<frmKalibF> m_calibration;
+    QPointer<frmWTest> m_diagnosis;
 };
 
 } // namespace kavelo

@@ -4,6 +4,7 @@
 #include "platform/removablemedia.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
+#include "platform/wrappedcaption.h"
 #include "service/factorboxes.h"
 #include "shell/mainwindowhost.h"
 #include "shell/sharedstate.h"
@@ -220,7 +221,6 @@ frmKalibF::frmKalibF(MainWindowHost& host, QWidget* parent)
         b->setFont(f);
         return b;
     };
-    // Multi-line captions: a push button does not wrap by itself.
     Command4 = button("Command4", u"Herstellerwerte von Diskette laden"_s, TwipsRect(7710, 2850, 1995, 1275));
     Command2 = button("Command2", u"Benutzerdef. Werte laden"_s, TwipsRect(7710, 5280, 1995, 855));
     Command3 = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
@@ -259,29 +259,6 @@ void frmKalibF::resizeEvent(QResizeEvent* event)
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-namespace {
-
-// Breaks a caption over lines so that it fits a button of `width` pixels.
-QString Wrapped(const QString& text, const QFontMetrics& metrics, int width)
-{
-    QStringList lines;
-    QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
-            lines << line;
-            line = word;
-        } else {
-            line = longer;
-        }
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines.join(QLatin1Char('\n'));
-}
-
-} // namespace
-
 void frmKalibF::Form_Load()
 {
     lblWindow->setText(Text(130));
@@ -292,10 +269,8 @@ void frmKalibF::Form_Load()
     for (QLabel* l : m_broadband)
         l->setText(Text(135));
     for (const auto& [b, index] :
-         {std::pair{Command4, 136}, std::pair{Command2, 137}, std::pair{Command3, 138}, std::pair{Command1, 139}}) {
-        b->setText(Wrapped(Text(index), b->fontMetrics(), b->width() - 12));
-        b->setToolTip(Text(index));
-    }
+         {std::pair{Command4, 136}, std::pair{Command2, 137}, std::pair{Command3, 138}, std::pair{Command1, 139}})
+        SetWrappedCaption(b, Text(index));
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);

@@ -6,6 +6,7 @@
 #include "calibration/factorfile.h"
 #include "display/frmdisplay.h"
 #include "service/frmkalibf.h"
+#include "service/frmwtest.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
 #include "shell/texttable.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace kavelo;
@@ -150,6 +152,43 @@ private Q_SLOTS:
         else
             QTRY_VERIFY(editor.isNull());
         QCOMPARE(ReadAll(file) != before, written);
+    }
+
+    // "Diagnose" selects the first port, whose change handler enables port, range and filter.
+    void diagnosisFromTheMenu()
+    {
+        MDIForm1* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
+        QVERIFY(main->mnuTest->isEnabled());
+        main->imgMenu_Click(1);
+        main->imgMenu_Click(5);
+        main->mnuTest->trigger();
+        frmWTest* panel = main->diagnosisWindow();
+        QVERIFY(panel);
+        QCOMPARE(MeasurementMode, 6);
+        QTRY_VERIFY(!main->displayWindow());
+        SettingsBar* bar = main->settingsBar();
+        QCOMPARE(bar->cmbMessTyp->currentIndex(), 1);
+        for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
+            QVERIFY(box->isEnabled());
+        for (QComboBox* box : bar->recordingBoxes())
+            QVERIFY(!box->isEnabled());
+        QVERIFY(main->tlbDrucken->isEnabled());
+        QCOMPARE(main->modeWindow(), panel);
+        QCOMPARE(panel->Label2->text(), "COM3 lässt sich nicht öffnen.");
+        // The panel tells the port's trouble itself; the main window adds no message.
+        QVERIFY(NoticeTexts(main).isEmpty());
+    }
+
+    void diagnosisWithoutAPort()
+    {
+        MDIForm1* main = loadedMain();
+        main->mnuTest->trigger();
+        frmWTest* panel = main->diagnosisWindow();
+        QVERIFY(panel);
+        QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
+        QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
+        QCOMPARE(panel->Label2->text(), "Keine serielle Schnittstelle gefunden.");
+        QVERIFY(!panel->Command19->isEnabled());
     }
 
     void unsavedEditsAtTheEnd()
