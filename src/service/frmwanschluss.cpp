@@ -99,16 +99,9 @@ frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
     Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
     connect(Command1, &QPushButton::clicked, this, &frmWAnschluss::Command1_Click);
 
-    Picture1 = new QPlainTextEdit(this);
-    Picture1->setObjectName(u"Picture1"_s);
-    Picture1->setReadOnly(true);
-    Picture1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Picture1->setGeometry(TwipsRect(8370, 600, 1935, 8835));
-
-    List1 = new QListWidget(this);
-    List1->setObjectName(u"List1"_s);
-    List1->setGeometry(TwipsRect(10350, 600, 2055, 8835));
-    m_trace = std::make_unique<ReplyTracePanel>(List1, Picture1);
+    m_trace = std::make_unique<ReplyTracePanel>(this);
+    Picture1 = m_trace->picture();
+    List1 = m_trace->list();
 
     resize(DesignSize);
 }

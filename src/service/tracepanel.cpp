@@ -1,5 +1,6 @@
 #include "service/tracepanel.h"
 
+#include "platform/twips.h"
 #include "probe/protocol.h"
 #include "service/replytrace.h"
 
@@ -8,10 +9,16 @@
 
 namespace kavelo {
 
-ReplyTracePanel::ReplyTracePanel(QListWidget* list, QPlainTextEdit* picture)
-    : m_list(list)
-    , m_picture(picture)
+ReplyTracePanel::ReplyTracePanel(QWidget* window)
+    : m_list(new QListWidget(window))
+    , m_picture(new QPlainTextEdit(window))
 {
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setReadOnly(true);
+    m_picture->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_picture->setGeometry(TwipsRect(8370, 600, 1935, 8835));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setGeometry(TwipsRect(10350, 600, 2055, 8835));
 }
 
 void ReplyTracePanel::clear()

@@ -5,6 +5,7 @@
 
 class QListWidget;
 class QPlainTextEdit;
+class QWidget;
 
 namespace kavelo {
 
@@ -12,7 +13,11 @@ namespace kavelo {
 // character, `Picture1` the length of every chunk and, when the reply has ended, its number.
 class ReplyTracePanel {
 public:
-    ReplyTracePanel(QListWidget* list, QPlainTextEdit* picture);
+    // Makes `Picture1` and `List1` in `window` at their places on the right.
+    explicit ReplyTracePanel(QWidget* window);
+
+    QPlainTextEdit* picture() const { return m_picture; }
+    QListWidget* list() const { return m_list; }
 
     // Empties the list and the picture.
     void clear();

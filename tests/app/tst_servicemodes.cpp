@@ -21,16 +21,6 @@
 
 using namespace kavelo;
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
-
 class TestServiceModes : public QObject {
     Q_OBJECT
 

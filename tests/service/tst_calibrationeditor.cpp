@@ -25,12 +25,6 @@ namespace {
 // The factor file fixtures of the calibration tests.
 const QString Fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../calibration/data"));
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestCalibrationEditor : public QObject {
