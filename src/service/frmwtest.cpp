@@ -90,7 +90,7 @@ frmWTest::frmWTest(MainWindowHost& host, QWidget* parent)
         valueBoxes[i]->setAutoFillBackground(true);
         valueBoxes[i]->setBackgroundRole(QPalette::Base);
         valueBoxes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueBoxes[i]->setGeometry(i < 3 ? TwipsRect(1200, 300, 1830, 690) : TwipsRect(1200, 300, 1830, 690));
+        valueBoxes[i]->setGeometry(TwipsRect(1200, 300, 1830, 690));
     }
     Text1 = texts[0];
     Text2 = texts[1];

@@ -150,6 +150,7 @@ private Q_SLOTS:
         m_window->Form_Load();
         QCOMPARE(m_window->Label2->text(), "COM5 aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
+        delete m_window.data();
 
         frmWTest* w = startedPanel();
         QVERIFY(w);
