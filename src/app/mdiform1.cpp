@@ -12,7 +12,9 @@
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
+#include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
+#include "service/frmwtest.h"
 #include "shell/measuringwindow.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
@@ -170,6 +172,8 @@ void MDIForm1::buildMenus()
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
+    connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
+    connect(mnuTest, &QAction::triggered, this, &MDIForm1::mnuTest_Click);
 }
 
 void MDIForm1::buildToolbar()
@@ -390,8 +394,7 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a :
-         {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest, tlbReplay, tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
     for (int i : {3, 4})
         imgMenu[std::size_t(i)]->setEnabled(false);
@@ -498,6 +501,10 @@ void MDIForm1::closeChild(QWidget* child)
         m_measuring = nullptr;
     if (child == m_connectionTest)
         m_connectionTest = nullptr;
+    if (child == m_calibration)
+        m_calibration = nullptr;
+    if (child == m_diagnosis)
+        m_diagnosis = nullptr;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
         sub->close();
     else
@@ -526,8 +533,9 @@ void MDIForm1::InitMessung()
 
 void MDIForm1::reportProbeTrouble(const QString& reason)
 {
-    // The connection test shows its own result; elsewhere the user hears of it once.
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+    // The connection test and the diagnosis panel show their own results; elsewhere the user
+    // hears of it once.
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
@@ -538,7 +546,7 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
 void MDIForm1::reportPortLost(const QString& systemText)
 {
     m_portLostAt = m_env.clock();
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest)
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
@@ -555,7 +563,8 @@ void MDIForm1::reportPortRestored()
     const QDateTime lostAt = std::exchange(m_portLostAt, QDateTime());
     // A later loss is news again.
     m_probeTroubleReported = false;
-    if (DemoMode || m_exiting)
+    // The diagnosis panel tells of its port itself.
+    if (DemoMode || m_exiting || m_diagnosis)
         return;
     const QString since =
         lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
@@ -572,7 +581,21 @@ QString MDIForm1::portInUse() const
 void MDIForm1::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
+    closeChild(m_diagnosis);
+    closeChild(m_calibration);
     closeChild(m_measuring);
+}
+
+void MDIForm1::closeMeasuringWindow()
+{
+    if (MeasuringWindow* window = measuringWindow())
+        window->Unload();
+    closeChild(m_measuring);
+}
+
+bool MDIForm1::mayCloseCalibrationEditor()
+{
+    return !m_calibration || m_calibration->QueryUnload();
 }
 
 void MDIForm1::sendMeasureSettings()
@@ -583,6 +606,9 @@ void MDIForm1::sendMeasureSettings()
 
 void MDIForm1::imgMenu_Click(int index)
 {
+    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
+    if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+        return;
     if (index >= 1 && index <= 6)
         shpMenu[std::size_t(index)]->hide();
     m_bar->TakeOverSettings();
@@ -684,6 +710,62 @@ void MDIForm1::mnuAnschluss_Click()
         setCommandEnabled(c, false);
 }
 
+void MDIForm1::mnuAnwKalib_Click()
+{
+    if (!mayCloseCalibrationEditor())
+        return;
+    m_bar->TakeOverSettings();
+    for (QComboBox* box : m_bar->boxes()) {
+        box->setEnabled(true);
+        box->setVisible(true);
+    }
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    setCommandEnabled(HostCommand::Print, true);
+    MeasurementMode = 5;
+    closeChild(m_calibration);
+    // A measurement left running under the editor could no longer be stopped: Stop acts on
+    // the measuring mode, and the editor is the mode now.
+    closeMeasuringWindow();
+    auto* editor = new frmKalibF(*this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_calibration = editor;
+    editor->Form_Load();
+    showChild(editor);
+}
+
+void MDIForm1::mnuTest_Click()
+{
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    setCommandEnabled(HostCommand::Print, false);
+    MeasurementMode = 6;
+    closeChild(m_diagnosis);
+    closeMeasuringWindow();
+    // The first port; its change handler runs as for a user's choice, also when it was
+    // selected already. With "Demo" alone there is no port, and the panel says so.
+    QComboBox* ports = m_bar->cmbMessTyp;
+    if (ports->count() > 1 && ports->currentIndex() != 1)
+        ports->setCurrentIndex(1);
+    else
+        cmbMessTyp_Click();
+    auto* panel = new frmWTest(*this);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    m_diagnosis = panel;
+    panel->Form_Load();
+    showChild(panel);
+}
+
+frmWTest* MDIForm1::diagnosisWindow() const
+{
+    return m_diagnosis;
+}
+
+frmKalibF* MDIForm1::calibrationWindow() const
+{
+    return m_calibration;
+}
+
 MeasuringWindow* MDIForm1::measuringWindow() const
 {
     return dynamic_cast<MeasuringWindow*>(m_measuring.data());
@@ -701,6 +783,10 @@ frmWAnschluss* MDIForm1::connectionTestWindow() const
 
 QWidget* MDIForm1::modeWindow() const
 {
+    if (MeasurementMode == 5)
+        return m_calibration;
+    if (MeasurementMode == 6)
+        return m_diagnosis;
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
@@ -735,7 +821,7 @@ void MDIForm1::mnuSaveSetup_Click()
 
 void MDIForm1::Exitus()
 {
-    if (m_exiting)
+    if (m_exiting || !mayCloseCalibrationEditor())
         return;
     m_exiting = true;
     if (!DemoMode && m_link->isOpen())

@@ -31,6 +31,8 @@ class ProbeLink;
 struct MeasuringMode;
 class SettingsBar;
 class frmDisplay;
+class frmKalibF;
+class frmWTest;
 class frmWAnschluss;
 
 // What the main window takes from its surroundings; tests replace each part.
@@ -71,6 +73,10 @@ public:
     // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
     void imgMenu_Click(int index) override;
     void mnuAnschluss_Click();
+    // The calibration editor.
+    void mnuAnwKalib_Click();
+    // The diagnosis panel.
+    void mnuTest_Click();
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
     void mnuDrucken_Click();
@@ -81,12 +87,15 @@ public:
     MeasuringWindow* measuringWindow() const;
     frmDisplay* displayWindow() const;
     frmWAnschluss* connectionTestWindow() const;
+    frmKalibF* calibrationWindow() const;
+    frmWTest* diagnosisWindow() const;
 
     SettingsBar* settingsBar() const override { return m_bar; }
     ProbeLink* probeLink() const override { return m_link; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_env.clock(); }
+    QString programDir() const override { return m_env.programDir; }
     // Status bar panels 1 to 8.
     QLabel* panel(int number) const;
     QString panelText(int panel) const override;
@@ -151,6 +160,10 @@ private:
     void loadConnectionTest();
     void InitMessung();
     void closeMeasuringWindows();
+    // The measuring window stops and goes; a service window takes the main window's place.
+    void closeMeasuringWindow();
+    // Asks the calibration editor about unsaved edits before it goes; false: it stays.
+    bool mayCloseCalibrationEditor();
     void chooseMeasuringMode(const MeasuringMode& mode);
     void startMeasuringMode(const MeasuringMode* mode);
     void stopMeasuringMode(const MeasuringMode& mode);
@@ -176,6 +189,8 @@ private:
     // The one measuring window (display, recording or grid) while it is open.
     QPointer<QWidget> m_measuring;
     QPointer<frmWAnschluss> m_connectionTest;
+    QPointer<frmKalibF> m_calibration;
+    QPointer<frmWTest> m_diagnosis;
 };
 
 } // namespace kavelo

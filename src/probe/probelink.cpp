@@ -194,15 +194,26 @@ void ProbeLink::onReadyRead()
     }
     Q_EMIT chunkReceived(chunk);
     const bool complete = m_reader.feed(chunk);
+    bool endsEarly = false;
     if (m_job && m_job->alive()) {
-        if (const auto onChunk = m_job->steps.at(m_job->next).onChunk) {
+        const ProbeStep& step = m_job->steps.at(m_job->next);
+        const auto onChunk = step.onChunk;
+        const auto ends = step.endsEarly;
+        if (onChunk) {
             onChunk(chunk);
             if (!m_inFlight)
                 return; // the handler closed the port
         }
+        endsEarly = !complete && ends && ends(chunk);
     }
-    if (complete)
+    if (complete) {
         finish(ProbeReply::Outcome::Complete);
+    } else if (endsEarly) {
+        // The probe is still answering: the rest of this reply must not answer the next command.
+        m_owedDevice = m_devicePath;
+        startDrain(LateReplyGraceMs);
+        finish(ProbeReply::Outcome::TimedOut);
+    }
 }
 
 void ProbeLink::onTimeout()

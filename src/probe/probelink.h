@@ -39,6 +39,9 @@ struct ProbeStep {
     std::function<void(const ProbeReply&)> onReply;
     // Each piece of the reply as the port delivers it, before the reply is complete (traces).
     std::function<void(const QByteArray& chunk)> onChunk = {};
+    // Ends the read before the "?" when it returns true for a piece just received; the reply
+    // then counts as timed out, and the rest of it is owed like a late reply's.
+    std::function<bool(const QByteArray& chunk)> endsEarly = {};
 };
 
 // Owns the probe's serial port (2400 baud, 8 data bits, no parity, 1 stop bit, no flow control)

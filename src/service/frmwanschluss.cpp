@@ -4,8 +4,7 @@
 #include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
-#include "probe/protocol.h"
-#include "service/replytrace.h"
+#include "service/tracepanel.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
@@ -100,15 +99,9 @@ frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
     Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
     connect(Command1, &QPushButton::clicked, this, &frmWAnschluss::Command1_Click);
 
-    Picture1 = new QPlainTextEdit(this);
-    Picture1->setObjectName(u"Picture1"_s);
-    Picture1->setReadOnly(true);
-    Picture1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Picture1->setGeometry(TwipsRect(8370, 600, 1935, 8835));
-
-    List1 = new QListWidget(this);
-    List1->setObjectName(u"List1"_s);
-    List1->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+    m_trace = std::make_unique<ReplyTracePanel>(this);
+    Picture1 = m_trace->picture();
+    List1 = m_trace->list();
 
     resize(DesignSize);
 }
@@ -140,7 +133,7 @@ void frmWAnschluss::Form_Load()
 
     // The link hands over everything waiting at the port on each read; nothing to set for that.
     initPorts();
-    clearTrace();
+    m_trace->clear();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);
@@ -173,7 +166,7 @@ void frmWAnschluss::cmdAnschluss_Click()
         return;
     }
 
-    clearTrace();
+    m_trace->clear();
     // Stays until a character from the probe replaces it.
     lblMsg->setText(FailureMessage);
     link->close();
@@ -183,30 +176,20 @@ void frmWAnschluss::cmdAnschluss_Click()
     m_testRunning = true;
     cmdAnschluss->setEnabled(false);
     LastReplyValue = 0.0f;
-    m_tracedCharacters = 0;
+    m_trace->startReply();
 
     ProbeStep step;
     step.command = "WS" + QByteArray::number(TestSettingsCode);
-    step.onChunk = [this](const QByteArray& chunk) { traceChunk(chunk); };
+    step.onChunk = [this](const QByteArray& chunk) { m_trace->traceChunk(chunk); };
     // A reply cut short by the time limit or a broken port is judged by what did arrive.
     step.onReply = [this](const ProbeReply& reply) { endTest(reply.text); };
     // With this window as the context a reply that comes after the window closed calls nobody.
     link->run(this, {step}, {}, ConnectionTestTimeoutMs);
 }
 
-void frmWAnschluss::traceChunk(const QByteArray& chunk)
-{
-    printLine(QString::number(chunk.size()));
-    for (const char c : chunk)
-        List1->addItem(TraceLine(++m_tracedCharacters, c));
-    List1->scrollToBottom();
-}
-
 void frmWAnschluss::endTest(const QByteArray& received)
 {
-    const int value = DigitsValue(received).value_or(0);
-    LastReplyValue = float(value);
-    printLine(ReplyValueLine(value));
+    LastReplyValue = float(m_trace->endReply(received));
     if (List1->count() > 0)
         lblMsg->setText(SuccessMessage);
     m_testRunning = false;
@@ -236,20 +219,7 @@ void frmWAnschluss::Command1_Click()
 
 QStringList frmWAnschluss::pictureLines() const
 {
-    return m_pictureLines;
-}
-
-void frmWAnschluss::clearTrace()
-{
-    List1->clear();
-    Picture1->clear();
-    m_pictureLines.clear();
-}
-
-void frmWAnschluss::printLine(const QString& line)
-{
-    m_pictureLines.append(line);
-    Picture1->appendPlainText(line);
+    return m_trace->pictureLines();
 }
 
 } // namespace kavelo

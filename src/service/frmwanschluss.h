@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -12,6 +14,7 @@ class QPushButton;
 namespace kavelo {
 
 class MainWindowHost;
+class ReplyTracePanel;
 
 // How long "Verbindungstest" waits for the probe's reply before it judges the test by what
 // arrived. Longer than the measuring reads' limit: a probe that is just waking up gets time.
@@ -59,15 +62,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void clearTrace();
-    void printLine(const QString& line);
-    void traceChunk(const QByteArray& chunk);
     void endTest(const QByteArray& received);
 
     MainWindowHost& m_host;
+    std::unique_ptr<ReplyTracePanel> m_trace;
     bool m_testRunning = false;
-    QStringList m_pictureLines;
-    int m_tracedCharacters = 0;
 };
 
 } // namespace kavelo

@@ -48,6 +48,8 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
+    QString programDir() const override { return m_programDir; }
+    void setProgramDir(const QString& dir) { m_programDir = dir; }
 
     QString panelText(int panel) const override { return panels.value(panel); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
@@ -90,4 +92,5 @@ private:
     mutable kavelo::ProbeLink m_link;
     kavelo::SerialDeviceMap m_devices;
     QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
+    QString m_programDir;
 };

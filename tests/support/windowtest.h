@@ -26,6 +26,13 @@ inline void Write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // The texts of the message boxes a window shows.
 inline QStringList NoticeTexts(const QWidget* window)
 {

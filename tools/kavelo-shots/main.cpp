@@ -1,14 +1,17 @@
 // Renders the program's windows to PNG files (start window, main window, and the display
-// window during a demo run), the way the user sees them, without a display:
+// window during a demo run, the calibration editor, the diagnosis panel), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
 #include "display/frmdisplay.h"
+#include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
+#include "service/frmwtest.h"
 #include "shell/settingsbar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
@@ -96,5 +99,26 @@ int main(int argc, char** argv)
     saved = Save(display, out, QStringLiteral("frmDisplay")) && saved;
     saved = Save(main, out, QStringLiteral("MDIForm1-display")) && saved;
     main->imgMenu_Click(6);
+
+    // The calibration editor with the shipped factors.
+    main->mnuAnwKalib->trigger();
+    Settle();
+    if (frmKalibF* editor = main->calibrationWindow()) {
+        saved = Save(editor, out, QStringLiteral("frmKalibF")) && saved;
+        saved = Save(main, out, QStringLiteral("MDIForm1-kalib")) && saved;
+    } else {
+        std::fprintf(stderr, "kavelo-shots: the calibration editor did not open\n");
+        saved = false;
+    }
+
+    // The diagnosis panel as it opens on the machine's first port (or without one).
+    main->mnuTest->trigger();
+    Settle();
+    if (frmWTest* panel = main->diagnosisWindow()) {
+        saved = Save(panel, out, QStringLiteral("frmWTest")) && saved;
+    } else {
+        std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
+        saved = false;
+    }
     return saved ? 0 : 1;
 }

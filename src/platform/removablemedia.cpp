@@ -1,0 +1,30 @@
+#include "platform/removablemedia.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kavelo {
+
+QStringList RemovableMediaCandidates()
+{
+#ifdef Q_OS_WIN
+    return {QStringLiteral("A:/")};
+#else
+    const QString user = qEnvironmentVariable("USER");
+    QStringList folders;
+    if (!user.isEmpty())
+        folders << QStringLiteral("/run/media/") + user << QStringLiteral("/media/") + user;
+    folders << QStringLiteral("/media");
+    return folders;
+#endif
+}
+
+QString RemovableMediaFolder(const QStringList& candidates, const QString& fallback)
+{
+    for (const QString& folder : candidates)
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return fallback;
+}
+
+} // namespace kavelo

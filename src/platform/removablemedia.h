@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kavelo {
+
+// Folders where the system mounts removable media, most specific first: the drive a: on
+// Windows; /run/media/<user>, /media/<user> and /media elsewhere.
+QStringList RemovableMediaCandidates();
+
+// The first of `candidates` that exists as a folder, else `fallback`. The file dialog for a
+// maker's disk starts there.
+QString RemovableMediaFolder(const QStringList& candidates, const QString& fallback);
+
+} // namespace kavelo

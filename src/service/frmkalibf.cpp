@@ -1,0 +1,445 @@
+#include "service/frmkalibf.h"
+
+#include "calibration/factors.h"
+#include "platform/removablemedia.h"
+#include "platform/titlelabel.h"
+#include "platform/twips.h"
+#include "platform/wrappedcaption.h"
+#include "service/factorboxes.h"
+#include "shell/mainwindowhost.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize DesignSize(Px(13405), Px(9720));
+constexpr int TitleHeight = Px(525);
+
+const QColor FocusColour(128, 128, 255);
+
+// Rows of the three axis groups: the group's top, then one row per box.
+constexpr std::array<int, 3> GroupTop{2820, 4290, 5760};
+constexpr std::array<int, 9> BoxRow{3120, 3480, 3840, 4590, 4950, 5310, 6060, 6420, 6780};
+constexpr int RangeBoxLeft = 2220;
+constexpr int FilterBoxLeft = 5340;
+constexpr int BoxWidth = 1485;
+constexpr int BoxHeight = 285;
+
+const QString RangeCaptions[3] = {u" 1000 V/m "_s, u"  100 V/m "_s, u" 10 V/m "_s};
+const QString FilterCaptions[3] = {u"f < 30 Hz"_s, u"f < 70 Hz"_s, u"f > 2 kHz"_s};
+const char* const AxisLetters[3] = {"X", "Y", "Z"};
+// Label4 indices of the axis letters (left block, right block) and the broadband headings.
+constexpr std::array<int, 3> RangeAxisLabels{9, 11, 13};
+constexpr std::array<int, 3> FilterAxisLabels{28, 27, 26};
+constexpr std::array<int, 3> BroadbandLabels{16, 4, 8};
+
+const QString SaveQuestion = u"Datei AKTUELLE_FAKTOREN.KFA  mit den  neuen Werten ersetzen ?"_s;
+const QString SaveTitle = u"Speichern"_s;
+const QString DisketteTitle = u"KAVELO10 Herstellerwerte laden"_s;
+const QString UnsavedQuestion = u"Die Kalibrierfaktoren wurden geändert, aber noch nicht gespeichert.\n\n"
+                                u"Sollen die neuen Werte in Aktuelle_Faktoren.KFA gespeichert werden?"_s;
+
+// Our own demo notice: an exclamation mark in a warning triangle and a short text.
+QPixmap DemoNoticePicture(const QSize& size)
+{
+    QPixmap picture(size);
+    picture.fill(QColor(255, 255, 225));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(128, 0, 0), 2));
+    p.drawRect(QRectF(1, 1, size.width() - 2, size.height() - 2));
+
+    const qreal side = size.height() * 0.6;
+    const QPointF top(size.height() * 0.5, (size.height() - side) / 2);
+    QPainterPath triangle;
+    triangle.moveTo(top);
+    triangle.lineTo(top.x() + side * 0.58, top.y() + side);
+    triangle.lineTo(top.x() - side * 0.58, top.y() + side);
+    triangle.closeSubpath();
+    p.setPen(QPen(Qt::black, 2));
+    p.setBrush(QColor(255, 210, 0));
+    p.drawPath(triangle);
+    QFont mark = p.font();
+    mark.setBold(true);
+    mark.setPixelSize(int(side * 0.6));
+    p.setFont(mark);
+    p.drawText(QRectF(top.x() - side / 2, top.y() + side * 0.25, side, side * 0.75), Qt::AlignCenter, u"!"_s);
+
+    QFont text = p.font();
+    text.setPixelSize(13);
+    text.setBold(false);
+    p.setFont(text);
+    const qreal left = size.height();
+    p.drawText(QRectF(left, 6, size.width() - left - 8, size.height() - 12), Qt::AlignVCenter | Qt::TextWordWrap,
+               u"Achtung: Die Software rechnet noch mit den Kalibrierfaktoren des Demo-Modus. Damit Ihr "
+               u"Messgerät richtig misst, laden Sie bitte die Herstellerwerte von der mitgelieferten Diskette."_s);
+    return picture;
+}
+
+QString DefaultOpenFile(QWidget* parent, const frmKalibF::OpenFileRequest& request)
+{
+    QFileDialog dialog(parent, request.title, request.startFolder, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+frmKalibF::frmKalibF(MainWindowHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+{
+    setObjectName(u"frmKalibF"_s);
+    setAutoFillBackground(true);
+
+    openFileDialog = [this](const OpenFileRequest& request) { return DefaultOpenFile(this, request); };
+    confirmSave = [this](const QString& text, const QString& title) {
+        return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    askUnsaved = [this](const QString& text) {
+        switch (QMessageBox::question(
+            this, Text(130), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+        case QMessageBox::Save: return LeaveAnswer::Save;
+        case QMessageBox::Discard: return LeaveAnswer::Discard;
+        default: return LeaveAnswer::Cancel;
+        }
+    };
+
+    lblWindow = MakeTitleLabel(this);
+    lblWindow->setText(u"Kalibrierfaktoren"_s);
+    lblWindow->setAlignment(Qt::AlignCenter);
+
+    QFont courier(u"Courier New"_s);
+    courier.setStyleHint(QFont::Monospace);
+    courier.setPointSize(12);
+    const auto headerBox = [&](const char* name, const QRect& place) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setReadOnly(true);
+        box->setFont(courier);
+        box->setGeometry(place);
+        box->installEventFilter(this);
+        return box;
+    };
+    Label2[0] = label(u"Label2_0"_s, TwipsRect(900, 750, 1900, 375));
+    Label2[0]->setText(u"Seriennummer"_s);
+    txtSerial = headerBox("txtSerial", TwipsRect(2850, 750, 4035, 375));
+    Label2[1] = label(u"Label2_1"_s, TwipsRect(870, 1170, 1900, 375));
+    Label2[1]->setText(u"Erstellungsdatum"_s);
+    txtDatum = headerBox("txtDatum", TwipsRect(2820, 1170, 4035, 375));
+    for (QLabel* l : Label2) {
+        QFont f = l->font();
+        f.setPointSize(10);
+        l->setFont(f);
+    }
+
+    const auto heading = [&](int index, int left) {
+        QLabel* l = label(u"Label4_%1"_s.arg(index), TwipsRect(left, 2070, 3000, 600));
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setAutoFillBackground(true);
+        l->setStyleSheet(u"background: #c0c0c0; font-weight: bold;"_s);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    m_headingRange = heading(29, 870);
+    m_headingRange->setText(u"Messbereichs - Kalibrierfaktoren"_s);
+    m_headingFilter = heading(30, 3990);
+    m_headingFilter->setText(u"Messfilter -          Kalibrierfaktoren"_s);
+
+    QFont boxFont = font();
+    boxFont.setPointSize(10);
+    QFont letterFont = font();
+    letterFont.setPointSize(14);
+    letterFont.setBold(true);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+        const int top = GroupTop[axis];
+        for (const auto& [left, letterIndex] :
+             {std::pair{870, RangeAxisLabels[axis]}, std::pair{3990, FilterAxisLabels[axis]}}) {
+            auto* frame = new QFrame(this);
+            frame->setObjectName(u"fraAxis_%1_%2"_s.arg(QLatin1String(AxisLetters[axis])).arg(left));
+            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            frame->setGeometry(TwipsRect(left, top, 3000, 1350));
+            QLabel* letter = label(u"Label4_%1"_s.arg(letterIndex), TwipsRect(left + 90, top + 420, 330, 450));
+            letter->setText(QString::fromLatin1(AxisLetters[axis]));
+            letter->setFont(letterFont);
+        }
+        m_broadband[axis] =
+            label(u"Label4_%1"_s.arg(BroadbandLabels[axis]), TwipsRect(RangeBoxLeft, top + 30, BoxWidth, 270));
+        m_broadband[axis]->setText(u"Breitband"_s);
+        m_broadband[axis]->setAlignment(Qt::AlignCenter);
+    }
+
+    for (std::size_t i = 0; i < 9; ++i) {
+        const int row = BoxRow[i];
+        const auto factorBox = [&](const QString& name, int left) {
+            auto* box = new QLineEdit(this);
+            box->setObjectName(name);
+            box->setFont(boxFont);
+            box->setGeometry(TwipsRect(left, row, BoxWidth, BoxHeight));
+            box->installEventFilter(this);
+            return box;
+        };
+        txtMessBereichsKalF[i] = factorBox(u"txtMessBereichsKalF_%1"_s.arg(i), RangeBoxLeft);
+        txtMessFilterKalF[i] = factorBox(u"txtMessFilterKalF_%1"_s.arg(i), FilterBoxLeft);
+        label(u"lblBereich_%1"_s.arg(i), TwipsRect(1230, row, 960, BoxHeight))->setText(RangeCaptions[i % 3]);
+        label(u"lblFilter_%1"_s.arg(i), TwipsRect(4350, row, 960, BoxHeight))->setText(FilterCaptions[i % 3]);
+    }
+
+    txtKalBatt = new QLineEdit(this);
+    txtKalBatt->setObjectName(u"txtKalBatt"_s);
+    txtKalBatt->setGeometry(TwipsRect(7770, 7530, BoxWidth, BoxHeight));
+    txtKalBatt->hide();
+
+    const auto button = [&](const char* name, const QString& text, const QRect& place) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(place);
+        QFont f = b->font();
+        f.setPointSize(10);
+        b->setFont(f);
+        return b;
+    };
+    Command4 = button("Command4", u"Herstellerwerte von Diskette laden"_s, TwipsRect(7710, 2850, 1995, 1275));
+    Command2 = button("Command2", u"Benutzerdef. Werte laden"_s, TwipsRect(7710, 5280, 1995, 855));
+    Command3 = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
+    Command1 = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
+    Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, &frmKalibF::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmKalibF::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmKalibF::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmKalibF::Command4_Click);
+
+    imgMessage = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
+    imgMessage->setPixmap(DemoNoticePicture(imgMessage->size()));
+    imgMessage->hide();
+
+    resize(DesignSize);
+}
+
+frmKalibF::~frmKalibF() = default;
+
+QSize frmKalibF::sizeHint() const
+{
+    return DesignSize;
+}
+
+QLabel* frmKalibF::label(const QString& name, const QRect& place)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(name);
+    l->setGeometry(place);
+    return l;
+}
+
+void frmKalibF::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
+}
+
+void frmKalibF::Form_Load()
+{
+    lblWindow->setText(Text(130));
+    Label2[0]->setText(Text(131));
+    Label2[1]->setText(Text(132));
+    m_headingRange->setText(Text(133));
+    m_headingFilter->setText(Text(134));
+    for (QLabel* l : m_broadband)
+        l->setText(Text(135));
+    for (const auto& [b, index] :
+         {std::pair{Command4, 136}, std::pair{Command2, 137}, std::pair{Command3, 138}, std::pair{Command1, 139}})
+        SetWrappedCaption(b, Text(index));
+
+    m_host.setCommandEnabled(HostCommand::Replay, false);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+
+    // The boxes show the tables below either way; a file that cannot be read is told and the
+    // tables keep the factors they had.
+    load(QString::fromLatin1(CurrentFactorFileName), true, u"Die Kalibrierfaktoren können nicht geladen werden."_s);
+    MeasurementMode = 5;
+
+    resize(DesignSize);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->setGeometry(QRect(QPoint(0, 0), frame->sizeHint()));
+    else
+        move(0, 0);
+
+    showTables();
+    txtSerial->setText(CalibrationSerial);
+    txtDatum->setText(CalibrationDate);
+    imgMessage->setVisible(ShowsDemoNotice(txtSerial->text()));
+    markSaved();
+}
+
+void frmKalibF::showTables()
+{
+    for (std::size_t i = 0; i < 9; ++i) {
+        txtMessBereichsKalF[i]->setText(FactorBoxText(RangeFactorTable[i]));
+        txtMessFilterKalF[i]->setText(FactorBoxText(FilterFactorTable[i]));
+    }
+}
+
+void frmKalibF::markSaved()
+{
+    m_saved = boxTexts();
+}
+
+FactorBoxTexts frmKalibF::boxTexts() const
+{
+    FactorBoxTexts texts;
+    texts.serial = txtSerial->text();
+    texts.date = txtDatum->text();
+    for (std::size_t i = 0; i < 9; ++i) {
+        texts.range[i] = txtMessBereichsKalF[i]->text();
+        texts.filter[i] = txtMessFilterKalF[i]->text();
+    }
+    texts.battery = txtKalBatt->text();
+    return texts;
+}
+
+void frmKalibF::setBoxTexts(const FactorBoxTexts& texts)
+{
+    txtSerial->setText(texts.serial);
+    txtDatum->setText(texts.date);
+    for (std::size_t i = 0; i < 9; ++i) {
+        txtMessBereichsKalF[i]->setText(texts.range[i]);
+        txtMessFilterKalF[i]->setText(texts.filter[i]);
+    }
+    txtKalBatt->setText(texts.battery);
+}
+
+bool frmKalibF::load(const QString& name, bool inProgramDirectory, const QString& what)
+{
+    FactorBoxTexts texts = boxTexts();
+    if (const auto error = LoadFactorFile(m_host.programDir(), name, inProgramDirectory, texts)) {
+        m_host.showNotice(
+            u"%1\n%2\n\nDie angezeigten Kalibrierfaktoren bleiben unverändert."_s.arg(what, error->message()));
+        return false;
+    }
+    setBoxTexts(texts);
+    return true;
+}
+
+bool frmKalibF::save()
+{
+    const FactorBoxTexts texts = boxTexts();
+    if (const auto error = SaveFactorFile(m_host.programDir(), texts, m_host.now().date())) {
+        m_host.showNotice(
+            u"Die Kalibrierfaktoren können nicht gespeichert werden.\n%1\n\n"
+            u"Die Datei und die verwendeten Kalibrierfaktoren bleiben unverändert."_s.arg(error->message()));
+        if (const auto box = FactorBoxOfLine(error->line)) {
+            QLineEdit* edit =
+                box->filter ? txtMessFilterKalF[std::size_t(box->index)] : txtMessBereichsKalF[std::size_t(box->index)];
+            edit->setFocus();
+            edit->selectAll();
+        }
+        return false;
+    }
+    markSaved();
+    return true;
+}
+
+void frmKalibF::Command1_Click()
+{
+    if (load(QString::fromLatin1(OriginalFactorFileName), true, u"Die Herstellerwerte können nicht geladen werden."_s))
+        markSaved();
+}
+
+void frmKalibF::Command2_Click()
+{
+    if (load(QString::fromLatin1(CurrentFactorFileName), true, u"Die Kalibrierfaktoren können nicht geladen werden."_s))
+        markSaved();
+}
+
+void frmKalibF::Command3_Click()
+{
+    if (confirmSave(SaveQuestion, SaveTitle))
+        save();
+}
+
+void frmKalibF::Command4_Click()
+{
+    const OpenFileRequest request{DisketteTitle, u"*.kfa"_s, u"kfa"_s,
+                                  RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath())};
+    const QString path = openFileDialog(request);
+    if (path.isEmpty())
+        return; // cancelled: the current factor file stays as it is
+    // The file is checked as a whole before anything of it is used, so a file that cannot be
+    // read completely leaves the boxes, the tables and the current factor file alone.
+    if (!load(
+            path, false,
+            u"Die Herstellerwerte können nicht geladen werden; die Datei Aktuelle_Faktoren.KFA bleibt unverändert."_s))
+        return;
+    markSaved();
+    save();
+    if (!ShowsDemoNotice(txtSerial->text()))
+        imgMessage->hide();
+}
+
+bool frmKalibF::hasUnsavedEdits() const
+{
+    return FactorBoxesDiffer(boxTexts(), m_saved);
+}
+
+bool frmKalibF::QueryUnload()
+{
+    if (!hasUnsavedEdits())
+        return true;
+    switch (askUnsaved(UnsavedQuestion)) {
+    case LeaveAnswer::Save: return save();
+    case LeaveAnswer::Discard: return true;
+    case LeaveAnswer::Cancel: break;
+    }
+    return false;
+}
+
+bool frmKalibF::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        QPalette colours = box->palette();
+        colours.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? FocusColour : QColor(Qt::white));
+        box->setPalette(colours);
+    } else if (event->type() == QEvent::KeyPress && box != txtSerial && box != txtDatum) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Shortcuts (copy, paste, select all) are no typed characters; a pasted text that is no
+        // number is refused at the save, naming its box.
+        if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return QWidget::eventFilter(watched, event);
+        const QChar typed = key->text().front();
+        const std::optional<QChar> put = FilterFactorKey(typed, box->text());
+        if (!put)
+            return true;
+        if (*put != typed) {
+            box->insert(QString(*put));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kavelo

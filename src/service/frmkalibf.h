@@ -1,0 +1,98 @@
+#pragma once
+
+#include "calibration/factorfile.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kavelo {
+
+class MainWindowHost;
+
+// The calibration editor: serial number, creation date and the 18 factors of the range and
+// filter tables; loads and saves the current factor file and loads a maker's factor file from
+// a removable disk. The file work is the factor file's; this is the window around it.
+class frmKalibF : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmKalibF(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmKalibF() override;
+
+    QSize sizeHint() const override;
+
+    // What the diskette load's file dialog is asked to show.
+    struct OpenFileRequest {
+        QString title;
+        QString filter;
+        QString defaultSuffix;
+        QString startFolder;
+    };
+    enum class LeaveAnswer { Save, Discard, Cancel };
+
+    // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
+    // path, empty when cancelled; the confirmation returns true for OK.
+    std::function<QString(const OpenFileRequest&)> openFileDialog;
+    std::function<bool(const QString& text, const QString& title)> confirmSave;
+    std::function<LeaveAnswer(const QString& text)> askUnsaved;
+
+    // Texts, the main window's file commands, the current factor file, the boxes.
+    void Form_Load();
+    // "Herstellerwerte laden" (hidden): OriginaleFaktoren.KFA from the program's directory.
+    void Command1_Click();
+    // "Benutzerdef. Werte laden": Aktuelle_Faktoren.KFA again.
+    void Command2_Click();
+    // "Benutzerdef. Werte speichern", after a question.
+    void Command3_Click();
+    // "Herstellerwerte von Diskette laden": a factor file of the user's choice becomes the
+    // current factor file, or, when it cannot be read completely, nothing changes.
+    void Command4_Click();
+
+    // The texts of the 20 boxes, and setting them.
+    FactorBoxTexts boxTexts() const;
+    void setBoxTexts(const FactorBoxTexts& texts);
+    // The factor boxes hold other values than the last load or save put there.
+    bool hasUnsavedEdits() const;
+    // Before the window goes: offers to save unsaved edits. False when the user stays (cancel,
+    // or a save that failed).
+    bool QueryUnload();
+
+    QLabel* lblWindow = nullptr;
+    std::array<QLabel*, 2> Label2{};
+    QLineEdit* txtSerial = nullptr;
+    QLineEdit* txtDatum = nullptr;
+    std::array<QLineEdit*, 9> txtMessBereichsKalF{};
+    std::array<QLineEdit*, 9> txtMessFilterKalF{};
+    QLineEdit* txtKalBatt = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QLabel* imgMessage = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* label(const QString& name, const QRect& place);
+    // Loads a factor file into the boxes and tables; a failure is told and changes nothing.
+    bool load(const QString& name, bool inProgramDirectory, const QString& what);
+    bool save();
+    void showTables();
+    void markSaved();
+
+    MainWindowHost& m_host;
+    QLabel* m_headingRange = nullptr;
+    QLabel* m_headingFilter = nullptr;
+    std::array<QLabel*, 3> m_broadband{};
+    FactorBoxTexts m_saved;
+};
+
+} // namespace kavelo

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "service/diagnosis.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kavelo {
+
+class MainWindowHost;
+class ReplyTracePanel;
+struct ProbeStep;
+
+// The diagnosis panel: every probe command by a button of its own, each reply traced
+// character by character, the three axes and the resultant with the 1000 V/m factors, and a
+// command typed by hand. One command is on the wire at a time; the buttons wait until its
+// reply has ended.
+class frmWTest : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmWTest(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmWTest() override;
+
+    QSize sizeHint() const override;
+
+    // Texts, the main window's commands, the own port list, the port, the factors.
+    void Form_Load();
+    // Closes the probe port and opens the entry selected in the own port list.
+    void initPorts();
+
+    void sendSetting(DiagnosisSetting button);
+    // "X", "Y", "Z" (0, 1, 2) and "Ersatz".
+    void readAxis(int axis);
+    void Command5_Click();
+    void Command17_Click(); // "Akku"
+    void Command18_Click(); // "Read Status"
+    void Command19_Click(); // "Start Diagnose"
+    // The command typed into Text1, sent by the Enter key.
+    void sendTypedCommand();
+
+    // A command or a sequence of them is on the wire.
+    bool busy() const { return m_busy; }
+    DiagnosisOffsets offsets() const { return m_offsets; }
+    float LastReplyValue = 0.0f;
+    std::array<float, 3> axisFactors() const { return m_factors; }
+    QStringList pictureLines() const;
+
+    QLabel* lblWindow = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QComboBox* cmbMessTyp = nullptr;
+    QLabel* Label2 = nullptr;
+    std::array<QGroupBox*, 4> axisFrames{}; // Frame3 to Frame6
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    std::array<QLabel*, 4> valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
+    QPushButton* Command19 = nullptr;
+    QPushButton* Command13 = nullptr;
+    QPushButton* Command14 = nullptr;
+    QPushButton* Command15 = nullptr;
+    QPushButton* Command16 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QPushButton* Command7 = nullptr;
+    QPushButton* Command8 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command17 = nullptr;
+    QPushButton* Command18 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPlainTextEdit* Picture1 = nullptr;
+    QListWidget* List1 = nullptr;
+
+Q_SIGNALS:
+    // The reply (or the last reply of a sequence) has ended.
+    void commandFinished();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // A command whose reply is traced; `then` gets the reply's number.
+    ProbeStep tracedStep(const QByteArray& command, std::function<void(int value)> then);
+    void run(QList<ProbeStep> steps);
+    void setBusy(bool busy);
+    // Opens the selected entry; a port that cannot be opened is told in Label2.
+    bool openSelectedPort();
+    void portLost();
+    void showAxis(int axis, int value);
+
+    MainWindowHost& m_host;
+    std::unique_ptr<ReplyTracePanel> m_trace;
+    QList<QPushButton*> m_commandButtons;
+    DiagnosisOffsets m_offsets;
+    std::array<float, 3> m_factors{};
+    std::array<float, 4> m_values{}; // X, Y, Z, E
+    QString m_openPort; // the entry whose port is open; empty while none is
+    bool m_busy = false;
+};
+
+} // namespace kavelo

@@ -1,0 +1,57 @@
+#include "service/tracepanel.h"
+
+#include "platform/twips.h"
+#include "probe/protocol.h"
+#include "service/replytrace.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace kavelo {
+
+ReplyTracePanel::ReplyTracePanel(QWidget* window)
+    : m_list(new QListWidget(window))
+    , m_picture(new QPlainTextEdit(window))
+{
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setReadOnly(true);
+    m_picture->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_picture->setGeometry(TwipsRect(8370, 600, 1935, 8835));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+}
+
+void ReplyTracePanel::clear()
+{
+    m_list->clear();
+    m_picture->clear();
+    m_pictureLines.clear();
+}
+
+void ReplyTracePanel::startReply()
+{
+    m_counter = 0;
+}
+
+void ReplyTracePanel::traceChunk(const QByteArray& chunk)
+{
+    printLine(QString::number(chunk.size()));
+    for (const char c : chunk)
+        m_list->addItem(TraceLine(++m_counter, c));
+    m_list->scrollToBottom();
+}
+
+int ReplyTracePanel::endReply(const QByteArray& text)
+{
+    const int value = DigitsValue(text).value_or(0);
+    printLine(ReplyValueLine(value));
+    return value;
+}
+
+void ReplyTracePanel::printLine(const QString& line)
+{
+    m_pictureLines.append(line);
+    m_picture->appendPlainText(line);
+}
+
+} // namespace kavelo

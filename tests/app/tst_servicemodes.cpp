@@ -1,0 +1,202 @@
+// The service windows inside the main window: the calibration editor and the diagnosis
+// panel as the menu opens them, and what a mode choice or the end does with them.
+#include "../support/windowtest.h"
+
+#include "app/mdiform1.h"
+#include "calibration/factorfile.h"
+#include "display/frmdisplay.h"
+#include "service/frmkalibf.h"
+#include "service/frmwtest.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace kavelo;
+
+class TestServiceModes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MDIForm1> m_main;
+    int m_ends = 0;
+
+    MDIForm1* loadedMain(const SerialDeviceMap& devices = SerialDeviceMap())
+    {
+        MainWindowEnvironment env;
+        env.programDir = m_dir->path();
+        env.devices = devices;
+        env.endProgram = [this] { ++m_ends; };
+        m_main = std::make_unique<MDIForm1>(env);
+        m_main->MDIForm_Load();
+        m_main->show();
+        return m_main.get();
+    }
+
+    // Opens the editor from the menu; its questions are answered with `answer`.
+    frmKalibF* openEditor(frmKalibF::LeaveAnswer answer = frmKalibF::LeaveAnswer::Cancel, int* asked = nullptr)
+    {
+        m_main->mnuAnwKalib->trigger();
+        frmKalibF* editor = m_main->calibrationWindow();
+        if (editor) {
+            editor->confirmSave = [](const QString&, const QString&) { return true; };
+            editor->askUnsaved = [answer, asked](const QString&) {
+                if (asked)
+                    ++*asked;
+                return answer;
+            };
+        }
+        return editor;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DemoMode = false;
+        ConnectionTestActive = false;
+        MeasurementMode = 0;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_dir = ProgramDir();
+        m_ends = 0;
+    }
+    void cleanup()
+    {
+        m_main.reset();
+        DeleteTopLevelWindows();
+        m_dir.reset();
+    }
+
+    void calibrationEditorFromTheMenu()
+    {
+        MDIForm1* main = loadedMain();
+        QVERIFY(main->mnuAnwKalib->isEnabled());
+        // A display run in demo mode, which the editor replaces.
+        main->imgMenu_Click(1);
+        main->imgMenu_Click(5);
+        QVERIFY(main->displayWindow() && main->displayWindow()->running());
+
+        QPointer<frmKalibF> editor = openEditor();
+        QVERIFY(editor);
+        QCOMPARE(MeasurementMode, 5);
+        QTRY_VERIFY(!main->displayWindow());
+        for (QComboBox* box : main->settingsBar()->boxes())
+            QVERIFY(!box->isEnabled());
+        QVERIFY(main->tlbDrucken->isEnabled());
+        QVERIFY(!main->tlbSpeichern->isEnabled());
+        QCOMPARE(main->modeWindow(), editor.data());
+        QCOMPARE(editor->txtSerial->text(), "DEMO");
+        QVERIFY(editor->imgMessage->isVisible());
+
+        // The menu entry again: a fresh editor that reads the file again.
+        QPointer<frmKalibF> again = openEditor();
+        QVERIFY(again && again != editor);
+        QTRY_VERIFY(editor.isNull());
+    }
+
+    // Unsaved edits are asked about when a mode is chosen; cancel keeps the editor.
+    void unsavedEditsOnAModeChoice_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save") << int(frmKalibF::LeaveAnswer::Save) << true << true;
+        QTest::newRow("discard") << int(frmKalibF::LeaveAnswer::Discard) << true << false;
+        QTest::newRow("cancel") << int(frmKalibF::LeaveAnswer::Cancel) << false << false;
+    }
+    void unsavedEditsOnAModeChoice()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, switched);
+        QFETCH(bool, written);
+        MDIForm1* main = loadedMain();
+        main->imgMenu_Click(1);
+        int asked = 0;
+        QPointer<frmKalibF> editor = openEditor(frmKalibF::LeaveAnswer(answer), &asked);
+        const QString file = m_dir->filePath(QString::fromLatin1(CurrentFactorFileName));
+        const QByteArray before = ReadAll(file);
+
+        // Nothing edited: no question.
+        main->mnuAnwKalib->trigger();
+        QCOMPARE(asked, 0);
+        editor = main->calibrationWindow();
+        editor->askUnsaved = [answer, &asked](const QString&) {
+            ++asked;
+            return frmKalibF::LeaveAnswer(answer);
+        };
+
+        editor->txtMessBereichsKalF[2]->setText(QStringLiteral("0,5"));
+        main->imgMenu_Click(1);
+        QCOMPARE(asked, 1);
+        QCOMPARE(main->displayWindow() != nullptr, switched);
+        QCOMPARE(MeasurementMode, switched ? 4 : 5);
+        if (!switched)
+            QCOMPARE(main->calibrationWindow(), editor.data());
+        else
+            QTRY_VERIFY(editor.isNull());
+        QCOMPARE(ReadAll(file) != before, written);
+    }
+
+    // "Diagnose" selects the first port, whose change handler enables port, range and filter.
+    void diagnosisFromTheMenu()
+    {
+        MDIForm1* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
+        QVERIFY(main->mnuTest->isEnabled());
+        main->imgMenu_Click(1);
+        main->imgMenu_Click(5);
+        main->mnuTest->trigger();
+        frmWTest* panel = main->diagnosisWindow();
+        QVERIFY(panel);
+        QCOMPARE(MeasurementMode, 6);
+        QTRY_VERIFY(!main->displayWindow());
+        SettingsBar* bar = main->settingsBar();
+        QCOMPARE(bar->cmbMessTyp->currentIndex(), 1);
+        for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
+            QVERIFY(box->isEnabled());
+        for (QComboBox* box : bar->recordingBoxes())
+            QVERIFY(!box->isEnabled());
+        QVERIFY(main->tlbDrucken->isEnabled());
+        QCOMPARE(main->modeWindow(), panel);
+        QCOMPARE(panel->Label2->text(), "COM3 lässt sich nicht öffnen.");
+        // The panel tells the port's trouble itself; the main window adds no message.
+        QVERIFY(NoticeTexts(main).isEmpty());
+    }
+
+    void diagnosisWithoutAPort()
+    {
+        MDIForm1* main = loadedMain();
+        main->mnuTest->trigger();
+        frmWTest* panel = main->diagnosisWindow();
+        QVERIFY(panel);
+        QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
+        QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
+        QCOMPARE(panel->Label2->text(), "Keine serielle Schnittstelle gefunden.");
+        QVERIFY(!panel->Command19->isEnabled());
+    }
+
+    void unsavedEditsAtTheEnd()
+    {
+        MDIForm1* main = loadedMain();
+        int asked = 0;
+        frmKalibF* editor = openEditor(frmKalibF::LeaveAnswer::Cancel, &asked);
+        editor->txtMessFilterKalF[0]->setText(QStringLiteral("2"));
+        main->Exitus();
+        QCOMPARE(asked, 1);
+        QCOMPARE(m_ends, 0);
+        QVERIFY(main->isVisible());
+
+        editor->askUnsaved = [](const QString&) { return frmKalibF::LeaveAnswer::Discard; };
+        main->Exitus();
+        QCOMPARE(m_ends, 1);
+    }
+};
+
+QTEST_MAIN(TestServiceModes)
+#include "tst_servicemodes.moc"

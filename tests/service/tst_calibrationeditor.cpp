@@ -1,0 +1,456 @@
+// The calibration editor with a stand-in main window and a program directory of its own.
+#include "../support/fakehost.h"
+#include "../support/windowtest.h"
+
+#include "calibration/factorfile.h"
+#include "calibration/factors.h"
+#include "platform/removablemedia.h"
+#include "service/factorboxes.h"
+#include "service/frmkalibf.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kavelo;
+
+namespace {
+
+// The factor file fixtures of the calibration tests.
+const QString Fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../calibration/data"));
+
+} // namespace
+
+class TestCalibrationEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeHost> m_host;
+    QPointer<frmKalibF> m_window;
+    QList<frmKalibF::OpenFileRequest> m_requests;
+
+    QString current() const { return m_dir->filePath(QString::fromLatin1(CurrentFactorFileName)); }
+
+    frmKalibF* loadedWindow()
+    {
+        m_window = new frmKalibF(*m_host);
+        m_window->confirmSave = [](const QString&, const QString&) { return true; };
+        m_window->askUnsaved = [](const QString&) {
+            [] { QFAIL("unexpected question about unsaved edits"); }();
+            return frmKalibF::LeaveAnswer::Cancel;
+        };
+        m_window->openFileDialog = [](const frmKalibF::OpenFileRequest&) {
+            [] { QFAIL("unexpected file dialog"); }();
+            return QString();
+        };
+        m_window->Form_Load();
+        m_window->show();
+        return m_window;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DecimalCommaFlag = 0;
+        MeasurementMode = 0;
+        RangeFactorTable = {};
+        FilterFactorTable = {};
+        BatteryFactor = 0.0f;
+        CalibrationSerial.clear();
+        CalibrationDate.clear();
+        m_dir = ProgramDir();
+        m_host = std::make_unique<FakeHost>();
+        m_host->setProgramDir(m_dir->path());
+        m_host->setNow(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        m_requests.clear();
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        m_host.reset();
+        m_dir.reset();
+    }
+
+    // The key filter in both separator settings: what a typed key puts into a box.
+    void keyFilter_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("put"); // empty: dropped
+        QTest::newRow("comma: digit") << 0 << "1"
+                                      << "7"
+                                      << "7";
+        QTest::newRow("comma: point becomes comma") << 0 << ""
+                                                    << "."
+                                                    << ",";
+        QTest::newRow("comma: comma") << 0 << "1"
+                                      << ","
+                                      << ",";
+        QTest::newRow("comma: second comma") << 0 << "1,5"
+                                             << ","
+                                             << "";
+        QTest::newRow("comma: point after comma") << 0 << "1,5"
+                                                  << "."
+                                                  << "";
+        QTest::newRow("comma: point where points are not the separator") << 0 << "1.5"
+                                                                         << ","
+                                                                         << ",";
+        QTest::newRow("comma: minus") << 0 << ""
+                                      << "-"
+                                      << "";
+        QTest::newRow("comma: letter") << 0 << "1"
+                                       << "e"
+                                       << "";
+        QTest::newRow("comma: blank") << 0 << "1"
+                                      << " "
+                                      << "";
+        QTest::newRow("comma: backspace") << 0 << "1,5"
+                                          << "\b"
+                                          << "\b";
+        QTest::newRow("comma: enter") << 0 << "1,5"
+                                      << "\r"
+                                      << "\r";
+        QTest::newRow("point: comma becomes point") << 1 << ""
+                                                    << ","
+                                                    << ".";
+        QTest::newRow("point: point") << 1 << "2"
+                                      << "."
+                                      << ".";
+        QTest::newRow("point: second point") << 1 << "2.5"
+                                             << "."
+                                             << "";
+        QTest::newRow("point: comma after point") << 1 << "2.5"
+                                                  << ","
+                                                  << "";
+        QTest::newRow("point: digit") << 1 << "2.5"
+                                      << "0"
+                                      << "0";
+        QTest::newRow("point: plus") << 1 << ""
+                                     << "+"
+                                     << "";
+    }
+    void keyFilter()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(QString, put);
+        DecimalCommaFlag = flag;
+        const std::optional<QChar> result = FilterFactorKey(typed.front(), text);
+        QCOMPARE(result ? QString(*result) : QString(), put);
+    }
+
+    // The same rules on the window's boxes, typed key by key.
+    void typingIntoABox_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma setting") << 0 << "-a1.2,3 .4"
+                                       << "1,234";
+        QTest::newRow("point setting") << 1 << "x1,2.3"
+                                       << "1.23";
+    }
+    void typingIntoABox()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        DecimalCommaFlag = flag;
+        frmKalibF* w = loadedWindow();
+        for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
+            box->clear();
+            QTest::keyClicks(box, keys);
+            QCOMPARE(box->text(), text);
+        }
+        // The serial number box is read-only and has no key filter to pass.
+        QVERIFY(w->txtSerial->isReadOnly());
+    }
+
+    void boxTexts_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << 0 << 1.0f << "1";
+        QTest::newRow("quarter, comma") << 0 << 0.25f << "0,25";
+        QTest::newRow("quarter, point") << 1 << 0.25f << "0.25";
+        QTest::newRow("seven digits") << 0 << 1.23456789f << "1,234568";
+        QTest::newRow("float noise dropped") << 1 << 0.1f << "0.1";
+        QTest::newRow("zero") << 0 << 0.0f << "0";
+    }
+    void boxTexts()
+    {
+        QFETCH(int, flag);
+        QFETCH(float, value);
+        QFETCH(QString, text);
+        DecimalCommaFlag = flag;
+        QCOMPARE(FactorBoxText(value), text);
+    }
+
+    // Opening shows the tables in their short form, the serial and date, the texts, and sets
+    // the mode; the main window's file commands go off.
+    void openingShowsTheCurrentFactorFile()
+    {
+        QFile::remove(current());
+        QVERIFY(QFile::copy(Fixtures + "/roundtrip.KFA", current()));
+        TextTable[130] = QStringLiteral("Calibration factors");
+        TextTable[138] = QStringLiteral("Save user values");
+        frmKalibF* w = loadedWindow();
+        QCOMPARE(w->lblWindow->text(), "Calibration factors");
+        QCOMPARE(w->Command3->toolTip(), "Save user values");
+        QCOMPARE(MeasurementMode, 5);
+        QCOMPARE(w->size(), QSize(894, 648));
+        QCOMPARE(w->txtSerial->text(), "K-20731");
+        QCOMPARE(w->txtDatum->text(), "17.03.2025");
+        // Line 12 holds 1.0000: the window's load shows it short, as all the others.
+        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "0,9876");
+        QCOMPARE(w->txtMessFilterKalF[0]->text(), "0,9877");
+        QCOMPARE(w->txtMessFilterKalF[1]->text(), "1");
+        QVERIFY(!w->imgMessage->isVisibleTo(w));
+        QVERIFY(!w->Command1->isVisibleTo(w));
+        QVERIFY(!w->txtKalBatt->isVisibleTo(w));
+        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
+        QVERIFY(!w->hasUnsavedEdits());
+        QVERIFY(m_host->notices.isEmpty());
+
+        // Command2 shows the file's own texts, except the X factor of filter 0 (short form).
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QCOMPARE(w->txtMessFilterKalF[1]->text(), "1,0000");
+        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "0,9876");
+        QVERIFY(!w->hasUnsavedEdits());
+    }
+
+    void focusColours()
+    {
+        frmKalibF* w = loadedWindow();
+        for (QLineEdit* box : {w->txtSerial, w->txtDatum, w->txtMessBereichsKalF[0], w->txtMessFilterKalF[8]}) {
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(box, &in);
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(128, 128, 255));
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(box, &out);
+            QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::white));
+        }
+    }
+
+    // Only the exact serial number "DEMO" shows the notice.
+    void demoNotice_data()
+    {
+        QTest::addColumn<QByteArray>("serial");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("DEMO") << QByteArray("DEMO") << true;
+        QTest::newRow("lower case") << QByteArray("demo") << false;
+        QTest::newRow("trailing blank") << QByteArray("DEMO ") << false;
+        QTest::newRow("a probe's number") << QByteArray("K-20731") << false;
+    }
+    void demoNotice()
+    {
+        QFETCH(QByteArray, serial);
+        QFETCH(bool, shown);
+        QByteArray file = ReadAll(Fixtures + "/roundtrip.KFA");
+        file.replace("Seriennummer     : K-20731", "Seriennummer     : " + serial);
+        Write(current(), file);
+        frmKalibF* w = loadedWindow();
+        QCOMPARE(w->txtSerial->text(), QString::fromLatin1(serial));
+        QCOMPARE(w->imgMessage->isVisibleTo(w), shown);
+        QCOMPARE(ShowsDemoNotice(QString::fromLatin1(serial)), shown);
+    }
+
+    // A maker's file from the disk becomes the current factor file at once and hides the notice.
+    void disketteLoadReplacesTheCurrentFile()
+    {
+        frmKalibF* w = loadedWindow(); // the shipped DEMO factors
+        QVERIFY(w->imgMessage->isVisibleTo(w));
+        w->openFileDialog = [this](const frmKalibF::OpenFileRequest& request) {
+            m_requests << request;
+            return Fixtures + "/roundtrip.KFA";
+        };
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].title, "KAVELO10 Herstellerwerte laden");
+        QCOMPARE(m_requests[0].filter, "*.kfa");
+        QCOMPARE(m_requests[0].defaultSuffix, "kfa");
+        QCOMPARE(m_requests[0].startFolder, RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath()));
+        QVERIFY(m_host->notices.isEmpty());
+        QVERIFY(!w->imgMessage->isVisibleTo(w));
+        QCOMPARE(w->txtSerial->text(), "K-20731");
+        QCOMPARE(RangeFactorTable[0], 0.9876f);
+        const QByteArray written = ReadAll(current());
+        QVERIFY(written.contains("Seriennummer     : K-20731\r\n"));
+        QVERIFY(written.contains("Erstellungsdatum : 15.12.2026\r\n"));
+        QVERIFY(written.contains(": 0.9876\r\n"));
+        QVERIFY(!w->hasUnsavedEdits());
+    }
+
+    // A cancelled dialog, or a file that cannot be read completely, changes nothing: not the
+    // current factor file (byte for byte), not the tables, not the boxes.
+    void disketteLoadThatFailsChangesNothing_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("told"); // part of the notice; empty: no notice
+        QTest::newRow("cancelled") << QString() << QString();
+        QTest::newRow("cut off after 20 lines") << Fixtures + "/truncated.KFA"
+                                                << "truncated.KFA, line 21";
+        QTest::newRow("not a number") << Fixtures + "/notanumber.KFA"
+                                      << "notanumber.KFA, line";
+        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: cannot be opened";
+    }
+    void disketteLoadThatFailsChangesNothing()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, told);
+        const QByteArray before = ReadAll(current());
+        frmKalibF* w = loadedWindow();
+        const auto range = RangeFactorTable;
+        const auto filter = FilterFactorTable;
+        const float battery = BatteryFactor;
+        const FactorBoxTexts boxes = w->boxTexts();
+        w->openFileDialog = [&chosen](const frmKalibF::OpenFileRequest&) { return chosen; };
+        QTest::mouseClick(w->Command4, Qt::LeftButton);
+
+        QCOMPARE(ReadAll(current()), before);
+        QCOMPARE(RangeFactorTable, range);
+        QCOMPARE(FilterFactorTable, filter);
+        QCOMPARE(BatteryFactor, battery);
+        QCOMPARE(w->boxTexts().range, boxes.range);
+        QCOMPARE(w->boxTexts().filter, boxes.filter);
+        QCOMPARE(w->txtSerial->text(), boxes.serial);
+        QVERIFY(w->imgMessage->isVisibleTo(w));
+        if (told.isEmpty()) {
+            QVERIFY(m_host->notices.isEmpty());
+        } else {
+            QCOMPARE(m_host->notices.size(), 1);
+            QVERIFY2(m_host->notices[0].contains(told), qPrintable(m_host->notices[0]));
+            QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA bleibt unverändert"));
+        }
+    }
+
+    // Opening and Command2 without a readable current file, Command1 without the maker's file:
+    // told with file and reason; tables and boxes stay.
+    void failedReadsAreTold()
+    {
+        RangeFactorTable.fill(2.5f);
+        FilterFactorTable.fill(1.0f);
+        CalibrationSerial = QStringLiteral("K-1");
+        QFile::remove(current());
+        QFile::remove(m_dir->filePath(QString::fromLatin1(OriginalFactorFileName)));
+        frmKalibF* w = loadedWindow();
+        QCOMPARE(m_host->notices.size(), 1);
+        QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA: cannot be opened"));
+        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "2,5");
+        QCOMPARE(w->txtSerial->text(), "K-1");
+
+        w->txtMessBereichsKalF[0]->setText("3");
+        w->Command2_Click();
+        w->Command1_Click();
+        QCOMPARE(m_host->notices.size(), 3);
+        QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: cannot be opened"));
+        QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: cannot be opened"));
+        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "3");
+        QCOMPARE(RangeFactorTable[0], 2.5f);
+    }
+
+    // A box that is no number is refused at the save, naming the box; nothing is written.
+    void saveRefusesABoxThatIsNoNumber_data()
+    {
+        QTest::addColumn<bool>("filterBox");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("empty range box") << false << 4 << ""
+                                         << "range factor Y 100 V/m";
+        QTest::newRow("a comma alone") << true << 8 << ","
+                                       << "filter factor Z f > 2 kHz";
+    }
+    void saveRefusesABoxThatIsNoNumber()
+    {
+        QFETCH(bool, filterBox);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const QByteArray before = ReadAll(current());
+        frmKalibF* w = loadedWindow();
+        QLineEdit* box = (filterBox ? w->txtMessFilterKalF : w->txtMessBereichsKalF)[std::size_t(index)];
+        box->setText(text);
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QCOMPARE(m_host->notices.size(), 1);
+        QVERIFY2(m_host->notices[0].contains(named), qPrintable(m_host->notices[0]));
+        QCOMPARE(ReadAll(current()), before);
+        QVERIFY(w->hasUnsavedEdits());
+    }
+
+    void saveAsksFirstAndWritesTheBoxes()
+    {
+        frmKalibF* w = loadedWindow();
+        QStringList asked;
+        bool ok = false;
+        w->confirmSave = [&](const QString& text, const QString& title) {
+            asked << text << title;
+            return ok;
+        };
+        const QByteArray before = ReadAll(current());
+        w->txtMessBereichsKalF[1]->setText("1,25");
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QCOMPARE(asked, (QStringList{"Datei AKTUELLE_FAKTOREN.KFA  mit den  neuen Werten ersetzen ?", "Speichern"}));
+        QCOMPARE(ReadAll(current()), before);
+        QVERIFY(w->hasUnsavedEdits());
+
+        ok = true;
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QVERIFY(ReadAll(current()).contains("f\xfcr Messbereich  100 V/m : 1.25\r\n"));
+        QCOMPARE(RangeFactorTable[1], 1.25f);
+        QVERIFY(!w->hasUnsavedEdits());
+    }
+
+    // Unsaved edits are asked about before the editor goes: save, discard or stay.
+    void unsavedEditsAreAskedAbout_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("mayGo");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("save") << int(frmKalibF::LeaveAnswer::Save) << "1,5" << true << true;
+        QTest::newRow("discard") << int(frmKalibF::LeaveAnswer::Discard) << "1,5" << true << false;
+        QTest::newRow("cancel") << int(frmKalibF::LeaveAnswer::Cancel) << "1,5" << false << false;
+        QTest::newRow("save that fails stays") << int(frmKalibF::LeaveAnswer::Save) << "," << false << false;
+    }
+    void unsavedEditsAreAskedAbout()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, edit);
+        QFETCH(bool, mayGo);
+        QFETCH(bool, written);
+        frmKalibF* w = loadedWindow();
+        const QByteArray before = ReadAll(current());
+        int asked = 0;
+        w->askUnsaved = [&](const QString&) {
+            ++asked;
+            return frmKalibF::LeaveAnswer(answer);
+        };
+        QVERIFY(w->QueryUnload()); // nothing edited: no question
+        QCOMPARE(asked, 0);
+        // The same number in another form is no edit.
+        w->txtMessBereichsKalF[0]->setText(w->txtMessBereichsKalF[0]->text() + ",000");
+        QVERIFY(!w->hasUnsavedEdits());
+
+        w->txtMessFilterKalF[2]->setText(edit);
+        QCOMPARE(w->QueryUnload(), mayGo);
+        QCOMPARE(asked, 1);
+        QCOMPARE(ReadAll(current()) != before, written);
+        if (written)
+            QCOMPARE(FilterFactorTable[2], 1.5f);
+    }
+};
+
+QTEST_MAIN(TestCalibrationEditor)
+#include "tst_calibrationeditor.moc"

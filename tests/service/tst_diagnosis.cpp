@@ -1,0 +1,351 @@
+// The diagnosis panel against the simulated probe, with a stand-in main window.
+#include "../support/fakehost.h"
+#include "../support/simprobe.h"
+
+#include "calibration/factors.h"
+#include "platform/serialdevicemap.h"
+#include "probe/probelink.h"
+#include "service/diagnosis.h"
+#include "service/frmwanschluss.h"
+#include "service/frmwtest.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kavelo;
+
+Q_DECLARE_METATYPE(kavelo::DiagnosisSetting)
+
+namespace {
+
+// COM3 names a device that does not exist, COM5 the simulator.
+const QStringList Ports{QStringLiteral("COM3"), QStringLiteral("COM5")};
+
+QStringList ListLines(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+} // namespace
+
+class TestDiagnosis : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> m_host;
+    SimProbe m_sim;
+    QPointer<frmWTest> m_window;
+
+    // The panel with the simulator's port selected and opened by "Start Diagnose".
+    frmWTest* startedPanel()
+    {
+        m_host->setPorts(Ports, 1);
+        m_window = new frmWTest(*m_host);
+        m_window->Form_Load();
+        m_window->show();
+        m_window->cmbMessTyp->setCurrentIndex(1);
+        if (!press(m_window->Command19))
+            return nullptr;
+        m_sim.clearCommands();
+        return m_window;
+    }
+
+    // Clicks a button and waits until its replies have ended.
+    bool press(QPushButton* button)
+    {
+        QSignalSpy finished(m_window.data(), &frmWTest::commandFinished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 4);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DecimalCommaFlag = 0;
+        DemoMode = false;
+        RangeFactorTable = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};
+        QVERIFY(m_sim.start());
+        m_host = std::make_unique<FakeHost>();
+        m_host->setDevices(SerialDeviceMap({{"\\Device\\Serial0", "COM3", "/nonexistent/kavelo-port"},
+                                            {"\\Device\\Sim", "COM5", m_sim.devicePath()}}));
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        m_host.reset();
+        m_sim.stop();
+    }
+
+    // Each settings button sends 128 + range + filter with the offsets that hold.
+    void settingsCodes_data()
+    {
+        QTest::addColumn<QList<DiagnosisSetting>>("buttons");
+        QTest::addColumn<QByteArray>("last");
+        using S = DiagnosisSetting;
+        QTest::newRow("TP 70 Hz after 10V/m") << QList<S>{S::Range10, S::Tp70Hz} << QByteArray("WS135");
+        QTest::newRow("TP 70 Hz after 100V/m") << QList<S>{S::Range100, S::Tp70Hz} << QByteArray("WS133");
+        QTest::newRow("10V/m after HP 1kHz") << QList<S>{S::Hp1kHz, S::Range10} << QByteArray("WS139");
+        QTest::newRow("TP 30 Hz at the start") << QList<S>{S::Tp30Hz} << QByteArray("WS128");
+        QTest::newRow("1000V/m keeps broadband") << QList<S>{S::Range100, S::Range1000} << QByteArray("WS140");
+        QTest::newRow("Breitband after 10V/m") << QList<S>{S::Range10, S::Tp30Hz, S::Broadband} << QByteArray("WS143");
+    }
+    void settingsCodes()
+    {
+        QFETCH(QList<DiagnosisSetting>, buttons);
+        QFETCH(QByteArray, last);
+        DiagnosisOffsets offsets;
+        QByteArray command;
+        for (DiagnosisSetting b : buttons) {
+            command = DiagnosisSettingsCommand(b, offsets);
+            offsets = DiagnosisOffsetsAfter(b, offsets);
+        }
+        QCOMPARE(command, last);
+    }
+
+    void loadTakesTextsPortsAndFactors()
+    {
+        TextTable[142] = QStringLiteral("Diagnosis");
+        TextTable[152] = QStringLiteral("Start diagnosis");
+        m_host->setPorts(Ports, 1);
+        m_window = new frmWTest(*m_host);
+        m_window->Form_Load();
+        QCOMPARE(m_window->lblWindow->text(), "Diagnosis");
+        QCOMPARE(m_window->Command19->text(), "Start diagnosis");
+        QCOMPARE(m_window->size(), QSize(894, 648));
+        QCOMPARE(m_window->cmbMessTyp->count(), 2);
+        QCOMPARE(m_window->cmbMessTyp->currentText(), "COM3");
+        // COM3 cannot be opened: said in plain words, not as "COM1 aktiv".
+        QCOMPARE(m_window->Label2->text(), "COM3 lässt sich nicht öffnen.");
+        QVERIFY(!m_host->probeLink()->isOpen());
+        QCOMPARE(m_window->Text1->text(), "xkal=1");
+        QCOMPARE(m_window->Text3->text(), "zkal=2");
+        QCOMPARE(m_host->commandEnabled(HostCommand::Print), true);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
+        QVERIFY(m_window->Command3->isEnabled());
+        QVERIFY(!m_window->Command1->isVisibleTo(m_window));
+    }
+
+    // The second of COM3, COM5 opens port 5.
+    void startOpensTheSelectedPort()
+    {
+        m_host->setPorts({QStringLiteral("COM5"), QStringLiteral("COM3")}, 1);
+        m_window = new frmWTest(*m_host);
+        m_window->Form_Load();
+        QCOMPARE(m_window->Label2->text(), "COM5 aktiv");
+        QVERIFY(m_host->probeLink()->isOpen());
+        delete m_window.data();
+
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QCOMPARE(w->Label2->text(), "COM5 ist aktiv");
+        QVERIFY(m_host->probeLink()->isOpen());
+        QCOMPARE(ListLines(w->List1).size(), 4); // "140?" traced
+        QCOMPARE(w->pictureLines().last(), "<< 140 >>");
+    }
+
+    void settingButtonOnTheWire()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(press(w->Command8)); // 10V/m
+        QVERIFY(press(w->Command14)); // TP 70 Hz
+        QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "WS135"}));
+        QCOMPARE(w->offsets(), (DiagnosisOffsets{3, 4}));
+        // Each button starts a fresh trace.
+        QCOMPARE(ListLines(w->List1).first(), "1:       49#   1<<");
+        QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 135 >>"}));
+    }
+
+    // 1234 at 10V/m with kx = 1: 12,3 V/m, or 12.3 V/m in the point setting.
+    void axisValueAtTenVoltsPerMetre_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma") << 0 << "12,3 V/m";
+        QTest::newRow("point") << 1 << "12.3 V/m";
+    }
+    void axisValueAtTenVoltsPerMetre()
+    {
+        QFETCH(int, flag);
+        QFETCH(QString, text);
+        DecimalCommaFlag = flag;
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(press(w->Command8));
+        QVERIFY(m_sim.control("script 1234?"));
+        QVERIFY(press(w->Command3)); // X
+        QCOMPARE(w->valueBoxes[0]->text(), text);
+        QCOMPARE(w->LastReplyValue, 1234.0f);
+        QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "MX"}));
+    }
+
+    void resultantReadsAllThreeAxes()
+    {
+        QVERIFY(m_sim.control("x 300"));
+        QVERIFY(m_sim.control("y 400"));
+        QVERIFY(m_sim.control("z 0"));
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(press(w->Command5));
+        QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "MY", "MZ"}));
+        QCOMPARE(w->valueBoxes[0]->text(), "300,0 V/m");
+        QCOMPARE(w->valueBoxes[1]->text(), "400,0 V/m");
+        QCOMPARE(w->valueBoxes[2]->text(), "0,0 V/m");
+        QCOMPARE(w->valueBoxes[3]->text(), "500,0 V/m");
+        QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 300 >>", "4", "<< 400 >>", "2", "<< 0 >>"}));
+        // Every reply is counted from 1.
+        QCOMPARE(ListLines(w->List1).at(4), "1:       52#   4<<");
+    }
+
+    // "Akku" and "Read Status" show the raw number only.
+    void batteryAndStatusAreRaw_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Akku") << "Command17"
+                              << "MB"
+                              << "<< 480 >>";
+        QTest::newRow("Read Status") << "Command18"
+                                     << "RS"
+                                     << "<< 140 >>";
+    }
+    void batteryAndStatusAreRaw()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QFETCH(QString, value);
+        BatteryFactor = 0.01f;
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(press(w->findChild<QPushButton*>(button)));
+        QTRY_COMPARE(m_sim.commands(), QStringList{command});
+        QCOMPARE(w->pictureLines().last(), value);
+        for (QLabel* box : w->valueBoxes)
+            QCOMPARE(box->text(), "");
+    }
+
+    // A typed command goes out as typed; its reply is appended to Label2 up to the "?".
+    void typedCommand()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        w->Text1->clear();
+        QTest::keyClicks(w->Text1, "RS");
+        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
+        QTRY_COMPARE(m_sim.commands(), QStringList{"RS"});
+        QCOMPARE(w->Text1->text(), "");
+        QCOMPARE(w->Label2->text(), "140?");
+    }
+
+    // More than 10 characters at once end a typed command's reply; the rest of it does not
+    // reach the panel or the next command.
+    void typedCommandEndsAfterALongPiece()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(m_sim.control("gap 300"));
+        QVERIFY(m_sim.control("script ABCDEFGHIJKL|MN?"));
+        w->Text1->setText(QStringLiteral("XX"));
+        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
+        QCOMPARE(w->Label2->text(), "ABCDEFGHIJKL");
+        QVERIFY(m_sim.control("x 77"));
+        QVERIFY(press(w->Command3));
+        QCOMPARE(w->pictureLines(), (QStringList{"3", "<< 77 >>"}));
+        QCOMPARE(w->Label2->text(), "ABCDEFGHIJKL");
+    }
+
+    // A silent probe: every read ends after the limit; the panel stays alive, and the buttons
+    // wait for the reply on the wire instead of mixing theirs into it.
+    void silentProbe()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(m_sim.control("silent on"));
+        int ticks = 0;
+        QTimer ui;
+        connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
+        ui.start(20);
+        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QVERIFY(w->busy());
+        QVERIFY(!w->Command2->isEnabled());
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QVERIFY(finished.wait(ConnectionTestTimeoutMs * 3));
+        QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
+        QCOMPARE(w->valueBoxes[0]->text(), "0,0 V/m");
+        QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
+        QVERIFY(w->Command2->isEnabled());
+        QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});
+        QTest::qWait(200);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // A panel closed while its reply is on the wire is not called back.
+    void closedWhileAReplyIsOnTheWire()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        QVERIFY(m_sim.control("gap 200"));
+        QVERIFY(m_sim.control("script 1|2|3?"));
+        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});
+        delete w;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_host->probeLink()->busy(), 5000);
+        QTest::qWait(300);
+    }
+
+    void unpluggedProbeIsToldOnce()
+    {
+        frmWTest* w = startedPanel();
+        QVERIFY(w);
+        m_sim.kill();
+        QVERIFY(press(w->Command3));
+        QTRY_COMPARE(w->Label2->text(), "Verbindung zu COM5 unterbrochen.");
+        QVERIFY(press(w->Command2));
+        QCOMPARE(w->Label2->text(), "Verbindung zu COM5 unterbrochen.");
+        QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
+        QVERIFY(m_host->notices.isEmpty());
+    }
+
+    // Only "Demo": the panel says so and sends nothing.
+    void noSerialPort()
+    {
+        m_host->setPorts({}, 0);
+        m_window = new frmWTest(*m_host);
+        m_window->Form_Load();
+        QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
+        QCOMPARE(m_window->Label2->text(), "Keine serielle Schnittstelle gefunden.");
+        QVERIFY(!m_window->Command19->isEnabled());
+        QVERIFY(!m_window->Command3->isEnabled());
+        m_window->Command5_Click();
+        m_window->Command19_Click();
+        m_window->sendTypedCommand();
+        QCOMPARE(sent.size(), 0);
+        QVERIFY(!m_host->probeLink()->isOpen());
+    }
+};
+
+QTEST_MAIN(TestDiagnosis)
+#include "tst_diagnosis.moc"
