@@ -17,6 +17,9 @@ int main(int argc, char** argv)
     for (const QString& arg : app.arguments().mid(1)) {
         QStringList files;
         const QFileInfo info(arg);
+        // A target that never failed has no folder of past failures in a checkout.
+        if (!info.exists())
+            continue;
         if (info.isDir()) {
             for (const QFileInfo& f : QDir(arg).entryInfoList(QDir::Files, QDir::Name))
                 files << f.filePath();
