@@ -71,6 +71,9 @@ public:
     // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
     void imgMenu_Click(int index) override;
     void mnuAnschluss_Click();
+    // Open and save a measurement of the current mode.
+    void mnuReplay_Click();
+    void mnuSpeichern_Click();
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
     void mnuDrucken_Click();
@@ -87,6 +90,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_env.clock(); }
+    QString programDir() const override { return m_env.programDir; }
     // Status bar panels 1 to 8.
     QLabel* panel(int number) const;
     QString panelText(int panel) const override;

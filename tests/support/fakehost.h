@@ -48,6 +48,7 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
+    QString programDir() const override { return programDirectory; }
 
     QString panelText(int panel) const override { return panels.value(panel); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
@@ -83,6 +84,7 @@ public:
     QStringList notices;
     QMap<int, QString> panels;
     std::optional<QString> batteryWarning; // the caption while shown
+    QString programDirectory;
 
 private:
     QWidget m_owner;

@@ -1,11 +1,14 @@
-// Renders the program's windows to PNG files (start window, main window, and the display
-// window during a demo run), the way the user sees them, without a display:
+// Renders the program's windows to PNG files (start window, main window, the display window
+// during a demo run, and the grid window with nine demo readings and their map), the way the
+// user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
 #include "display/frmdisplay.h"
+#include "grid/frmrfmess.h"
+#include "platform/clicklabel.h"
 #include "service/frmwanschluss.h"
 #include "shell/settingsbar.h"
 
@@ -96,5 +99,24 @@ int main(int argc, char** argv)
     saved = Save(display, out, QStringLiteral("frmDisplay")) && saved;
     saved = Save(main, out, QStringLiteral("MDIForm1-display")) && saved;
     main->imgMenu_Click(6);
+
+    // The grid in demo mode: a reading at each of the nine points, then "Grafik".
+    main->imgMenu_Click(4);
+    main->imgMenu_Click(5);
+    auto* grid = dynamic_cast<frmRFMess*>(main->measuringWindow());
+    if (!grid) {
+        std::fprintf(stderr, "kavelo-shots: the grid window did not open\n");
+        return 1;
+    }
+    for (int k = 1; k <= 9; ++k) {
+        grid->lblMessPunkt_MouseMove(k);
+        grid->imgWuerfel_Click();
+    }
+    grid->lblMessPunkt_MouseMove(5);
+    main->imgMenu_Click(6);
+    grid->cmdDrawPicture_Click();
+    Settle();
+    saved = Save(grid, out, QStringLiteral("frmRFMess")) && saved;
+    saved = Save(main, out, QStringLiteral("MDIForm1-grid")) && saved;
     return saved ? 0 : 1;
 }
