@@ -9,6 +9,7 @@
 #include "platform/lineshape.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
+#include "platform/windowfont.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
@@ -48,13 +49,6 @@ constexpr int TickBottom = 3200;
 constexpr int PointLabelSize = 20;
 constexpr int CursorSize = 57;
 const QColor MapBackground(255, 255, 255);
-
-QFont SansFont(int points, bool bold)
-{
-    QFont f(u"MS Sans Serif"_s, points, bold ? QFont::Bold : QFont::Normal);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
 
 template <typename W> W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
@@ -317,9 +311,14 @@ void frmRFMess::Form_Load()
     cmdDrawPicture->setEnabled(false);
     cmdInfo->setEnabled(false);
     picRF->clearPicture();
-    for (ClickLabel* label : lblMessPunkt)
-        if (label)
-            label->raise();
+    raisePointLabels();
+}
+
+void frmRFMess::raisePointLabels()
+{
+    // In front of grid lines and cursor, so a label is always there to choose its point.
+    for (std::size_t k = 1; k <= 9; ++k)
+        lblMessPunkt[k]->raise();
 }
 
 void frmRFMess::setTitle(const QString& title)
@@ -333,9 +332,7 @@ void frmRFMess::StartMessung()
     cmdDrawPicture->setEnabled(true);
     cmdInfo->setEnabled(true);
     imgWuerfel->show();
-    for (ClickLabel* label : lblMessPunkt)
-        if (label)
-            label->raise();
+    raisePointLabels();
     SetScale();
 }
 

@@ -138,6 +138,7 @@ private:
     void newCycle();
     void showReading();
     void centreCursorOn(int point);
+    void raisePointLabels();
     int rangeIndex() const;
     GridNote noteTexts() const;
     void showMissing(const QString& list);

@@ -1,6 +1,7 @@
 // Display mode through the main window: the connection test's way in, start and stop, the
 // probe on the wire, overflow and status texts, the run limit, a probe that goes away, copy
 // and print.
+#include "../support/mainwindowtest.h"
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
@@ -531,16 +532,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
     {
-        MainWindowEnvironment env;
-        env.programDir = m_dir->path();
-        env.devices = devices;
-        env.clock = [this] { return m_now; };
-        env.endProgram = [] {};
-        env.printer = [this](QString* why) { return m_printer(why); };
-        auto w = std::make_unique<MDIForm1>(env);
-        w->MDIForm_Load();
-        w->show();
-        return w;
+        return LoadedMainWindow(
+            m_dir->path(), devices, [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
     }
 
     // The probe answers like the 2400 baud wire, with a different value for every command.
@@ -571,11 +564,8 @@ private:
     // A main window with the simulated probe as COM7, selected.
     std::unique_ptr<MDIForm1> probeWindow()
     {
-        if (!m_sim.start({"--battery", "480"}))
-            return nullptr;
-        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        return w;
+        return ProbeMainWindow(
+            m_sim, m_dir->path(), [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

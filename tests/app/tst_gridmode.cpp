@@ -1,6 +1,7 @@
 // Grid mode through the main window: choice, start and stop, one reading a click (demo and the
 // simulated probe on the wire), a click while a reading waits, a stop mid-reading, the map and
 // its missing points, the note and the grid file, copy and print with the map.
+#include "../support/mainwindowtest.h"
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
@@ -152,6 +153,18 @@ private Q_SLOTS:
         QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(g->gridReading().E != first);
         QCOMPARE(Column(g, 8)[0], QString::number(g->gridReading().E, 'f', 1).replace('.', ','));
+
+        // "Notiz" shows the note without its save button; the texts stay when it closes.
+        bool saveShown = true;
+        QTimer::singleShot(0, [&saveShown] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            saveShown = note.cmdSpeichern->isVisible();
+            note.txtWho->setText("M. Muster");
+            note.cmdAbbrechen->click();
+        });
+        QTest::mouseClick(g->cmdInfo, Qt::LeftButton);
+        QVERIFY(!saveShown);
+        QCOMPARE(NoteDialog::instance(NoteKind::Grid).operatorName(), "M. Muster");
 
         // The quantity option moves the start of the marker line.
         QTest::mouseClick(g->optPicture[2], Qt::LeftButton);
@@ -429,25 +442,16 @@ private:
 
     std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
     {
-        MainWindowEnvironment env;
-        env.programDir = m_dir->path();
-        env.devices = devices;
-        env.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0, 0)); };
-        env.endProgram = [] {};
-        env.printer = [this](QString* why) { return m_printer(why); };
-        auto w = std::make_unique<MDIForm1>(env);
-        w->MDIForm_Load();
-        w->show();
-        return w;
+        return LoadedMainWindow(
+            m_dir->path(), devices, [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
+            [this](QString* why) { return m_printer(why); });
     }
 
     std::unique_ptr<MDIForm1> probeWindow()
     {
-        if (!m_sim.start({"--battery", "480"}))
-            return nullptr;
-        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        return w;
+        return ProbeMainWindow(
+            m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
+            [this](QString* why) { return m_printer(why); });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
