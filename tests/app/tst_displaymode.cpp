@@ -45,14 +45,6 @@ QStringList Repeated(const QStringList& list, int times)
     return all;
 }
 
-// Factors 1 for every axis, range and filter.
-void UnitFactors()
-{
-    RangeFactorTable.fill(1.0f);
-    FilterFactorTable.fill(1.0f);
-    BatteryFactor = 0.01f;
-}
-
 // One cycle and one label refresh, as the two timers would run them.
 void RunCycle(frmDisplay* d)
 {
@@ -73,13 +65,7 @@ class TestDisplayMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
-        ActivateDesignTexts();
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        UnitFactors();
+        FreshProgramState();
         m_now = QDateTime(QDate(2026, 12, 15), QTime(14, 0, 0));
         m_dir = ProgramDir();
     }

@@ -34,13 +34,6 @@ namespace {
 
 const QStringList ReadingCommands{"MX", "MY", "MZ", "RS", "MB"};
 
-void UnitFactors()
-{
-    RangeFactorTable.fill(1.0f);
-    FilterFactorTable.fill(1.0f);
-    BatteryFactor = 0.01f;
-}
-
 QStringList Column(const frmRFMess* g, int point)
 {
     const GridPointTexts t = g->pointTexts(point);
@@ -95,14 +88,8 @@ class TestGridMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
-        ActivateDesignTexts();
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
+        FreshProgramState();
         DecimalCommaFlag = 0;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        UnitFactors();
         m_dir = ProgramDir();
     }
     void cleanup()

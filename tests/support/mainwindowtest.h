@@ -5,13 +5,37 @@
 #include "simprobe.h"
 
 #include "app/mdiform1.h"
+#include "calibration/factors.h"
 #include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
 
 #include <QComboBox>
 #include <QPrinter>
 
 #include <functional>
 #include <memory>
+
+// Factors 1 for every axis, range and filter.
+inline void UnitFactors()
+{
+    kavelo::RangeFactorTable.fill(1.0f);
+    kavelo::FilterFactorTable.fill(1.0f);
+    kavelo::BatteryFactor = 0.01f;
+}
+
+// The shared state as a fresh program has it before a mode is chosen: German texts and number
+// format, no demo, no connection test, unit factors.
+inline void FreshProgramState()
+{
+    kavelo::TextTable = kavelo::Texts{};
+    kavelo::ActivateDesignTexts();
+    kavelo::DemoMode = false;
+    kavelo::ConnectionTestActive = false;
+    kavelo::MeasurementMode = 0;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    UnitFactors();
+}
 
 using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;
 
