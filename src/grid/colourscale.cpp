@@ -87,26 +87,6 @@ std::int32_t ColourScale::FindCol(float& value) const
     return PackedColour(int(std::floor(red)), int(std::floor(green)), int(std::floor(blue)));
 }
 
-QRgb ColourScale::pixelOf(float value) const
-{
-    const Table9& X = ColourBreakpoints;
-    if (!(value >= X[0]))
-        value = X[0];
-    if (value > X[8])
-        value = X[8];
-    std::size_t i = 1;
-    while (i < 8 && value > X[i])
-        ++i;
-    const double span = double(X[i]) - double(X[i - 1]);
-    const double q = span != 0.0 ? double(float((double(value) - double(X[i - 1])) / span)) : 0.0;
-    // The channels lie between two stops of 0 to 255, so cutting off the decimals is their
-    // integer part (and much cheaper than floor).
-    const auto channel = [&](const Table9& Y) {
-        return int(float((double(Y[i]) - double(Y[i - 1])) * q + double(Y[i - 1])));
-    };
-    return qRgb(channel(ColourStops.red), channel(ColourStops.green), channel(ColourStops.blue));
-}
-
 QImage LegendStrip()
 {
     constexpr int Width = 663;

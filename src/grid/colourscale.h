@@ -61,6 +61,27 @@ public:
     QRgb pixelOf(float value) const;
 };
 
+// Inline: the map calls it for every pixel.
+inline QRgb ColourScale::pixelOf(float value) const
+{
+    const Table9& X = ColourBreakpoints;
+    if (!(value >= X[0]))
+        value = X[0];
+    if (value > X[8])
+        value = X[8];
+    std::size_t i = 1;
+    while (i < 8 && value > X[i])
+        ++i;
+    const double span = double(X[i]) - double(X[i - 1]);
+    const double q = span != 0.0 ? double(float((double(value) - double(X[i - 1])) / span)) : 0.0;
+    // The channels lie between two stops of 0 to 255, so cutting off the decimals is their
+    // integer part (and much cheaper than floor).
+    const auto channel = [&](const Table9& Y) {
+        return int(float((double(Y[i]) - double(Y[i - 1])) * q + double(Y[i - 1])));
+    };
+    return qRgb(channel(ColourStops.red), channel(ColourStops.green), channel(ColourStops.blue));
+}
+
 // The legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from the left
 // edge to the right edge, blended linearly, every row the same.
 QImage LegendStrip();

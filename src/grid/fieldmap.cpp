@@ -119,18 +119,19 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     struct Column {
         int pixel;
         int band; // -1 on or outside the grid lines, 0 left cells, 1 right cells
-        float m, om;
+        double m, om; // the float factors, widened once
     };
     std::vector<Column> columns;
     for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
-        Column c{RoundEven(x), -1, 0.0f, 0.0f};
+        Column c{RoundEven(x), -1, 0.0, 0.0};
         for (int band = 0; band < 2; ++band) {
             const float x1 = points[std::size_t(band) * 3].x;
             const float x3 = points[std::size_t(band) * 3 + 3].x;
             if (x1 < x && x < x3) {
                 c.band = band;
-                c.m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
-                c.om = 1.0f - c.m;
+                const float m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
+                c.m = m;
+                c.om = 1.0f - m;
             }
         }
         if (c.pixel >= 0 && c.pixel < image.width())
@@ -155,7 +156,8 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
                 o = float((double(y2) - double(y)) / (double(y2) - double(y1)));
             }
         }
-        const float oo = 1.0f - o;
+        const double od = o;
+        const double oo = 1.0f - o;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         QRgb carried = lowest;
         for (const Column& c : columns) {
@@ -164,12 +166,11 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
                 continue;
             }
             const std::size_t tl = std::size_t(c.band) * 3 + std::size_t(band);
-            const float Q2 = points[tl].value; // top-left
-            const float Q1 = points[tl + 1].value; // bottom-left
-            const float Q4 = points[tl + 3].value; // top-right
-            const float Q3 = points[tl + 4].value; // bottom-right
-            const float v =
-                float(double(oo) * c.m * Q2 + double(o) * c.m * Q1 + double(o) * c.om * Q3 + double(c.om) * oo * Q4);
+            const double Q2 = points[tl].value; // top-left
+            const double Q1 = points[tl + 1].value; // bottom-left
+            const double Q4 = points[tl + 3].value; // top-right
+            const double Q3 = points[tl + 4].value; // bottom-right
+            const float v = float(oo * c.m * Q2 + od * c.m * Q1 + od * c.om * Q3 + c.om * oo * Q4);
             carried = scale.pixelOf(v);
             line[c.pixel] = carried;
         }
