@@ -1,6 +1,6 @@
 // Renders the program's windows to PNG files (start window, main window, the display window
-// during a demo run, and the grid window with nine demo readings and their map), the way the
-// user sees them, without a display:
+// during a demo run, and the grid window while measuring and with nine demo readings and their
+// map), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
 #include "app/frmsplash.h"
@@ -113,6 +113,8 @@ int main(int argc, char** argv)
         grid->imgWuerfel_Click();
     }
     grid->lblMessPunkt_MouseMove(5);
+    Settle();
+    saved = Save(grid, out, QStringLiteral("frmRFMess-measuring")) && saved;
     main->imgMenu_Click(6);
     grid->cmdDrawPicture_Click();
     Settle();
