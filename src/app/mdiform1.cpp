@@ -164,6 +164,9 @@ void MDIForm1::buildMenus()
     connect(mnuBeenden, &QAction::triggered, this, &MDIForm1::Exitus);
     connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
     connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
+    connect(mnuAnwRechteck, &QAction::triggered, this, [this] { imgMenu_Click(4); });
+    connect(mnuReplay, &QAction::triggered, this, &MDIForm1::mnuReplay_Click);
+    connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
     connect(mnuMessStart, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(5); }); });
@@ -201,6 +204,8 @@ void MDIForm1::buildToolbar()
     }
     connect(tlbEnd, &QAction::triggered, this, &MDIForm1::Exitus);
     connect(tlbDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
+    connect(tlbReplay, &QAction::triggered, this, &MDIForm1::mnuReplay_Click);
+    connect(tlbSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
 }
 
 void MDIForm1::buildSideMenu()
@@ -394,9 +399,9 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, tlbReplay, tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
-    for (int i : {3, 4})
+    for (int i : {3})
         imgMenu[std::size_t(i)]->setEnabled(false);
 
     Timer1_Timer();
@@ -790,6 +795,20 @@ QWidget* MDIForm1::modeWindow() const
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
+}
+
+void MDIForm1::mnuReplay_Click()
+{
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
+        window->openMeasurement();
+}
+
+void MDIForm1::mnuSpeichern_Click()
+{
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
+        window->saveMeasurement();
 }
 
 void MDIForm1::mnuCopy_Click()

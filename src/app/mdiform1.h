@@ -77,6 +77,9 @@ public:
     void mnuAnwKalib_Click();
     // The diagnosis panel.
     void mnuTest_Click();
+    // Open and save a measurement of the current mode.
+    void mnuReplay_Click();
+    void mnuSpeichern_Click();
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
     void mnuDrucken_Click();

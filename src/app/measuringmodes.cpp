@@ -1,6 +1,7 @@
 #include "app/measuringmodes.h"
 
 #include "display/frmdisplay.h"
+#include "grid/frmrfmess.h"
 
 #include <array>
 
@@ -8,9 +9,9 @@ namespace kavelo {
 
 namespace {
 
-const std::array<MeasuringMode, 1>& Modes()
+const std::array<MeasuringMode, 2>& Modes()
 {
-    static const std::array<MeasuringMode, 1> modes{{
+    static const std::array<MeasuringMode, 2> modes{{
         {.menuIndex = 1,
          .measurementMode = 4,
          .title = QStringLiteral("Display"),
@@ -19,7 +20,20 @@ const std::array<MeasuringMode, 1>& Modes()
          .disabledOnStart = {},
          .enabledOnStop = {},
          .stopsOnPortChange = true,
+         .opensFiles = false,
+         .savesFiles = false,
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmDisplay(host); }},
+        {.menuIndex = 4,
+         .measurementMode = 2,
+         .title = QStringLiteral("Rastermessung 3x3"),
+         .usesRecordingBoxes = false,
+         .enabledOnChoice = {HostCommand::Save},
+         .disabledOnStart = {HostCommand::Replay},
+         .enabledOnStop = {HostCommand::Replay, HostCommand::Start},
+         .stopsOnPortChange = false,
+         .opensFiles = true,
+         .savesFiles = true,
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmRFMess(host); }},
     }};
     return modes;
 }

@@ -25,6 +25,10 @@ struct MeasuringMode {
     QList<HostCommand> enabledOnStop; // after the window has stopped
     // A change of the port box stops a running measurement of this mode.
     bool stopsOnPortChange = false;
+    // The main window's open command ("tlbReplay", mnuReplay) and save command
+    // ("tlbSpeichern", mnuSpeichern) go to the window's openMeasurement and saveMeasurement.
+    bool opensFiles = false;
+    bool savesFiles = false;
     // A new window, not yet loaded, owned by its widget.
     std::function<MeasuringWindow*(MainWindowHost&)> create;
 };

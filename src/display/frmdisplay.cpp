@@ -4,6 +4,7 @@
 #include "measurement/displayformat.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
+#include "platform/windowfont.h"
 #include "probe/commands.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
@@ -26,13 +27,6 @@ constexpr int HeadingHeight = 540;
 constexpr int ValueHeight = 1215;
 constexpr int BarHeight = 405;
 constexpr int PercentHeight = 495;
-
-QFont SansFont(int points, bool bold)
-{
-    QFont f(u"MS Sans Serif"_s, points, bold ? QFont::Bold : QFont::Normal);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
 
 QFont DigitFont()
 {

@@ -31,6 +31,11 @@ QString FieldValueText(float value, int rangeIndex)
     return FormatFixed(double(value), RangeDecimals(rangeIndex).value_or(0)) + QStringLiteral(" V/m");
 }
 
+QString GridValueText(float value, int rangeIndex)
+{
+    return FormatFixed(double(value), RangeDecimals(rangeIndex).value_or(0));
+}
+
 bool PanelShowsOverflow(const QString& panelText)
 {
     return IsOverflow(LeadingNumber(panelText));

@@ -29,6 +29,13 @@ QString FieldValueText(float value, int rangeIndex);
 // What a value label says instead of a value when its axis overflowed.
 inline const QString OverflowText = QStringLiteral("OVERFLOW");
 
+// A value of the grid's value table: the range's number pattern with the user's separator,
+// without unit.
+QString GridValueText(float value, int rangeIndex);
+
+// What the grid's value table says instead of a value when an axis overflowed.
+inline const QString GridOverflowText = QStringLiteral("OVERFL");
+
 // True when a status bar panel's raw reading ("1023") marks an overflow.
 bool PanelShowsOverflow(const QString& panelText);
 

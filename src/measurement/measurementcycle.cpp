@@ -98,6 +98,8 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     }));
     // Each code is compared with a status read of its own; a later match overwrites an earlier.
     for (const int code : SettingsCodeTable) {
+        if (!m_statusLine)
+            break;
         steps.append(ReadStatusStep([this, code](std::optional<int> status) {
             if (status == code) {
                 if (const auto text = StatusText(code, m_style))

@@ -40,8 +40,8 @@ float Resultant(float x, float y, float z);
 std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel);
 
 // One measurement as the display, recording and grid windows run it. With the probe it makes
-// the transactions MX, MY, MZ, RS, MB and twelve times RS, in this order, as one job on the
-// link; in demo mode it computes simulated values at once and touches neither the port nor
+// the transactions MX, MY, MZ, RS, MB and (for the status line) twelve times RS, in this
+// order, as one job on the link; in demo mode it computes simulated values at once and touches neither the port nor
 // the status panels.
 //
 // The owning window connects the signals to its labels and to the main window's status bar;
@@ -61,6 +61,10 @@ public:
     int rawX() const { return m_raw[0]; }
     int rawY() const { return m_raw[1]; }
     int rawZ() const { return m_raw[2]; }
+
+    // The grid's reading has no status line: without it a probe cycle ends after MX, MY, MZ,
+    // RS and MB.
+    void setStatusLine(bool on) { m_statusLine = on; }
 
     DemoDrift& drift() { return m_drift; }
     void setRandomSource(UniformSource* source) { m_random = source; }
@@ -86,6 +90,7 @@ private:
     CycleReading m_reading;
     int m_raw[3] = {0, 0, 0};
     bool m_busy = false;
+    bool m_statusLine = true;
 };
 
 } // namespace kavelo

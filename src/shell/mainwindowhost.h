@@ -31,6 +31,9 @@ public:
     // The one probe port of the program.
     virtual ProbeLink* probeLink() const = 0;
     virtual const SerialDeviceMap& devices() const = 0;
+    // The program's directory, where the fixed files live and the default folders of saved
+    // measurements lie below.
+    virtual QString programDir() const = 0;
     // Date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
     // The program's directory, where the fixed files (factor files, settings) live.

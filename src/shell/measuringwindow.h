@@ -26,6 +26,12 @@ public:
     virtual void Unload() = 0;
     // The window itself: shown as a child, printed and copied.
     virtual QWidget* form() = 0;
+    // The main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says
+    // it saves.
+    virtual void saveMeasurement() { }
+    // The main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
+    // opens files.
+    virtual void openMeasurement() { }
 };
 
 } // namespace kavelo

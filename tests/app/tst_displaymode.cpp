@@ -1,6 +1,7 @@
 // Display mode through the main window: the connection test's way in, start and stop, the
 // probe on the wire, overflow and status texts, the run limit, a probe that goes away, copy
 // and print.
+#include "../support/mainwindowtest.h"
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
@@ -45,14 +46,6 @@ QStringList Repeated(const QStringList& list, int times)
     return all;
 }
 
-// Factors 1 for every axis, range and filter.
-void UnitFactors()
-{
-    RangeFactorTable.fill(1.0f);
-    FilterFactorTable.fill(1.0f);
-    BatteryFactor = 0.01f;
-}
-
 // One cycle and one label refresh, as the two timers would run them.
 void RunCycle(frmDisplay* d)
 {
@@ -73,13 +66,7 @@ class TestDisplayMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
-        ActivateDesignTexts();
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        UnitFactors();
+        FreshProgramState();
         m_now = QDateTime(QDate(2026, 12, 15), QTime(14, 0, 0));
         m_dir = ProgramDir();
     }
@@ -624,16 +611,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
     {
-        MainWindowEnvironment env;
-        env.programDir = m_dir->path();
-        env.devices = devices;
-        env.clock = [this] { return m_now; };
-        env.endProgram = [] {};
-        env.printer = [this](QString* why) { return m_printer(why); };
-        auto w = std::make_unique<MDIForm1>(env);
-        w->MDIForm_Load();
-        w->show();
-        return w;
+        return LoadedMainWindow(
+            m_dir->path(), devices, [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
     }
 
     // The probe answers like the 2400 baud wire, with a different value for every command.
@@ -664,11 +643,8 @@ private:
     // A main window with the simulated probe as COM7, selected.
     std::unique_ptr<MDIForm1> probeWindow()
     {
-        if (!m_sim.start({"--battery", "480"}))
-            return nullptr;
-        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        return w;
+        return ProbeMainWindow(
+            m_sim, m_dir->path(), [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -48,8 +48,8 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
-    QString programDir() const override { return m_programDir; }
-    void setProgramDir(const QString& dir) { m_programDir = dir; }
+    QString programDir() const override { return programDirectory; }
+    void setProgramDir(const QString& dir) { programDirectory = dir; }
 
     QString panelText(int panel) const override { return panels.value(panel); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
@@ -85,6 +85,7 @@ public:
     QStringList notices;
     QMap<int, QString> panels;
     std::optional<QString> batteryWarning; // the caption while shown
+    QString programDirectory;
 
 private:
     QWidget m_owner;
@@ -92,5 +93,4 @@ private:
     mutable kavelo::ProbeLink m_link;
     kavelo::SerialDeviceMap m_devices;
     QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
-    QString m_programDir;
 };

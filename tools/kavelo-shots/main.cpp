@@ -1,11 +1,15 @@
-// Renders the program's windows to PNG files (start window, main window, and the display
-// window during a demo run, the calibration editor, the diagnosis panel), the way the user sees them, without a display:
+// Renders the program's windows to PNG files (start window, main window, the display window
+// during a demo run, the calibration editor, the diagnosis panel, and the grid window while
+// measuring and with nine demo readings and their map), the way the user sees them, without a
+// display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
 #include "display/frmdisplay.h"
+#include "grid/frmrfmess.h"
+#include "platform/clicklabel.h"
 #include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
 #include "service/frmwtest.h"
@@ -120,5 +124,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
         saved = false;
     }
+    // The grid in demo mode: a reading at each of the nine points, then "Grafik".
+    main->imgMenu_Click(4);
+    main->imgMenu_Click(5);
+    auto* grid = dynamic_cast<frmRFMess*>(main->measuringWindow());
+    if (!grid) {
+        std::fprintf(stderr, "kavelo-shots: the grid window did not open\n");
+        return 1;
+    }
+    for (int k = 1; k <= 9; ++k) {
+        grid->lblMessPunkt_MouseMove(k);
+        grid->imgWuerfel_Click();
+    }
+    grid->lblMessPunkt_MouseMove(5);
+    Settle();
+    saved = Save(grid, out, QStringLiteral("frmRFMess-measuring")) && saved;
+    main->imgMenu_Click(6);
+    grid->cmdDrawPicture_Click();
+    Settle();
+    saved = Save(grid, out, QStringLiteral("frmRFMess")) && saved;
+    saved = Save(main, out, QStringLiteral("MDIForm1-grid")) && saved;
     return saved ? 0 : 1;
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QPixmap>
+
+namespace kavelo {
+
+// The grid window's measuring cursor: the probe's cube with its three axes, drawn at run time
+// like the program's other pictures, on a transparent ground.
+QPixmap CubeCursorPicture(int size);
+
+} // namespace kavelo

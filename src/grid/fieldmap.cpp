@@ -1,0 +1,184 @@
+#include "grid/fieldmap.h"
+
+#include "measurement/displayformat.h"
+#include "shell/sharedstate.h"
+
+#include <cmath>
+
+namespace kavelo {
+
+namespace {
+
+// A cell by its corner points (indices into the point table): bottom-left, top-left,
+// bottom-right, top-right. Upper left, upper right, lower left, lower right.
+struct Cell {
+    std::size_t bl, tl, br, tr;
+};
+constexpr std::array<Cell, 4> Cells{{{1, 0, 4, 3}, {4, 3, 7, 6}, {2, 1, 5, 4}, {5, 4, 8, 7}}};
+
+bool Inside(const GridPointTable& p, const Cell& c, float x, float y)
+{
+    return p[c.tl].x < x && x < p[c.tr].x && p[c.tl].y < y && y < p[c.bl].y;
+}
+
+float Interpolate(const GridPointTable& p, const Cell& c, float x, float y)
+{
+    float v = 0;
+    BilinearInterpolation(v, x, y, p[c.bl].value, p[c.bl].x, p[c.bl].y, p[c.tl].value, p[c.tl].x, p[c.tl].y,
+                          p[c.br].value, p[c.br].x, p[c.br].y, p[c.tr].value, p[c.tr].x, p[c.tr].y);
+    return v;
+}
+
+// The two row runs of a column: from the row under the top points to the middle row, then
+// from the middle row to the row above the bottom points (the middle row twice).
+struct RowRuns {
+    float firstFrom, firstTo, secondFrom, secondTo;
+};
+RowRuns RowRunsOf(const GridPointTable& p)
+{
+    return {float(RoundEven(p[0].y) + 1), float(RoundEven(p[1].y)), float(RoundEven(p[1].y)),
+            float(RoundEven(p[2].y) - 1)};
+}
+
+} // namespace
+
+GridPointTable GridPointCoordinates()
+{
+    const float s = GridUnitX;
+    const float t = GridUnitY;
+    const float xs[] = {s * 10.0f, s * 100.0f, s * 190.0f};
+    const float ys[] = {t * 10.0f, t * 50.0f, t * 90.0f};
+    GridPointTable points{};
+    for (std::size_t k = 0; k < 9; ++k) {
+        points[k].x = xs[k / 3];
+        points[k].y = ys[k % 3];
+    }
+    return points;
+}
+
+int RoundEven(float v)
+{
+    return int(std::nearbyint(v));
+}
+
+void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float /*x2*/,
+                           float y2, float Q3, float x3, float /*y3*/, float Q4, float /*x4*/, float /*y4*/)
+{
+    const float m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
+    const float o = float((double(y2) - double(y)) / (double(y2) - double(y1)));
+    const float om = 1.0f - m;
+    const float oo = 1.0f - o;
+    result = float(double(oo) * m * Q2 + double(o) * m * Q1 + double(o) * om * Q3 + double(om) * oo * Q4);
+}
+
+QString MissingPointList(const std::array<QString, 9>& resultantTexts)
+{
+    QString list;
+    for (std::size_t k = 0; k < 9; ++k)
+        if (resultantTexts[k].isEmpty())
+            list += QString::number(k + 1) + QStringLiteral(", ");
+    return list;
+}
+
+float GridValueOf(QString text, int decimalCommaFlag, int fullScale)
+{
+    if (text == GridOverflowText)
+        return float(fullScale);
+    if (decimalCommaFlag == 0)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return float(LeadingValue(text));
+}
+
+void PaintFieldMapPerPixel(QImage& image, const GridPointTable& points, const ColourScale& scale)
+{
+    const RowRuns runs = RowRunsOf(points);
+    float v = 0.0f;
+    const auto paint = [&](float x, float y) {
+        for (const Cell& cell : Cells)
+            if (Inside(points, cell, x, y))
+                v = Interpolate(points, cell, x, y);
+        const std::int32_t colour = scale.FindCol(v);
+        image.setPixel(RoundEven(x), RoundEven(y), RgbOf(colour));
+    };
+    for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
+        for (float y = runs.firstFrom; y <= runs.firstTo; y += 1.0f)
+            paint(x, y);
+        for (float y = runs.secondFrom; y <= runs.secondTo; y += 1.0f)
+            paint(x, y);
+    }
+}
+
+void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScale& scale)
+{
+    // The same walk with the loops turned inside out: row by row, straight into the picture's
+    // lines. A cell's x factor depends on the column only and its y factor on the row only, so
+    // both are taken once; the products and roundings are those of BilinearInterpolation, so
+    // every pixel gets the colour the per-pixel walk gives it.
+    const RowRuns runs = RowRunsOf(points);
+
+    struct Column {
+        int pixel;
+        int band; // -1 on or outside the grid lines, 0 left cells, 1 right cells
+        double m, om; // the float factors, widened once
+    };
+    std::vector<Column> columns;
+    for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
+        Column c{RoundEven(x), -1, 0.0, 0.0};
+        for (int band = 0; band < 2; ++band) {
+            const float x1 = points[std::size_t(band) * 3].x;
+            const float x3 = points[std::size_t(band) * 3 + 3].x;
+            if (x1 < x && x < x3) {
+                c.band = band;
+                const float m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
+                c.m = m;
+                c.om = 1.0f - m;
+            }
+        }
+        if (c.pixel >= 0 && c.pixel < image.width())
+            columns.push_back(c);
+    }
+
+    // The lowest colour, for pixels in no cell: the carried value starts at 0 and is clamped.
+    float start = 0.0f;
+    const QRgb lowest = RgbOf(scale.FindCol(start));
+
+    const auto paintRow = [&](float y) {
+        const int row = RoundEven(y);
+        if (row < 0 || row >= image.height())
+            return;
+        int band = -1;
+        float o = 0.0f;
+        for (int b = 0; b < 2; ++b) {
+            const float y2 = points[std::size_t(b)].y; // top of the cell
+            const float y1 = points[std::size_t(b) + 1].y; // bottom of the cell
+            if (y2 < y && y < y1) {
+                band = b;
+                o = float((double(y2) - double(y)) / (double(y2) - double(y1)));
+            }
+        }
+        const double od = o;
+        const double oo = 1.0f - o;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        QRgb carried = lowest;
+        for (const Column& c : columns) {
+            if (band < 0 || c.band < 0) {
+                line[c.pixel] = carried;
+                continue;
+            }
+            const std::size_t tl = std::size_t(c.band) * 3 + std::size_t(band);
+            const double Q2 = points[tl].value; // top-left
+            const double Q1 = points[tl + 1].value; // bottom-left
+            const double Q4 = points[tl + 3].value; // top-right
+            const double Q3 = points[tl + 4].value; // bottom-right
+            const float v = float(oo * c.m * Q2 + od * c.m * Q1 + od * c.om * Q3 + c.om * oo * Q4);
+            carried = scale.pixelOf(v);
+            line[c.pixel] = carried;
+        }
+    };
+    for (float y = runs.firstFrom; y <= runs.firstTo; y += 1.0f)
+        paintRow(y);
+    for (float y = runs.secondFrom + 1.0f; y <= runs.secondTo; y += 1.0f)
+        paintRow(y);
+}
+
+} // namespace kavelo

@@ -1,0 +1,598 @@
+#include "grid/frmrfmess.h"
+
+#include "calibration/factors.h"
+#include "grid/cubepicture.h"
+#include "grid/fieldmap.h"
+#include "measurement/displayformat.h"
+#include "notes/notedialog.h"
+#include "platform/clicklabel.h"
+#include "platform/lineshape.h"
+#include "platform/titlelabel.h"
+#include "platform/twips.h"
+#include "platform/windowfont.h"
+#include "shell/mainwindowhost.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int ValueLeft = 750;
+constexpr int ValueStep = 1110;
+constexpr int ValueWidth = 1065;
+constexpr int ValueHeight = 255;
+constexpr std::array<int, 4> ValueTops{1140, 1440, 1740, 2040};
+constexpr int Line1Left = 11010;
+constexpr int Line1Right = 12150;
+constexpr int Line1Top = 1290;
+constexpr int LegendLeft = 690;
+constexpr int LegendTop = 2850;
+constexpr int TickBottom = 3200;
+constexpr int PointLabelSize = 20;
+constexpr int CursorSize = 57;
+const QColor MapBackground(255, 255, 255);
+
+template <typename W> W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    w->setGeometry(TwipsRect(left, top, width, height));
+    return w;
+}
+
+} // namespace
+
+GridMapPicture::GridMapPicture(QWidget* parent)
+    : QWidget(parent)
+    , m_picture(MapWidth, MapHeight, QImage::Format_RGB32)
+{
+    m_picture.fill(MapBackground);
+}
+
+void GridMapPicture::clearPicture()
+{
+    m_picture.fill(MapBackground);
+    update();
+}
+
+void GridMapPicture::paintOnce(const QImage& map)
+{
+    m_once = &map;
+    repaint();
+    m_once = nullptr;
+}
+
+void GridMapPicture::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_once ? *m_once : m_picture);
+}
+
+frmRFMess::frmRFMess(MainWindowHost& host, QWidget* parent)
+    : QWidget(parent)
+    , m_host(host)
+{
+    setObjectName(u"frmRFMess"_s);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    buildElements();
+
+    dialogs.saveFileName = [](QWidget* owner, const QString& title, const QString& folder) {
+        return QFileDialog::getSaveFileName(owner, title, folder, u"Daten(*.dat)"_s);
+    };
+    dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
+        return QFileDialog::getOpenFileName(owner, title, folder, u"Daten(*.dat)"_s);
+    };
+    dialogs.confirm = [](QWidget* owner, const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, u"KAVELO-Error"_s, text, QMessageBox::Ok | QMessageBox::Cancel, owner);
+        return box.exec() == QMessageBox::Ok;
+    };
+    newCycle();
+}
+
+frmRFMess::~frmRFMess()
+{
+    Unload();
+}
+
+void frmRFMess::buildElements()
+{
+    lblWindow = MakeTitleLabel(this);
+    lblWindow->setGeometry(TwipsRect(0, 0, 18375, 495));
+
+    // The value table's frame first, so the table lies on it.
+    Label40[13] = Make<QLabel>(this, u"Label40_13"_s, 120, 570, 10665, 1770);
+    Label40[13]->setText(u"E [V/m]"_s);
+    Label40[13]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label40[13]->setFont(SansFont(10, true));
+    Label40[13]->setStyleSheet(u"#Label40_13 { border: 1px solid #808080; padding: 2px; }"_s);
+    lblMP8 = Make<QLabel>(this, u"lblMP_8"_s, 4890, 600, 1515, 285);
+    lblMP8->setFont(SansFont(10, true));
+    lblMP8->setAlignment(Qt::AlignCenter);
+    for (int n = 1; n <= 9; ++n) {
+        QLabel* header =
+            Make<QLabel>(this, u"Label40_%1"_s.arg(n - 1), ValueLeft + ValueStep * (n - 1), 900, ValueWidth, 195);
+        header->setText(QString::number(n));
+        header->setAlignment(Qt::AlignCenter);
+        header->setFont(SansFont(9, true));
+        Label40[std::size_t(n - 1)] = header;
+    }
+    for (std::size_t row = 0; row < 4; ++row) {
+        QLabel* name = Make<QLabel>(this, u"Label40_%1"_s.arg(9 + row), 150, 1170 + 300 * int(row), 600, 255);
+        name->setFont(SansFont(8, true));
+        Label40[9 + row] = name;
+    }
+    const std::pair<std::array<QLabel*, 10>*, QString> rows[] = {
+        {&lblGes, u"lblGes"_s}, {&lblX, u"lblX"_s}, {&lblY, u"lblY"_s}, {&lblZ, u"lblZ"_s}};
+    for (std::size_t row = 0; row < 4; ++row) {
+        const auto& [labels, name] = rows[row];
+        for (int n = 1; n <= 9; ++n) {
+            const QString objectName = u"%1_%2"_s.arg(name).arg(n);
+            QLabel* value = Make<QLabel>(this, objectName, ValueLeft + ValueStep * (n - 1), ValueTops[row], ValueWidth,
+                                         ValueHeight);
+            value->setAlignment(Qt::AlignCenter);
+            value->setFont(SansFont(12, false));
+            value->setStyleSheet(u"#%1 { background: white; }"_s.arg(objectName));
+            (*labels)[std::size_t(n)] = value;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        optPicture[std::size_t(i)] =
+            Make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
+        connect(optPicture[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { optPicture_Click(i); });
+    }
+    Line1 = new LineShape(this, QColor(0, 0, 128), 2);
+    Line1->setObjectName(u"Line1"_s);
+    cmdDrawPicture = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
+    connect(cmdDrawPicture, &QPushButton::clicked, this, &frmRFMess::cmdDrawPicture_Click);
+    chkMode = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
+    chkMode->setFont(SansFont(8, false));
+    cmdInfo = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
+    cmdInfo->setToolTip(u"Notiz zur Rastermessung"_s);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmRFMess::cmdInfo_Click);
+    const int letterTops[] = {5520, 5790, 6090, 6480};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Label1[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
+        Label1[i]->setFont(SansFont(14, true));
+    }
+    buildLegend();
+    buildPicture();
+
+    lblMsg = Make<QLabel>(this, u"lblMsg"_s, 30, 2850, 11055, 645);
+    lblMsg->setFont(SansFont(24, true));
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
+    lblMsg->hide();
+}
+
+void frmRFMess::buildLegend()
+{
+    imgLegende = Make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
+    imgLegende->setScaledContents(true);
+    imgLegende->setPixmap(QPixmap::fromImage(LegendStrip()));
+    for (std::size_t i = 0; i < Line4.size(); ++i) {
+        Line4[i] = new LineShape(this, Qt::black);
+        Line4[i]->setObjectName(u"Line4_%1"_s.arg(i));
+    }
+    for (std::size_t k = 0; k < lblLegende.size(); ++k) {
+        lblLegende[k] = new QLabel(this);
+        lblLegende[k]->setObjectName(u"lblLegende_%1"_s.arg(k));
+        lblLegende[k]->setAttribute(Qt::WA_TranslucentBackground);
+        lblLegende[k]->setFont(SansFont(9, false));
+    }
+    lblLegende2 = Make<QLabel>(this, u"lblLegende2"_s, 150, 3180, 495, 255);
+    lblLegende2->setText(u"V/m"_s);
+    lblLegende2->setFont(SansFont(9, false));
+}
+
+void frmRFMess::buildPicture()
+{
+    picRF = Make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
+    for (std::size_t i = 1; i <= 3; ++i) {
+        Line3[i] = new LineShape(picRF, Qt::black);
+        Line3[i]->setObjectName(u"Line3_%1"_s.arg(i));
+        Line2[i] = new LineShape(picRF, Qt::black);
+        Line2[i]->setObjectName(u"Line2_%1"_s.arg(i));
+    }
+    imgWuerfel = new ClickLabel(picRF);
+    imgWuerfel->setObjectName(u"imgWürfel"_s);
+    imgWuerfel->setPixmap(CubeCursorPicture(CursorSize));
+    imgWuerfel->resize(CursorSize, CursorSize);
+    imgWuerfel->setCursor(Qt::PointingHandCursor);
+    connect(imgWuerfel, &ClickLabel::clicked, this, &frmRFMess::imgWuerfel_Click);
+    // The point labels lie in front of lines and cursor.
+    for (int k = 1; k <= 9; ++k) {
+        auto* label = new ClickLabel(picRF);
+        label->setObjectName(u"lblMessPunkt_%1"_s.arg(k));
+        label->setText(QString::number(k));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(SansFont(12, true));
+        label->setStyleSheet(u"#lblMessPunkt_%1 { color: white; background: blue; }"_s.arg(k));
+        label->resize(PointLabelSize, PointLabelSize);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        connect(label, &ClickLabel::clicked, this, [this, k] { lblMessPunkt_Click(k); });
+        lblMessPunkt[std::size_t(k)] = label;
+    }
+}
+
+void frmRFMess::newCycle()
+{
+    delete m_cycle;
+    SettingsBar* bar = m_host.settingsBar();
+    m_cycle = new MeasurementCycle(
+        m_host.probeLink(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    m_cycle->setStatusLine(false);
+    connect(m_cycle, &MeasurementCycle::panelText, this,
+            [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
+    connect(m_cycle, &MeasurementCycle::batteryWarning, this,
+            [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
+    connect(m_cycle, &MeasurementCycle::finished, this, &frmRFMess::showReading);
+}
+
+void frmRFMess::Form_Load()
+{
+    // 1. Captions.
+    lblWindow->setText(Text(88));
+    lblMP8->setText(Text(89));
+    cmdDrawPicture->setText(Text(90));
+    chkMode->setText(Text(91));
+    for (std::size_t row = 0; row < 4; ++row)
+        Label40[9 + row]->setText(Text(92 + int(row)));
+    cmdInfo->setText(Text(96));
+    for (std::size_t i = 0; i < 4; ++i)
+        Label1[i]->setText(Text(97 + int(i)));
+    lblMsg->setText(Text(103));
+    lblMsg->setWordWrap(true);
+
+    // 2. The main window's commands this mode offers.
+    for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Start, HostCommand::Stop})
+        m_host.setCommandEnabled(c, true);
+    // 3. Size and place.
+    setFixedSize(Px(13405), Px(9720));
+    move(0, 0);
+    // 4. Colour scale.
+    SetScale();
+    // 5. The cursor waits for a start.
+    imgWuerfel->hide();
+    // 6. Factors for the selection; a refusal is told by the start.
+    ComputeConversionFactors(m_host.settingsBar()->selection());
+    // 7. Point labels and grid lines on their points.
+    const GridPointTable points = GridPointCoordinates();
+    for (std::size_t k = 1; k <= 9; ++k) {
+        const GridPoint& p = points[k - 1];
+        lblMessPunkt[k]->move(RoundEven(p.x - PointLabelSize / 2.0f), RoundEven(p.y - PointLabelSize / 2.0f));
+    }
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const int x = RoundEven(points[(i - 1) * 3].x);
+        const int y = RoundEven(points[i - 1].y);
+        Line3[i]->setLine(QPoint(x, 0), QPoint(x, picRF->height() - 1));
+        Line2[i]->setLine(QPoint(0, y), QPoint(picRF->width() - 1, y));
+    }
+    // 8. Legend ticks and labels.
+    for (std::size_t i = 0; i < Line4.size(); ++i) {
+        const int x = Px(LegendLeft + TwipsPerPixel * LegendTicks[i]);
+        Line4[i]->setLine(QPoint(x, Px(LegendTop)), QPoint(x, Px(TickBottom)));
+    }
+    for (std::size_t k = 0; k < lblLegende.size(); ++k)
+        lblLegende[k]->move(Px(LegendLeft + TwipsPerPixel * LegendTicks[std::size_t(LegendLabelTicks[k])] + 30),
+                            Px(TickBottom));
+    // 9, 10. Cursor on point 1, empty table.
+    m_gridReading = {};
+    for (int n = 1; n <= 9; ++n)
+        for (QLabel* label : {lblGes[std::size_t(n)], lblX[std::size_t(n)], lblY[std::size_t(n)], lblZ[std::size_t(n)]})
+            label->clear();
+    m_selectedPoint = 1;
+    centreCursorOn(1);
+
+    optPicture[0]->setChecked(true);
+    optPicture_Click(0);
+    chkMode->setChecked(true);
+    cmdDrawPicture->setEnabled(false);
+    cmdInfo->setEnabled(false);
+    picRF->clearPicture();
+    raisePointLabels();
+}
+
+void frmRFMess::raisePointLabels()
+{
+    // In front of grid lines and cursor, so a label is always there to choose its point.
+    for (std::size_t k = 1; k <= 9; ++k)
+        lblMessPunkt[k]->raise();
+}
+
+void frmRFMess::setTitle(const QString& title)
+{
+    lblWindow->setText(title);
+}
+
+void frmRFMess::StartMessung()
+{
+    NoteDialog::discard(NoteKind::Grid);
+    cmdDrawPicture->setEnabled(true);
+    cmdInfo->setEnabled(true);
+    imgWuerfel->show();
+    raisePointLabels();
+    SetScale();
+}
+
+void frmRFMess::StopMessung()
+{
+    ++m_run;
+    imgWuerfel->hide();
+}
+
+void frmRFMess::Unload()
+{
+    ++m_run;
+    // Its job on the link is dropped with it; replies still on the wire are read but not used.
+    delete m_cycle;
+    m_cycle = nullptr;
+}
+
+void frmRFMess::closeEvent(QCloseEvent* event)
+{
+    Unload();
+    QWidget::closeEvent(event);
+}
+
+bool frmRFMess::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        for (int k = 1; k <= 9; ++k)
+            if (watched == lblMessPunkt[std::size_t(k)])
+                lblMessPunkt_MouseMove(k);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int frmRFMess::rangeIndex() const
+{
+    return m_host.settingsBar()->cmbMessBereich->currentIndex();
+}
+
+void frmRFMess::SetScale()
+{
+    if (!m_scale.SetScale(rangeIndex()))
+        return;
+    for (std::size_t k = 0; k < lblLegende.size(); ++k) {
+        lblLegende[k]->setText(m_scale.legendTexts[k]);
+        lblLegende[k]->adjustSize();
+    }
+}
+
+void frmRFMess::centreCursorOn(int point)
+{
+    const QLabel* label = lblMessPunkt[std::size_t(point)];
+    imgWuerfel->move(label->x() + label->width() / 2 - CursorSize / 2,
+                     label->y() + label->height() / 2 - CursorSize / 2);
+}
+
+void frmRFMess::lblMessPunkt_MouseMove(int point)
+{
+    m_selectedPoint = point;
+    centreCursorOn(point);
+}
+
+void frmRFMess::lblMessPunkt_Click(int point)
+{
+    centreCursorOn(point);
+}
+
+void frmRFMess::imgWuerfel_Click()
+{
+    // One reading at a time: a click while a reading waits for the probe is ignored, so the
+    // readings of two clicks never mix. The reading belongs to the point chosen at the click.
+    if (!m_cycle || m_cycle->busy() || !imgWuerfel->isVisible())
+        return;
+    m_readingPoint = m_selectedPoint;
+    m_readingRun = m_run;
+    m_cycle->tick();
+}
+
+void frmRFMess::showReading()
+{
+    if (!m_cycle || m_readingRun != m_run)
+        return;
+    m_gridReading = m_cycle->reading();
+    if (rangeIndex() < 0)
+        return;
+    const auto n = std::size_t(m_readingPoint);
+    lblGes[n]->setText(GridValueText(m_gridReading.E, rangeIndex()));
+    const std::tuple<QLabel*, float, int> axes[] = {
+        {lblX[n], m_gridReading.X, 4}, {lblY[n], m_gridReading.Y, 5}, {lblZ[n], m_gridReading.Z, 6}};
+    for (const auto& [label, value, panel] : axes) {
+        label->setText(GridValueText(value, rangeIndex()));
+        if (PanelShowsOverflow(m_host.panelText(panel))) {
+            label->setText(GridOverflowText);
+            lblGes[n]->setText(GridOverflowText);
+        }
+    }
+}
+
+void frmRFMess::optPicture_Click(int index)
+{
+    m_selectedQuantity = index;
+    Line1->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
+}
+
+void frmRFMess::cmdDrawPicture_Click()
+{
+    picRF->clearPicture();
+    imgWuerfel->hide();
+    if (!chkMode->isChecked())
+        lblMsg->hide();
+    InterpField(m_selectedQuantity);
+}
+
+void frmRFMess::showMissing(const QString& list)
+{
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
+                        u"Bearbeitung unmöglich. Es fehlen noch die Messpunkte :"_s + list, QMessageBox::Ok, this);
+    box->setObjectName(u"msgMissingPoints"_s);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void frmRFMess::InterpField(int quantity)
+{
+    std::array<QString, 9> resultants;
+    for (std::size_t k = 0; k < 9; ++k)
+        resultants[k] = lblGes[k + 1]->text();
+    const QString missing = MissingPointList(resultants);
+    if (!missing.isEmpty()) {
+        lblMsg->hide();
+        showMissing(missing);
+        imgWuerfel->show();
+        return;
+    }
+    // The wait message is painted before the map is computed; nothing else runs meanwhile.
+    lblMsg->show();
+    lblMsg->repaint();
+
+    GridPointTable points = GridPointCoordinates();
+    const std::array<QLabel*, 10>* rows[] = {&lblGes, &lblX, &lblY, &lblZ};
+    if (quantity >= 0 && quantity < 4) {
+        const int fullScale = LeadingNumber(m_host.settingsBar()->cmbMessBereich->currentText());
+        for (std::size_t k = 0; k < 9; ++k)
+            points[k].value = GridValueOf((*rows[quantity])[k + 1]->text(), DecimalCommaFlag, fullScale);
+    }
+    if (chkMode->isChecked()) {
+        picRF->clearPicture();
+        PaintFieldMap(picRF->picture(), points, m_scale);
+        picRF->update();
+    } else {
+        QImage map(MapWidth, MapHeight, QImage::Format_RGB32);
+        map.fill(MapBackground);
+        PaintFieldMap(map, points, m_scale);
+        picRF->paintOnce(map);
+    }
+    lblMsg->hide();
+}
+
+GridPointTexts frmRFMess::pointTexts(int point) const
+{
+    const auto n = std::size_t(point);
+    return {lblGes[n]->text(), lblX[n]->text(), lblY[n]->text(), lblZ[n]->text()};
+}
+
+QString frmRFMess::fileFolder() const
+{
+    return QDir(m_host.programDir()).filePath(u"Rastermessung"_s);
+}
+
+GridNote frmRFMess::noteTexts() const
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    return {note.date(), note.place(), note.operatorName(), note.comment()};
+}
+
+void frmRFMess::cmdInfo_Click()
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    note.setSaveAction({});
+    note.showModal(false);
+}
+
+void frmRFMess::saveMeasurement()
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    QPointer<frmRFMess> self(this);
+    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.showModal(true);
+}
+
+bool frmRFMess::AufzeichnungSpeichern()
+{
+    std::array<QString, 9> resultants;
+    for (std::size_t k = 0; k < 9; ++k)
+        resultants[k] = lblGes[k + 1]->text();
+    const QString missing = MissingPointList(resultants);
+    if (!missing.isEmpty() && !dialogs.confirm(this, u"Es fehlen noch die Messpunkte :"_s + missing)) {
+        if (NoteDialog::exists(NoteKind::Grid))
+            NoteDialog::instance(NoteKind::Grid).hide();
+        return false;
+    }
+    // The default folder is made on the first save, so the dialog opens there.
+    QDir().mkpath(fileFolder());
+    const QString path = dialogs.saveFileName(this, u"Rastermessung speichern"_s, fileFolder());
+    if (path.isEmpty())
+        return false;
+
+    GridFileContent content;
+    content.note = noteTexts();
+    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    for (int k = 1; k <= 9; ++k)
+        content.points[std::size_t(k - 1)] = pointTexts(k);
+    if (const auto error = WriteGridFile(path, content)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    return true;
+}
+
+void frmRFMess::openMeasurement()
+{
+    AufzeichnungLaden();
+}
+
+void frmRFMess::AufzeichnungLaden()
+{
+    NoteDialog::discard(NoteKind::Grid);
+    // The stop ends a running measurement: a reading still on the wire is dropped.
+    m_host.imgMenu_Click(6);
+    cmdDrawPicture->setEnabled(true);
+    cmdInfo->setEnabled(true);
+
+    const QString path = dialogs.openFileName(this, u"Rastermessung öffnen"_s, fileFolder());
+    if (path.isEmpty())
+        return;
+    // The whole file is read and checked before anything changes.
+    const auto read = ReadGridFile(path, DecimalCommaFlag);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return;
+    }
+    const GridFileContent& content = std::get<GridFileContent>(read);
+    NoteDialog::instance(NoteKind::Grid)
+        .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
+    SettingsBar* bar = m_host.settingsBar();
+    if (const auto range = RangeIndexOfFileText(content.rangeText))
+        bar->cmbMessBereich->setCurrentIndex(*range);
+    if (const auto filter = FilterIndexOfFileText(content.filterText))
+        bar->cmbMessFilter->setCurrentIndex(*filter);
+    for (int k = 1; k <= 9; ++k) {
+        const GridPointTexts& texts = content.points[std::size_t(k - 1)];
+        const auto n = std::size_t(k);
+        lblGes[n]->setText(texts[0]);
+        lblX[n]->setText(texts[1]);
+        lblY[n]->setText(texts[2]);
+        lblZ[n]->setText(texts[3]);
+    }
+    SetScale();
+    picRF->clearPicture();
+}
+
+} // namespace kavelo

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "grid/colourscale.h"
+#include "grid/gridfile.h"
+#include "measurement/measurementcycle.h"
+#include "shell/measuringwindow.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace kavelo {
+
+class ClickLabel;
+class LineShape;
+class MainWindowHost;
+
+// The map picture `picRF`: the grid lines, point labels and cursor lie on it as elements; the
+// colour map is its persistent picture, or is painted straight onto the screen once.
+class GridMapPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridMapPicture(QWidget* parent);
+
+    // The persistent picture: kept through repaints, printed and copied with the window.
+    QImage& picture() { return m_picture; }
+    // Removes the stored picture and clears what is on the screen.
+    void clearPicture();
+    // Shows a map on the screen without keeping it: the next repaint of any part loses that
+    // part, and printing and copying do not see it.
+    void paintOnce(const QImage& map);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+    const QImage* m_once = nullptr;
+};
+
+// The grid measurement 3x3: nine points of a rectangular area measured one by one, the value
+// table of their readings, the interpolated colour map with its legend, and the grid file.
+class frmRFMess : public QWidget, public MeasuringWindow {
+    Q_OBJECT
+public:
+    // The file dialogs and the question the window asks; tests answer them.
+    struct Dialogs {
+        std::function<QString(QWidget* parent, const QString& title, const QString& folder)> saveFileName;
+        std::function<QString(QWidget* parent, const QString& title, const QString& folder)> openFileName;
+        // The completeness question before a save: true for OK.
+        std::function<bool(QWidget* parent, const QString& text)> confirm;
+    };
+
+    explicit frmRFMess(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmRFMess() override;
+
+    void Form_Load() override;
+    void setTitle(const QString& title) override;
+    // Empties the note, enables "Grafik" and "Notiz", shows the cursor and takes the scale of
+    // the range.
+    void StartMessung() override;
+    // Hides the cursor; a reading still on the wire is dropped.
+    void StopMessung() override;
+    void Unload() override;
+    QWidget* form() override { return this; }
+    // The main window's save command: the note dialog with its save button.
+    void saveMeasurement() override;
+    // The main window's open command.
+    void openMeasurement() override;
+
+    // Colour breakpoints and legend texts of the range now selected.
+    void SetScale();
+    // Paints the map of a quantity (0 resultant, 1 X, 2 Y, 3 Z) or tells which points are
+    // missing.
+    void InterpField(int quantity);
+    // Writes the grid file; true when it was written.
+    bool AufzeichnungSpeichern();
+    void AufzeichnungLaden();
+
+    // Event handlers.
+    void lblMessPunkt_MouseMove(int point);
+    void lblMessPunkt_Click(int point);
+    void imgWuerfel_Click();
+    void optPicture_Click(int index);
+    void cmdDrawPicture_Click();
+    void cmdInfo_Click();
+
+    int selectedPoint() const { return m_selectedPoint; }
+    int selectedQuantity() const { return m_selectedQuantity; }
+    const CycleReading& gridReading() const { return m_gridReading; }
+    const ColourScale& colourScale() const { return m_scale; }
+    // The window's cycle; null once the window is unloaded.
+    MeasurementCycle* cycle() const { return m_cycle; }
+    // The four texts of a point's column (1..9).
+    GridPointTexts pointTexts(int point) const;
+
+    Dialogs dialogs;
+
+    QLabel* lblWindow = nullptr;
+    std::array<QLabel*, 14> Label40{}; // 0..8 column numbers, 9..12 row names, 13 frame
+    QLabel* lblMP8 = nullptr;
+    std::array<QLabel*, 10> lblGes{}; // 1..9
+    std::array<QLabel*, 10> lblX{};
+    std::array<QLabel*, 10> lblY{};
+    std::array<QLabel*, 10> lblZ{};
+    std::array<QRadioButton*, 4> optPicture{};
+    LineShape* Line1 = nullptr;
+    QPushButton* cmdDrawPicture = nullptr;
+    QCheckBox* chkMode = nullptr;
+    QLabel* imgLegende = nullptr;
+    std::array<LineShape*, 19> Line4{};
+    std::array<QLabel*, 5> lblLegende{};
+    QLabel* lblLegende2 = nullptr;
+    QLabel* lblMsg = nullptr;
+    GridMapPicture* picRF = nullptr;
+    std::array<ClickLabel*, 10> lblMessPunkt{}; // 1..9
+    std::array<LineShape*, 4> Line2{}; // 1..3 horizontal
+    std::array<LineShape*, 4> Line3{}; // 1..3 vertical
+    ClickLabel* imgWuerfel = nullptr;
+    std::array<QLabel*, 4> Label1{};
+    QPushButton* cmdInfo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildElements();
+    void buildLegend();
+    void buildPicture();
+    void newCycle();
+    void showReading();
+    void centreCursorOn(int point);
+    void raisePointLabels();
+    int rangeIndex() const;
+    GridNote noteTexts() const;
+    void showMissing(const QString& list);
+    void showSaveFailure(const QString& message);
+    QString fileFolder() const;
+
+    MainWindowHost& m_host;
+    MeasurementCycle* m_cycle = nullptr;
+    ColourScale m_scale;
+    CycleReading m_gridReading;
+    int m_selectedPoint = 1;
+    int m_selectedQuantity = 0;
+    // The point a reading on the wire belongs to, and the run it was taken in: a stop, a file
+    // load or an unload drops it.
+    int m_readingPoint = 1;
+    unsigned m_readingRun = 0;
+    unsigned m_run = 0;
+};
+
+} // namespace kavelo

@@ -1,0 +1,161 @@
+#include "grid/gridfile.h"
+
+#include "platform/textlines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const Codec = "windows-1252";
+const QString Rule = u"-----------"_s;
+
+QString OneLine(QString text)
+{
+    text.replace(u"\r\n"_s, u" "_s);
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString AfterFirstTab(const QString& line)
+{
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? line : line.mid(tab + 1);
+}
+
+QString Incomplete(const QString& fileName, const QString& why)
+{
+    return u"Die Datei \"%1\" ist keine vollständige Rastermessung und wurde nicht geladen.\n%2"_s.arg(fileName, why);
+}
+
+} // namespace
+
+QByteArray GridFileBytes(const GridFileContent& content)
+{
+    QStringList lines{
+        u"Messung    \tRastermessung 3x3"_s,
+        u"Software V.\t2.0"_s,
+        u"Datum      \t"_s + OneLine(content.note.date),
+        u"Ort        \t"_s + OneLine(content.note.place),
+        u"Bearbeiter \t"_s + OneLine(content.note.who),
+        u"Kommentar  \t"_s + OneLine(content.note.comment),
+        Rule,
+        u"Bereich    \t"_s + OneLine(content.rangeText),
+        u"Filter     \t"_s + OneLine(content.filterText),
+        Rule,
+        u"MesspunktNr\tErsatz\tX\tY\tZ"_s,
+    };
+    for (std::size_t k = 0; k < 9; ++k) {
+        QString line = u"Messpunkt%1 "_s.arg(k + 1);
+        for (const QString& text : content.points[k])
+            line += QLatin1Char('\t') + OneLine(text);
+        lines << line;
+    }
+    QStringEncoder encode(Codec);
+    QByteArray bytes;
+    for (const QString& line : std::as_const(lines))
+        bytes += QByteArray(encode(line)) + "\r\n";
+    return bytes;
+}
+
+std::optional<QString> WriteGridFile(const QString& path, const GridFileContent& content)
+{
+    const auto failed = [&path](const QString& why) {
+        return u"Die Rastermessung kann nicht als \"%1\" gespeichert werden.\n%2"_s.arg(QFileInfo(path).filePath(),
+                                                                                        why);
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    const QByteArray bytes = GridFileBytes(content);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return failed(file.errorString());
+    }
+    if (!file.commit())
+        return failed(file.errorString());
+    return std::nullopt;
+}
+
+std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, int decimalCommaFlag,
+                                                     const QString& fileName)
+{
+    const QList<QByteArray> raw = SplitTextLines(bytes);
+    if (raw.isEmpty())
+        return Incomplete(fileName, u"Die Datei ist leer."_s);
+    QStringDecoder decode(Codec);
+    QStringList lines;
+    for (const QByteArray& line : raw.mid(0, GridFileLines))
+        lines << QString(decode(line));
+    if (lines.size() < GridFileLines)
+        return Incomplete(
+            fileName,
+            u"Sie endet nach Zeile %1; eine Rastermessung hat %2 Zeilen."_s.arg(lines.size()).arg(GridFileLines));
+
+    GridFileContent content;
+    content.note = {AfterFirstTab(lines[2]), AfterFirstTab(lines[3]), AfterFirstTab(lines[4]), AfterFirstTab(lines[5])};
+    content.rangeText = AfterFirstTab(lines[7]);
+    content.filterText = AfterFirstTab(lines[8]);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const int lineNumber = GridFirstPointLine + int(k);
+        const QString& line = lines[lineNumber - 1];
+        const qsizetype tabs = line.count(QLatin1Char('\t'));
+        if (tabs < 4)
+            return Incomplete(
+                fileName,
+                u"Zeile %1 (Messpunkt %2) hat %3 Tabulatoren statt 4."_s.arg(lineNumber).arg(k + 1).arg(tabs));
+        // Everything after the fourth tab is the Z text.
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        GridPointTexts texts{fields[1], fields[2], fields[3], fields.mid(4).join(QLatin1Char('\t'))};
+        for (QString& text : texts) {
+            if (decimalCommaFlag == 0)
+                text.replace(QLatin1Char('.'), QLatin1Char(','));
+            else
+                text.replace(QLatin1Char(','), QLatin1Char('.'));
+        }
+        content.points[k] = texts;
+    }
+    return content;
+}
+
+std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
+    return ParseGridFile(bytes, decimalCommaFlag, path);
+}
+
+std::optional<int> RangeIndexOfFileText(const QString& text)
+{
+    const QString names[] = {u"1000 V/m"_s, u"100 V/m"_s, u"10 V/m"_s};
+    for (int i = 0; i < 3; ++i)
+        if (text == names[i])
+            return i;
+    return std::nullopt;
+}
+
+std::optional<int> FilterIndexOfFileText(const QString& text)
+{
+    // Only the German word selects broadband: a file written in another language leaves the
+    // filter as it is.
+    const QString names[] = {u"f < 30 Hz"_s, u"f < 70 Hz"_s, u"f > 2 kHz"_s, u"Breitband"_s};
+    for (int i = 0; i < 4; ++i)
+        if (text == names[i])
+            return i;
+    return std::nullopt;
+}
+
+} // namespace kavelo

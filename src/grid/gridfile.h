@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <variant>
+
+namespace kavelo {
+
+// The note of a measurement: the four texts of the note dialog.
+struct GridNote {
+    QString date;
+    QString place;
+    QString who;
+    QString comment;
+};
+
+// The four value-table texts of one grid point: resultant, X, Y, Z.
+using GridPointTexts = std::array<QString, 4>;
+
+// What a grid file holds: the note, the range and filter texts of the settings bar (trimmed),
+// and the value-table texts of the points 1 to 9.
+struct GridFileContent {
+    GridNote note;
+    QString rangeText;
+    QString filterText;
+    std::array<GridPointTexts, 9> points;
+};
+
+inline constexpr int GridFileLines = 20;
+inline constexpr int GridFirstPointLine = 12;
+
+// The file as it is written: 20 lines, Windows-1252, each ended by CR LF. A line break in a
+// note text becomes a blank, so every text stays on its own line.
+QByteArray GridFileBytes(const GridFileContent& content);
+
+// Writes the file to a temporary file beside `path` and renames it into place, so a failure
+// leaves no half-written file and an older file unchanged. Returns the message for the user
+// (naming the file and the reason) when it failed.
+std::optional<QString> WriteGridFile(const QString& path, const GridFileContent& content);
+
+// Reads the whole file. The texts are taken as they stand except that the numbers of the point
+// lines get the reader's decimal separator (decimalCommaFlag 0: comma, 1: point). A file that
+// cannot be read, ends before its 20th line or has a point line with fewer than four tabs
+// gives the message for the user, naming the file, the line and what is wrong with it.
+std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, int decimalCommaFlag,
+                                                     const QString& fileName);
+std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag);
+
+// The settings bar index a file's range or filter text selects; nullopt for a text no entry
+// has (the selection then stays as it is).
+std::optional<int> RangeIndexOfFileText(const QString& text);
+std::optional<int> FilterIndexOfFileText(const QString& text);
+
+} // namespace kavelo

@@ -1,0 +1,450 @@
+// Grid mode through the main window: choice, start and stop, one reading a click (demo and the
+// simulated probe on the wire), a click while a reading waits, a stop mid-reading, the map and
+// its missing points, the note and the grid file, copy and print with the map.
+#include "../support/mainwindowtest.h"
+#include "../support/simprobe.h"
+#include "../support/windowtest.h"
+
+#include "app/mdiform1.h"
+#include "calibration/factors.h"
+#include "grid/fieldmap.h"
+#include "grid/frmrfmess.h"
+#include "notes/notedialog.h"
+#include "platform/clicklabel.h"
+#include "platform/lineshape.h"
+#include "probe/probelink.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace kavelo;
+
+namespace {
+
+const QStringList ReadingCommands{"MX", "MY", "MZ", "RS", "MB"};
+
+QStringList Column(const frmRFMess* g, int point)
+{
+    const GridPointTexts t = g->pointTexts(point);
+    return {t[0], t[1], t[2], t[3]};
+}
+
+QStringList AllTexts(const frmRFMess* g)
+{
+    QStringList all;
+    for (int k = 1; k <= 9; ++k)
+        all += Column(g, k);
+    return all;
+}
+
+// Fills the value table with whole numbers as the file reader would.
+void FillTable(frmRFMess* g, const std::array<QString, 9>& resultants)
+{
+    for (std::size_t k = 1; k <= 9; ++k) {
+        g->lblGes[k]->setText(resultants[k - 1]);
+        g->lblX[k]->setText(resultants[k - 1]);
+        g->lblY[k]->setText(QStringLiteral("0"));
+        g->lblZ[k]->setText(QStringLiteral("0"));
+    }
+}
+
+// One reading at point k, chosen by moving the mouse onto its label.
+void ReadAt(frmRFMess* g, int k)
+{
+    QTest::mouseMove(g->lblMessPunkt[std::size_t(k)]);
+    QCOMPARE(g->selectedPoint(), k);
+    QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+// The cursor's 57 pixels centre on a label's 20 within half a pixel.
+bool CentredOn(const QWidget* cursor, const QWidget* label)
+{
+    const QPointF d = QRectF(cursor->geometry()).center() - QRectF(label->geometry()).center();
+    return std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5;
+}
+
+bool MapIsEmpty(frmRFMess* g)
+{
+    QImage white(g->picRF->picture().size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    return g->picRF->picture() == white;
+}
+
+} // namespace
+
+class TestGridMode : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        FreshProgramState();
+        DecimalCommaFlag = 0;
+        m_dir = ProgramDir();
+    }
+    void cleanup()
+    {
+        NoteDialog::discard(NoteKind::Grid);
+        DeleteTopLevelWindows();
+        m_sim.stop();
+    }
+
+    void choiceStartReadingStop()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->mnuAnwRechteck->trigger();
+        QCOMPARE(MeasurementMode, 2);
+        auto* g = grid(w.get());
+        QVERIFY(g && g->isVisible());
+        QCOMPARE(g->lblWindow->text(), "Rastermessung 3x3");
+        QVERIFY(AllTexts(g).join("").isEmpty());
+        QCOMPARE(AllTexts(g).size(), 36);
+        QVERIFY(!g->imgWuerfel->isVisibleTo(g));
+        QVERIFY(!g->cmdDrawPicture->isEnabled() && !g->cmdInfo->isEnabled());
+        QVERIFY(g->chkMode->isChecked() && g->optPicture[0]->isChecked());
+        QCOMPARE(g->selectedPoint(), 1);
+        QCOMPARE(g->cmdDrawPicture->text(), "Grafik");
+        QCOMPARE(g->lblLegende[0]->text(), "<1"); // the starting range, 100 V/m
+        QVERIFY(w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuDrucken->isEnabled());
+        // The cursor sits centred on point 1.
+        QVERIFY(CentredOn(g->imgWuerfel, g->lblMessPunkt[1]));
+
+        w->imgMenu_Click(5);
+        g = grid(w.get());
+        QVERIFY(g->imgWuerfel->isVisibleTo(g));
+        QVERIFY(g->cmdDrawPicture->isEnabled() && g->cmdInfo->isEnabled());
+        QVERIFY(!w->tlbReplay->isEnabled() && !w->imgMenu[5]->isEnabled());
+
+        // Across points 3, 6 and 8: the reading goes to the last one.
+        for (int k : {3, 6, 8})
+            QTest::mouseMove(g->lblMessPunkt[std::size_t(k)]);
+        QCOMPARE(g->selectedPoint(), 8);
+        QVERIFY(CentredOn(g->imgWuerfel, g->lblMessPunkt[8]));
+        QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+        const QStringList col = Column(g, 8);
+        QVERIFY(!col[0].isEmpty() && !col[1].isEmpty() && !col[2].isEmpty() && !col[3].isEmpty());
+        QVERIFY(col[0].contains(',')); // range 100 V/m: one decimal
+        QCOMPARE(Column(g, 3), QStringList(4, QString()));
+        // A second reading replaces the column.
+        const float first = g->gridReading().E;
+        QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(g->gridReading().E != first);
+        QCOMPARE(Column(g, 8)[0], QString::number(g->gridReading().E, 'f', 1).replace('.', ','));
+
+        // "Notiz" shows the note without its save button; the texts stay when it closes.
+        bool saveShown = true;
+        QTimer::singleShot(0, [&saveShown] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            saveShown = note.cmdSpeichern->isVisible();
+            note.txtWho->setText("M. Muster");
+            note.cmdAbbrechen->click();
+        });
+        QTest::mouseClick(g->cmdInfo, Qt::LeftButton);
+        QVERIFY(!saveShown);
+        QCOMPARE(NoteDialog::instance(NoteKind::Grid).operatorName(), "M. Muster");
+
+        // The quantity option moves the start of the marker line.
+        QTest::mouseClick(g->optPicture[2], Qt::LeftButton);
+        QCOMPARE(g->selectedQuantity(), 2);
+        QCOMPARE(g->Line1->from().y(), (1290 + 600 + 7) / 15);
+
+        w->imgMenu_Click(6);
+        QVERIFY(!g->imgWuerfel->isVisibleTo(g));
+        QVERIFY(w->tlbReplay->isEnabled() && w->imgMenu[5]->isEnabled());
+        QVERIFY(!Column(g, 8)[0].isEmpty());
+    }
+
+    // The nine readings from the simulated probe on the wire, at range 100 V/m.
+    void nineReadingsFromTheProbe()
+    {
+        auto w = probeWindow();
+        QVERIFY(w);
+        QVERIFY(m_sim.control("x 500") && m_sim.control("y 120") && m_sim.control("z 30"));
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+        w->imgMenu_Click(4);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        auto* g = grid(w.get());
+        m_sim.clearCommands();
+        for (int k = 1; k <= 9; ++k) {
+            QVERIFY(m_sim.control(QStringLiteral("x %1").arg(100 * k)));
+            ReadAt(g, k);
+            QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
+        }
+        QStringList expected;
+        for (int k = 0; k < 9; ++k)
+            expected += ReadingCommands;
+        QCOMPARE(m_sim.commands(), expected);
+        QCOMPARE(Column(g, 1), (QStringList{"15,9", "10,0", "12,0", "3,0"}));
+        QCOMPARE(Column(g, 5), (QStringList{"51,5", "50,0", "12,0", "3,0"}));
+        QCOMPARE(Column(g, 9)[1], "90,0");
+        QCOMPARE(w->panel(4)->text(), "900");
+        QCOMPARE(w->panel(7)->text(), "Ubat=4,80 V");
+
+        // An overflowing X marks its own text and the resultant.
+        QVERIFY(m_sim.control("x 1023"));
+        ReadAt(g, 2);
+        QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
+        QCOMPARE(Column(g, 2), (QStringList{"OVERFL", "OVERFL", "12,0", "3,0"}));
+    }
+
+    // A click while a reading waits is ignored; a stop while it waits drops it.
+    void clicksWhileAReadingWaits()
+    {
+        auto w = probeWindow();
+        QVERIFY(w);
+        QVERIFY(m_sim.control("pace on") && m_sim.control("x 500"));
+        w->imgMenu_Click(4);
+        w->imgMenu_Click(5);
+        QTRY_VERIFY(!w->probeLink()->busy());
+        auto* g = grid(w.get());
+        m_sim.clearCommands();
+
+        ReadAt(g, 4);
+        QVERIFY(g->cycle()->busy());
+        ReadAt(g, 7); // ignored: the first reading still waits
+        QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
+        QCOMPARE(m_sim.commands(), ReadingCommands);
+        QCOMPARE(Column(g, 4)[1], "50,0");
+        QCOMPARE(Column(g, 7), QStringList(4, QString()));
+        QCOMPARE(g->selectedPoint(), 7);
+
+        // A stop while the reply is on the wire: nothing is stored.
+        QVERIFY(m_sim.control("x 700"));
+        ReadAt(g, 7);
+        QVERIFY(g->cycle()->busy());
+        w->imgMenu_Click(6);
+        QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
+        QCOMPARE(Column(g, 7), QStringList(4, QString()));
+        QCOMPARE(Column(g, 4)[1], "50,0");
+    }
+
+    void mapWithMissingAndAllPoints()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        w->imgMenu_Click(4);
+        w->imgMenu_Click(5);
+        auto* g = grid(w.get());
+        FillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
+        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        QCOMPARE(NoticeTexts(g),
+                 QStringList{QString::fromUtf8("Bearbeitung unmöglich. Es fehlen noch die Messpunkte :5, ")});
+        QVERIFY(MapIsEmpty(g));
+        QVERIFY(g->imgWuerfel->isVisibleTo(g));
+        qDeleteAll(g->findChildren<QMessageBox*>());
+
+        // All nine equal: one colour, the first column the lowest of the scale.
+        FillTable(g, {"85", "85", "85", "85", "85", "85", "85", "85", "85"});
+        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        QVERIFY(NoticeTexts(g).isEmpty());
+        QVERIFY(!g->imgWuerfel->isVisibleTo(g) && !g->lblMsg->isVisibleTo(g));
+        QCOMPARE(QColor(g->picRF->picture().pixel(200, 100)), QColor(254, 213, 4));
+        QCOMPARE(QColor(g->picRF->picture().pixel(33, 100)), QColor(255, 255, 255));
+
+        // Copy and print take the map with the window.
+        w->mnuCopy->trigger();
+        const QImage copied = QGuiApplication::clipboard()->image();
+        QCOMPARE(copied.size(), g->size());
+        const QPoint inMap = g->picRF->geometry().topLeft() + QPoint(200, 100);
+        QCOMPARE(QColor(copied.pixel(inMap)), QColor(254, 213, 4));
+        const QString pdf = m_dir->filePath("print.pdf");
+        m_printer = [pdf](QString*) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        };
+        w->tlbDrucken->trigger();
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+
+        // Direct painting: on the screen once, not in the picture, not in a copy.
+        g->chkMode->setChecked(false);
+        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        QVERIFY(MapIsEmpty(g));
+        w->mnuCopy->trigger();
+        QCOMPARE(QColor(QGuiApplication::clipboard()->image().pixel(inMap)), QColor(255, 255, 255));
+
+        // "OVERFL" in the Z row counts with the full scale.
+        g->chkMode->setChecked(true);
+        g->lblZ[9]->setText("OVERFL");
+        QTest::mouseClick(g->optPicture[3], Qt::LeftButton);
+        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        const QColor corner(g->picRF->picture().pixel(631, 298));
+        QVERIFY2(corner.red() == 0 && corner.green() == 0 && corner.blue() < 20, qPrintable(corner.name()));
+        QCOMPARE(QColor(g->picRF->picture().pixel(100, 60)), QColor(255, 255, 255)); // Z 0 far from it
+    }
+
+    void saveAndLoad_data()
+    {
+        QTest::addColumn<int>("decimalCommaFlag");
+        QTest::newRow("comma") << 0;
+        QTest::newRow("point") << 1;
+    }
+    void saveAndLoad()
+    {
+        QFETCH(int, decimalCommaFlag);
+        // The main window takes the separator from the user's number format.
+        if (decimalCommaFlag == 1)
+            QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto w = loadedWindow(SerialDeviceMap());
+        QCOMPARE(DecimalCommaFlag, decimalCommaFlag);
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(2);
+        w->settingsBar()->cmbMessFilter->setCurrentIndex(3);
+        w->imgMenu_Click(4);
+        w->imgMenu_Click(5);
+        auto* g = grid(w.get());
+        for (int k : {1, 2, 4, 5, 6, 7, 9})
+            ReadAt(g, k);
+        const QStringList before = AllTexts(g);
+        QVERIFY(before[0].contains(decimalCommaFlag == 0 ? ',' : '.'));
+        w->imgMenu_Click(6);
+
+        // Cancel in the completeness question: no file dialog, no file, the note hidden.
+        QStringList asked;
+        QString fileDialogTitle;
+        const QString path = m_dir->filePath("Rastermessung/messung.dat");
+        g->dialogs.confirm = [&](QWidget*, const QString& text) {
+            asked << text;
+            return false;
+        };
+        g->dialogs.saveFileName = [&](QWidget*, const QString& title, const QString& folder) {
+            fileDialogTitle = title;
+            return QDir(folder).filePath("messung.dat");
+        };
+        saveThroughNote(w.get(), "Halle 3\nTor 2");
+        QCOMPARE(asked, QStringList{"Es fehlen noch die Messpunkte :3, 8, "});
+        QVERIFY(fileDialogTitle.isEmpty());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!NoteDialog::instance(NoteKind::Grid).isVisible());
+
+        // OK: saved with points 3 and 8 empty.
+        g->dialogs.confirm = [](QWidget*, const QString&) { return true; };
+        saveThroughNote(w.get(), "Halle 3\nTor 2");
+        QCOMPARE(fileDialogTitle, "Rastermessung speichern");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 21);
+        QCOMPARE(lines[3], QByteArray("Ort        \tHalle 3 Tor 2\r"));
+        QCOMPARE(lines[7], QByteArray("Bereich    \t10 V/m\r"));
+        QCOMPARE(lines[8], QByteArray("Filter     \tBreitband\r"));
+        QCOMPARE(lines[13], QByteArray("Messpunkt3 \t\t\t\t\r"));
+
+        // Load it back into a fresh window with other selections.
+        w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        w->settingsBar()->cmbMessFilter->setCurrentIndex(0);
+        w->imgMenu_Click(4);
+        g = grid(w.get());
+        QVERIFY(AllTexts(g).join("").isEmpty());
+        g->dialogs.openFileName = [&](QWidget*, const QString& title, const QString&) {
+            fileDialogTitle = title;
+            return path;
+        };
+        w->tlbReplay->trigger();
+        QCOMPARE(fileDialogTitle, QString::fromUtf8("Rastermessung öffnen"));
+        QCOMPARE(AllTexts(g), before);
+        QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->cmbMessFilter->currentIndex(), 3);
+        QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
+        QCOMPARE(g->lblLegende[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
+        QVERIFY(g->cmdDrawPicture->isEnabled() && g->cmdInfo->isEnabled());
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+    }
+
+    // A file that cannot be read completely changes nothing and names its line.
+    void incompleteFileChangesNothing()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(4);
+        w->imgMenu_Click(5);
+        auto* g = grid(w.get());
+        FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        const QStringList before = AllTexts(g);
+        g->chkMode->setChecked(true);
+        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        const QImage map = g->picRF->picture();
+        w->imgMenu_Click(6); // opening waits for the stop
+        w->settingsBar()->cmbMessFilter->setCurrentIndex(2);
+
+        const QString cut = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../grid/data/fewtabs.dat"));
+        g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return cut; };
+        w->tlbReplay->trigger();
+        QCOMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY2(NoticeTexts(w.get()).first().contains("Zeile 16 (Messpunkt 5)"),
+                 qPrintable(NoticeTexts(w.get()).first()));
+        QCOMPARE(AllTexts(g), before);
+        QCOMPARE(w->settingsBar()->cmbMessFilter->currentIndex(), 2);
+        QCOMPARE(g->picRF->picture(), map);
+    }
+
+    // A save that fails tells the file and the reason and keeps the note open.
+    void failedSaveIsTold()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(4);
+        auto* g = grid(w.get());
+        FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        const QString bad = m_dir->filePath("fehlt/messung.dat");
+        g->dialogs.saveFileName = [&](QWidget*, const QString&, const QString&) { return bad; };
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            note.cmdSpeichern->click();
+            stayedOpen = note.isVisible();
+            note.cmdAbbrechen->click();
+        });
+        w->tlbSpeichern->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY(NoticeTexts(w.get()).first().contains(bad));
+    }
+
+private:
+    frmRFMess* grid(MDIForm1* w) { return dynamic_cast<frmRFMess*>(w->measuringWindow()); }
+
+    // The main window's save command with a place typed into the note, then its save button.
+    void saveThroughNote(MDIForm1* w, const QString& place)
+    {
+        QTimer::singleShot(0, [place] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            QVERIFY(note.cmdSpeichern->isVisible());
+            note.txtLoc->setText(place);
+            note.cmdSpeichern->click();
+            if (note.isVisible())
+                note.cmdAbbrechen->click();
+        });
+        w->mnuSpeichern->trigger();
+    }
+
+    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    {
+        return LoadedMainWindow(
+            m_dir->path(), devices, [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
+            [this](QString* why) { return m_printer(why); });
+    }
+
+    std::unique_ptr<MDIForm1> probeWindow()
+    {
+        return ProbeMainWindow(
+            m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
+            [this](QString* why) { return m_printer(why); });
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    SimProbe m_sim;
+    std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) { return std::unique_ptr<QPrinter>(); };
+};
+
+QTEST_MAIN(TestGridMode)
+#include "tst_gridmode.moc"

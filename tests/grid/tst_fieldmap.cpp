@@ -1,0 +1,202 @@
+#include "grid/fieldmap.h"
+#include "shell/sharedstate.h"
+
+#include <QtTest>
+
+using namespace kavelo;
+
+namespace {
+
+using Values = std::array<float, 9>;
+
+GridPointTable PointsWith(const Values& values)
+{
+    GridPointTable points = GridPointCoordinates();
+    for (std::size_t k = 0; k < 9; ++k)
+        points[k].value = values[k];
+    return points;
+}
+
+QImage Blank()
+{
+    QImage image(MapWidth, MapHeight, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    return image;
+}
+
+QColor ColourOf(const ColourScale& scale, float v)
+{
+    return QColor(RgbOf(scale.FindCol(v)));
+}
+
+} // namespace
+
+class TestFieldMap : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void gridPoints();
+    void roundsHalvesToEven();
+    void bilinear_data();
+    void bilinear();
+    void missingPoints_data();
+    void missingPoints();
+    void valueOfText_data();
+    void valueOfText();
+    void allValuesEqual();
+    void overflowCornerTendsToFullScale();
+    void fastWalkEqualsPerPixelWalk_data();
+    void fastWalkEqualsPerPixelWalk();
+};
+
+void TestFieldMap::gridPoints()
+{
+    const GridPointTable p = GridPointCoordinates();
+    QCOMPARE(p[0].x, 33.25f);
+    QCOMPARE(p[0].y, 33.25f);
+    QCOMPARE(p[4].x, 332.5f);
+    QCOMPARE(p[4].y, 166.25f);
+    QCOMPARE(p[8].x, 631.75f);
+    QCOMPARE(p[8].y, 299.25f);
+    QCOMPARE(p[2].x, 33.25f); // point 3: left column, bottom row
+    QCOMPARE(p[6].y, 33.25f); // point 7: right column, top row
+}
+
+void TestFieldMap::roundsHalvesToEven()
+{
+    QCOMPARE(RoundEven(166.25f), 166);
+    QCOMPARE(RoundEven(332.5f), 332);
+    QCOMPARE(RoundEven(333.5f), 334);
+    QCOMPARE(RoundEven(33.25f), 33);
+    QCOMPARE(RoundEven(631.75f), 632);
+}
+
+void TestFieldMap::bilinear_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("expected");
+    // Upper-left cell, values 10, 20, 30, 40 at points 1, 2, 4, 5.
+    QTest::newRow("centre") << 182.875f << 99.75f << 25.0f;
+    QTest::newRow("top-left corner, point 1") << 33.25f << 33.25f << 10.0f;
+    QTest::newRow("bottom-left corner, point 2") << 33.25f << 166.25f << 20.0f;
+    QTest::newRow("top-right corner, point 4") << 332.5f << 33.25f << 30.0f;
+    QTest::newRow("bottom-right corner, point 5") << 332.5f << 166.25f << 40.0f;
+    QTest::newRow("middle of the left edge") << 33.25f << 99.75f << 15.0f;
+}
+
+void TestFieldMap::bilinear()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(float, expected);
+    float result = -1;
+    // bottom-left point 2, top-left point 1, bottom-right point 5, top-right point 4
+    BilinearInterpolation(result, x, y, 20, 33.25f, 166.25f, 10, 33.25f, 33.25f, 40, 332.5f, 166.25f, 30, 332.5f,
+                          33.25f);
+    QCOMPARE(result, expected);
+}
+
+void TestFieldMap::missingPoints_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("complete") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << QString();
+    QTest::newRow("point 5") << QStringList{"1", "2", "3", "4", "", "6", "7", "8", "9"} << QStringLiteral("5, ");
+    QTest::newRow("points 3 and 8") << QStringList{"1", "2", "", "4", "OVERFL", "6", "7", "", "9"}
+                                    << QStringLiteral("3, 8, ");
+    QTest::newRow("none measured") << QStringList(9, QString()) << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, ");
+}
+
+void TestFieldMap::missingPoints()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, list);
+    std::array<QString, 9> row;
+    std::copy(texts.begin(), texts.end(), row.begin());
+    QCOMPARE(MissingPointList(row), list);
+}
+
+void TestFieldMap::valueOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimalCommaFlag");
+    QTest::addColumn<float>("value");
+    QTest::newRow("comma, comma setting") << "12,5" << 0 << 12.5f;
+    QTest::newRow("point, comma setting") << "12.5" << 0 << 12.5f;
+    QTest::newRow("point, point setting") << "12.5" << 1 << 12.5f;
+    QTest::newRow("comma, point setting: whole part") << "12,5" << 1 << 12.0f;
+    QTest::newRow("overflow: full scale") << "OVERFL" << 0 << 100.0f;
+    QTest::newRow("empty") << "" << 1 << 0.0f;
+    QTest::newRow("no number") << "abc" << 1 << 0.0f;
+    QTest::newRow("leading blanks") << "  7" << 1 << 7.0f;
+}
+
+void TestFieldMap::valueOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimalCommaFlag);
+    QFETCH(float, value);
+    QCOMPARE(GridValueOf(text, decimalCommaFlag, 100), value);
+}
+
+void TestFieldMap::allValuesEqual()
+{
+    ColourScale scale;
+    QVERIFY(scale.SetScale(0));
+    QImage image = Blank();
+    PaintFieldMap(image, PointsWith({85, 85, 85, 85, 85, 85, 85, 85, 85}), scale);
+    const QColor c = ColourOf(scale, 85);
+    const QColor lowest = ColourOf(scale, 0);
+    QCOMPARE(c, QColor(254, 213, 4));
+    for (int y = 0; y < MapHeight; ++y) {
+        for (int x = 0; x < MapWidth; ++x) {
+            const QColor got(image.pixel(x, y));
+            const bool painted = x >= 33 && x <= 631 && y >= 34 && y <= 298;
+            const QColor want = !painted ? QColor(1, 2, 3) : x == 33 ? lowest : c;
+            if (got != want)
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1, %2 is %3, not %4").arg(x).arg(y).arg(got.name(), want.name())));
+        }
+    }
+}
+
+void TestFieldMap::overflowCornerTendsToFullScale()
+{
+    // "OVERFL" at point 9 counts with the full scale of 1000 V/m: black in the corner.
+    ColourScale scale;
+    QVERIFY(scale.SetScale(0));
+    const float full = GridValueOf(QStringLiteral("OVERFL"), 0, 1000);
+    QImage image = Blank();
+    PaintFieldMap(image, PointsWith({10, 10, 10, 10, 10, 10, 10, 10, full}), scale);
+    const QColor corner(image.pixel(631, 298));
+    QCOMPARE(corner.red(), 0);
+    QCOMPARE(corner.green(), 0);
+    QVERIFY2(corner.blue() < 20, qPrintable(corner.name()));
+    QCOMPARE(QColor(image.pixel(100, 60)), QColor(255, 255, 255)); // far from it: 10 V/m
+}
+
+void TestFieldMap::fastWalkEqualsPerPixelWalk_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<Values>("values");
+    QTest::newRow("equal") << 0 << Values{85, 85, 85, 85, 85, 85, 85, 85, 85};
+    QTest::newRow("rising") << 0 << Values{5, 50, 500, 20, 200, 1000, 40, 400, 5000};
+    QTest::newRow("10 V/m") << 2 << Values{0.05f, 0.3f, 9.9f, 1.2f, 0.7f, 4.4f, 2, 7, 10};
+    QTest::newRow("100 V/m, uneven") << 1 << Values{7.5f, 1, 99.9f, 3.3f, 50, 12, 0, 70, 23.2f};
+}
+
+void TestFieldMap::fastWalkEqualsPerPixelWalk()
+{
+    QFETCH(int, range);
+    QFETCH(Values, values);
+    ColourScale scale;
+    QVERIFY(scale.SetScale(range));
+    QImage fast = Blank();
+    QImage perPixel = Blank();
+    PaintFieldMap(fast, PointsWith(values), scale);
+    PaintFieldMapPerPixel(perPixel, PointsWith(values), scale);
+    QCOMPARE(fast, perPixel);
+}
+
+QTEST_GUILESS_MAIN(TestFieldMap)
+#include "tst_fieldmap.moc"

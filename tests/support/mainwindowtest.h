@@ -1,0 +1,72 @@
+#pragma once
+
+// The main window as the mode tests open it: on a test's program folder, clock and printer.
+
+#include "simprobe.h"
+
+#include "app/mdiform1.h"
+#include "calibration/factors.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QComboBox>
+#include <QPrinter>
+
+#include <functional>
+#include <memory>
+
+// Factors 1 for every axis, range and filter.
+inline void UnitFactors()
+{
+    kavelo::RangeFactorTable.fill(1.0f);
+    kavelo::FilterFactorTable.fill(1.0f);
+    kavelo::BatteryFactor = 0.01f;
+}
+
+// The shared state as a fresh program has it before a mode is chosen: German texts and number
+// format, no demo, no connection test, unit factors.
+inline void FreshProgramState()
+{
+    kavelo::TextTable = kavelo::Texts{};
+    kavelo::ActivateDesignTexts();
+    kavelo::DemoMode = false;
+    kavelo::ConnectionTestActive = false;
+    kavelo::MeasurementMode = 0;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    UnitFactors();
+}
+
+using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;
+
+// Loaded and shown, with the given serial devices; nothing ends the program.
+inline std::unique_ptr<kavelo::MDIForm1> LoadedMainWindow(const QString& programDir,
+                                                          const kavelo::SerialDeviceMap& devices,
+                                                          std::function<QDateTime()> clock, TestPrinter printer)
+{
+    kavelo::MainWindowEnvironment env;
+    env.programDir = programDir;
+    env.devices = devices;
+    env.clock = std::move(clock);
+    env.endProgram = [] {};
+    env.printer = std::move(printer);
+    auto w = std::make_unique<kavelo::MDIForm1>(env);
+    w->MDIForm_Load();
+    w->show();
+    return w;
+}
+
+// The simulated probe started (battery 4.80 V) and bound to COM7, which the port box selects;
+// null when the simulator does not come up.
+inline std::unique_ptr<kavelo::MDIForm1> ProbeMainWindow(SimProbe& sim, const QString& programDir,
+                                                         std::function<QDateTime()> clock, TestPrinter printer)
+{
+    if (!sim.start({QStringLiteral("--battery"), QStringLiteral("480")}))
+        return nullptr;
+    auto w = LoadedMainWindow(
+        programDir,
+        kavelo::SerialDeviceMap({{QStringLiteral("\\Device\\Serial6"), QStringLiteral("COM7"), sim.devicePath()}}),
+        std::move(clock), std::move(printer));
+    w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+    return w;
+}
