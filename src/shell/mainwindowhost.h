@@ -36,8 +36,6 @@ public:
     virtual QString programDir() const = 0;
     // Date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
-    // The program's directory, where the fixed files (factor files, settings) live.
-    virtual QString programDir() const = 0;
 
     // Status bar panels 1 to 8.
     virtual QString panelText(int panel) const = 0;
