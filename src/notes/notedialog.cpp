@@ -1,0 +1,296 @@
+#include "notes/notedialog.h"
+
+#include "platform/twips.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int DialogWidth = 8115;
+constexpr int DialogHeight = 3375;
+constexpr int LabelLeft = 180;
+constexpr int LabelWidth = 7815;
+constexpr int BoxLeft = 1350;
+constexpr int RowHeight = 285;
+constexpr int CommentHeight = 1095;
+constexpr int ButtonTop = 2700;
+constexpr int ButtonWidth = 1245;
+constexpr int ButtonHeight = 465;
+
+std::array<QPointer<NoteDialog>, 2>& Instances()
+{
+    static std::array<QPointer<NoteDialog>, 2> dialogs;
+    return dialogs;
+}
+
+std::size_t Slot(NoteKind kind)
+{
+    return kind == NoteKind::Recording ? 0 : 1;
+}
+
+void DeleteInstances()
+{
+    for (QPointer<NoteDialog>& d : Instances())
+        delete d.data();
+}
+
+QFont DialogFont()
+{
+    QFont f(u"MS Sans Serif"_s);
+    f.setPointSizeF(9.75);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+// A grey label framed by a rectangle, carrying its caption at the left.
+QLabel* MakeFieldLabel(QWidget* parent, int index, int top, int width, int height)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(u"label2_%1"_s.arg(index));
+    label->setGeometry(TwipsRect(LabelLeft, top, width, height));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setStyleSheet(u"QLabel { background: rgb(224, 224, 224); border: 1px solid black; padding-left: 3px; }"_s);
+    return label;
+}
+
+QLineEdit* MakeLineBox(QWidget* parent, const QString& name, int top, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setFrame(false);
+    box->setGeometry(TwipsRect(BoxLeft, top + 15, width, RowHeight - 30));
+    return box;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, int left, int top, int height)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(TwipsRect(left, top, ButtonWidth, height));
+    // Enter in a text box must not press a button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+QString WithoutLineBreaks(const QString& text)
+{
+    QString out = text;
+    out.replace(u"\r\n"_s, u" "_s);
+    for (QChar& c : out)
+        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    return out;
+}
+
+void NoteCommentEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NoteCommentEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertPlainText(WithoutLineBreaks(source->text()));
+}
+
+NoteDialog& NoteDialog::instance(NoteKind kind)
+{
+    QPointer<NoteDialog>& slot = Instances()[Slot(kind)];
+    if (!slot) {
+        static bool cleanupRegistered = false;
+        if (!cleanupRegistered) {
+            qAddPostRoutine(DeleteInstances);
+            cleanupRegistered = true;
+        }
+        slot = new NoteDialog(kind);
+    }
+    return *slot;
+}
+
+bool NoteDialog::exists(NoteKind kind)
+{
+    return !Instances()[Slot(kind)].isNull();
+}
+
+void NoteDialog::discard(NoteKind kind)
+{
+    QPointer<NoteDialog>& slot = Instances()[Slot(kind)];
+    if (slot) {
+        NoteDialog* d = slot.data();
+        slot.clear();
+        d->hide();
+        delete d;
+    }
+}
+
+NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_kind(kind)
+{
+    const bool grid = kind == NoteKind::Grid;
+    setObjectName(grid ? u"frmInfoRFMess"_s : u"frmInfoLangzeitMess"_s);
+    setModal(true);
+    setFont(DialogFont());
+    setFixedSize(Px(DialogWidth), Px(DialogHeight));
+
+    label2[0] = MakeFieldLabel(this, 0, 150, 3945, RowHeight);
+    label2[1] = MakeFieldLabel(this, 1, 540, LabelWidth, RowHeight);
+    label2[2] = MakeFieldLabel(this, 2, 930, LabelWidth, RowHeight);
+    label2[3] = MakeFieldLabel(this, 3, 1320, LabelWidth, CommentHeight);
+
+    txtDate = MakeLineBox(this, u"txtDate"_s, 150, 2835);
+    txtLoc = MakeLineBox(this, u"txtLoc"_s, 540, 6645);
+    txtWho = MakeLineBox(this, u"txtWho"_s, 930, 6645);
+    txtComment = new NoteCommentEdit(this);
+    txtComment->setObjectName(u"txtComment"_s);
+    txtComment->setFrameShape(QFrame::NoFrame);
+    txtComment->setTabChangesFocus(true);
+    txtComment->setGeometry(TwipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
+
+    cmdNow = MakeButton(this, u"cmdNow"_s, 4260, 150, 315);
+    cmdSpeichern = MakeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
+    cmdAbbrechen = MakeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
+    cmdSpeichern->setVisible(grid); // the recording's save button is hidden in the design
+
+    const NoteTextIndices& t = textIndices(kind);
+    label2[0]->setText(Text(t.date));
+    label2[1]->setText(Text(t.place));
+    label2[2]->setText(Text(t.operatorName));
+    label2[3]->setText(Text(t.comment));
+    cmdNow->setText(Text(t.now));
+    cmdSpeichern->setText(Text(t.save));
+    cmdAbbrechen->setText(Text(t.close));
+    setWindowTitle(Text(t.title));
+
+    connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::cmdNow_Click);
+    connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::cmdSpeichern_Click);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &NoteDialog::cmdAbbrechen_Click);
+    centreOnScreen();
+}
+
+NoteDialog::~NoteDialog()
+{
+    // The process's instance going away by another road (a parent) leaves no dangling slot.
+    QPointer<NoteDialog>& slot = Instances()[Slot(m_kind)];
+    if (slot.data() == this)
+        slot.clear();
+}
+
+int NoteDialog::saveMode() const
+{
+    return m_kind == NoteKind::Recording ? 3 : 2;
+}
+
+const NoteTextIndices& NoteDialog::textIndices(NoteKind kind)
+{
+    return kind == NoteKind::Recording ? RecordingNoteTexts : GridNoteTexts;
+}
+
+QString NoteDialog::date() const
+{
+    return txtDate->text();
+}
+
+QString NoteDialog::place() const
+{
+    return txtLoc->text();
+}
+
+QString NoteDialog::operatorName() const
+{
+    return txtWho->text();
+}
+
+QString NoteDialog::comment() const
+{
+    return txtComment->toPlainText();
+}
+
+void NoteDialog::setTexts(const QString& date, const QString& place, const QString& operatorName,
+                          const QString& comment)
+{
+    txtDate->setText(date);
+    txtLoc->setText(place);
+    txtWho->setText(operatorName);
+    txtComment->setPlainText(WithoutLineBreaks(comment));
+}
+
+void NoteDialog::setSaveAction(std::function<bool()> action)
+{
+    m_saveAction = std::move(action);
+}
+
+void NoteDialog::setSaveVisible(bool visible)
+{
+    cmdSpeichern->setVisible(visible);
+}
+
+void NoteDialog::showModal(bool saveVisible)
+{
+    setSaveVisible(saveVisible);
+    centreOnScreen();
+    exec();
+}
+
+void NoteDialog::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QString NoteDialog::NowText(const QDateTime& t)
+{
+    return t.toString(u"dd.MM.yy HH:mm:ss"_s);
+}
+
+void NoteDialog::cmdNow_Click()
+{
+    txtDate->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
+}
+
+void NoteDialog::cmdSpeichern_Click()
+{
+    if (MeasurementMode != saveMode() || !m_saveAction)
+        return;
+    // The action may discard this dialog (a start from a nested event loop); look again after.
+    QPointer<NoteDialog> self(this);
+    const bool saved = m_saveAction();
+    if (saved && self)
+        hide();
+}
+
+void NoteDialog::cmdAbbrechen_Click()
+{
+    hide();
+}
+
+void NoteDialog::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+} // namespace kavelo

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPlainTextEdit>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kavelo {
+
+// Which of the two note dialogs: the recording's `frmInfoLangzeitMess` or the
+// grid's `frmInfoRFMess`. They share one layout and differ in their TextTable indices, the
+// MeasurementMode in which their save button saves, and a few positions.
+enum class NoteKind { Recording, Grid };
+
+// The TextTable indices of a dialog's captions.
+struct NoteTextIndices {
+    int date; // label2(0) "Datum"
+    int place; // label2(1) "Ort"
+    int operatorName; // label2(2) "Bearbeiter"
+    int comment; // label2(3) "Kommentar"
+    int now; // cmdNow "Heute"
+    int save; // cmdSpeichern "Speichern"
+    int close; // cmdAbbrechen "Schließen"
+    int title; // window title "Notiz"
+};
+inline constexpr NoteTextIndices RecordingNoteTexts{80, 81, 82, 83, 84, 85, 86, 87};
+inline constexpr NoteTextIndices GridNoteTexts{122, 123, 124, 125, 126, 127, 128, 129};
+
+// The comment box `txtComment`: a multi-line box into which no line break gets. The Enter
+// and Return keys are discarded, and a pasted or dropped text has its line breaks (CR, LF,
+// CR LF, Unicode line and paragraph separators) turned into blanks.
+class NoteCommentEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+// A note dialog: date, place, operator and comment of a saved measurement.
+//
+// Use:
+//   NoteDialog& note = NoteDialog::instance(NoteKind::Grid);   // made empty on first use
+//   note.setSaveAction([&] { return window.AufzeichnungSpeichern(); });
+//   note.showModal(/*saveVisible=*/true);                        // blocks until hidden
+//   ... note.date(), note.place(), note.operatorName(), note.comment() when writing a file
+//   ... note.setTexts(...) when reading a file
+//   NoteDialog::discard(NoteKind::Grid);                          // a start empties the note
+//
+// The process holds at most one dialog of each kind; hiding it keeps its texts, discard()
+// deletes it, and the next instance() makes a new, empty one. The dialog takes its captions
+// from TextTable when it is made.
+class NoteDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The dialog of this kind, made (empty, hidden) when none exists yet.
+    static NoteDialog& instance(NoteKind kind);
+    // Whether a dialog of this kind exists now.
+    static bool exists(NoteKind kind);
+    // Deletes the dialog of this kind with its texts; nothing when none exists.
+    static void discard(NoteKind kind);
+
+    // A dialog of its own, not the process's instance (for tests and tools).
+    explicit NoteDialog(NoteKind kind, QWidget* parent = nullptr);
+    ~NoteDialog() override;
+
+    NoteKind kind() const { return m_kind; }
+    // The MeasurementMode in which the save button saves: 3 for the recording, 2 for the grid.
+    int saveMode() const;
+    static const NoteTextIndices& textIndices(NoteKind kind);
+
+    // The four texts as they stand in the boxes.
+    QString date() const;
+    QString place() const;
+    QString operatorName() const;
+    QString comment() const;
+    // Fills the four boxes (the grid file's reading does this); line breaks in the comment
+    // become blanks.
+    void setTexts(const QString& date, const QString& place, const QString& operatorName, const QString& comment);
+
+    // What the save button does when MeasurementMode is saveMode(): the measurement's save
+    // operation. It returns true when it wrote the file; the dialog then hides. On false (a
+    // cancelled dialog, a failed save) the dialog stays open. Without an action, or in any
+    // other mode, the button does nothing.
+    void setSaveAction(std::function<bool()> action);
+
+    // Shows the dialog modally (blocks until it is hidden), with the save button visible or
+    // hidden; centred on the screen.
+    void showModal(bool saveVisible);
+    // The save button's visibility, set by the caller before showing.
+    void setSaveVisible(bool visible);
+
+    // Where "Heute" takes the date and time from; the system clock unless set (tests).
+    void setClock(std::function<QDateTime()> clock);
+    // The text "Heute" writes: "dd.mm.yy hh:mm:ss".
+    static QString NowText(const QDateTime& t);
+
+    // The button handlers.
+    void cmdNow_Click();
+    void cmdSpeichern_Click();
+    void cmdAbbrechen_Click();
+
+    std::array<QLabel*, 4> label2{};
+    QLineEdit* txtDate = nullptr;
+    QLineEdit* txtLoc = nullptr;
+    QLineEdit* txtWho = nullptr;
+    NoteCommentEdit* txtComment = nullptr;
+    QPushButton* cmdNow = nullptr;
+    QPushButton* cmdSpeichern = nullptr;
+    QPushButton* cmdAbbrechen = nullptr;
+
+private:
+    void centreOnScreen();
+
+    NoteKind m_kind;
+    std::function<bool()> m_saveAction;
+    std::function<QDateTime()> m_clock;
+};
+
+// A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
+QString WithoutLineBreaks(const QString& text);
+
+} // namespace kavelo

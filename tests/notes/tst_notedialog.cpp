@@ -1,0 +1,211 @@
+// The note dialogs of the recording and the grid: layout, captions, "Heute", no line break in the comment,
+// save and close, texts kept while hidden and emptied by a discard.
+#include "notes/notedialog.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+class TestNoteDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        MeasurementMode = 0;
+        NoteDialog::discard(NoteKind::Recording);
+        NoteDialog::discard(NoteKind::Grid);
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<NoteKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("firstIndex");
+        QTest::addColumn<bool>("saveShown");
+        QTest::newRow("recording") << NoteKind::Recording << u"frmInfoLangzeitMess"_s << 80 << false;
+        QTest::newRow("grid") << NoteKind::Grid << u"frmInfoRFMess"_s << 122 << true;
+    }
+    void captions()
+    {
+        QFETCH(NoteKind, kind);
+        QFETCH(QString, name);
+        QFETCH(int, firstIndex);
+        QFETCH(bool, saveShown);
+        // Own texts at the dialog's indices show that each dialog reads its own index set.
+        for (int i = 0; i < 8; ++i)
+            TextTable[std::size_t(firstIndex + i)] = u"T%1"_s.arg(firstIndex + i);
+        NoteDialog& d = NoteDialog::instance(kind);
+        QCOMPARE(d.objectName(), name);
+        QCOMPARE(d.label2[0]->text(), u"T%1"_s.arg(firstIndex));
+        QCOMPARE(d.label2[3]->text(), u"T%1"_s.arg(firstIndex + 3));
+        QCOMPARE(d.cmdNow->text(), u"T%1"_s.arg(firstIndex + 4));
+        QCOMPARE(d.cmdSpeichern->text(), u"T%1"_s.arg(firstIndex + 5));
+        QCOMPARE(d.cmdAbbrechen->text(), u"T%1"_s.arg(firstIndex + 6));
+        QCOMPARE(d.windowTitle(), u"T%1"_s.arg(firstIndex + 7));
+        QCOMPARE(d.cmdSpeichern->isVisibleTo(&d), saveShown);
+        QCOMPARE(d.findChild<QLineEdit*>(u"txtDate"_s), d.txtDate);
+        QCOMPARE(d.findChild<QPlainTextEdit*>(u"txtComment"_s), d.txtComment);
+    }
+
+    void germanDesignTexts()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        QCOMPARE(d.label2[0]->text(), u"Datum"_s);
+        QCOMPARE(d.label2[1]->text(), u"Ort"_s);
+        QCOMPARE(d.label2[2]->text(), u"Bearbeiter"_s);
+        QCOMPARE(d.label2[3]->text(), u"Kommentar"_s);
+        QCOMPARE(d.cmdNow->text(), u"Heute"_s);
+        QCOMPARE(d.cmdSpeichern->text(), u"Speichern"_s);
+        QCOMPARE(d.cmdAbbrechen->text(), u"Schließen"_s);
+        QCOMPARE(d.windowTitle(), u"Notiz"_s);
+    }
+
+    void layout()
+    {
+        NoteDialog rec(NoteKind::Recording);
+        NoteDialog grid(NoteKind::Grid);
+        QCOMPARE(rec.size(), QSize(541, 225)); // 8115 x 3375 twips
+        QCOMPARE(rec.cmdSpeichern->x(), 370); // 5550 twips
+        QCOMPARE(grid.cmdSpeichern->x(), 368); // 5520 twips
+        QCOMPARE(rec.cmdAbbrechen->x(), 454); // 6810
+        QCOMPARE(grid.cmdAbbrechen->x(), 452); // 6780
+        QCOMPARE(rec.txtComment->x(), 90); // 1350
+        QCOMPARE(grid.txtComment->x(), 92); // 1380
+        QCOMPARE(rec.cmdNow->geometry(), QRect(284, 10, 83, 21));
+        QVERIFY(rec.isModal());
+    }
+
+    void heute()
+    {
+        NoteDialog d(NoteKind::Recording);
+        d.setClock([] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5, 7)); });
+        QTest::mouseClick(d.cmdNow, Qt::LeftButton);
+        QCOMPARE(d.date(), u"03.02.25 09:05:07"_s);
+        QCOMPARE(NoteDialog::NowText(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 59))), u"14.12.24 23:59:59"_s);
+    }
+
+    void enterIsRefused()
+    {
+        NoteDialog d(NoteKind::Recording);
+        d.show();
+        d.txtComment->setFocus();
+        QTest::keyClicks(d.txtComment, u"ab"_s);
+        QTest::keyClick(d.txtComment, Qt::Key_Return);
+        QTest::keyClick(d.txtComment, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(d.txtComment, u"cd"_s);
+        QCOMPARE(d.comment(), u"abcd"_s);
+        QVERIFY(d.isVisible()); // Enter pressed no button
+        d.txtDate->setFocus();
+        QTest::keyClick(d.txtDate, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+    }
+
+    void pastedLineBreaksBecomeBlanks()
+    {
+        NoteDialog d(NoteKind::Recording);
+        QMimeData* mime = new QMimeData;
+        mime->setText(u"one\r\ntwo\nthree\rfour"_s);
+        QApplication::clipboard()->setMimeData(mime);
+        d.txtComment->paste();
+        QCOMPARE(d.comment(), u"one two three four"_s);
+        d.setTexts(u"d"_s, u"p"_s, u"o"_s, u"a\nb"_s);
+        QCOMPARE(d.comment(), u"a b"_s);
+        QCOMPARE(WithoutLineBreaks(u"x\u2028y\u2029z"_s), u"x y z"_s);
+    }
+
+    void closeKeepsTextsDiscardEmpties()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        d.setTexts(u"03.02.25"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
+        d.show();
+        QTest::mouseClick(d.cmdAbbrechen, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QVERIFY(NoteDialog::exists(NoteKind::Recording));
+        NoteDialog& again = NoteDialog::instance(NoteKind::Recording);
+        QCOMPARE(&again, &d);
+        QCOMPARE(again.place(), u"Labor"_s);
+        QCOMPARE(again.operatorName(), u"Meier"_s);
+        QCOMPARE(again.comment(), u"Test"_s);
+        QVERIFY(!NoteDialog::exists(NoteKind::Grid)); // the two are apart
+        NoteDialog::discard(NoteKind::Recording);
+        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), QString());
+    }
+
+    void saveOnlyInItsMode_data()
+    {
+        QTest::addColumn<NoteKind>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("recording in 3") << NoteKind::Recording << 3 << true;
+        QTest::newRow("recording in 2") << NoteKind::Recording << 2 << false;
+        QTest::newRow("recording in 4") << NoteKind::Recording << 4 << false;
+        QTest::newRow("grid in 2") << NoteKind::Grid << 2 << true;
+        QTest::newRow("grid in 3") << NoteKind::Grid << 3 << false;
+    }
+    void saveOnlyInItsMode()
+    {
+        QFETCH(NoteKind, kind);
+        QFETCH(int, mode);
+        QFETCH(bool, saves);
+        MeasurementMode = mode;
+        NoteDialog d(kind);
+        int calls = 0;
+        d.setSaveAction([&] {
+            ++calls;
+            return true;
+        });
+        d.setSaveVisible(true);
+        d.show();
+        QTest::mouseClick(d.cmdSpeichern, Qt::LeftButton);
+        QCOMPARE(calls, saves ? 1 : 0);
+        QCOMPARE(d.isVisible(), !saves); // a save that wrote its file hides the dialog
+    }
+
+    void failedSaveKeepsDialogOpen()
+    {
+        MeasurementMode = 3;
+        NoteDialog d(NoteKind::Recording);
+        d.setSaveAction([] { return false; });
+        d.setSaveVisible(true);
+        d.show();
+        QTest::mouseClick(d.cmdSpeichern, Qt::LeftButton);
+        QVERIFY(d.isVisible());
+    }
+
+    void showModalBlocksUntilHidden()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        bool sawModal = false;
+        bool saveShown = false;
+        QTimer::singleShot(0, &d, [&] {
+            sawModal = QApplication::activeModalWidget() == &d;
+            saveShown = d.cmdSpeichern->isVisible();
+            d.cmdAbbrechen->click();
+        });
+        d.showModal(true);
+        QVERIFY(sawModal);
+        QVERIFY(saveShown);
+        QVERIFY(!d.isVisible());
+        QTimer::singleShot(0, &d, [&] {
+            saveShown = d.cmdSpeichern->isVisible();
+            d.cmdAbbrechen->click();
+        });
+        d.showModal(false);
+        QVERIFY(!saveShown);
+    }
+};
+
+QTEST_MAIN(TestNoteDialog)
+#include "tst_notedialog.moc"
