@@ -167,6 +167,7 @@ void MDIForm1::buildMenus()
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
+    connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
 }
 
@@ -195,6 +196,7 @@ void MDIForm1::buildToolbar()
     }
     connect(tlbEnd, &QAction::triggered, this, &MDIForm1::Exitus);
     connect(tlbDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
+    connect(tlbSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
 }
 
 void MDIForm1::buildSideMenu()
@@ -385,10 +387,9 @@ void MDIForm1::MDIForm_Load()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a :
-         {mnuReplay, mnuSpeichern, mnuAnwLangzeit, mnuAnwRechteck, mnuAnwKalib, mnuTest, tlbReplay, tlbSpeichern})
+    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwRechteck, mnuAnwKalib, mnuTest, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
-    for (int i : {3, 4})
+    for (int i : {4})
         imgMenu[std::size_t(i)]->setEnabled(false);
 
     Timer1_Timer();
@@ -606,6 +607,7 @@ void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
     m_measuring = form;
     window->Form_Load();
     window->setTitle(mode.title);
+    window->chosen();
     showChild(form);
     if (!DemoMode)
         sendMeasureSettings();
@@ -629,6 +631,8 @@ void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
         return;
     }
     if (mode) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->prepareStart();
         for (HostCommand command : mode->disabledOnStart)
             setCommandEnabled(command, false);
         if (!DemoMode)
@@ -683,6 +687,25 @@ QWidget* MDIForm1::modeWindow() const
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
+}
+
+void MDIForm1::mnuSpeichern_Click()
+{
+    if (!MeasuringModeOf(MeasurementMode))
+        return;
+    if (MeasuringWindow* window = measuringWindow())
+        window->saveCommand();
+}
+
+qint64 MDIForm1::monotonicMs() const
+{
+    return m_env.monotonicClock ? m_env.monotonicClock() : MainWindowHost::monotonicMs();
+}
+
+QString MDIForm1::askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return m_env.saveFileName ? m_env.saveFileName(title, folder, filter)
+                              : MainWindowHost::askSaveFileName(parent, title, folder, filter);
 }
 
 void MDIForm1::mnuCopy_Click()

@@ -1,6 +1,7 @@
 #include "app/measuringmodes.h"
 
 #include "display/frmdisplay.h"
+#include "recording/frmaktmess.h"
 
 #include <array>
 
@@ -8,9 +9,9 @@ namespace kavelo {
 
 namespace {
 
-const std::array<MeasuringMode, 1>& Modes()
+const std::array<MeasuringMode, 2>& Modes()
 {
-    static const std::array<MeasuringMode, 1> modes{{
+    static const std::array<MeasuringMode, 2> modes{{
         {.menuIndex = 1,
          .measurementMode = 4,
          .title = QStringLiteral("Display"),
@@ -20,6 +21,15 @@ const std::array<MeasuringMode, 1>& Modes()
          .enabledOnStop = {},
          .stopsOnPortChange = true,
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmDisplay(host); }},
+        {.menuIndex = 3,
+         .measurementMode = 3,
+         .title = QStringLiteral("Aufzeichnung"),
+         .usesRecordingBoxes = true,
+         .enabledOnChoice = {HostCommand::Save},
+         .disabledOnStart = {HostCommand::Save},
+         .enabledOnStop = {HostCommand::Save},
+         .stopsOnPortChange = true,
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmAktMess(host); }},
     }};
     return modes;
 }

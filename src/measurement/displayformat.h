@@ -28,6 +28,8 @@ QString FieldValueText(float value, int rangeIndex);
 
 // What a value label says instead of a value when its axis overflowed.
 inline const QString OverflowText = QStringLiteral("OVERFLOW");
+// The same in the recording window's narrower value boxes.
+inline const QString RecordingOverflowText = QStringLiteral("OVERFL");
 
 // True when a status bar panel's raw reading ("1023") marks an overflow.
 bool PanelShowsOverflow(const QString& panelText);

@@ -48,6 +48,13 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
+    qint64 monotonicMs() const override { return monotonic; }
+    QString programDir() const override { return dir; }
+    QString askSaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) override
+    {
+        saveDialogs.append({title, folder, filter});
+        return saveFileName;
+    }
 
     QString panelText(int panel) const override { return panels.value(panel); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
@@ -82,6 +89,10 @@ public:
     QStringList calls; // imgMenu_Click and closeChild in the order they came
     QStringList notices;
     QMap<int, QString> panels;
+    qint64 monotonic = 0; // the steady clock's milliseconds
+    QString dir; // the program's directory
+    QString saveFileName; // what the save dialog answers; empty: cancelled
+    QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     std::optional<QString> batteryWarning; // the caption while shown
 
 private:
