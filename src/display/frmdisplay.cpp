@@ -2,6 +2,7 @@
 
 #include "calibration/factors.h"
 #include "measurement/displayformat.h"
+#include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
@@ -27,13 +28,6 @@ constexpr int ValueHeight = 1215;
 constexpr int BarHeight = 405;
 constexpr int PercentHeight = 495;
 
-QFont SansFont(int points, bool bold)
-{
-    QFont f(u"MS Sans Serif"_s, points, bold ? QFont::Bold : QFont::Normal);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
 QFont DigitFont()
 {
     QFont f(u"Arial"_s, 48);
@@ -43,10 +37,7 @@ QFont DigitFont()
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(TwipsRect(left, top, width, height));
-    return label;
+    return kavelo::MakeLabel(parent, name, TwipsRect(left, top, width, height));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "recording/chart.h"
 
+#include "platform/formelements.h"
 #include "platform/twips.h"
 #include "shell/sharedstate.h"
 
@@ -139,10 +140,7 @@ std::vector<ChartText> TitleTexts(const ChartRecord& chart, const ChartGeometry&
 
 QFont ChartFont()
 {
-    QFont f(u"MS Sans Serif"_s);
-    f.setPointSizeF(8.25);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    return SansFont(8.25);
 }
 
 namespace {
@@ -210,12 +208,12 @@ void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vec
 
 namespace {
 
-// Twips to the nearest pixel. Far outside the picture a coordinate is held at a bound that
-// still lies outside it, which keeps the rounding to one addition and one truncation.
+// To the nearest pixel (one instruction). Far outside the picture a coordinate is held at a
+// bound that still lies outside it, so it fits an int.
 inline int NearestPixel(double pixels)
 {
     constexpr double Bound = 30000.0;
-    return int(std::clamp(pixels, -Bound, Bound) + Bound + 0.5) - int(Bound);
+    return int(std::lrint(std::clamp(pixels, -Bound, Bound)));
 }
 
 // The curve's segments in pixels. By pixel column, a run of segments that each start and end
@@ -250,12 +248,12 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry&
         pending = false;
     };
     for (int j = 1; j < count; ++j) {
-        if (!SegmentDrawn(chart, c.times[std::size_t(j)], smoothed[std::size_t(j)], smoothed[std::size_t(j + 1)])) {
+        if (!SegmentDrawn(chart, c.times[std::size_t(j)], smoothed[std::size_t(j)], smoothed[std::size_t(j) + 1])) {
             flush();
             continue;
         }
         const QPoint a = points[std::size_t(j)];
-        const QPoint b = points[std::size_t(j + 1)];
+        const QPoint b = points[std::size_t(j) + 1];
         if (drawing == CurveDrawing::EverySegment) {
             lines.emplace_back(a, b);
             continue;

@@ -4,6 +4,7 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
+#include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
@@ -41,23 +42,6 @@ constexpr int CheckLeft = 13140;
 constexpr int MarkerLeft = 60;
 constexpr int MarkerWidth = 1395;
 constexpr std::array<int, 4> SampleHeights{15, 30, 45, 60};
-
-QFont SansFont(double points, bool bold)
-{
-    QFont f(u"MS Sans Serif"_s);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, QRect rect)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(rect);
-    return label;
-}
 
 ClickLabel* MakeClickLabel(QWidget* parent, const QString& name, QRect rect)
 {

@@ -197,7 +197,7 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
 
 QString RecordingFolder(const QString& programDir)
 {
-    const QString folder = QDir(programDir).filePath(QString::fromLatin1(RecordingFolderName));
+    QString folder = QDir(programDir).filePath(QString::fromLatin1(RecordingFolderName));
     QDir().mkpath(folder);
     return folder;
 }

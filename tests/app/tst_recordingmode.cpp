@@ -1,6 +1,7 @@
 // Recording through the main window: the mode choice, start and stop with their commands, the
 // protocol file, the note and the save from the main window's save command, copy and print,
 // a port change, and a short recording with the simulated probe on the wire.
+#include "../support/filelines.h"
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
@@ -26,21 +27,6 @@
 
 using namespace kavelo;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QList<QByteArray> Lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-} // namespace
 
 class TestRecordingMode : public QObject {
     Q_OBJECT
@@ -93,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(r->protocol().isOpen());
         const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
         runSeconds(r, 30);
-        QCOMPARE(Lines(protocolPath).size(), 3); // one line every 10 s
+        QCOMPARE(FileLines(protocolPath).size(), 3); // one line every 10 s
         QCOMPARE(r->chart().curves[0].pointCount, 3);
 
         w->mnuCopy->trigger();
@@ -117,10 +103,10 @@ private Q_SLOTS:
         });
         w->tlbSpeichern->trigger();
         QVERIFY(saveShown);
-        const QList<QByteArray> saved = Lines(target);
+        const QList<QByteArray> saved = FileLines(target);
         QCOMPARE(saved.size(), 14 + 3);
         QCOMPARE(saved[3], QByteArray("Ort        \tDach\r"));
-        QCOMPARE(saved.mid(14), Lines(protocolPath));
+        QCOMPARE(saved.mid(14), FileLines(protocolPath));
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
         // Print: the recording window, one landscape page.
@@ -190,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(r->lblxWert->text(), u"50,0 V/m"_s);
         QCOMPARE(r->lblStatus->text(), u"100 V/m\n\r < 30 Hz"_s);
         QCOMPARE(w->panel(4)->text(), u"500"_s);
-        const QList<QByteArray> protocol = Lines(m_dir->filePath(u"Protokoll.tmp"_s));
+        const QList<QByteArray> protocol = FileLines(m_dir->filePath(u"Protokoll.tmp"_s));
         QCOMPARE(protocol.size(), 3);
         QCOMPARE(protocol[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
         QCOMPARE(r->chart().curves[3].pointCount, 3);

@@ -1,5 +1,7 @@
 // The protocol file and the recording data file: bytes, line ends, code page, separators,
 // lines on disk as they are written, and saves that fail without harm.
+#include "../support/filelines.h"
+
 #include "recording/recordingfiles.h"
 #include "shell/sharedstate.h"
 
@@ -15,12 +17,6 @@ using namespace kavelo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 RecordingHeader FixtureHeader()
 {

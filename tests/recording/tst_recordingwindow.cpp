@@ -2,6 +2,7 @@
 // elements, whole recordings at 1 and 4 seconds, a recording across midnight, the display
 // step, the protocol file, the chart options, the note and the save.
 #include "../support/fakehost.h"
+#include "../support/filelines.h"
 
 #include "calibration/factors.h"
 #include "notes/notedialog.h"
@@ -25,18 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QList<QByteArray> ProtocolLines(const QString& dir)
 {
-    QList<QByteArray> lines = ReadAll(QDir(dir).filePath(u"Protokoll.tmp"_s)).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return FileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
 }
 
 } // namespace
