@@ -77,6 +77,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_recording: the recording did not start\n");
         return 1;
     }
+    // The bench runs the steps itself: the real timers must not add ticks while it runs.
+    for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+        t->stop();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
     const double cpuStart = CpuSeconds();
@@ -89,11 +92,10 @@ int main(int argc, char** argv)
             r->Timer2_Timer();
             r->Timer1_Timer();
         }
+        r->Timer6_Timer();
         r->Timer3_Timer();
-        if (r->Timer4->isActive())
+        if (r->running())
             r->Timer4_Timer();
-        if (r->Timer6->isActive())
-            r->Timer6_Timer();
         QCoreApplication::processEvents();
         if (s == 60)
             mbAfterMinute = ResidentMB();

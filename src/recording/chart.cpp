@@ -218,10 +218,11 @@ inline int NearestPixel(double pixels)
 
 // The curve's segments in pixels. By pixel column, a run of segments that each start and end
 // in one column (and follow each other) is one vertical line from its top to its bottom:
-// with aliased lines that covers the same pixels as drawing each of them.
+// with aliased lines that covers the same pixels as drawing each of them (the chart's test
+// compares the two pictures).
 void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, int curve, int averaging,
                CurveDrawing drawing, std::vector<float>& smoothed, std::vector<QPoint>& points,
-               std::vector<QLine>& lines)
+               std::vector<QLine>& lines, std::vector<QRect>& runs)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
@@ -238,13 +239,17 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry&
         points[std::size_t(j)] = QPoint(NearestPixel(double(c.times[std::size_t(j)]) * xScale + xOffset),
                                         NearestPixel(double(smoothed[std::size_t(j)]) * yScale + yOffset));
     lines.clear();
+    runs.clear();
     bool pending = false;
     int column = 0;
     int top = 0;
     int bottom = 0;
+    // An aliased vertical line of width w at whole pixels covers exactly this rectangle, which
+    // is far cheaper to fill than a wide line is to stroke.
+    const int w = std::max(1, c.lineWidth);
     auto flush = [&] {
         if (pending)
-            lines.emplace_back(column, top, column, bottom);
+            runs.emplace_back(column - w / 2, top - w / 2, w, bottom - top + w);
         pending = false;
     };
     for (int j = 1; j < count; ++j) {
@@ -276,6 +281,8 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry&
     }
     flush();
     painter.drawLines(lines.data(), int(lines.size()));
+    for (const QRect& r : runs)
+        painter.fillRect(r, c.colour);
 }
 
 } // namespace
@@ -314,12 +321,13 @@ void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const 
         std::vector<float> smoothed;
         std::vector<QPoint> points;
         std::vector<QLine> lines;
+        std::vector<QRect> runs;
         for (int i = 1; i <= 4; ++i) {
             const CurveRecord& c = chart.curves[std::size_t(i - 1)];
             if (c.shown != 1 || c.pointCount <= 1)
                 continue;
             painter.setPen(QPen(c.colour, c.lineWidth, Qt::SolidLine, Qt::SquareCap));
-            DrawCurve(painter, chart, g, i, averaging, drawing, smoothed, points, lines);
+            DrawCurve(painter, chart, g, i, averaging, drawing, smoothed, points, lines, runs);
         }
     }
     painter.restore();

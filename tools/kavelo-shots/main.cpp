@@ -130,6 +130,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;
     }
+    for (QTimer* t : {recording->Timer1, recording->Timer2, recording->Timer3, recording->Timer4, recording->Timer6})
+        t->stop(); // the clock is driven here
     for (int s = 0; s < 240; ++s) {
         for (int half = 0; half < 2; ++half) {
             mono += 500;
