@@ -174,6 +174,7 @@ void MDIForm1::buildMenus()
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
+    connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
     connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
     connect(mnuTest, &QAction::triggered, this, &MDIForm1::mnuTest_Click);
@@ -398,11 +399,9 @@ void MDIForm1::MDIForm_Load()
     // mode choice enables them.
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
-    // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {mnuReplay, mnuSpeichern, mnuAnwLangzeit, tlbReplay, tlbSpeichern})
+    // Open and save wait for a mode whose measurements are files.
+    for (QAction* a : {mnuReplay, mnuSpeichern, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
-    for (int i : {3})
-        imgMenu[std::size_t(i)]->setEnabled(false);
 
     Timer1_Timer();
     Timer1->start();
@@ -658,6 +657,7 @@ void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
     m_measuring = form;
     window->Form_Load();
     window->setTitle(mode.title);
+    window->chosen();
     showChild(form);
     if (!DemoMode)
         sendMeasureSettings();
@@ -681,6 +681,8 @@ void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
         return;
     }
     if (mode) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->prepareStart();
         for (HostCommand command : mode->disabledOnStart)
             setCommandEnabled(command, false);
         if (!DemoMode)
@@ -809,6 +811,17 @@ void MDIForm1::mnuSpeichern_Click()
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
         window->saveMeasurement();
+}
+
+qint64 MDIForm1::monotonicMs() const
+{
+    return m_env.monotonicClock ? m_env.monotonicClock() : MainWindowHost::monotonicMs();
+}
+
+QString MDIForm1::askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+{
+    return m_env.saveFileName ? m_env.saveFileName(title, folder, filter)
+                              : MainWindowHost::askSaveFileName(parent, title, folder, filter);
 }
 
 void MDIForm1::mnuCopy_Click()

@@ -42,6 +42,10 @@ struct MainWindowEnvironment {
     std::optional<SerialDeviceMap> devices;
     // Date and time of day for the status bar.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // Milliseconds that never go back; the system's steady clock when absent.
+    std::function<qint64()> monotonicClock;
+    // The save dialog: title, starting folder, filter; the system's file dialog when absent.
+    std::function<QString(const QString&, const QString&, const QString&)> saveFileName;
     // Ends the program once every window is closed.
     std::function<void()> endProgram;
     // The printer for "Drucken": the system's default printer, or null with the reason.
@@ -79,6 +83,7 @@ public:
     void mnuTest_Click();
     // Open and save a measurement of the current mode.
     void mnuReplay_Click();
+    // Save: the current mode's note dialog with its save button.
     void mnuSpeichern_Click();
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
@@ -98,7 +103,10 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_env.clock(); }
+    qint64 monotonicMs() const override;
     QString programDir() const override { return m_env.programDir; }
+    QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filter) override;
     // Status bar panels 1 to 8.
     QLabel* panel(int number) const;
     QString panelText(int panel) const override;

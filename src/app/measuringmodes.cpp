@@ -2,6 +2,7 @@
 
 #include "display/frmdisplay.h"
 #include "grid/frmrfmess.h"
+#include "recording/frmaktmess.h"
 
 #include <array>
 
@@ -23,6 +24,17 @@ const std::array<MeasuringMode, 2>& Modes()
          .opensFiles = false,
          .savesFiles = false,
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmDisplay(host); }},
+        {.menuIndex = 3,
+         .measurementMode = 3,
+         .title = QStringLiteral("Aufzeichnung"),
+         .usesRecordingBoxes = true,
+         .enabledOnChoice = {HostCommand::Save},
+         .disabledOnStart = {HostCommand::Save},
+         .enabledOnStop = {HostCommand::Save},
+         .stopsOnPortChange = true,
+         .opensFiles = false,
+         .savesFiles = true,
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmAktMess(host); }},
         {.menuIndex = 4,
          .measurementMode = 2,
          .title = QStringLiteral("Rastermessung 3x3"),

@@ -2,6 +2,7 @@
 
 #include "calibration/factors.h"
 #include "measurement/displayformat.h"
+#include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "platform/windowfont.h"
@@ -37,10 +38,7 @@ QFont DigitFont()
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(TwipsRect(left, top, width, height));
-    return label;
+    return kavelo::MakeLabel(parent, name, TwipsRect(left, top, width, height));
 }
 
 } // namespace

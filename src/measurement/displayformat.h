@@ -28,6 +28,8 @@ QString FieldValueText(float value, int rangeIndex);
 
 // What a value label says instead of a value when its axis overflowed.
 inline const QString OverflowText = QStringLiteral("OVERFLOW");
+// The same in the recording window's narrower value boxes.
+inline const QString RecordingOverflowText = QStringLiteral("OVERFL");
 
 // A value of the grid's value table: the range's number pattern with the user's separator,
 // without unit.

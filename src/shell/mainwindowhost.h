@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QString>
 
 class QWidget;
@@ -36,6 +39,23 @@ public:
     virtual QString programDir() const = 0;
     // Date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
+    // Milliseconds of a clock that never goes back (midnight, daylight saving and a clock set
+    // by hand leave it alone), for run times and intervals.
+    virtual qint64 monotonicMs() const
+    {
+        static const QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return clock.elapsed();
+    }
+    // Asks the user for a file to save to (asking before an existing file is replaced); empty
+    // when the user cancels.
+    virtual QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+    {
+        return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    }
 
     // Status bar panels 1 to 8.
     virtual QString panelText(int panel) const = 0;

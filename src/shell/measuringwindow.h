@@ -17,6 +17,13 @@ public:
     virtual void Form_Load() = 0;
     // The title label, set by the mode choice.
     virtual void setTitle(const QString& title) = 0;
+    // What the mode choice sets in the window besides its title (the recording ticks its
+    // protocol box and shows its elapsed time).
+    virtual void chosen() { }
+    // Run by the start once the settings bar is locked and the factors are computed, before
+    // the settings go to the probe (the recording opens its protocol file, enables its note
+    // button and draws its empty chart).
+    virtual void prepareStart() { }
     // Starts a measurement with the settings the probe has just been sent.
     virtual void StartMessung() = 0;
     // Stops the measurement; the values stay on screen.

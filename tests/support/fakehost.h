@@ -50,6 +50,12 @@ public:
     QDateTime now() const override { return m_now; }
     QString programDir() const override { return programDirectory; }
     void setProgramDir(const QString& dir) { programDirectory = dir; }
+    qint64 monotonicMs() const override { return monotonic; }
+    QString askSaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) override
+    {
+        saveDialogs.append({title, folder, filter});
+        return saveFileName;
+    }
 
     QString panelText(int panel) const override { return panels.value(panel); }
     void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
@@ -84,6 +90,9 @@ public:
     QStringList calls; // imgMenu_Click and closeChild in the order they came
     QStringList notices;
     QMap<int, QString> panels;
+    qint64 monotonic = 0; // the steady clock's milliseconds
+    QString saveFileName; // what the save dialog answers; empty: cancelled
+    QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     std::optional<QString> batteryWarning; // the caption while shown
     QString programDirectory;
 

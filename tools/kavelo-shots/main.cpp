@@ -1,7 +1,7 @@
 // Renders the program's windows to PNG files (start window, main window, the display window
-// during a demo run, the calibration editor, the diagnosis panel, and the grid window while
-// measuring and with nine demo readings and their map), the way the user sees them, without a
-// display:
+// during a demo run, the calibration editor, the diagnosis panel, the grid window while
+// measuring and with nine demo readings and their map, and the recording window during a
+// demo recording), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
 #include "app/frmsplash.h"
@@ -10,6 +10,7 @@
 #include "display/frmdisplay.h"
 #include "grid/frmrfmess.h"
 #include "platform/clicklabel.h"
+#include "recording/frmaktmess.h"
 #include "service/frmkalibf.h"
 #include "service/frmwanschluss.h"
 #include "service/frmwtest.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -144,5 +146,52 @@ int main(int argc, char** argv)
     Settle();
     saved = Save(grid, out, QStringLiteral("frmRFMess")) && saved;
     saved = Save(main, out, QStringLiteral("MDIForm1-grid")) && saved;
+    // A demo recording of 6 minutes at 1 s, 4 minutes into it, in a main window of its own on
+    // a driven clock (in a scratch program directory, so no protocol file is left behind).
+    QTemporaryDir scratch;
+    QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
+                scratch.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
+    QDateTime now = QDateTime::currentDateTime();
+    qint64 mono = 0;
+    MainWindowEnvironment env;
+    env.programDir = scratch.path();
+    env.devices = SerialDeviceMap();
+    env.clock = [&now] { return now; };
+    env.monotonicClock = [&mono] { return mono; };
+    env.endProgram = [] {};
+    MDIForm1 recordingMain(env);
+    recordingMain.MDIForm_Load();
+    recordingMain.resize(main->size());
+    recordingMain.show();
+    SettingsBar* bar = recordingMain.settingsBar();
+    bar->cmbMessTyp->setCurrentIndex(0);
+    bar->cmbMessBereich->setCurrentIndex(1);
+    bar->cmbMessT->setCurrentIndex(1);
+    bar->cmbMessDT->setCurrentIndex(0);
+    bar->cmbMessMW->setCurrentIndex(1);
+    recordingMain.imgMenu_Click(3);
+    recordingMain.imgMenu_Click(5);
+    auto* recording = qobject_cast<frmAktMess*>(recordingMain.modeWindow());
+    if (!recording || !recording->running()) {
+        std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
+        return 1;
+    }
+    for (QTimer* t : {recording->Timer1, recording->Timer2, recording->Timer3, recording->Timer4, recording->Timer6})
+        t->stop(); // the clock is driven here
+    for (int s = 0; s < 240; ++s) {
+        for (int half = 0; half < 2; ++half) {
+            mono += 500;
+            now = now.addMSecs(500);
+            recording->Timer2_Timer();
+            recording->Timer1_Timer();
+        }
+        recording->Timer3_Timer();
+        recording->Timer6_Timer();
+    }
+    recording->Timer4_Timer();
+    Settle();
+    saved = Save(recording, out, QStringLiteral("frmAktMess")) && saved;
+    saved = Save(&recordingMain, out, QStringLiteral("MDIForm1-recording")) && saved;
+    recordingMain.imgMenu_Click(6);
     return saved ? 0 : 1;
 }

@@ -1,0 +1,75 @@
+// Redraw time of the recording chart for a full 12-hour page: four curves of 43,200 points,
+// averaging 10, line width 2, at the chart picture's size in the window (759 x 637 pixels).
+// Reports the median and the fastest of the redraws drawn by pixel column (as the window draws) and, for
+// comparison, drawing every segment.
+//
+// Usage: bench_chart [redraws]   (default 50). Run with QT_QPA_PLATFORM=offscreen.
+#include "benchstats.h"
+#include "recording/chart.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+using namespace kavelo;
+
+namespace {
+
+struct Times {
+    double median;
+    double fastest;
+};
+
+Times RedrawMs(const ChartRecord& chart, QSize size, CurveDrawing drawing, int redraws)
+{
+    QImage image(size, QImage::Format_RGB32);
+    std::vector<double> ms;
+    for (int i = 0; i < redraws; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&image);
+        DrawChart(p, size, chart, BackgroundColours(0), false, 10, drawing);
+        p.end();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return {Median(ms), *std::min_element(ms.begin(), ms.end())};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const int redraws = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const int span = 43200;
+    ChartRecord chart;
+    chart.allocate(span);
+    SetChartRange(chart, 100);
+    QRandomGenerator random(1);
+    for (int i = 0; i < 4; ++i) {
+        CurveRecord& c = chart.curves[std::size_t(i)];
+        c.colour = CurveColours()[std::size_t(i)];
+        c.lineWidth = 2;
+        float v = 20.0f + 25.0f * float(i);
+        for (int j = 1; j <= span; ++j) {
+            v = std::clamp(v + float(random.bounded(2.0) - 1.0) * 2.0f, 0.0f, 150.0f);
+            c.times[std::size_t(j)] = float(j);
+            c.values[std::size_t(j)] = v;
+        }
+        c.pointCount = span;
+    }
+    const QSize size(759, 637);
+    const Times decimated = RedrawMs(chart, size, CurveDrawing::ByPixelColumn, redraws);
+    const Times every = RedrawMs(chart, size, CurveDrawing::EverySegment, std::max(1, redraws / 5));
+    std::printf("chart redraw, 12-hour page (4 x 43200 points, averaging 10, width 2, %dx%d px)\n", size.width(),
+                size.height());
+    std::printf("  by pixel column: %.2f ms median, %.2f ms fastest of %d\n", decimated.median, decimated.fastest,
+                redraws);
+    std::printf("  every segment:   %.2f ms median, %.2f ms fastest of %d\n", every.median, every.fastest,
+                std::max(1, redraws / 5));
+    return 0;
+}

@@ -1,0 +1,119 @@
+// A 12-hour recording in demo mode on a driven clock: the recording window's timers run in
+// the order and number they would in 12 hours (measurement and value labels every 0.5 s,
+// sampling, chart redraw and protocol line every second), and the event loop turns once a
+// second so the chart is painted. Reports the protocol file's lines, the CPU time the timers
+// used as a share of one core over the 12 simulated hours, and the resident memory after the
+// first minute and at the end.
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_recording [hours]   (default 12)
+#include "app/mdiform1.h"
+#include "recording/frmaktmess.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace kavelo;
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ResidentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int hours = argc > 1 ? std::clamp(atoi(argv[1]), 1, 12) : 12;
+    QTemporaryDir dir;
+    QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
+                dir.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
+    ActivateDesignTexts();
+    QDateTime now(QDate(2024, 12, 14), QTime(8, 0, 0));
+    qint64 mono = 0;
+    MainWindowEnvironment env;
+    env.programDir = dir.path();
+    env.devices = SerialDeviceMap();
+    env.clock = [&now] { return now; };
+    env.monotonicClock = [&mono] { return mono; };
+    env.endProgram = [] {};
+    MDIForm1 main(env);
+    main.MDIForm_Load();
+    main.resize(1280, 800);
+    main.show();
+    SettingsBar* bar = main.settingsBar();
+    bar->cmbMessTyp->setCurrentIndex(0);
+    bar->cmbMessT->setCurrentIndex(9); // 12 std
+    bar->cmbMessDT->setCurrentIndex(0); // 1 sec
+    bar->cmbMessMW->setCurrentIndex(2); // averaging 10
+    main.imgMenu_Click(3);
+    main.imgMenu_Click(5);
+    auto* r = qobject_cast<frmAktMess*>(main.modeWindow());
+    if (!r || !r->running()) {
+        std::fprintf(stderr, "bench_recording: the recording did not start\n");
+        return 1;
+    }
+    // The bench runs the steps itself: the real timers must not add ticks while it runs.
+    for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+        t->stop();
+    const int seconds = hours * 3600;
+    double mbAfterMinute = 0;
+    const double cpuStart = CpuSeconds();
+    int s = 0;
+    while (r->running() && s < seconds) {
+        ++s;
+        for (int half = 0; half < 2; ++half) {
+            mono += 500;
+            now = now.addMSecs(500);
+            r->Timer2_Timer();
+            r->Timer1_Timer();
+        }
+        r->Timer6_Timer();
+        r->Timer3_Timer();
+        if (r->running())
+            r->Timer4_Timer();
+        QCoreApplication::processEvents();
+        if (s == 60)
+            mbAfterMinute = ResidentMB();
+    }
+    const double cpu = CpuSeconds() - cpuStart;
+    const double mbEnd = ResidentMB();
+    QFile protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    int lines = 0;
+    if (protocol.open(QIODevice::ReadOnly))
+        lines = int(protocol.readAll().count('\n'));
+    std::printf("demo recording of %d h (1 s interval, averaging 10), driven clock\n", hours);
+    std::printf("  simulated seconds:  %d (recording %s)\n", s,
+                r->running() ? "still running" : "ended by its duration");
+    std::printf("  protocol lines:     %d\n", lines);
+    std::printf("  points on the page: %d\n", r->chart().curves[3].pointCount);
+    std::printf("  CPU of the timers:  %.1f s = %.3f %% of one core over the simulated time\n", cpu,
+                100.0 * cpu / double(s));
+    std::printf("  resident memory:    %.1f MB after the first minute, %.1f MB at the end (%+.1f MB)\n", mbAfterMinute,
+                mbEnd, mbEnd - mbAfterMinute);
+    return 0;
+}

@@ -1,0 +1,336 @@
+#include "recording/chart.h"
+
+#include "platform/formelements.h"
+#include "platform/twips.h"
+#include "shell/sharedstate.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+void ChartRecord::allocate(int span)
+{
+    const std::size_t n = std::size_t(std::max(span, 0)) + 1;
+    for (CurveRecord& c : curves) {
+        c.times.assign(n, 0.0f);
+        c.values.assign(n, 0.0f);
+        c.pointCount = 0;
+    }
+    xMin = 0.0f;
+    xMax = float(span);
+}
+
+const std::array<QColor, 4>& CurveColours()
+{
+    static const std::array<QColor, 4> colours{QColor(0, 255, 0), QColor(255, 128, 0), QColor(255, 0, 0),
+                                               QColor(0, 0, 128)};
+    return colours;
+}
+
+ChartColours BackgroundColours(int mode)
+{
+    if (mode == 1)
+        return {QColor(255, 255, 255), QColor(120, 115, 108), QColor(255, 255, 255)};
+    return {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)};
+}
+
+void SetChartRange(ChartRecord& chart, int rangeValue)
+{
+    chart.xDivisions = 12;
+    chart.yDivisions = 15;
+    chart.xTitle = ChartXTitle;
+    chart.yMin = 0.0f;
+    chart.yMax = 1.5f * float(rangeValue);
+    chart.title = ChartTitle;
+}
+
+float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
+{
+    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
+    const int n = std::min({averaging, c.pointCount, j});
+    if (n <= 1)
+        return c.values[std::size_t(j)];
+    float sum = 0.0f;
+    for (int k = j - n + 1; k <= j; ++k)
+        sum += c.values[std::size_t(k)];
+    return sum / float(n);
+}
+
+float SmoothedValue(const ChartRecord& chart, int curve, int j)
+{
+    const int index = std::clamp(SettingsRecord.averagingIndex, 0, 2);
+    return SmoothedValue(chart, curve, j, SettingsRecord.averagingCounts[std::size_t(index)]);
+}
+
+bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q)
+{
+    return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
+}
+
+int LabelDecimals(float maximum)
+{
+    if (maximum < 0.01f)
+        return 4;
+    if (maximum < 0.1f)
+        return 3;
+    if (maximum < 1.0f)
+        return 2;
+    if (maximum < 10.0f)
+        return 1;
+    return 0;
+}
+
+ChartGeometry::ChartGeometry(QSize pixels)
+    : width(double(pixels.width()) * TwipsPerPixel)
+    , height(double(pixels.height()) * TwipsPerPixel)
+    , W(width - 1200)
+    , H(height - 1000)
+{
+}
+
+double ChartGeometry::X(const ChartRecord& c, double t) const
+{
+    return Left + (t - double(c.xMin)) * W / double(c.xMax - c.xMin);
+}
+
+double ChartGeometry::Y(const ChartRecord& c, double v) const
+{
+    return Top + H - H * (v - double(c.yMin)) / double(c.yMax - c.yMin);
+}
+
+std::vector<ChartText> TimeLabels(const ChartRecord& chart, const ChartGeometry& g)
+{
+    std::vector<ChartText> out;
+    const int divisions = chart.xDivisions == 0 ? 10 : chart.xDivisions;
+    const int decimals = LabelDecimals(chart.xMax);
+    for (int i = 0; i <= divisions; ++i) {
+        const double t = double(chart.xMin) + double(chart.xMax - chart.xMin) * i / divisions;
+        const double m = t / 60.0;
+        if (m != std::floor(m))
+            continue;
+        out.push_back({FormatFixed(m, decimals), ChartGeometry::Left + g.W * i / divisions,
+                       g.H * 1.005 + ChartGeometry::Top, ChartText::Anchor::Centre});
+    }
+    return out;
+}
+
+std::vector<ChartText> ValueLabels(const ChartRecord& chart, const ChartGeometry& g)
+{
+    std::vector<ChartText> out;
+    const int divisions = chart.yDivisions == 0 ? 10 : chart.yDivisions;
+    const int decimals = LabelDecimals(chart.yMax);
+    for (int i = 0; i <= divisions; ++i) {
+        const double v = double(chart.yMin) + double(chart.yMax - chart.yMin) * i / divisions;
+        out.push_back({FormatFixed(v, decimals), ChartGeometry::Left - 50,
+                       ChartGeometry::Top + g.H - g.H * i / divisions - 100, ChartText::Anchor::Right});
+    }
+    return out;
+}
+
+std::vector<ChartText> TitleTexts(const ChartRecord& chart, const ChartGeometry& g)
+{
+    return {{chart.xTitle, ChartGeometry::Left + g.W / 2, ChartGeometry::Top + g.H + 280, ChartText::Anchor::Centre},
+            {chart.title, g.width / 2 - 1700, ChartGeometry::Top - 350, ChartText::Anchor::Left}};
+}
+
+QFont ChartFont()
+{
+    return SansFont(8.25);
+}
+
+namespace {
+
+int ToPixel(double twips)
+{
+    return int(std::lround(twips / TwipsPerPixel));
+}
+
+void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts)
+{
+    const QFontMetricsF metrics(painter.font());
+    for (const ChartText& t : texts) {
+        const double w = metrics.horizontalAdvance(t.text);
+        double left = t.x / TwipsPerPixel;
+        if (t.anchor == ChartText::Anchor::Centre)
+            left -= w / 2;
+        else if (t.anchor == ChartText::Anchor::Right)
+            left -= w;
+        painter.drawText(QPointF(left, t.y / TwipsPerPixel + metrics.ascent()), t.text);
+    }
+}
+
+} // namespace
+
+void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+{
+    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
+    const int count = c.pointCount;
+    out.assign(std::size_t(count) + 1, 0.0f);
+    const int n = std::min(averaging, count);
+    if (n <= 1) {
+        std::copy(c.values.begin() + 1, c.values.begin() + count + 1, out.begin() + 1);
+        return;
+    }
+    // The first points average over fewer values.
+    for (int j = 1; j < n && j <= count; ++j) {
+        float sum = 0.0f;
+        for (int k = 1; k <= j; ++k)
+            sum += c.values[std::size_t(k)];
+        out[std::size_t(j)] = j <= 1 ? c.values[std::size_t(j)] : sum / float(j);
+    }
+    // Eight points at a time, each with its own sum over the window in order.
+    float* o = out.data();
+    const float* v = c.values.data();
+    const float divisor = float(n);
+    int j = n;
+    for (; j + 7 <= count; j += 8) {
+        float acc[8] = {};
+        for (int k = 0; k < n; ++k) {
+            const float* src = v + j - n + 1 + k;
+            for (int l = 0; l < 8; ++l)
+                acc[l] += src[l];
+        }
+        for (int l = 0; l < 8; ++l)
+            o[j + l] = acc[l] / divisor;
+    }
+    for (; j <= count; ++j) {
+        float sum = 0.0f;
+        for (int k = j - n + 1; k <= j; ++k)
+            sum += v[k];
+        o[j] = sum / divisor;
+    }
+}
+
+namespace {
+
+// To the nearest pixel (one instruction). Far outside the picture a coordinate is held at a
+// bound that still lies outside it, so it fits an int.
+inline int NearestPixel(double pixels)
+{
+    constexpr double Bound = 30000.0;
+    return int(std::lrint(std::clamp(pixels, -Bound, Bound)));
+}
+
+// The curve's segments in pixels. By pixel column, a run of segments that each start and end
+// in one column (and follow each other) is one vertical line from its top to its bottom:
+// with aliased lines that covers the same pixels as drawing each of them (the chart's test
+// compares the two pictures).
+void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, int curve, int averaging,
+               CurveDrawing drawing, std::vector<float>& smoothed, std::vector<QPoint>& points,
+               std::vector<QLine>& lines, std::vector<QRect>& runs)
+{
+    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
+    const int count = c.pointCount;
+    SmoothedValues(chart, curve, averaging, smoothed);
+    points.resize(std::size_t(count) + 1);
+    // Pixel = twips / 15, rounded to the nearest.
+    const double xScale = g.W / double(chart.xMax - chart.xMin) / TwipsPerPixel;
+    const double xOffset =
+        (ChartGeometry::Left - double(chart.xMin) * g.W / double(chart.xMax - chart.xMin)) / TwipsPerPixel;
+    const double yScale = -g.H / double(chart.yMax - chart.yMin) / TwipsPerPixel;
+    const double yOffset =
+        (ChartGeometry::Top + g.H + double(chart.yMin) * g.H / double(chart.yMax - chart.yMin)) / TwipsPerPixel;
+    for (int j = 1; j <= count; ++j)
+        points[std::size_t(j)] = QPoint(NearestPixel(double(c.times[std::size_t(j)]) * xScale + xOffset),
+                                        NearestPixel(double(smoothed[std::size_t(j)]) * yScale + yOffset));
+    lines.clear();
+    runs.clear();
+    bool pending = false;
+    int column = 0;
+    int top = 0;
+    int bottom = 0;
+    // An aliased vertical line of width w at whole pixels covers exactly this rectangle, which
+    // is far cheaper to fill than a wide line is to stroke.
+    const int w = std::max(1, c.lineWidth);
+    auto flush = [&] {
+        if (pending)
+            runs.emplace_back(column - w / 2, top - w / 2, w, bottom - top + w);
+        pending = false;
+    };
+    for (int j = 1; j < count; ++j) {
+        if (!SegmentDrawn(chart, c.times[std::size_t(j)], smoothed[std::size_t(j)], smoothed[std::size_t(j) + 1])) {
+            flush();
+            continue;
+        }
+        const QPoint a = points[std::size_t(j)];
+        const QPoint b = points[std::size_t(j) + 1];
+        if (drawing == CurveDrawing::EverySegment) {
+            lines.emplace_back(a, b);
+            continue;
+        }
+        if (a.x() != b.x()) {
+            flush();
+            lines.emplace_back(a, b);
+            continue;
+        }
+        if (pending && column == a.x() && top <= a.y() && a.y() <= bottom) {
+            top = std::min(top, b.y());
+            bottom = std::max(bottom, b.y());
+        } else {
+            flush();
+            pending = true;
+            column = a.x();
+            top = std::min(a.y(), b.y());
+            bottom = std::max(a.y(), b.y());
+        }
+    }
+    flush();
+    painter.drawLines(lines.data(), int(lines.size()));
+    for (const QRect& r : runs)
+        painter.fillRect(r, c.colour);
+}
+
+} // namespace
+
+void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+               bool withoutCurves, int averaging, CurveDrawing drawing)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRect(QPoint(0, 0), pixels), colours.background);
+    const ChartGeometry g(pixels);
+    const int xDivisions = chart.xDivisions == 0 ? 10 : chart.xDivisions;
+    const int yDivisions = chart.yDivisions == 0 ? 10 : chart.yDivisions;
+
+    painter.setPen(QPen(chart.axisColour, 1));
+    const int left = ToPixel(ChartGeometry::Left);
+    const int right = ToPixel(ChartGeometry::Left + g.W);
+    const int top = ToPixel(ChartGeometry::Top);
+    const int bottom = ToPixel(ChartGeometry::Top + g.H);
+    for (int i = 0; i <= yDivisions; ++i) {
+        const int y = ToPixel(ChartGeometry::Top + g.H * i / yDivisions);
+        painter.drawLine(left, y, right, y);
+    }
+    for (int i = 0; i <= xDivisions; ++i) {
+        const int x = ToPixel(ChartGeometry::Left + g.W * i / xDivisions);
+        painter.drawLine(x, top, x, bottom);
+    }
+
+    painter.setFont(ChartFont());
+    painter.setPen(colours.foreground);
+    DrawTexts(painter, TimeLabels(chart, g));
+    DrawTexts(painter, ValueLabels(chart, g));
+    DrawTexts(painter, TitleTexts(chart, g));
+
+    if (!withoutCurves && chart.xMax > chart.xMin && chart.yMax > chart.yMin) {
+        std::vector<float> smoothed;
+        std::vector<QPoint> points;
+        std::vector<QLine> lines;
+        std::vector<QRect> runs;
+        for (int i = 1; i <= 4; ++i) {
+            const CurveRecord& c = chart.curves[std::size_t(i - 1)];
+            if (c.shown != 1 || c.pointCount <= 1)
+                continue;
+            painter.setPen(QPen(c.colour, c.lineWidth, Qt::SolidLine, Qt::SquareCap));
+            DrawCurve(painter, chart, g, i, averaging, drawing, smoothed, points, lines, runs);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace kavelo

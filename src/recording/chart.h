@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QPainter;
+
+namespace kavelo {
+
+// The time chart without widgets: the chart and curve records, the moving
+// average, the chart's geometry and labels, the segment test, and the drawing into a painter.
+
+// One curve of the chart. Points are numbered 1 to pointCount; the arrays hold indices 1 to
+// the chart span (index 0 is unused), so point numbers are indices.
+struct CurveRecord {
+    int shown = 1; // 1 shown, 0 hidden
+    int lineWidth = 2; // pixels, 1 to 4
+    QColor colour;
+    int pointCount = 0;
+    std::vector<float> times; // seconds since the start of the chart page
+    std::vector<float> values; // V/m
+};
+
+struct ChartRecord {
+    QColor axisColour{0, 0, 0};
+    float xMin = 0.0f;
+    float xMax = 0.0f;
+    int xDivisions = 12;
+    float yMin = 0.0f;
+    float yMax = 0.0f;
+    int yDivisions = 15;
+    QString xTitle;
+    QString title;
+    std::array<CurveRecord, 4> curves; // X, Y, Z, resultant
+
+    // Points 1 to `span` for every curve, counts 0; x range 0 .. span.
+    void allocate(int span);
+    int span() const { return int(curves[0].times.size()) - 1; }
+};
+
+// The colours of the quantities, curves 1 to 4: X green, Y orange, Z red, resultant dark blue.
+const std::array<QColor, 4>& CurveColours();
+
+// The chart's colours by background mode: 0 light ("hell"), 1 dark ("dunkel").
+struct ChartColours {
+    QColor foreground;
+    QColor background;
+    QColor axis;
+};
+ChartColours BackgroundColours(int mode);
+
+inline const QString ChartXTitle = QStringLiteral("Zeit [s] =>");
+inline const QString ChartTitle = QStringLiteral("Elektrische Feldstärke in [V/m] über der Zeit in [min]");
+
+// Fills the record for a range value (1000, 100, 10) as Picture1Properties does: 12 and 15
+// divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
+void SetChartRange(ChartRecord& chart, int rangeValue);
+
+// The moving average drawn for point j of curve i (1 to 4): the mean of the last n values up to
+// j, n = the smallest of `averaging`, the point count and j; summed as 32-bit floats.
+float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
+// The same with the averaging count of SettingsRecord (1, 5 or 10).
+float SmoothedValue(const ChartRecord& chart, int curve, int j);
+
+// SmoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
+// the same sums in the same order, eight points side by side.
+void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
+
+// The segment test of DrawChart step 8: only the first time against the x range, the first
+// value against the top, the second value against the bottom.
+bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q);
+
+// Decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
+// 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
+int LabelDecimals(float maximum);
+
+// A text of the chart: where it goes, in twips of the picture.
+struct ChartText {
+    enum class Anchor { Left, Centre, Right };
+    QString text;
+    double x = 0; // left edge, centre or right edge by `anchor`
+    double y = 0; // top
+    Anchor anchor = Anchor::Left;
+};
+
+// The chart's geometry in twips for a picture of `pixels` (15 twips a pixel).
+struct ChartGeometry {
+    static constexpr double Left = 800;
+    static constexpr double Top = 400;
+    double width = 0; // twips
+    double height = 0;
+    double W = 0; // plot width: width - 1200
+    double H = 0; // plot height: height - 1000
+
+    explicit ChartGeometry(QSize pixels);
+    double X(const ChartRecord& c, double t) const;
+    double Y(const ChartRecord& c, double v) const;
+};
+
+// Time labels under the vertical grid lines where the minute is whole, centred on the line
+// by their measured width.
+std::vector<ChartText> TimeLabels(const ChartRecord& chart, const ChartGeometry& g);
+// Value labels left of the horizontal grid lines, right-aligned 50 twips before the grid.
+std::vector<ChartText> ValueLabels(const ChartRecord& chart, const ChartGeometry& g);
+// The x-axis title centred under the grid, and the chart title.
+std::vector<ChartText> TitleTexts(const ChartRecord& chart, const ChartGeometry& g);
+
+// The chart's text font: "MS Sans Serif", 8.25 point.
+QFont ChartFont();
+
+// How DrawChart draws the curves: every segment, or one vertical line per pixel column for a
+// run of segments that lie on that column (the same picture, far fewer lines).
+enum class CurveDrawing { EverySegment, ByPixelColumn };
+
+// Clears the picture of `pixels` in the background colour and draws grid, labels, titles and,
+// unless `withoutCurves` (StopFlag 1), the shown curves with more than one point.
+void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+               bool withoutCurves, int averaging, CurveDrawing drawing = CurveDrawing::ByPixelColumn);
+
+} // namespace kavelo

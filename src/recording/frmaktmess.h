@@ -1,0 +1,172 @@
+#pragma once
+
+#include "measurement/measurementcycle.h"
+#include "recording/chart.h"
+#include "recording/recordingfiles.h"
+#include "recording/sampling.h"
+#include "shell/measuringwindow.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kavelo {
+
+class ClickLabel;
+class MainWindowHost;
+
+// The chart picture: holds the drawn chart as an image at its own pixel size and shows it.
+class ChartPicture : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};
+
+// The recording window: the four current values, the probe status, the duration and a time
+// chart of X, Y, Z and the resultant over the chosen duration, with a protocol line per
+// interval. Five timers drive a recording: value labels (Timer1), the measurement cycle
+// (Timer2), sampling into the chart with the end of the duration (Timer3), the chart redraw
+// (Timer4) and the protocol line (Timer6). Run times come from the main window's monotonic
+// clock; protocol lines carry the wall-clock date and time.
+class frmAktMess : public QWidget, public MeasuringWindow {
+    Q_OBJECT
+public:
+    static constexpr int DisplayIntervalMs = 500;
+    static constexpr int CycleIntervalMs = 500;
+    static constexpr int SamplingIntervalMs = 1000;
+    static constexpr int ChartIntervalMs = 1000;
+    // Timer6 by the interval box's index: 1, 2, 4 or 10 seconds.
+    static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
+
+    explicit frmAktMess(MainWindowHost& host, QWidget* parent = nullptr);
+    ~frmAktMess() override;
+
+    void Form_Load() override;
+    void setTitle(const QString& title) override;
+    // Ticks the protocol box and shows the elapsed-time elements.
+    void chosen() override;
+    // OpenProtokoll, the note button, and the empty chart.
+    void prepareStart() override;
+    void StartMessung() override;
+    void StopMessung() override;
+    void Unload() override;
+    // Shows the note dialog with its save button, which saves the recording.
+    void saveMeasurement() override;
+    QWidget* form() override { return this; }
+
+    // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
+    // told once and the recording runs without it.
+    void OpenProtokoll();
+    void CloseProtokoll();
+    // Asks for a file and writes the recording data file; true when written. A failure is
+    // told with the file and the reason.
+    bool AufzeichnungSpeichern();
+    // Lays out the chart picture, sets the chart's range and draws it.
+    void Picture1Properties();
+
+    // The timers' steps.
+    void Timer1_Timer(); // display step
+    void Timer2_Timer(); // measurement step
+    void Timer3_Timer(); // sampling step
+    void Timer4_Timer(); // chart redraw
+    void Timer6_Timer(); // protocol step
+
+    // Chart options.
+    void lblHG_Click(int k);
+    void lblKurve_Click(int k);
+    void lblKurve2_Click(int k);
+    void chkSelMessung_Click(int i);
+    void cmdInfo_Click();
+
+    int StopFlag = 0;
+    // The values as last shown (resultant, X, Y, Z), without unit, for the protocol.
+    std::array<QString, 4> ProtocolTexts;
+
+    bool running() const { return m_running; }
+    MeasurementCycle* cycle() const { return m_cycle; }
+    const ChartRecord& chart() const { return m_chart; }
+    const RecordingSampler& sampler() const { return *m_sampler; }
+    const ProtocolFile& protocol() const { return m_protocol; }
+    int backgroundMode() const { return m_backgroundMode; }
+
+    QLabel* lblWindow = nullptr;
+    QFrame* Picture3 = nullptr;
+    ChartPicture* Picture1 = nullptr;
+    std::array<QLabel*, 15> Label4{}; // indices 8 to 14
+    QLabel* lblErsatzFSt = nullptr;
+    QLabel* lblxWert = nullptr;
+    QLabel* lblyWert = nullptr;
+    QLabel* lblzWert = nullptr;
+    QLabel* lblZeitHeader = nullptr;
+    QLabel* lblZeit = nullptr;
+    QFrame* shpZeit = nullptr;
+    QLabel* lblStatus = nullptr;
+    QCheckBox* chkProtokoll = nullptr;
+    std::array<QCheckBox*, 5> chkSelMessung{}; // indices 1 to 4
+    // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
+    std::array<QFrame*, 5> colourBox{};
+    QWidget* Picture2 = nullptr;
+    std::array<ClickLabel*, 4> lblKurve{};
+    std::array<ClickLabel*, 4> lblKurve2{};
+    std::array<ClickLabel*, 2> lblHG{};
+    QFrame* shpMarker = nullptr;
+    QPushButton* cmdInfo = nullptr;
+
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    QTimer* Timer4 = nullptr;
+    QTimer* Timer6 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildElements();
+    void buildOptionsPanel();
+    void newCycle();
+    void stopTimers();
+    // Sets the chart colours of a background mode and redraws.
+    void applyBackground(int mode);
+    // Re-applies the current mode (dark when the chart's background is not white).
+    void reapplyBackground();
+    void redraw();
+    int averagingCount() const;
+    void clearHighlight();
+
+    MainWindowHost& m_host;
+    MeasurementCycle* m_cycle = nullptr;
+    ChartRecord m_chart;
+    ChartColours m_colours = BackgroundColours(0);
+    int m_backgroundMode = 0;
+    int m_sampleInterval = 1;
+    int m_recordingDuration = 120;
+    int m_chartSpan = 120;
+    std::unique_ptr<RecordingSampler> m_sampler;
+    ProtocolFile m_protocol;
+    bool m_protocolTroubleTold = false;
+    bool m_running = false;
+    // Counts starts and stops, so a start whose settings exchange ends after a stop does not
+    // switch the timers on.
+    unsigned m_runGeneration = 0;
+};
+
+} // namespace kavelo

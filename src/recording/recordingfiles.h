@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace kavelo {
+
+// The recording's two files: the protocol file `Protokoll.tmp`, one line per
+// protocol tick, and the recording data file, a header of 14 lines followed by a copy of the
+// protocol file. Both are Windows-1252 text with CR LF and tab-separated fields.
+
+inline constexpr const char* ProtocolFileName = "Protokoll.tmp";
+// The folder of the program's directory where the save dialog starts.
+inline constexpr const char* RecordingFolderName = "Aufzeichnung";
+// At most this long between two syncs of the protocol file to disk.
+inline constexpr qint64 ProtocolSyncIntervalMs = 10000;
+
+// A text in Windows-1252: a character the code page lacks becomes "?" (one per character,
+// also for a character outside the Basic Multilingual Plane).
+QByteArray ToWindows1252(const QString& text);
+
+// One protocol line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
+// then the four ProtocolTexts (resultant, X, Y, Z), tab-separated.
+QByteArray ProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts);
+
+// What the header of a recording data file holds: the note's four texts and the selected
+// entries of the settings bar as they stand at the save (blanks are trimmed here).
+struct RecordingHeader {
+    QString date;
+    QString place;
+    QString operatorName;
+    QString comment;
+    QString range; // cmbMessBereich
+    QString interval; // cmbMessDT
+    QString duration; // cmbMessT
+    QString averaging; // cmbMessMW
+    QString filter; // cmbMessFilter
+};
+
+// Lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text
+// becomes a blank, so every note text stays on its line.
+QByteArray RecordingHeaderLines(const RecordingHeader& header);
+
+// The protocol file of a running recording. Every line goes to the operating system as it is
+// written (no buffer in the program), so a crash or a killed program loses nothing written;
+// the file is synced to disk at most ProtocolSyncIntervalMs after a line, so a power cut loses
+// at most that much.
+class ProtocolFile {
+public:
+    ProtocolFile() = default;
+    ~ProtocolFile();
+    ProtocolFile(const ProtocolFile&) = delete;
+    ProtocolFile& operator=(const ProtocolFile&) = delete;
+
+    // Creates the file anew (an older one is replaced). On failure the reason, naming the file.
+    std::optional<QString> open(const QString& path);
+    bool isOpen() const { return m_file.isOpen(); }
+    QString path() const { return m_file.fileName(); }
+
+    // Writes one line and hands it to the operating system; syncs when the last sync is
+    // ProtocolSyncIntervalMs or more ago by `monotonicMs`. False when the write failed.
+    bool writeLine(const QByteArray& line, qint64 monotonicMs);
+    // Syncs to disk now when a line is waiting and the last sync is due by `monotonicMs`.
+    void syncIfDue(qint64 monotonicMs);
+    // Syncs and closes; nothing when closed already. Failures are ignored.
+    void close();
+
+    int linesWritten() const { return m_lines; }
+    int syncCount() const { return m_syncs; }
+    // The first write error, if any (told once by the window).
+    const std::optional<QString>& writeError() const { return m_writeError; }
+
+private:
+    void sync(qint64 monotonicMs);
+
+    QFile m_file;
+    int m_lines = 0;
+    int m_syncs = 0;
+    bool m_unsynced = false;
+    qint64 m_lastSyncMs = 0;
+    std::optional<QString> m_writeError;
+};
+
+// Writes the recording data file `target`: the header lines, then every line of the protocol
+// file `protocolPath` unchanged. The file is written to a temporary file in the target's
+// folder and renamed into place only when everything was written, so a failure leaves no
+// half-written file and an existing file of that name untouched. On failure the reason,
+// naming the file concerned; nothing is written then.
+std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
+
+// The save dialog's starting folder: `programDir`/Aufzeichnung, made when missing. The
+// folder's path, also when it could not be made (the dialog then starts where it can).
+QString RecordingFolder(const QString& programDir);
+
+} // namespace kavelo

@@ -1,0 +1,237 @@
+// Recording through the main window: the mode choice, start and stop with their commands, the
+// protocol file, the note and the save from the main window's save command, copy and print,
+// a port change, and a short recording with the simulated probe on the wire.
+#include "../support/filelines.h"
+#include "../support/simprobe.h"
+#include "../support/windowtest.h"
+
+#include "app/mdiform1.h"
+#include "calibration/factors.h"
+#include "notes/notedialog.h"
+#include "platform/clicklabel.h"
+#include "probe/probelink.h"
+#include "recording/frmaktmess.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+class TestRecordingMode : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TextTable = Texts{};
+        ActivateDesignTexts();
+        DemoMode = false;
+        ConnectionTestActive = false;
+        MeasurementMode = 0;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        DecimalCommaFlag = 0;
+        RangeFactorTable.fill(1.0f);
+        FilterFactorTable.fill(1.0f);
+        BatteryFactor = 0.01f;
+        m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
+        m_mono = 0;
+        m_dir = ProgramDir();
+        NoteDialog::discard(NoteKind::Recording);
+    }
+    void cleanup()
+    {
+        DeleteTopLevelWindows();
+        m_sim.stop();
+    }
+
+    void demoRecordingFromChoiceToSave()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        SettingsBar* bar = w->settingsBar();
+        bar->cmbMessTyp->setCurrentIndex(0);
+        bar->cmbMessDT->setCurrentIndex(3); // 10 sec
+        w->imgMenu_Click(3);
+        QCOMPARE(MeasurementMode, 3);
+        frmAktMess* r = recording(w.get());
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(r->lblWindow->text(), u"Aufzeichnung"_s);
+        QVERIFY(r->chkProtokoll->isChecked() && r->lblZeit->isVisibleTo(r));
+        QVERIFY(bar->cmbMessDT->isEnabled() && bar->cmbMessMW->isEnabled() && bar->cmbMessT->isEnabled());
+        QVERIFY(w->mnuSpeichern->isEnabled() && w->mnuDrucken->isEnabled() && !w->mnuReplay->isEnabled());
+
+        QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
+        r = recording(w.get());
+        QVERIFY(r->running());
+        QVERIFY(!w->mnuSpeichern->isEnabled() && !w->tlbSpeichern->isEnabled());
+        QVERIFY(!w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled());
+        QVERIFY(!bar->cmbMessBereich->isEnabled());
+        QVERIFY(r->cmdInfo->isEnabled());
+        QVERIFY(r->protocol().isOpen());
+        const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
+        runSeconds(r, 30);
+        QCOMPARE(FileLines(protocolPath).size(), 3); // one line every 10 s
+        QCOMPARE(r->chart().curves[0].pointCount, 3);
+
+        w->mnuCopy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(894, 648));
+
+        QTest::mouseClick(w->imgMenu[6], Qt::LeftButton);
+        QVERIFY(!r->running());
+        QVERIFY(!r->protocol().isOpen());
+        QVERIFY(w->mnuSpeichern->isEnabled() && w->tlbSpeichern->isEnabled());
+        QVERIFY(w->imgMenu[5]->isEnabled() && bar->cmbMessBereich->isEnabled());
+
+        const QString target = m_dir->filePath(u"Aufzeichnung/demo.dat"_s);
+        m_saveName = target;
+        bool saveShown = false;
+        QTimer::singleShot(0, w.get(), [&] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            saveShown = note.cmdSpeichern->isVisible();
+            note.txtLoc->setText(u"Dach"_s);
+            note.cmdSpeichern->click();
+            note.hide();
+        });
+        w->tlbSpeichern->trigger();
+        QVERIFY(saveShown);
+        const QList<QByteArray> saved = FileLines(target);
+        QCOMPARE(saved.size(), 14 + 3);
+        QCOMPARE(saved[3], QByteArray("Ort        \tDach\r"));
+        QCOMPARE(saved.mid(14), FileLines(protocolPath));
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+
+        // Print: the recording window, one landscape page.
+        const QString pdf = m_dir->filePath(u"print.pdf"_s);
+        m_printer = [pdf](QString*) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        };
+        w->mnuDrucken->trigger();
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+    }
+
+    void saveCommandOutsideRecordingDoesNothing()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->imgMenu_Click(1);
+        w->mnuSpeichern_Click(); // display mode: no dialog, nothing blocks
+        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+    }
+
+    void portChangeStopsTheRecording()
+    {
+        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", "/dev/null-not-a-port"}}));
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->imgMenu_Click(3);
+        w->imgMenu_Click(5);
+        frmAktMess* r = recording(w.get());
+        QVERIFY(r->running());
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+        w->cmbMessTyp_Click();
+        QVERIFY(!r->running());
+        QVERIFY(!r->protocol().isOpen());
+    }
+
+    void shortRecordingWithTheProbeOnTheWire()
+    {
+        QVERIFY(m_sim.start({"--battery", "486"}));
+        for (const char* c : {"pace on", "x 500", "y 120", "z 30"})
+            QVERIFY(m_sim.control(c));
+        auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
+        SettingsBar* bar = w->settingsBar();
+        bar->cmbMessTyp->setCurrentIndex(1);
+        bar->cmbMessBereich->setCurrentIndex(1);
+        bar->cmbMessFilter->setCurrentIndex(0);
+        w->imgMenu_Click(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
+        m_sim.clearCommands();
+        w->imgMenu_Click(5);
+        frmAktMess* r = recording(w.get());
+        QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
+        // The test runs the steps itself: the waits for the probe must not let the timers in.
+        for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+            t->stop();
+        for (int s = 1; s <= 3; ++s) {
+            m_mono += 1000;
+            m_now = m_now.addSecs(1);
+            r->Timer2_Timer();
+            QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 20000));
+            r->Timer1_Timer();
+            r->Timer3_Timer();
+            r->Timer6_Timer();
+        }
+        QCOMPARE(r->lblErsatzFSt->text(), u"51,5 V/m"_s);
+        QCOMPARE(r->lblxWert->text(), u"50,0 V/m"_s);
+        QCOMPARE(r->lblStatus->text(), u"100 V/m\n\r < 30 Hz"_s);
+        QCOMPARE(w->panel(4)->text(), u"500"_s);
+        const QList<QByteArray> protocol = FileLines(m_dir->filePath(u"Protokoll.tmp"_s));
+        QCOMPARE(protocol.size(), 3);
+        QCOMPARE(protocol[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
+        QCOMPARE(r->chart().curves[3].pointCount, 3);
+        QCOMPARE(r->chart().curves[3].values[3], r->cycle()->reading().E);
+        const QStringList commands = m_sim.commands();
+        const QStringList settings{"WS129", "RS", "RS"};
+        QCOMPARE(commands.mid(0, 10), settings + settings + settings + QStringList{"MX"});
+        w->imgMenu_Click(6);
+        QVERIFY(!r->running());
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+    }
+
+private:
+    static frmAktMess* recording(MDIForm1* w) { return qobject_cast<frmAktMess*>(w->modeWindow()); }
+
+    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    {
+        MainWindowEnvironment env;
+        env.programDir = m_dir->path();
+        env.devices = devices;
+        env.clock = [this] { return m_now; };
+        env.monotonicClock = [this] { return m_mono; };
+        env.saveFileName = [this](const QString&, const QString&, const QString&) { return m_saveName; };
+        env.endProgram = [] {};
+        env.printer = [this](QString* why) { return m_printer(why); };
+        auto w = std::make_unique<MDIForm1>(env);
+        w->MDIForm_Load();
+        w->show();
+        return w;
+    }
+
+    // The recording's timers second by second, both clocks moving.
+    void runSeconds(frmAktMess* r, int seconds)
+    {
+        for (int s = 1; s <= seconds && r->running(); ++s) {
+            for (int half = 0; half < 2; ++half) {
+                m_mono += 500;
+                m_now = m_now.addMSecs(500);
+                r->Timer2_Timer();
+                r->Timer1_Timer();
+            }
+            r->Timer3_Timer();
+            r->Timer4_Timer();
+            if (s % (r->Timer6->interval() / 1000) == 0)
+                r->Timer6_Timer();
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QDateTime m_now;
+    qint64 m_mono = 0;
+    QString m_saveName;
+    SimProbe m_sim;
+    std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) { return std::unique_ptr<QPrinter>(); };
+};
+
+QTEST_MAIN(TestRecordingMode)
+#include "tst_recordingmode.moc"

@@ -1,0 +1,341 @@
+// The time chart without a window: labels and their places, the moving average, the segment
+// test, background modes, and drawing by pixel column against drawing every segment.
+#include "recording/chart.h"
+#include "shell/sharedstate.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The chart picture at the window's size: 11380 x 9560 twips.
+const QSize PictureSize(759, 637);
+
+ChartRecord Chart(int span, int rangeValue)
+{
+    ChartRecord c;
+    c.allocate(span);
+    SetChartRange(c, rangeValue);
+    for (std::size_t i = 0; i < 4; ++i)
+        c.curves[i].colour = CurveColours()[i];
+    return c;
+}
+
+void AddPoint(ChartRecord& c, int curve, float t, float v)
+{
+    CurveRecord& r = c.curves[std::size_t(curve - 1)];
+    ++r.pointCount;
+    r.times[std::size_t(r.pointCount)] = t;
+    r.values[std::size_t(r.pointCount)] = v;
+}
+
+QImage Draw(const ChartRecord& c, int mode = 0, bool withoutCurves = false, int averaging = 1,
+            CurveDrawing drawing = CurveDrawing::ByPixelColumn)
+{
+    QImage image(PictureSize, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter p(&image);
+    DrawChart(p, PictureSize, c, BackgroundColours(mode), withoutCurves, averaging, drawing);
+    return image;
+}
+
+int CountColour(const QImage& image, QColor colour, QRect area = {})
+{
+    if (area.isNull())
+        area = image.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+QStringList TextsOf(const std::vector<ChartText>& labels)
+{
+    QStringList out;
+    for (const ChartText& l : labels)
+        out << l.text;
+    return out;
+}
+
+} // namespace
+
+class TestChart : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { DecimalCommaFlag = 0; }
+
+    void timeLabels_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("2 min") << 120 << QStringList{"0", "1", "2"} << QList<int>{0, 6, 12};
+        QTest::newRow("6 min") << 360 << QStringList{"0", "1", "2", "3", "4", "5", "6"}
+                               << QList<int>{0, 2, 4, 6, 8, 10, 12};
+        QTest::newRow("12 h") << 43200 << QStringList{"0",   "60",  "120", "180", "240", "300", "360",
+                                                      "420", "480", "540", "600", "660", "720"}
+                              << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    }
+    void timeLabels()
+    {
+        QFETCH(int, span);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, lines);
+        const ChartRecord c = Chart(span, 1000);
+        const ChartGeometry g(PictureSize);
+        const std::vector<ChartText> labels = TimeLabels(c, g);
+        QCOMPARE(TextsOf(labels), texts);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            QCOMPARE(labels[i].anchor, ChartText::Anchor::Centre); // centred under its grid line
+            QCOMPARE(labels[i].x, ChartGeometry::Left + g.W * lines[int(i)] / 12);
+            QCOMPARE(labels[i].y, g.H * 1.005 + ChartGeometry::Top);
+        }
+    }
+
+    void valueLabels_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("commaFlag");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("1000 V/m") << 1000 << 0 << "0"
+                                  << "100"
+                                  << "1500";
+        QTest::newRow("100 V/m") << 100 << 0 << "0"
+                                 << "10"
+                                 << "150";
+        QTest::newRow("10 V/m") << 10 << 0 << "0"
+                                << "1"
+                                << "15";
+        QTest::newRow("10 V/m, decimal point") << 10 << 1 << "0"
+                                               << "1"
+                                               << "15";
+    }
+    void valueLabels()
+    {
+        QFETCH(int, range);
+        QFETCH(int, commaFlag);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, last);
+        DecimalCommaFlag = commaFlag;
+        const ChartRecord c = Chart(120, range);
+        QCOMPARE(c.yMax, 1.5f * float(range));
+        const ChartGeometry g(PictureSize);
+        const std::vector<ChartText> labels = ValueLabels(c, g);
+        QCOMPARE(labels.size(), std::size_t(16));
+        QCOMPARE(labels.front().text, first);
+        QCOMPARE(labels[1].text, second);
+        QCOMPARE(labels.back().text, last);
+        QCOMPARE(labels.back().anchor, ChartText::Anchor::Right);
+        QCOMPARE(labels.back().x, ChartGeometry::Left - 50);
+        QCOMPARE(labels.back().y, ChartGeometry::Top - 100); // the top line
+        QCOMPARE(labels.front().y, ChartGeometry::Top + g.H - 100);
+    }
+
+    void labelPatterns_data()
+    {
+        QTest::addColumn<float>("maximum");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("0.005") << 0.005f << 4;
+        QTest::newRow("0.01") << 0.01f << 3;
+        QTest::newRow("0.1") << 0.1f << 2;
+        QTest::newRow("1") << 1.0f << 1;
+        QTest::newRow("9.99") << 9.99f << 1;
+        QTest::newRow("10") << 10.0f << 0;
+        QTest::newRow("1500") << 1500.0f << 0;
+    }
+    void labelPatterns()
+    {
+        QFETCH(float, maximum);
+        QFETCH(int, decimals);
+        QCOMPARE(LabelDecimals(maximum), decimals);
+    }
+
+    void geometry()
+    {
+        const ChartGeometry g(PictureSize);
+        QCOMPARE(g.width, 11385.0);
+        QCOMPARE(g.W, 11385.0 - 1200);
+        QCOMPARE(g.H, 9555.0 - 1000);
+        const ChartRecord c = Chart(120, 100);
+        QCOMPARE(g.X(c, 0), 800.0);
+        QCOMPARE(g.X(c, 120), 800 + g.W);
+        QCOMPARE(g.Y(c, 0), 400 + g.H);
+        QCOMPARE(g.Y(c, 150), 400.0);
+        const std::vector<ChartText> titles = TitleTexts(c, g);
+        QCOMPARE(titles[0].text, u"Zeit [s] =>"_s);
+        QCOMPARE(titles[0].y, 400 + g.H + 280);
+        QCOMPARE(titles[1].text, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s);
+        QCOMPARE(titles[1].x, g.width / 2 - 1700);
+        QCOMPARE(titles[1].y, 50.0);
+    }
+
+    void smoothedValue()
+    {
+        ChartRecord c = Chart(120, 100);
+        for (int j = 1; j <= 30; ++j)
+            AddPoint(c, 2, float(j), float(j * j));
+        auto mean = [](int from, int to) {
+            float sum = 0;
+            for (int k = from; k <= to; ++k)
+                sum += float(k * k);
+            return sum / float(to - from + 1);
+        };
+        QCOMPARE(SmoothedValue(c, 2, 1, 10), 1.0f);
+        QCOMPARE(SmoothedValue(c, 2, 3, 10), mean(1, 3));
+        QCOMPARE(SmoothedValue(c, 2, 25, 10), mean(16, 25));
+        QCOMPARE(SmoothedValue(c, 2, 25, 1), 625.0f);
+        QCOMPARE(SmoothedValue(c, 2, 25, 5), mean(21, 25));
+        // The point count limits the window too.
+        c.curves[1].pointCount = 4;
+        QCOMPARE(SmoothedValue(c, 2, 25, 10), mean(22, 25));
+        // From the averaging taken over last.
+        c.curves[1].pointCount = 30;
+        SettingsRecord.averagingCounts = {1, 5, 10};
+        SettingsRecord.averagingIndex = 2;
+        QCOMPARE(SmoothedValue(c, 2, 25), mean(16, 25));
+    }
+
+    void smoothedValuesAtOnceAreTheSame_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("averaging");
+        QTest::newRow("43200, 10") << 43200 << 10;
+        QTest::newRow("43200, 5") << 43200 << 5;
+        QTest::newRow("43200, 1") << 43200 << 1;
+        QTest::newRow("13, 10") << 13 << 10;
+        QTest::newRow("7, 10") << 7 << 10;
+        QTest::newRow("2, 5") << 2 << 5;
+    }
+    void smoothedValuesAtOnceAreTheSame()
+    {
+        QFETCH(int, count);
+        QFETCH(int, averaging);
+        ChartRecord c = Chart(43200, 100);
+        QRandomGenerator random(3);
+        for (int j = 1; j <= count; ++j)
+            AddPoint(c, 1, float(j), float(random.bounded(150.0)));
+        std::vector<float> all;
+        SmoothedValues(c, 1, averaging, all);
+        QCOMPARE(all.size(), std::size_t(count) + 1);
+        for (int j = 1; j <= count; ++j)
+            if (all[std::size_t(j)] != SmoothedValue(c, 1, j, averaging))
+                QFAIL(qPrintable(u"point %1: %2 against %3"_s.arg(j)
+                                     .arg(all[std::size_t(j)])
+                                     .arg(SmoothedValue(c, 1, j, averaging))));
+    }
+
+    void segmentTest_data()
+    {
+        QTest::addColumn<float>("ta");
+        QTest::addColumn<float>("p");
+        QTest::addColumn<float>("q");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("inside") << 10.f << 50.f << 60.f << true;
+        QTest::newRow("first value above the top") << 10.f << 151.f << 60.f << false;
+        QTest::newRow("starts inside, ends above the top") << 10.f << 140.f << 400.f << true;
+        QTest::newRow("second value below the bottom") << 10.f << 50.f << -1.f << false;
+        QTest::newRow("first value below the bottom") << 10.f << -5.f << 20.f << true;
+        QTest::newRow("first time after the x range") << 121.f << 50.f << 60.f << false;
+        QTest::newRow("second time after the x range") << 120.f << 50.f << 60.f << true;
+    }
+    void segmentTest()
+    {
+        QFETCH(float, ta);
+        QFETCH(float, p);
+        QFETCH(float, q);
+        QFETCH(bool, drawn);
+        const ChartRecord c = Chart(120, 100);
+        QCOMPARE(SegmentDrawn(c, ta, p, q), drawn);
+    }
+
+    void segmentAboveTheGridIsDrawnWhole()
+    {
+        ChartRecord c = Chart(120, 100);
+        AddPoint(c, 3, 10, 140); // inside
+        AddPoint(c, 3, 11, 300); // far above the top of the grid
+        const QImage image = Draw(c);
+        const QColor red(255, 0, 0);
+        QVERIFY(CountColour(image, red, QRect(0, 0, PictureSize.width(), 20)) > 0); // above the grid's top
+        // The same segment with its first value above the top is not drawn at all.
+        ChartRecord d = Chart(120, 100);
+        AddPoint(d, 3, 10, 300);
+        AddPoint(d, 3, 11, 140);
+        QCOMPARE(CountColour(Draw(d), red), 0);
+    }
+
+    void nothingForOnePointOrAHiddenCurveOrWhileStarting()
+    {
+        ChartRecord c = Chart(120, 100);
+        AddPoint(c, 1, 10, 50);
+        const QColor green(0, 255, 0);
+        QCOMPARE(CountColour(Draw(c), green), 0);
+        AddPoint(c, 1, 11, 60);
+        QVERIFY(CountColour(Draw(c), green) > 0);
+        QCOMPARE(CountColour(Draw(c, 0, true), green), 0); // StopFlag 1
+        c.curves[0].shown = 0;
+        QCOMPARE(CountColour(Draw(c), green), 0);
+    }
+
+    void backgroundModes()
+    {
+        ChartRecord c = Chart(120, 100);
+        AddPoint(c, 4, 10, 50);
+        AddPoint(c, 4, 60, 50);
+        c.axisColour = BackgroundColours(1).axis;
+        const QImage dark = Draw(c, 1);
+        QCOMPARE(dark.pixelColor(2, 2), QColor(120, 115, 108));
+        QCOMPARE(dark.pixelColor(53, 300), QColor(255, 255, 255)); // the left grid line
+        QVERIFY(CountColour(dark, QColor(0, 0, 128)) > 0); // the curve keeps its colour
+        c.axisColour = BackgroundColours(0).axis;
+        const QImage light = Draw(c, 0);
+        QCOMPARE(light.pixelColor(2, 2), QColor(255, 255, 255));
+        QCOMPARE(light.pixelColor(53, 300), QColor(0, 0, 0));
+        QCOMPARE(CountColour(light, Qt::magenta), 0); // the whole picture is painted
+    }
+
+    void byPixelColumnDrawsTheSamePicture_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<int>("averaging");
+        QTest::newRow("12 h, width 1") << 43200 << 1 << 1;
+        QTest::newRow("12 h, width 2, averaging 10") << 43200 << 2 << 10;
+        QTest::newRow("12 h, width 3, averaging 5") << 43200 << 3 << 5;
+        QTest::newRow("12 h, width 4") << 43200 << 4 << 1;
+        QTest::newRow("30 min, width 2") << 1800 << 2 << 1;
+        QTest::newRow("2 min, width 4") << 120 << 4 << 10;
+    }
+    void byPixelColumnDrawsTheSamePicture()
+    {
+        QFETCH(int, span);
+        QFETCH(int, lineWidth);
+        QFETCH(int, averaging);
+        ChartRecord c = Chart(span, 100);
+        QRandomGenerator random(7);
+        for (int i = 1; i <= 4; ++i) {
+            c.curves[std::size_t(i - 1)].lineWidth = lineWidth;
+            float v = 20.0f * float(i);
+            for (int j = 1; j <= span; ++j) {
+                v += float(random.bounded(2.0) - 1.0) * (j % 5000 < 50 ? 60.0f : 3.0f);
+                // Excursions above the top and below the bottom exercise the segment test.
+                AddPoint(c, i, float(j), v);
+            }
+        }
+        const QImage decimated = Draw(c, 0, false, averaging, CurveDrawing::ByPixelColumn);
+        const QImage every = Draw(c, 0, false, averaging, CurveDrawing::EverySegment);
+        QVERIFY(CountColour(every, QColor(0, 0, 128)) > 100);
+        QCOMPARE(decimated, every);
+    }
+};
+
+QTEST_MAIN(TestChart)
+#include "tst_chart.moc"

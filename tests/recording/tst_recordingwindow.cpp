@@ -1,0 +1,390 @@
+// The recording window on a stand-in main window, clock and timers driven by the test: its
+// elements, whole recordings at 1 and 4 seconds, a recording across midnight, the display
+// step, the protocol file, the chart options, the note and the save.
+#include "../support/fakehost.h"
+#include "../support/filelines.h"
+
+#include "calibration/factors.h"
+#include "notes/notedialog.h"
+#include "platform/clicklabel.h"
+#include "recording/frmaktmess.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<QByteArray> ProtocolLines(const QString& dir)
+{
+    return FileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
+}
+
+} // namespace
+
+class TestRecordingWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DemoMode = true;
+        MeasurementMode = 3;
+        DecimalCommaFlag = 0;
+        RangeFactorTable.fill(1.0f);
+        FilterFactorTable.fill(1.0f);
+        m_host = std::make_unique<FakeHost>();
+        m_host->programDirectory = m_dir.path();
+        m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0)));
+        QFile::remove(m_dir.filePath(u"Protokoll.tmp"_s));
+        NoteDialog::discard(NoteKind::Recording);
+    }
+    void cleanup()
+    {
+        delete m_window.data();
+        m_host.reset();
+    }
+
+    void elementsAfterLoad()
+    {
+        frmAktMess* w = loaded(0, 0, 1);
+        QCOMPARE(w->size(), QSize(894, 648));
+        QCOMPARE(w->Picture1->size(), QSize(759, 637));
+        QCOMPARE(w->Picture1->image().size(), QSize(759, 637));
+        QCOMPARE(w->lblWindow->text(), u"Aufzeichnung"_s);
+        QCOMPARE(w->Label4[8]->text(), u"Ersatzfeldstärke"_s);
+        QCOMPARE(w->Label4[14]->text(), u"Status"_s);
+        QCOMPARE(w->lblZeitHeader->text(), u"Aufz.dauer"_s);
+        QCOMPARE(w->Label4[13]->text(), u"Diagramm"_s);
+        QCOMPARE(w->lblHG[1]->text(), u"dunkel"_s);
+        QCOMPARE(w->cmdInfo->text(), u"Notiz"_s);
+        QCOMPARE(w->cmdInfo->toolTip(), u"Notiz zur Aufzeichnung"_s);
+        QVERIFY(!w->cmdInfo->isEnabled());
+        QVERIFY(!w->chkProtokoll->isVisibleTo(w));
+        QVERIFY(!w->lblZeit->isVisibleTo(w)); // until the mode choice shows it
+        w->chosen();
+        QVERIFY(w->chkProtokoll->isChecked() && w->lblZeit->isVisibleTo(w) && w->shpZeit->isVisibleTo(w));
+        QCOMPARE(w->findChild<QFrame*>(u"Picture8"_s)->palette().color(QPalette::Window), QColor(255, 128, 0));
+        QCOMPARE(w->findChild<QFrame*>(u"Picture10"_s)->palette().color(QPalette::Window), QColor(0, 0, 128));
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(w->chkSelMessung[std::size_t(i)]->isChecked());
+        QCOMPARE(w->chart().span(), 360); // 6 min
+        QCOMPARE(w->chart().yMax, 1500.0f);
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(Qt::white));
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
+        for (QTimer* t : {w->Timer1, w->Timer2, w->Timer3, w->Timer4, w->Timer6})
+            QVERIFY(!t->isActive());
+    }
+
+    void wholeRecordings_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("2 min at 1 s") << 0 << 119 << 120;
+        QTest::newRow("2 min at 4 s") << 2 << 29 << 30;
+        QTest::newRow("2 min at 10 s") << 3 << 11 << 12;
+    }
+    void wholeRecordings()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, points);
+        QFETCH(int, lines);
+        frmAktMess* w = started(1, interval, 0);
+        QCOMPARE(w->Timer6->interval(), frmAktMess::ProtocolIntervalsMs[std::size_t(interval)]);
+        const int seconds = runSeconds(w, 200);
+        QCOMPARE(seconds, 120); // the duration ends it
+        QVERIFY(!w->running());
+        for (QTimer* t : {w->Timer1, w->Timer2, w->Timer3, w->Timer4, w->Timer6})
+            QVERIFY(!t->isActive());
+        for (const CurveRecord& c : w->chart().curves)
+            QCOMPARE(c.pointCount, points);
+        QVERIFY(!w->protocol().isOpen());
+        QCOMPARE(ProtocolLines(m_dir.path()).size(), lines);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
+        QVERIFY(m_host->settingsBar()->cmbMessT->isEnabled());
+        QCOMPARE(w->lblZeit->text(), u"  2 min"_s);
+        // The finished chart shows its points.
+        QVERIFY(w->Picture1->image().pixelColor(0, 0).isValid());
+    }
+
+    void acrossMidnightEndsAfterItsDuration()
+    {
+        m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 0)));
+        frmAktMess* w = started(1, 0, 0);
+        const int seconds = runSeconds(w, 400, [this](int s) {
+            if (s == 90) // and a clock set back by hand changes nothing either
+                m_host->setNow(m_host->now().addSecs(-3600));
+        });
+        QCOMPARE(seconds, 120);
+        QVERIFY(!w->running());
+        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
+        QCOMPARE(protocol.size(), 120);
+        QVERIFY(protocol.first().startsWith("14.12.24\t23:59:01\t"));
+        QVERIFY(protocol[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
+        QVERIFY(protocol.last().startsWith("14.12.24\t23:01:00\t"));
+        QCOMPARE(w->chart().curves[0].pointCount, 119);
+    }
+
+    void displayStepAndOverflow()
+    {
+        DemoMode = false; // the values come from the cycle; no cycle runs here
+        frmAktMess* w = loaded(1, 0, 0);
+        m_host->panels[4] = u"500"_s;
+        w->Timer1_Timer();
+        QCOMPARE(w->lblErsatzFSt->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->ProtocolTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
+        m_host->panels[5] = u"1023"_s;
+        w->Timer1_Timer();
+        QCOMPARE(w->lblyWert->text(), u"OVERFL"_s);
+        QCOMPARE(w->lblErsatzFSt->text(), u"OVERFL"_s);
+        QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->ProtocolTexts[2], u"0,0"_s); // the protocol keeps the number
+    }
+
+    void demoValuesReachLabelsChartAndProtocol()
+    {
+        frmAktMess* w = started(2, 0, 0); // 10 V/m: two decimals
+        runSeconds(w, 5);
+        QVERIFY(w->running());
+        QVERIFY(w->lblErsatzFSt->text().endsWith(u" V/m"_s));
+        QCOMPARE(w->lblErsatzFSt->text().section(u',', 1).size(), 2 + 4);
+        QCOMPARE(w->chart().curves[3].pointCount, 5);
+        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
+        QCOMPARE(protocol.size(), 5);
+        QCOMPARE(protocol[0].split('\t').size(), 6);
+        QCOMPARE(protocol[4].split('\t')[2], w->ProtocolTexts[0].toLatin1());
+        QVERIFY(w->ProtocolTexts[0].toLatin1() != "0,00");
+        m_host->settingsBar()->UnlockSettingsBar();
+        w->StopMessung();
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
+    }
+
+    void curveCheckBoxesAndChartOptions()
+    {
+        frmAktMess* w = started(1, 0, 0);
+        runSeconds(w, 30);
+        w->Timer4_Timer();
+        const QColor orange(255, 128, 0);
+        auto orangePixels = [&] {
+            int n = 0;
+            const QImage& image = w->Picture1->image();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixelColor(x, y) == orange ? 1 : 0;
+            return n;
+        };
+        w->show();
+        QVERIFY(orangePixels() > 0);
+        QTest::mouseClick(w->chkSelMessung[2], Qt::LeftButton);
+        QCOMPARE(w->chart().curves[1].shown, 0);
+        QVERIFY(!w->colourBox[2]->isVisible());
+        QCOMPARE(orangePixels(), 0);
+        QTest::mouseClick(w->chkSelMessung[2], Qt::LeftButton);
+        QCOMPARE(w->chart().curves[1].shown, 1);
+        QVERIFY(w->colourBox[2]->isVisible());
+        const int widthTwo = orangePixels();
+        QVERIFY(widthTwo > 0);
+
+        QTest::mouseClick(w->lblKurve2[3], Qt::LeftButton); // 4 pt, redrawn at once
+        for (const CurveRecord& c : w->chart().curves)
+            QCOMPARE(c.lineWidth, 4);
+        QVERIFY(orangePixels() > widthTwo);
+        QTest::mouseClick(w->lblKurve[0], Qt::LeftButton); // 1 pt, shown with the next redraw
+        QCOMPARE(w->chart().curves[0].lineWidth, 1);
+
+        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
+        QCOMPARE(w->backgroundMode(), 1);
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108));
+        QVERIFY(orangePixels() > 0); // the curves keep their colours
+        w->Timer4_Timer();
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // the redraw keeps it
+        QTest::mouseClick(w->chkSelMessung[1], Qt::LeftButton);
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // re-applied, still dark
+        QTest::mouseClick(w->lblHG[0], Qt::LeftButton);
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(Qt::white));
+    }
+
+    void highlightOfTheOptionsPanel()
+    {
+        frmAktMess* w = loaded(0, 0, 0);
+        w->show();
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(w->lblKurve2[2], &enter);
+        QVERIFY(w->shpMarker->isVisible());
+        QCOMPARE(w->shpMarker->y(), w->lblKurve2[2]->y());
+        QCOMPARE(w->shpMarker->x(), 4);
+        QCOMPARE(w->lblKurve2[2]->palette().color(QPalette::Window), w->palette().color(QPalette::Highlight));
+        QCOMPARE(w->lblKurve2[1]->palette().color(QPalette::Window), QColor(Qt::white));
+        QCoreApplication::sendEvent(w->lblHG[0], &enter);
+        QCOMPARE(w->shpMarker->geometry(), w->lblHG[0]->geometry().adjusted(-2, -2, 2, 2));
+        QTest::mouseMove(w->Picture2, QPoint(2, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->Picture2, &move);
+        QVERIFY(!w->shpMarker->isVisible());
+        QCOMPARE(w->lblKurve2[2]->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void protocolThatCannotBeCreatedIsToldOnce()
+    {
+        m_host->programDirectory = m_dir.filePath(u"missing-folder"_s);
+        frmAktMess* w = started(0, 0, 0);
+        QCOMPARE(m_host->notices.size(), 1);
+        QVERIFY2(m_host->notices[0].contains(u"Protokoll.tmp"_s), qPrintable(m_host->notices[0]));
+        runSeconds(w, 10);
+        QVERIFY(w->running()); // the recording runs on and draws its chart
+        QCOMPARE(w->chart().curves[0].pointCount, 10);
+        QCOMPARE(m_host->notices.size(), 1);
+    }
+
+    void startDiscardsTheNote()
+    {
+        NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Ort"_s, u"w"_s, u"c"_s);
+        started(0, 0, 0);
+        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+    }
+
+    void noteButtonShowsTheNoteWithoutSave()
+    {
+        frmAktMess* w = started(0, 0, 0);
+        QVERIFY(w->cmdInfo->isEnabled());
+        bool saveShown = true;
+        QTimer::singleShot(0, w, [&] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            saveShown = note.cmdSpeichern->isVisible();
+            note.txtLoc->setText(u"Halle 3"_s);
+            note.cmdAbbrechen->click();
+        });
+        QTest::mouseClick(w->cmdInfo, Qt::LeftButton);
+        QVERIFY(!saveShown);
+        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
+    }
+
+    void saveThroughTheNote()
+    {
+        frmAktMess* w = started(1, 3, 0);
+        runSeconds(w, 200);
+        QVERIFY(!w->running());
+        // A selection changed after the stop goes into the header.
+        m_host->settingsBar()->cmbMessFilter->setCurrentIndex(2);
+        const QString target = m_dir.filePath(u"Aufzeichnung/messung.dat"_s);
+        m_host->saveFileName = target;
+        bool closedAfterSave = false;
+        QTimer::singleShot(0, w, [&] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            note.setTexts(u"03.02.25 09:05:07"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
+            note.cmdSpeichern->click();
+            closedAfterSave = !note.isVisible();
+            if (!closedAfterSave)
+                note.hide();
+        });
+        w->saveMeasurement();
+        QVERIFY(closedAfterSave);
+        QCOMPARE(m_host->saveDialogs.size(), 1);
+        QCOMPARE(m_host->saveDialogs[0],
+                 (QStringList{u"Aufzeichnung speichern"_s, m_dir.filePath(u"Aufzeichnung"_s), u"Daten(*.dat)"_s}));
+        const QList<QByteArray> lines = ReadAll(target).split('\n');
+        QCOMPARE(lines.size(), 14 + 12 + 1);
+        QCOMPARE(lines[3], QByteArray("Ort        \tLabor\r"));
+        QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
+        QCOMPARE(lines[8], QByteArray("Intervall  \t10 sec\r"));
+        QCOMPARE(lines[11], QByteArray("Filter     \tf > 2 kHz\r"));
+        QCOMPARE(lines[14] + '\n', ProtocolLines(m_dir.path())[0] + '\n');
+    }
+
+    void failedSaveSaysWhyAndKeepsTheNoteOpen()
+    {
+        frmAktMess* w = started(1, 0, 0);
+        runSeconds(w, 3);
+        w->StopMessung();
+        m_host->saveFileName = m_dir.filePath(u"no-such-folder/messung.dat"_s);
+        bool stillOpen = false;
+        QTimer::singleShot(0, w, [&] {
+            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            note.cmdSpeichern->click();
+            stillOpen = note.isVisible();
+            note.hide();
+        });
+        w->saveMeasurement();
+        QVERIFY(stillOpen);
+        QCOMPARE(m_host->notices.size(), 1);
+        QVERIFY2(m_host->notices[0].contains(u"messung.dat"_s), qPrintable(m_host->notices[0]));
+        // A cancelled dialog writes nothing and tells nothing.
+        m_host->saveFileName.clear();
+        QVERIFY(!w->AufzeichnungSpeichern());
+        QCOMPARE(m_host->notices.size(), 1);
+    }
+
+private:
+    // A loaded window for range, interval and duration indices, the settings taken over.
+    frmAktMess* loaded(int range, int interval, int duration)
+    {
+        SettingsBar* bar = m_host->settingsBar();
+        bar->cmbMessBereich->setCurrentIndex(range);
+        bar->cmbMessDT->setCurrentIndex(interval);
+        bar->cmbMessT->setCurrentIndex(duration);
+        bar->cmbMessMW->setCurrentIndex(0);
+        bar->TakeOverSettings();
+        m_window = new frmAktMess(*m_host);
+        m_window->Form_Load();
+        m_window->setTitle(u"Aufzeichnung"_s);
+        return m_window;
+    }
+    // Loaded, chosen and started as the start command does it.
+    frmAktMess* started(int range, int interval, int duration)
+    {
+        frmAktMess* w = loaded(range, interval, duration);
+        w->chosen();
+        m_host->settingsBar()->LockSettingsBar();
+        w->prepareStart();
+        w->StartMessung();
+        return w;
+    }
+    // Drives the timers second by second as they would run, with both clocks moving; returns
+    // the seconds run until the recording stopped (or `limit`).
+    int runSeconds(frmAktMess* w, int limit, const std::function<void(int)>& each = {})
+    {
+        int s = 0;
+        while (w->running() && s < limit) {
+            ++s;
+            for (int half = 0; half < 2; ++half) {
+                m_host->monotonic += 500;
+                m_host->setNow(m_host->now().addMSecs(500));
+                if (w->Timer2->isActive())
+                    w->Timer2_Timer();
+                if (w->Timer1->isActive())
+                    w->Timer1_Timer();
+            }
+            if (w->Timer3->isActive())
+                w->Timer3_Timer();
+            if (w->Timer4->isActive())
+                w->Timer4_Timer();
+            if (w->Timer6->isActive() && s % (w->Timer6->interval() / 1000) == 0)
+                w->Timer6_Timer();
+            if (each)
+                each(s);
+        }
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeHost> m_host;
+    QPointer<frmAktMess> m_window;
+};
+
+QTEST_MAIN(TestRecordingWindow)
+#include "tst_recordingwindow.moc"

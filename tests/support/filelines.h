@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading back what a test had the program write.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's lines split at LF, each keeping its CR; no empty line after the last line end.
+inline QList<QByteArray> FileLines(const QString& path)
+{
+    QList<QByteArray> lines = ReadAll(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
