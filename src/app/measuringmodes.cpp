@@ -10,9 +10,9 @@ namespace kavelo {
 
 namespace {
 
-const std::array<MeasuringMode, 2>& Modes()
+const std::array<MeasuringMode, 3>& Modes()
 {
-    static const std::array<MeasuringMode, 2> modes{{
+    static const std::array<MeasuringMode, 3> modes{{
         {.menuIndex = 1,
          .measurementMode = 4,
          .title = QStringLiteral("Display"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filelines.h"
+
 // Helpers for tests that open the program's windows.
 
 #include <QDir>
@@ -24,13 +26,6 @@ inline void Write(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// A file's bytes; empty when it cannot be read.
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The texts of the message boxes a window shows.
