@@ -174,7 +174,6 @@ void MDIForm1::buildMenus()
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
-    connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
     connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
     connect(mnuTest, &QAction::triggered, this, &MDIForm1::mnuTest_Click);
