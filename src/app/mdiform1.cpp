@@ -164,6 +164,7 @@ void MDIForm1::buildMenus()
     connect(mnuBeenden, &QAction::triggered, this, &MDIForm1::Exitus);
     connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
     connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
+    connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { imgMenu_Click(3); });
     connect(mnuAnwRechteck, &QAction::triggered, this, [this] { imgMenu_Click(4); });
     connect(mnuReplay, &QAction::triggered, this, &MDIForm1::mnuReplay_Click);
     connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
