@@ -539,7 +539,7 @@ std::string ProbeSim::applyControl(const std::string& line)
         return {};
     }
     if (word == "flood") {
-        const std::string error = setSwitch(m_flood);
+        std::string error = setSwitch(m_flood);
         m_floodNext = Clock::now();
         return error;
     }
