@@ -13,8 +13,6 @@ ProbeLink::ProbeLink(QObject* parent)
     : QObject(parent)
     , m_port(new QSerialPort(this))
 {
-    // Precise: a coarse timer may run 5 % long, and a silent probe waits for 17 limits a cycle.
-    m_replyTimer.setTimerType(Qt::PreciseTimer);
     m_drainTimer.setTimerType(Qt::PreciseTimer);
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
@@ -178,6 +176,9 @@ void ProbeLink::send(const ProbeStep& step)
     if (!m_inFlight)
         return; // the write failed and closed the port
     Q_EMIT commandSent(step.command);
+    // A coarse timer costs the event loop less, but may run 5 % long: once the probe has
+    // missed a limit it may be silent, and 17 limits a cycle must not grow by 5 % each.
+    m_replyTimer.setTimerType(m_timeoutsInRow > 0 ? Qt::PreciseTimer : Qt::CoarseTimer);
     m_replyTimer.start(m_job->timeoutMs);
 }
 
