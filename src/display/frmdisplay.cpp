@@ -5,7 +5,6 @@
 #include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "platform/windowfont.h"
 #include "probe/commands.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
