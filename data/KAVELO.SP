@@ -103,3 +103,11 @@
  151 "Leer estado"
  152 "Iniciar diagnóstico"
  153 "Salir"
+; Saving a window as a picture, opening a saved recording
+ 180 "Guardar como imagen…"
+ 181 "Guardar la ventana como imagen"
+ 182 "tamaño de la ventana"
+ 183 "tamaño doble"
+ 184 "Abrir registro"
+ 185 "El registro aún no se ha guardado. ¿Guardarlo antes de abrir el archivo?"
+ 186 "No se puede abrir ningún archivo mientras se está registrando. Detenga primero el registro."

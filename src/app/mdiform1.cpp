@@ -7,6 +7,7 @@
 #include "calibration/factors.h"
 #include "display/frmdisplay.h"
 #include "measurement/measurementcycle.h"
+#include "output/picturefile.h"
 #include "output/printcopy.h"
 #include "platform/clicklabel.h"
 #include "probe/commands.h"
@@ -26,6 +27,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +40,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -140,6 +145,7 @@ void MDIForm1::buildMenus()
     mnuSpeichern = action(mnuDatei, "mnuSpeichern");
     mnuDatei->addSeparator();
     mnuDrucken = action(mnuDatei, "mnuDrucken");
+    mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
     mnuDatei->addSeparator();
     mnuBeenden = action(mnuDatei, "mnuBeenden");
 
@@ -174,6 +180,7 @@ void MDIForm1::buildMenus()
     connect(mnuMessStop, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
+    connect(mnuBildSpeichern, &QAction::triggered, this, &MDIForm1::mnuBildSpeichern_Click);
     connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
     connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
@@ -325,6 +332,7 @@ void MDIForm1::applyTexts()
     mnuReplay->setText(Text(2));
     mnuSpeichern->setText(Text(3));
     mnuDrucken->setText(Text(4));
+    mnuBildSpeichern->setText(Text(PictureMenuText));
     mnuBeenden->setText(Text(5));
     mnuEdit->setTitle(Text(6));
     mnuCopy->setText(Text(7));
@@ -391,9 +399,8 @@ void MDIForm1::MDIForm_Load()
         m_notices << u"Die Grundeinstellungen können nicht geladen werden.\n%1"_s.arg(settingsError);
     // 13. The connection test is the first child window.
     loadConnectionTest();
-    // 14. Nothing to print yet.
-    tlbDrucken->setEnabled(false);
-    mnuDrucken->setEnabled(false);
+    // 14. Nothing to print yet (nor to save as a picture).
+    setCommandEnabled(HostCommand::Print, false);
 
     // Start and stop wait for a measuring mode; the continue step of the connection test or a
     // mode choice enables them.
@@ -482,6 +489,7 @@ void MDIForm1::setCommandEnabled(HostCommand command, bool enabled)
     case HostCommand::Print:
         tlbDrucken->setEnabled(enabled);
         mnuDrucken->setEnabled(enabled);
+        mnuBildSpeichern->setEnabled(enabled);
         break;
     }
 }
@@ -843,6 +851,39 @@ void MDIForm1::mnuDrucken_Click()
     }
     if (const auto error = PrintForm(window, *printer))
         showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
+}
+
+QStringList MDIForm1::PictureFilters()
+{
+    const QString window = Text(PictureWindowSizeText);
+    const QString twice = Text(PictureDoubleSizeText);
+    return {u"PNG, %1 (*.png)"_s.arg(window), u"PNG, %1 (*.png)"_s.arg(twice), u"PDF, %1 (*.pdf)"_s.arg(window),
+            u"PDF, %1 (*.pdf)"_s.arg(twice)};
+}
+
+void MDIForm1::mnuBildSpeichern_Click()
+{
+    QWidget* window = modeWindow();
+    if (!window)
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QStringList filters = PictureFilters();
+    QString selected = filters.first();
+    QString path = m_env.pictureFileName ? m_env.pictureFileName(Text(PictureTitleText), folder, filters, &selected)
+                                         : QFileDialog::getSaveFileName(this, Text(PictureTitleText), folder,
+                                                                        filters.join(u";;"_s), &selected);
+    if (path.isEmpty())
+        return;
+    const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(selected));
+    const int scale = chosen % 2 == 0 ? 1 : 2;
+    // The name's own extension decides the format; without one the chosen file type adds it.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png"_s && suffix != u"pdf"_s)
+        path += chosen < 2 ? u".png"_s : u".pdf"_s;
+    if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
+        showNotice(u"Das Fenster kann nicht als Bild gespeichert werden.\n%1"_s.arg(*error));
 }
 
 void MDIForm1::mnuSaveSetup_Click()

@@ -50,6 +50,9 @@ struct MainWindowEnvironment {
     std::function<void()> endProgram;
     // The printer for "Drucken": the system's default printer, or null with the reason.
     std::function<std::unique_ptr<QPrinter>(QString* why)> printer;
+    // The save dialog of "Als Bild speichern…": title, starting folder, file types; the chosen
+    // path (empty when cancelled) and the chosen file type in `selectedFilter`.
+    std::function<QString(const QString&, const QString&, const QStringList&, QString* selectedFilter)> pictureFileName;
 };
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
@@ -88,6 +91,12 @@ public:
     // Copy and print the window of the current mode.
     void mnuCopy_Click();
     void mnuDrucken_Click();
+    // "Als Bild speichern…": the window of the current mode as a PNG or PDF file, at its size or
+    // at twice its size.
+    void mnuBildSpeichern_Click();
+    // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
+    // twice that size, in this order.
+    static QStringList PictureFilters();
     // The window the current mode prints and copies; null when there is none.
     QWidget* modeWindow() const;
 
@@ -123,6 +132,7 @@ public:
     QAction* mnuReplay = nullptr;
     QAction* mnuSpeichern = nullptr;
     QAction* mnuDrucken = nullptr;
+    QAction* mnuBildSpeichern = nullptr;
     QAction* mnuBeenden = nullptr;
     QAction* mnuCopy = nullptr;
     QAction* mnuDisplay = nullptr;

@@ -243,7 +243,18 @@ void NoteDialog::setSaveAction(std::function<bool()> action)
 
 void NoteDialog::setSaveVisible(bool visible)
 {
-    cmdSpeichern->setVisible(visible);
+    cmdSpeichern->setVisible(visible && !m_readOnly);
+}
+
+void NoteDialog::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (QLineEdit* box : {txtDate, txtLoc, txtWho})
+        box->setReadOnly(readOnly);
+    txtComment->setReadOnly(readOnly);
+    cmdNow->setEnabled(!readOnly);
+    if (readOnly)
+        cmdSpeichern->hide();
 }
 
 void NoteDialog::showModal(bool saveVisible)
@@ -265,12 +276,14 @@ QString NoteDialog::NowText(const QDateTime& t)
 
 void NoteDialog::cmdNow_Click()
 {
+    if (m_readOnly)
+        return;
     txtDate->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
 }
 
 void NoteDialog::cmdSpeichern_Click()
 {
-    if (MeasurementMode != saveMode() || !m_saveAction)
+    if (MeasurementMode != saveMode() || !m_saveAction || m_readOnly)
         return;
     // The action may discard this dialog (a start from a nested event loop); look again after.
     QPointer<NoteDialog> self(this);

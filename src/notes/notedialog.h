@@ -97,6 +97,10 @@ public:
     void showModal(bool saveVisible);
     // The save button's visibility, set by the caller before showing.
     void setSaveVisible(bool visible);
+    // The note of a saved measurement that is shown, not edited: the boxes take no typing,
+    // "Heute" is disabled and the save button stays hidden.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     // Where "Heute" takes the date and time from; the system clock unless set (tests).
     void setClock(std::function<QDateTime()> clock);
@@ -123,6 +127,7 @@ private:
     NoteKind m_kind;
     std::function<bool()> m_saveAction;
     std::function<QDateTime()> m_clock;
+    bool m_readOnly = false;
 };
 
 // A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.

@@ -3,12 +3,14 @@
 #include "calibration/factors.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
+#include "output/picturefile.h"
 #include "platform/clicklabel.h"
 #include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "recording/replay.h"
 #include "shell/mainwindowhost.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
@@ -19,7 +21,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -64,7 +69,10 @@ void SetBackground(QWidget* w, const QColor& colour)
 void ChartPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    if (drawFresh && RenderingPicture())
+        drawFresh(p);
+    else
+        p.drawImage(0, 0, m_image);
 }
 
 frmAktMess::frmAktMess(MainWindowHost& host, QWidget* parent)
@@ -88,8 +96,24 @@ frmAktMess::frmAktMess(MainWindowHost& host, QWidget* parent)
     connect(Timer3, &QTimer::timeout, this, &frmAktMess::Timer3_Timer);
     connect(Timer4, &QTimer::timeout, this, &frmAktMess::Timer4_Timer);
     connect(Timer6, &QTimer::timeout, this, &frmAktMess::Timer6_Timer);
-    m_sampler = std::make_unique<RecordingSampler>(1, 120, 120);
+    m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
     newCycle();
+
+    Picture1->drawFresh = [this](QPainter& p) {
+        DrawChart(p, Picture1->size(), m_chart, m_colours, StopFlag == 1, averagingCount());
+    };
+    dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
+        return QFileDialog::getOpenFileName(owner, title, folder, u"Daten(*.dat)"_s);
+    };
+    dialogs.askUnsaved = [](QWidget* owner, const QString& text) {
+        switch (QMessageBox::question(owner, u"KAVELO 2.2"_s, text,
+                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                      QMessageBox::Save)) {
+        case QMessageBox::Save: return UnsavedAnswer::Save;
+        case QMessageBox::Discard: return UnsavedAnswer::Discard;
+        default: return UnsavedAnswer::Cancel;
+        }
+    };
 }
 
 frmAktMess::~frmAktMess()
@@ -268,7 +292,8 @@ void frmAktMess::Form_Load()
 
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
-    m_host.setCommandEnabled(HostCommand::Replay, false);
+    // The open command shows a saved recording in this window.
+    m_host.setCommandEnabled(HostCommand::Replay, true);
     m_host.setCommandEnabled(HostCommand::Save, true);
 
     setFixedSize(Px(WindowWidth), Px(WindowHeight));
@@ -281,7 +306,9 @@ void frmAktMess::Form_Load()
     m_sampleInterval = std::max(1, LeadingNumber(bar->cmbMessDT->currentText()));
     m_recordingDuration = SelectedMinutes * 60;
     m_chartSpan = std::max(1, SelectedSeconds);
-    m_sampler = std::make_unique<RecordingSampler>(m_sampleInterval, m_recordingDuration, m_chartSpan);
+    const int intervalIndex = std::clamp(bar->cmbMessDT->currentIndex(), 0, 3);
+    m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
+                                           ProtocolIntervalsMs[std::size_t(intervalIndex)]);
     m_chart.allocate(m_chartSpan);
 
     for (int i = 1; i <= 4; ++i)
@@ -313,6 +340,7 @@ void frmAktMess::Form_Load()
 
 void frmAktMess::setTitle(const QString& title)
 {
+    m_title = title;
     lblWindow->setText(title);
 }
 
@@ -335,6 +363,7 @@ void frmAktMess::StartMessung()
     NoteDialog::discard(NoteKind::Recording);
     const int index = std::clamp(m_host.settingsBar()->cmbMessDT->currentIndex(), 0, 3);
     Timer6->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
+    m_run->setProtocolInterval(Timer6->interval());
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
@@ -344,14 +373,14 @@ void frmAktMess::StartMessung()
     for (CurveRecord& c : m_chart.curves)
         c.pointCount = 0;
     reapplyBackground();
-    m_sampler->start(m_host.monotonicMs());
+    m_run->start(m_host.monotonicMs());
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the recording begins once the probe
     // has its settings, and its time counts from then.
     SendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
         if (generation != m_runGeneration)
             return;
-        m_sampler->start(m_host.monotonicMs());
+        m_run->start(m_host.monotonicMs());
         StopFlag = 0;
         m_running = true;
         for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
@@ -364,6 +393,8 @@ void frmAktMess::StartMessung()
 void frmAktMess::StopMessung()
 {
     stopTimers();
+    if (m_running)
+        m_unsaved = m_run->protocol().linesWritten() > 0;
     m_running = false;
     ++m_runGeneration;
     StopFlag = 0;
@@ -374,6 +405,7 @@ void frmAktMess::StopMessung()
     bar->cmbMessT->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Replay, true);
 }
 
 void frmAktMess::stopTimers()
@@ -388,6 +420,10 @@ void frmAktMess::Unload()
     m_running = false;
     ++m_runGeneration;
     cmdInfo->setEnabled(false);
+    // The shown file's note goes with it: the next recording's note is a new one to write.
+    if (m_showsFile)
+        NoteDialog::discard(NoteKind::Recording);
+    m_showsFile = false;
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
     delete m_cycle;
     m_cycle = nullptr;
@@ -404,7 +440,7 @@ void frmAktMess::OpenProtokoll()
     if (!chkProtokoll->isChecked())
         return;
     const QString path = QDir(m_host.programDir()).filePath(QString::fromLatin1(ProtocolFileName));
-    if (const auto error = m_protocol.open(path)) {
+    if (const auto error = m_run->protocol().open(path)) {
         m_protocolTroubleTold = true;
         m_host.showNotice(u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1\n\n"
                           "Die Aufzeichnung läuft trotzdem und zeigt ihr Diagramm, kann danach aber nicht "
@@ -415,7 +451,7 @@ void frmAktMess::OpenProtokoll()
 void frmAktMess::CloseProtokoll()
 {
     if (chkProtokoll->isChecked())
-        m_protocol.close();
+        m_run->protocol().close();
 }
 
 bool frmAktMess::AufzeichnungSpeichern()
@@ -441,11 +477,15 @@ bool frmAktMess::AufzeichnungSpeichern()
         m_host.showNotice(u"Die Aufzeichnung wurde nicht gespeichert.\n%1"_s.arg(*error));
         return false;
     }
+    m_unsaved = false;
     return true;
 }
 
 void frmAktMess::saveMeasurement()
 {
+    // A shown file is saved already; this window's protocol is not what it shows.
+    if (m_showsFile)
+        return;
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<frmAktMess> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
@@ -487,6 +527,8 @@ void frmAktMess::redraw()
 
 int frmAktMess::averagingCount() const
 {
+    if (m_showsFile)
+        return std::max(1, m_fileAveraging);
     const int index = std::clamp(SettingsRecord.averagingIndex, 0, 2);
     return std::max(1, SettingsRecord.averagingCounts[std::size_t(index)]);
 }
@@ -570,6 +612,7 @@ void frmAktMess::Timer1_Timer()
     if (!decimals)
         return;
     const CycleReading& r = m_cycle->reading();
+    ProtocolTexts = *ProtocolTextsOf(r, rangeIndex);
     lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
     const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
     for (const auto& [label, value, panel] : axes) {
@@ -579,8 +622,6 @@ void frmAktMess::Timer1_Timer()
             lblErsatzFSt->setText(RecordingOverflowText);
         }
     }
-    ProtocolTexts = {FormatFixed(r.E, *decimals), FormatFixed(r.X, *decimals), FormatFixed(r.Y, *decimals),
-                     FormatFixed(r.Z, *decimals)};
 }
 
 void frmAktMess::Timer2_Timer()
@@ -596,14 +637,11 @@ void frmAktMess::Timer3_Timer()
     CycleReading r;
     if (m_cycle)
         r = m_cycle->reading();
-    const SamplingTick tick = m_sampler->tick(now, {r.X, r.Y, r.Z, r.E}, m_chart);
-    m_protocol.syncIfDue(now);
+    const bool protocolled = chkProtokoll->isChecked();
+    const SamplingTick tick = m_run->sample(now, {r.X, r.Y, r.Z, r.E}, m_chart, m_host.now(),
+                                            protocolled ? ProtocolTexts : std::array<QString, 4>{});
     if (tick.ended) {
-        // The protocol line of the last interval belongs to the recording even when its timer
-        // would fire just after this one.
-        const int interval = Timer6->interval() / 1000;
-        if (interval > 0 && m_protocol.isOpen() && m_protocol.linesWritten() < m_recordingDuration / interval)
-            Timer6_Timer();
+        tellProtocolTrouble();
         StopMessung();
         redraw(); // the finished page, restored when the last tick began a new one
     }
@@ -616,14 +654,87 @@ void frmAktMess::Timer4_Timer()
 
 void frmAktMess::Timer6_Timer()
 {
-    if (!chkProtokoll->isChecked() || !m_protocol.isOpen())
+    if (!chkProtokoll->isChecked())
         return;
-    if (!m_protocol.writeLine(ProtocolLine(m_host.now(), ProtocolTexts), m_host.monotonicMs()) && !m_protocolTroubleTold
-        && m_protocol.writeError()) {
-        m_protocolTroubleTold = true;
-        m_host.showNotice(
-            u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s.arg(*m_protocol.writeError()));
+    if (!m_run->writeProtocolLine(m_host.now(), ProtocolTexts, m_host.monotonicMs()))
+        tellProtocolTrouble();
+}
+
+void frmAktMess::tellProtocolTrouble()
+{
+    const std::optional<QString>& error = m_run->protocol().writeError();
+    if (m_protocolTroubleTold || !error)
+        return;
+    m_protocolTroubleTold = true;
+    m_host.showNotice(u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s.arg(*error));
+}
+
+void frmAktMess::openMeasurement()
+{
+    if (m_running || StopFlag == 1) {
+        m_host.showNotice(Text(ReplayRefusedText));
+        return;
     }
+    const QString path = dialogs.openFileName(this, Text(ReplayTitleText), RecordingFolder(m_host.programDir()));
+    if (!path.isEmpty())
+        showRecordingFile(path);
+}
+
+bool frmAktMess::showRecordingFile(const QString& path)
+{
+    // The whole file is read and checked before anything changes.
+    auto read = ReadRecordingFile(path);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    if (m_unsaved) {
+        switch (dialogs.askUnsaved(this, Text(ReplayUnsavedText))) {
+        case UnsavedAnswer::Cancel: return false;
+        case UnsavedAnswer::Discard: break;
+        case UnsavedAnswer::Save:
+            saveMeasurement();
+            if (m_unsaved)
+                return false;
+            break;
+        }
+    }
+    const RecordingData data = std::get<RecordingData>(std::move(read));
+    m_showsFile = true;
+    m_unsaved = false;
+    m_fileAveraging = data.averagingCount;
+
+    NoteDialog::discard(NoteKind::Recording);
+    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    note.setTexts(data.header.date, data.header.place, data.header.operatorName, data.header.comment);
+    note.setReadOnly(true);
+    cmdInfo->setEnabled(true);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+    m_host.setCommandEnabled(HostCommand::Replay, true);
+
+    // The value axis follows the file's range, as the box shows it; so does the filter.
+    SettingsBar* bar = m_host.settingsBar();
+    bar->cmbMessBereich->setCurrentIndex(data.rangeIndex);
+    for (int i = 0; i < bar->cmbMessFilter->count(); ++i)
+        if (bar->cmbMessFilter->itemText(i).trimmed() == data.header.filter)
+            bar->cmbMessFilter->setCurrentIndex(i);
+
+    const std::array<QLabel*, 4> values{lblErsatzFSt, lblxWert, lblyWert, lblzWert};
+    for (std::size_t k = 0; k < 4; ++k)
+        values[k]->setText(data.lines.empty() ? QString()
+                                              : FieldValueText(data.lines.back().values[k], data.rangeIndex));
+    lblZeit->setText(data.header.duration);
+    lblStatus->setText(data.header.range + QLatin1Char('\n') + data.header.filter);
+    lblWindow->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
+
+    FillReplayChart(data, m_chart);
+    Picture1Properties();
+    if (data.cutLine > 0)
+        m_host.showNotice(u"Die Datei \"%1\" endet mitten in Zeile %2. Gezeigt werden die %3 ganzen Messwertzeilen "
+                          "davor."_s.arg(QDir::toNativeSeparators(path))
+                              .arg(data.cutLine)
+                              .arg(data.lines.size()));
+    return true;
 }
 
 } // namespace kavelo

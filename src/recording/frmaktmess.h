@@ -3,6 +3,7 @@
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
 #include "recording/recordingfiles.h"
+#include "recording/recordingrun.h"
 #include "recording/sampling.h"
 #include "shell/measuringwindow.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,10 @@ public:
     using QWidget::QWidget;
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
+    // Draws the chart afresh into a painter at the picture's size in its coordinates; used
+    // instead of the held image while the window is rendered for a picture file, so that a
+    // larger picture gets sharp lines and text.
+    std::function<void(QPainter&)> drawFresh;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +61,13 @@ public:
     // Timer6 by the interval box's index: 1, 2, 4 or 10 seconds.
     static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
 
+    // The open command's file dialog and question; tests answer them.
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    struct Dialogs {
+        std::function<QString(QWidget* parent, const QString& title, const QString& folder)> openFileName;
+        std::function<UnsavedAnswer(QWidget* parent, const QString& text)> askUnsaved;
+    };
+
     explicit frmAktMess(MainWindowHost& host, QWidget* parent = nullptr);
     ~frmAktMess() override;
 
@@ -69,6 +82,9 @@ public:
     void Unload() override;
     // Shows the note dialog with its save button, which saves the recording.
     void saveMeasurement() override;
+    // Opens a saved recording and shows it: refused while a recording runs; a stopped
+    // recording that was not saved is asked about first.
+    void openMeasurement() override;
     QWidget* form() override { return this; }
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
@@ -78,6 +94,10 @@ public:
     // Asks for a file and writes the recording data file; true when written. A failure is
     // told with the file and the reason.
     bool AufzeichnungSpeichern();
+    // Reads a recording data file and shows it: its curves over the whole file, its range and
+    // filter in the settings bar, its note read-only. A file that cannot be read is told and
+    // changes nothing; true when shown.
+    bool showRecordingFile(const QString& path);
     // Lays out the chart picture, sets the chart's range and draws it.
     void Picture1Properties();
 
@@ -99,11 +119,17 @@ public:
     // The values as last shown (resultant, X, Y, Z), without unit, for the protocol.
     std::array<QString, 4> ProtocolTexts;
 
+    Dialogs dialogs;
+
     bool running() const { return m_running; }
+    // A saved recording is shown, not a recording of this window.
+    bool showsFile() const { return m_showsFile; }
+    // The last recording stopped with protocol lines and was not saved since.
+    bool hasUnsavedRecording() const { return m_unsaved; }
     MeasurementCycle* cycle() const { return m_cycle; }
     const ChartRecord& chart() const { return m_chart; }
-    const RecordingSampler& sampler() const { return *m_sampler; }
-    const ProtocolFile& protocol() const { return m_protocol; }
+    const RecordingSampler& sampler() const { return m_run->sampler(); }
+    const ProtocolFile& protocol() const { return m_run->protocol(); }
     int backgroundMode() const { return m_backgroundMode; }
 
     QLabel* lblWindow = nullptr;
@@ -151,6 +177,7 @@ private:
     void redraw();
     int averagingCount() const;
     void clearHighlight();
+    void tellProtocolTrouble();
 
     MainWindowHost& m_host;
     MeasurementCycle* m_cycle = nullptr;
@@ -160,10 +187,14 @@ private:
     int m_sampleInterval = 1;
     int m_recordingDuration = 120;
     int m_chartSpan = 120;
-    std::unique_ptr<RecordingSampler> m_sampler;
-    ProtocolFile m_protocol;
+    std::unique_ptr<RecordingRun> m_run;
     bool m_protocolTroubleTold = false;
     bool m_running = false;
+    bool m_unsaved = false;
+    bool m_showsFile = false;
+    // The averaging the shown file was recorded with.
+    int m_fileAveraging = 0;
+    QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.
     unsigned m_runGeneration = 0;

@@ -1,6 +1,10 @@
 #include "recording/recordingfiles.h"
 
 #include "notes/notedialog.h"
+#include "platform/inputfile.h"
+#include "platform/textlines.h"
+#include "shell/settingsbar.h"
+#include "shell/sharedstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +15,9 @@
 #else
 #include <unistd.h>
 #endif
+
+#include <charconv>
+#include <cmath>
 
 namespace kavelo {
 
@@ -57,6 +64,31 @@ QByteArray ToWindows1252(const QString& text)
     return out;
 }
 
+QString FromWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0) {
+            const char16_t c = HighControls[b - 0x80];
+            out.append(c != 0 ? QChar(c) : QLatin1Char('?'));
+        } else {
+            out.append(QChar(b));
+        }
+    }
+    return out;
+}
+
+std::optional<std::array<QString, 4>> ProtocolTextsOf(const CycleReading& r, int rangeIndex)
+{
+    const std::optional<int> decimals = RangeDecimals(rangeIndex);
+    if (!decimals)
+        return std::nullopt;
+    return std::array<QString, 4>{FormatFixed(r.E, *decimals), FormatFixed(r.X, *decimals), FormatFixed(r.Y, *decimals),
+                                  FormatFixed(r.Z, *decimals)};
+}
+
 QByteArray ProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts)
 {
     QByteArray line =
@@ -91,7 +123,7 @@ ProtocolFile::~ProtocolFile()
     close();
 }
 
-std::optional<QString> ProtocolFile::open(const QString& path)
+std::optional<QString> ProtocolFile::open(const QString& path, Creation creation)
 {
     close();
     m_file.setFileName(path);
@@ -100,10 +132,30 @@ std::optional<QString> ProtocolFile::open(const QString& path)
     m_unsynced = false;
     m_writeError.reset();
     // Unbuffered: every write is a system call, so what is written is with the system at once.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return Reason(u"Die Protokolldatei %1 kann nicht angelegt werden."_s.arg(QDir::toNativeSeparators(path)),
-                      m_file.errorString());
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    mode |= creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate;
+    if (!m_file.open(mode)) {
+        const QString shown = QDir::toNativeSeparators(path);
+        if (creation == Creation::NewOnly && QFileInfo::exists(path))
+            return u"Die Datei %1 gibt es schon; sie bleibt, wie sie ist."_s.arg(shown);
+        return Reason(u"Die Protokolldatei %1 kann nicht angelegt werden."_s.arg(shown), m_file.errorString());
+    }
     return std::nullopt;
+}
+
+bool ProtocolFile::writeHeader(const QByteArray& header, qint64 monotonicMs)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (m_file.write(header) != header.size()) {
+        if (!m_writeError)
+            m_writeError =
+                Reason(u"In die Datei %1 kann nicht geschrieben werden."_s.arg(QDir::toNativeSeparators(path())),
+                       m_file.errorString());
+        return false;
+    }
+    sync(monotonicMs);
+    return true;
 }
 
 bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
@@ -200,6 +252,253 @@ QString RecordingFolder(const QString& programDir)
     QString folder = QDir(programDir).filePath(QString::fromLatin1(RecordingFolderName));
     QDir().mkpath(folder);
     return folder;
+}
+
+namespace {
+
+const QString Rule = u"-----------"_s;
+const QString ColumnHeading = u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s;
+
+QString NotARecording(const QString& fileName, const QString& why)
+{
+    return u"Die Datei \"%1\" ist keine vollständige Aufzeichnung und wurde nicht geöffnet.\n%2"_s.arg(
+        QDir::toNativeSeparators(fileName), why);
+}
+
+// The index of `text` among the box entries, compared without their blanks.
+std::optional<int> EntryIndex(const QStringList& entries, const QString& text)
+{
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).trimmed() == text)
+            return i;
+    return std::nullopt;
+}
+
+// Two digits; -1 when they are not.
+int TwoDigits(QStringView text, qsizetype at)
+{
+    const QChar a = text.at(at), b = text.at(at + 1);
+    if (!a.isDigit() || !b.isDigit() || a.unicode() > '9' || b.unicode() > '9')
+        return -1;
+    return (a.unicode() - '0') * 10 + (b.unicode() - '0');
+}
+
+// "dd.mm.yy" (the year in this century) and "hh:mm:ss", as the protocol writes them.
+QDate ProtocolDate(QStringView text)
+{
+    if (text.size() != 8 || text.at(2) != QLatin1Char('.') || text.at(5) != QLatin1Char('.'))
+        return {};
+    const int d = TwoDigits(text, 0), m = TwoDigits(text, 3), y = TwoDigits(text, 6);
+    return d < 0 || m < 0 || y < 0 ? QDate() : QDate(2000 + y, m, d);
+}
+
+QTime ProtocolTime(QStringView text)
+{
+    if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return {};
+    const int h = TwoDigits(text, 0), m = TwoDigits(text, 3), s = TwoDigits(text, 6);
+    return h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
+}
+
+// A value as the protocol writes it: an optional minus, up to 9 digits, and up to 6 decimals
+// after a comma or a point. The value and its decimals; nullopt for anything else.
+std::optional<std::pair<float, int>> ProtocolValue(QStringView text)
+{
+    QByteArray plain;
+    qsizetype i = 0;
+    if (i < text.size() && text.at(i) == QLatin1Char('-'))
+        plain += text.at(i++).toLatin1();
+    int digits = 0;
+    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+        plain += text.at(i++).toLatin1();
+        ++digits;
+    }
+    if (digits == 0 || digits > 9)
+        return std::nullopt;
+    int decimals = 0;
+    if (i < text.size() && (text.at(i) == QLatin1Char(',') || text.at(i) == QLatin1Char('.'))) {
+        plain += '.';
+        ++i;
+        while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
+            plain += text.at(i++).toLatin1();
+            ++decimals;
+        }
+        if (decimals == 0 || decimals > 6)
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
+    // Below 1e8 a value written back with its decimals has at most 9 digits again.
+    if (error != std::errc() || end != plain.constData() + plain.size() || !(std::fabs(value) < 1e8f))
+        return std::nullopt;
+    return std::pair{value, decimals};
+}
+
+// Lines 1 to 14, checked and taken into `data`; the message's second part when one is wrong.
+std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
+{
+    const auto wrong = [](int line, const QString& why) { return u"Zeile %1: %2"_s.arg(line).arg(why); };
+    const auto valueOf = [&lines](int line, const char* heading) -> std::optional<QString> {
+        const QString prefix = QString::fromLatin1(heading) + QLatin1Char('\t');
+        const QString& text = lines.at(line - 1);
+        if (!text.startsWith(prefix))
+            return std::nullopt;
+        return text.mid(prefix.size());
+    };
+    if (const auto kind = valueOf(1, "Messung    "); !kind || *kind != u"Aufzeichnung"_s)
+        return wrong(1, kind ? u"Die Datei enthält eine Messung der Art \"%1\", keine Aufzeichnung."_s.arg(*kind)
+                             : u"Das ist nicht der Anfang einer Aufzeichnung (\"Messung\", Tabulator, "
+                               "\"Aufzeichnung\")."_s);
+    if (!valueOf(2, "Software V."))
+        return wrong(2, u"Die Zeile \"Software V.\" fehlt."_s);
+    const std::pair<int, const char*> note[] = {
+        {3, "Datum      "}, {4, "Ort        "}, {5, "Bearbeiter "}, {6, "Kommentar  "}};
+    QString* noteTexts[] = {&data.header.date, &data.header.place, &data.header.operatorName, &data.header.comment};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto text = valueOf(note[k].first, note[k].second);
+        if (!text)
+            return wrong(note[k].first,
+                         u"Die Zeile \"%1\" fehlt."_s.arg(QString::fromLatin1(note[k].second).trimmed()));
+        *noteTexts[k] = *text;
+    }
+    for (const int line : {7, 13})
+        if (lines.at(line - 1) != Rule)
+            return wrong(line, u"Hier steht in einer Aufzeichnung die Trennlinie \"-----------\"."_s);
+
+    const auto setting = [&](int line, const char* heading, const QStringList& entries, const QString& suffix,
+                             QString* text, const QString& what) -> std::variant<int, QString> {
+        const auto value = valueOf(line, heading);
+        if (!value)
+            return wrong(line, u"Die Zeile \"%1\" fehlt."_s.arg(QString::fromLatin1(heading).trimmed()));
+        *text = *value;
+        QString entry = *value;
+        if (!suffix.isEmpty()) {
+            if (!entry.endsWith(suffix))
+                return wrong(line, u"\"%1\" ist keine Angabe %2."_s.arg(*value, what));
+            entry.chop(suffix.size());
+            *text = entry;
+        }
+        const auto index = EntryIndex(entries, entry);
+        if (!index)
+            return wrong(line, u"\"%1\" ist keine Angabe %2."_s.arg(*value, what));
+        return *index;
+    };
+    const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, u"des Messbereichs"_s);
+    if (const auto* e = std::get_if<QString>(&range))
+        return *e;
+    const auto interval = setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, u"des Intervalls"_s);
+    if (const auto* e = std::get_if<QString>(&interval))
+        return *e;
+    const auto duration = setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, u"der Dauer"_s);
+    if (const auto* e = std::get_if<QString>(&duration))
+        return *e;
+    const auto averaging =
+        setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging, u"der Mittelung"_s);
+    if (const auto* e = std::get_if<QString>(&averaging))
+        return *e;
+    const auto filter = valueOf(12, "Filter     ");
+    if (!filter)
+        return wrong(12, u"Die Zeile \"Filter\" fehlt."_s);
+    data.header.filter = filter->trimmed();
+    if (lines.at(13) != ColumnHeading)
+        return wrong(14, u"Hier steht in einer Aufzeichnung die Überschrift der Spalten "
+                         "(Datum, Zeit, Ersatz, X, Y, Z)."_s);
+
+    data.rangeIndex = std::get<int>(range);
+    data.rangeValue = LeadingNumber(RangeEntries.at(data.rangeIndex));
+    data.intervalSeconds = LeadingNumber(IntervalEntries.at(std::get<int>(interval)));
+    data.durationSeconds = DurationSeconds[std::size_t(std::get<int>(duration))];
+    data.averagingCount = LeadingNumber(AveragingEntries.at(std::get<int>(averaging)));
+    return std::nullopt;
+}
+
+std::optional<RecordingLine> ReadProtocolLine(const QString& text)
+{
+    const QStringList fields = text.split(QLatin1Char('\t'));
+    if (fields.size() != 6)
+        return std::nullopt;
+    RecordingLine line;
+    line.date = ProtocolDate(fields.at(0));
+    line.time = ProtocolTime(fields.at(1));
+    if (!line.date.isValid() || !line.time.isValid())
+        return std::nullopt;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const auto value = ProtocolValue(fields.at(qsizetype(k) + 2));
+        if (!value)
+            return std::nullopt;
+        line.values[k] = value->first;
+        line.decimals[k] = quint8(value->second);
+    }
+    return line;
+}
+
+} // namespace
+
+std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName)
+{
+    const QList<QByteArray> raw = SplitTextLines(bytes);
+    if (raw.isEmpty())
+        return NotARecording(fileName, u"Die Datei ist leer."_s);
+    // Each line is written in one piece with its line end: a last line without one was cut
+    // while it was being written.
+    const bool endsWhole = bytes.endsWith('\n') || bytes.endsWith('\r');
+    QStringList head;
+    for (const QByteArray& line : raw.mid(0, RecordingHeaderLineCount))
+        head << FromWindows1252(line);
+    if (head.size() < RecordingHeaderLineCount) {
+        // A grid file or another text says what it is in its first line.
+        RecordingData probe;
+        head.resize(RecordingHeaderLineCount);
+        if (const auto error = ReadHeader(head, probe); error && error->startsWith(u"Zeile 1:"_s))
+            return NotARecording(fileName, *error);
+        return NotARecording(fileName,
+                             u"Sie endet nach Zeile %1; eine Aufzeichnung beginnt mit %2 Kopfzeilen."_s.arg(raw.size())
+                                 .arg(RecordingHeaderLineCount));
+    }
+    RecordingData data;
+    if (const auto error = ReadHeader(head, data))
+        return NotARecording(fileName, *error);
+
+    const qsizetype count = raw.size();
+    data.lines.reserve(std::size_t(count - RecordingHeaderLineCount));
+    for (qsizetype i = RecordingHeaderLineCount; i < count; ++i) {
+        const int number = int(i) + 1;
+        if (i == count - 1 && !endsWhole) {
+            data.cutLine = number;
+            break;
+        }
+        const QString text = FromWindows1252(raw.at(i));
+        const auto line = ReadProtocolLine(text);
+        if (!line)
+            return NotARecording(fileName, u"Zeile %1 ist keine Messwertzeile (Datum tt.mm.jj, Zeit hh:mm:ss und vier "
+                                           "Werte, durch Tabulatoren getrennt): \"%2\""_s.arg(number)
+                                               .arg(text.left(80)));
+        data.lines.push_back(*line);
+    }
+    return data;
+}
+
+std::variant<RecordingData, QString> ReadRecordingFile(const QString& path)
+{
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
+    if (!bytes)
+        return u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+    return ParseRecordingFile(*bytes, path);
+}
+
+QByteArray RecordingFileBytes(const RecordingData& data)
+{
+    QByteArray out = RecordingHeaderLines(data.header);
+    for (const RecordingLine& line : data.lines) {
+        std::array<QString, 4> texts;
+        for (std::size_t k = 0; k < 4; ++k)
+            texts[k] = FormatFixed(double(line.values[k]), line.decimals[k]);
+        out += ProtocolLine(QDateTime(line.date, line.time), texts);
+    }
+    return out;
 }
 
 } // namespace kavelo

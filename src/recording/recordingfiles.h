@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/measurementcycle.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -7,6 +9,8 @@
 
 #include <array>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace kavelo {
 
@@ -23,6 +27,14 @@ inline constexpr qint64 ProtocolSyncIntervalMs = 10000;
 // A text in Windows-1252: a character the code page lacks becomes "?" (one per character,
 // also for a character outside the Basic Multilingual Plane).
 QByteArray ToWindows1252(const QString& text);
+
+// The Windows-1252 bytes as text; the five bytes the code page leaves undefined read as "?",
+// which is what ToWindows1252 writes for them.
+QString FromWindows1252(const QByteArray& bytes);
+
+// The ProtocolTexts of a reading: resultant, X, Y and Z with the decimals of the range index
+// (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.
+std::optional<std::array<QString, 4>> ProtocolTextsOf(const CycleReading& reading, int rangeIndex);
 
 // One protocol line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
 // then the four ProtocolTexts (resultant, X, Y, Z), tab-separated.
@@ -57,20 +69,29 @@ public:
     ProtocolFile(const ProtocolFile&) = delete;
     ProtocolFile& operator=(const ProtocolFile&) = delete;
 
-    // Creates the file anew (an older one is replaced). On failure the reason, naming the file.
-    std::optional<QString> open(const QString& path);
+    enum class Creation {
+        Replace, // an older file of that name is replaced
+        NewOnly, // an existing file is refused and stays as it is
+    };
+    // Creates the file anew. On failure the reason, naming the file.
+    std::optional<QString> open(const QString& path, Creation creation = Creation::Replace);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
 
     // Writes one line and hands it to the operating system; syncs when the last sync is
     // ProtocolSyncIntervalMs or more ago by `monotonicMs`. False when the write failed.
     bool writeLine(const QByteArray& line, qint64 monotonicMs);
+    // Writes the lines of a recording data file's header and syncs them to disk at once, so the
+    // file is a valid recording (of no lines yet) from then on. Not counted as protocol lines.
+    bool writeHeader(const QByteArray& header, qint64 monotonicMs);
     // Syncs to disk now when a line is waiting and the last sync is due by `monotonicMs`.
     void syncIfDue(qint64 monotonicMs);
     // Syncs and closes; nothing when closed already. Failures are ignored.
     void close();
 
     int linesWritten() const { return m_lines; }
+    // The system's words for the last failure of the file.
+    QString systemError() const { return m_file.errorString(); }
     int syncCount() const { return m_syncs; }
     // The first write error, if any (told once by the window).
     const std::optional<QString>& writeError() const { return m_writeError; }
@@ -96,5 +117,48 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
 // The save dialog's starting folder: `programDir`/Aufzeichnung, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).
 QString RecordingFolder(const QString& programDir);
+
+// A recording data file is read up to this size: twelve hours at one line a second take about
+// 2.2 MB.
+inline constexpr qint64 MaxRecordingFileBytes = qint64(8) * 1024 * 1024;
+// Lines 1 to 14 are the header; the protocol lines follow.
+inline constexpr int RecordingHeaderLineCount = 14;
+
+// One protocol line read back: its date and time, and the four values (resultant, X, Y, Z)
+// with the number of decimals each was written with.
+struct RecordingLine {
+    QDate date;
+    QTime time;
+    std::array<float, 4> values{};
+    std::array<quint8, 4> decimals{};
+};
+
+// What a recording data file holds.
+struct RecordingData {
+    // The texts of the header as they stand (the averaging without " Wert(e)").
+    RecordingHeader header;
+    int rangeIndex = 0; // of RangeEntries
+    int rangeValue = 1000; // 1000, 100 or 10 V/m
+    int intervalSeconds = 1;
+    int durationSeconds = 120;
+    int averagingCount = 1;
+    std::vector<RecordingLine> lines;
+    // The number of the last line when the file ends in the middle of it (that line is left
+    // out); 0 when the file ends with a whole line.
+    int cutLine = 0;
+};
+
+// Reads a recording data file. The header must be that of a recording with settings the boxes
+// offer; every protocol line must hold a date "dd.mm.yy", a time "hh:mm:ss" and four numbers
+// (with a decimal comma or point). A last line without its line end was cut while it was being
+// written and is left out. Anything else gives the message for the user, naming the file, the
+// line and what is wrong with it.
+std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName);
+// The same from a file, read with the bounded reader of input files.
+std::variant<RecordingData, QString> ReadRecordingFile(const QString& path);
+
+// The data as a recording data file: the header lines, then a protocol line per line, each
+// value with its decimals and the user's separator.
+QByteArray RecordingFileBytes(const RecordingData& data);
 
 } // namespace kavelo

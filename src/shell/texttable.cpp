@@ -193,6 +193,16 @@ const Texts& DesignTexts()
             {151, u"Read Status"_s},
             {152, u"Start Diagnose"_s},
             {153, u"Beenden"_s},
+            // Saving a window as a picture, opening a saved recording.
+            {180, u"Als Bild speichern…"_s},
+            {181, u"Fenster als Bild speichern"_s},
+            {182, u"Fenstergröße"_s},
+            {183, u"doppelte Größe"_s},
+            {184, u"Aufzeichnung öffnen"_s},
+            {185, u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor die Datei "
+                  "geöffnet wird?"_s},
+            {186, u"Während einer Aufzeichnung kann keine Datei geöffnet werden. Beenden Sie zuerst die "
+                  "Aufzeichnung."_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)

@@ -18,6 +18,15 @@ using Texts = std::array<QString, TextCount>;
 // The active texts the windows take their captions from while they load.
 inline Texts TextTable;
 
+// Texts of saving a window as a picture and of opening a saved recording.
+inline constexpr int PictureMenuText = 180; // "Als Bild speichern…" (menu Datei)
+inline constexpr int PictureTitleText = 181; // the save dialog's title
+inline constexpr int PictureWindowSizeText = 182; // "Fenstergröße" in the dialog's file types
+inline constexpr int PictureDoubleSizeText = 183; // "doppelte Größe"
+inline constexpr int ReplayTitleText = 184; // the open dialog's title in recording mode
+inline constexpr int ReplayUnsavedText = 185; // the question before an unsaved recording is left
+inline constexpr int ReplayRefusedText = 186; // the open command while a recording runs
+
 // TextTable[index], or an empty text for an index outside the table.
 QString Text(int index);
 

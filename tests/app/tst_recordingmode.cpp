@@ -67,12 +67,14 @@ private Q_SLOTS:
         QCOMPARE(r->lblWindow->text(), u"Aufzeichnung"_s);
         QVERIFY(r->chkProtokoll->isChecked() && r->lblZeit->isVisibleTo(r));
         QVERIFY(bar->cmbMessDT->isEnabled() && bar->cmbMessMW->isEnabled() && bar->cmbMessT->isEnabled());
-        QVERIFY(w->mnuSpeichern->isEnabled() && w->mnuDrucken->isEnabled() && !w->mnuReplay->isEnabled());
+        QVERIFY(w->mnuSpeichern->isEnabled() && w->mnuDrucken->isEnabled() && w->mnuReplay->isEnabled());
+        QVERIFY(w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
 
         QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
         r = recording(w.get());
         QVERIFY(r->running());
         QVERIFY(!w->mnuSpeichern->isEnabled() && !w->tlbSpeichern->isEnabled());
+        QVERIFY(!w->mnuReplay->isEnabled() && !w->tlbReplay->isEnabled()); // a running recording stays
         QVERIFY(!w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled());
         QVERIFY(!bar->cmbMessBereich->isEnabled());
         QVERIFY(r->cmdInfo->isEnabled());
@@ -89,6 +91,7 @@ private Q_SLOTS:
         QVERIFY(!r->running());
         QVERIFY(!r->protocol().isOpen());
         QVERIFY(w->mnuSpeichern->isEnabled() && w->tlbSpeichern->isEnabled());
+        QVERIFY(w->mnuReplay->isEnabled() && w->tlbReplay->isEnabled());
         QVERIFY(w->imgMenu[5]->isEnabled() && bar->cmbMessBereich->isEnabled());
 
         const QString target = m_dir->filePath(u"Aufzeichnung/demo.dat"_s);

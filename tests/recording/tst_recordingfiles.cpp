@@ -1,8 +1,9 @@
 // The protocol file and the recording data file: bytes, line ends, code page, separators,
-// lines on disk as they are written, and saves that fail without harm.
+// lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"
 
 #include "recording/recordingfiles.h"
+#include "recording/replay.h"
 #include "shell/sharedstate.h"
 
 #include <QDir>
@@ -233,6 +234,148 @@ private Q_SLOTS:
         QCOMPARE(folder, dir.filePath(u"Aufzeichnung"_s));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(RecordingFolder(dir.path()), folder); // an existing folder is kept
+    }
+
+    // What the save wrote reads back to its texts and values, and written again gives the same
+    // bytes, with either decimal separator.
+    void readsWhatTheSaveWrote_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("commaFlag");
+        QTest::newRow("decimal comma") << u"recording_comma.dat"_s << 0;
+        QTest::newRow("decimal point") << u"recording_point.dat"_s << 1;
+    }
+    void readsWhatTheSaveWrote()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, commaFlag);
+        DecimalCommaFlag = commaFlag;
+        const QString path = QStringLiteral(KAVELO_TEST_DATA "/") + fixture;
+        const auto read = ReadRecordingFile(path);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& data = std::get<RecordingData>(read);
+        QCOMPARE(data.header.place, u"Labor 2"_s);
+        QCOMPARE(data.header.operatorName, u"Müller"_s);
+        QCOMPARE(data.header.averaging, u"1"_s);
+        QCOMPARE(data.rangeIndex, 1);
+        QCOMPARE(data.rangeValue, 100);
+        QCOMPARE(data.intervalSeconds, 1);
+        QCOMPARE(data.durationSeconds, 120);
+        QCOMPARE(data.averagingCount, 1);
+        QCOMPARE(data.cutLine, 0);
+        QCOMPARE(int(data.lines.size()), 2);
+        QCOMPARE(data.lines[1].date, QDate(2024, 12, 14));
+        QCOMPARE(data.lines[1].time, QTime(10, 15, 4));
+        QCOMPARE(data.lines[1].values, (std::array<float, 4>{1234.5f, 0.0f, 0.1f, 99.9f}));
+        QCOMPARE(RecordingFileBytes(data), ReadAll(path));
+    }
+
+    // A file that is no complete recording is refused with its name, the line and the reason.
+    void refusedFilesNameTheLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const QByteArray good = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
+        const QList<QByteArray> lines = good.split('\n');
+        const auto with = [&lines](int line, const QByteArray& text) {
+            QList<QByteArray> changed = lines;
+            changed[line - 1] = text + '\r';
+            return changed.join('\n');
+        };
+        QTest::newRow("empty") << QByteArray() << u"leer"_s;
+        QTest::newRow("grid file") << ReadAll(QStringLiteral(KAVELO_TEST_DATA "/grid.dat"))
+                                   << u"Zeile 1: Die Datei enthält eine Messung der Art \"Rastermessung 3x3\""_s;
+        QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << u"Zeile 1:"_s;
+        QTest::newRow("cut header") << ReadAll(QStringLiteral(KAVELO_TEST_DATA "/cut_header.dat"))
+                                    << u"endet nach Zeile 9"_s;
+        QTest::newRow("column heading cut") << lines.mid(0, 13).join('\n') + "\nDatum     \tZei" << u"Zeile 14:"_s;
+        QTest::newRow("unknown range") << with(8, "Bereich    \t5 V/m") << u"Zeile 8: \"5 V/m\""_s;
+        QTest::newRow("unknown interval") << with(9, "Intervall  \t3 sec") << u"Zeile 9:"_s;
+        QTest::newRow("averaging without its unit") << with(11, "Mittelung  \t5") << u"Zeile 11:"_s;
+        QTest::newRow("missing rule") << with(13, "") << u"Zeile 13:"_s;
+        QTest::newRow("five fields") << with(16, "14.12.24\t10:15:04\t1234,5\t0,0\t0,1") << u"Zeile 16 "_s;
+        QTest::newRow("no date") << with(15, "14-12-24\t10:15:03\t52,3\t30,1\t40,2\t12,0") << u"Zeile 15 "_s;
+        QTest::newRow("hour 24") << with(15, "14.12.24\t24:00:00\t52,3\t30,1\t40,2\t12,0") << u"Zeile 15 "_s;
+        QTest::newRow("OVERFL") << with(15, "14.12.24\t10:15:03\tOVERFL\t30,1\t40,2\t12,0") << u"Zeile 15 "_s;
+        QTest::newRow("both separators") << with(15, "14.12.24\t10:15:03\t1.052,3\t30,1\t40,2\t12,0") << u"Zeile 15 "_s;
+        QTest::newRow("empty protocol line") << good + "\r\n" << u"Zeile 17 "_s;
+    }
+    void refusedFilesNameTheLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        const auto read = ParseRecordingFile(bytes, u"probe.dat"_s);
+        QVERIFY(std::holds_alternative<QString>(read));
+        const QString message = std::get<QString>(read);
+        QVERIFY2(message.contains(u"\"probe.dat\""_s) && message.contains(why), qPrintable(message));
+    }
+
+    // A file cut while a line was being written shows every whole line before it; a cut between
+    // CR and LF leaves a whole line.
+    void cutLastLineIsLeftOut()
+    {
+        const auto cut = ReadRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat"));
+        QVERIFY(std::holds_alternative<RecordingData>(cut));
+        QCOMPARE(int(std::get<RecordingData>(cut).lines.size()), 2);
+        QCOMPARE(std::get<RecordingData>(cut).cutLine, 17);
+
+        QByteArray bytes = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
+        bytes.chop(1);
+        const auto beforeLf = ParseRecordingFile(bytes, u"x.dat"_s);
+        QCOMPARE(int(std::get<RecordingData>(beforeLf).lines.size()), 2);
+        QCOMPARE(std::get<RecordingData>(beforeLf).cutLine, 0);
+        // Only the header, as a recording stopped before its first interval leaves it.
+        const auto header = ParseRecordingFile(RecordingHeaderLines(FixtureHeader()), u"x.dat"_s);
+        QVERIFY(std::holds_alternative<RecordingData>(header));
+        QVERIFY(std::get<RecordingData>(header).lines.empty());
+    }
+
+    // The chart of a file: X, Y, Z, resultant from the file's resultant, X, Y, Z columns, a point
+    // per interval, and a time axis over the whole file when it outlasts its duration.
+    void replayChart()
+    {
+        const auto read = ReadRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat"));
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& data = std::get<RecordingData>(read);
+        QCOMPARE(data.averagingCount, 5);
+        QCOMPARE(data.header.filter, u"Breitband"_s);
+        ChartRecord chart;
+        chart.allocate(120);
+        FillReplayChart(data, chart);
+        QCOMPARE(chart.xMax, 360.0f); // 15 lines of 10 s do not fit in "2 min"
+        for (const CurveRecord& c : chart.curves)
+            QCOMPARE(c.pointCount, 15);
+        QCOMPARE(chart.curves[0].times[15], 150.0f);
+        QCOMPARE(chart.curves[0].values[1], 1.25f); // X
+        QCOMPARE(chart.curves[1].values[1], 2.4f); // Y
+        QCOMPARE(chart.curves[2].values[15], 2.75f); // Z
+        QCOMPARE(chart.curves[3].values[1], data.lines[0].values[0]); // the resultant
+
+        QCOMPARE(ReplaySpan(120, 120), 120);
+        QCOMPARE(ReplaySpan(120, 0), 120);
+        QCOMPARE(ReplaySpan(1800, 3601), 7200);
+        QCOMPARE(ReplaySpan(43200, 43210), 43920);
+    }
+
+    // The command-line recording's file: refused when it exists, unless it is to be replaced;
+    // the header is on disk before the first line.
+    void dataFileCreation()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"exists.dat"_s);
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+        existing.close();
+        ProtocolFile file;
+        const auto refused = file.open(path, ProtocolFile::Creation::NewOnly);
+        QVERIFY(refused && refused->contains(u"exists.dat"_s));
+        QCOMPARE(ReadAll(path), QByteArray("old"));
+        QVERIFY(!file.open(path, ProtocolFile::Creation::Replace));
+        QVERIFY(file.writeHeader(RecordingHeaderLines(FixtureHeader()), 0));
+        QCOMPARE(file.syncCount(), 1);
+        QCOMPARE(file.linesWritten(), 0);
+        QVERIFY(std::holds_alternative<RecordingData>(ReadRecordingFile(path)));
     }
 
 private:

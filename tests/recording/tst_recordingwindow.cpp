@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(w->chart().yMax, 1500.0f);
         QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(Qt::white));
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
-        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true); // opens a saved recording
         for (QTimer* t : {w->Timer1, w->Timer2, w->Timer3, w->Timer4, w->Timer6})
             QVERIFY(!t->isActive());
     }

@@ -1,26 +1,42 @@
-// kavelo-probe: checks a probe and logs readings without the windows, on the same code the
-// program uses.
+// kavelo-probe: checks a probe, logs readings and records without the windows, on the same
+// code the program uses.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"
+#include "notes/notedialog.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "probe/protocol.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingrun.h"
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace kavelo;
 
@@ -29,7 +45,10 @@ namespace {
 const char* const Usage =
     "usage: kavelo-probe ports [--dir DIR]\n"
     "       kavelo-probe measure [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 [--cycles N]\n"
-    "       kavelo-probe send [--dir DIR] --port COMn TEXT\n";
+    "       kavelo-probe send [--dir DIR] --port COMn TEXT\n"
+    "       kavelo-probe record [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 --interval 1|2|4|10\n"
+    "                    --minutes 2|6|12|30|60|120|180|360|540|720 --out FILE.dat [--overwrite]\n"
+    "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n";
 
 QTextStream& out()
 {
@@ -62,8 +81,24 @@ struct Options {
     int range = -1;
     int filter = -1;
     int cycles = 1;
+    int interval = -1;
+    int minutes = -1;
+    QString out;
+    bool overwrite = false;
+    QString place;
+    QString operatorName;
+    QString comment;
     QStringList positional;
 };
+
+// The recording's interval box: 1, 2, 4 and 10 seconds.
+QList<int> IntervalSeconds()
+{
+    QList<int> seconds;
+    for (const QString& entry : IntervalEntries)
+        seconds << LeadingNumber(entry);
+    return seconds;
+}
 
 // Parses a whole number within [low, high]; false for anything else.
 bool parseInt(const QString& text, int low, int high, int* value)
@@ -86,7 +121,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     }
     o.command = args.at(1);
     if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
-        && o.command != QLatin1String("send")) {
+        && o.command != QLatin1String("send") && o.command != QLatin1String("record")) {
         *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
         return std::nullopt;
     }
@@ -94,6 +129,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         const QString& a = args.at(i);
         if (!a.startsWith(QLatin1String("--"))) {
             o.positional.append(a);
+            continue;
+        }
+        if (a == QLatin1String("--overwrite")) {
+            o.overwrite = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -112,6 +151,19 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             good = parseInt(v, 0, 3, &o.filter);
         else if (a == QLatin1String("--cycles"))
             good = parseInt(v, 1, 1000000, &o.cycles);
+        else if (a == QLatin1String("--interval"))
+            good = parseInt(v, 1, 10, &o.interval) && IntervalSeconds().contains(o.interval);
+        else if (a == QLatin1String("--minutes"))
+            good = parseInt(v, 1, 720, &o.minutes)
+                   && std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) != DurationMinutes.end();
+        else if (a == QLatin1String("--out"))
+            o.out = v;
+        else if (a == QLatin1String("--place"))
+            o.place = v;
+        else if (a == QLatin1String("--operator"))
+            o.operatorName = v;
+        else if (a == QLatin1String("--comment"))
+            o.comment = v;
         else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -124,6 +176,12 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     if (o.command == QLatin1String("measure")) {
         if (o.port.isEmpty() || o.range < 0 || o.filter < 0) {
             *error = QStringLiteral("measure needs --port, --range and --filter");
+            return std::nullopt;
+        }
+    }
+    if (o.command == QLatin1String("record")) {
+        if (o.port.isEmpty() || o.range < 0 || o.filter < 0 || o.interval < 0 || o.minutes < 0 || o.out.isEmpty()) {
+            *error = QStringLiteral("record needs --port, --range, --filter, --interval, --minutes and --out");
             return std::nullopt;
         }
     }
@@ -317,6 +375,219 @@ int send(QCoreApplication& app, const Options& o)
     return app.exec();
 }
 
+#ifdef Q_OS_UNIX
+int StopPipe[2] = {-1, -1};
+
+// Only writes a byte: the event loop does the rest, outside the handler.
+extern "C" void OnStopSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(StopPipe[1], &byte, 1);
+    errno = saved;
+}
+#endif
+
+// Ctrl-C and SIGTERM call `stop` from the event loop.
+void onStopSignals(QObject* context, const std::function<void()>& stop)
+{
+#ifdef Q_OS_UNIX
+    if (::pipe(StopPipe) != 0)
+        return;
+    for (const int fd : StopPipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    }
+    auto* notifier = new QSocketNotifier(StopPipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [stop] {
+        char bytes[16];
+        while (::read(StopPipe[0], bytes, sizeof bytes) > 0) { }
+        stop();
+    });
+    struct sigaction action { };
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+#else
+    Q_UNUSED(context);
+    Q_UNUSED(stop);
+#endif
+}
+
+bool stderrIsTerminal()
+{
+#ifdef Q_OS_UNIX
+    return ::isatty(STDERR_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+// "h:mm:ss", or "m:ss" below an hour.
+QString clockText(qint64 seconds)
+{
+    const QString ms = QStringLiteral("%1:%2").arg((seconds / 60) % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (seconds < 3600)
+        return ms;
+    return QStringLiteral("%1:%2").arg(seconds / 3600).arg(ms.rightJustified(5, QLatin1Char('0')));
+}
+
+// How long one second of the recording is, in ms: 1000, unless a test shortens it with the
+// environment variable KAVELO_PROBE_SECOND_MS (1 to 1000).
+int recordingSecondMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KAVELO_PROBE_SECOND_MS", &ok);
+    return ok && ms >= 1 && ms <= 1000 ? ms : 1000;
+}
+
+int record(QCoreApplication& app, const Options& o)
+{
+    if (const auto error = LoadFactorsAtStart(o.dir, CurrentFactorFileName))
+        return fail(error->message());
+
+    ProbeLink link;
+    const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
+    if (demo) {
+        DemoMode = true;
+        DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    } else if (const QString error = openPort(link, o); !error.isEmpty()) {
+        return fail(error);
+    }
+    const MeasureSelection sel = SelectionFor(o.range, o.filter);
+    if (const auto fault = ComputeConversionFactors(sel))
+        return fail(fault->message());
+
+    // The header says what the boxes of the recording window would show.
+    const auto durationIndex =
+        std::size_t(std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) - DurationMinutes.begin());
+    const int duration = DurationSeconds[durationIndex];
+    RecordingHeader header;
+    header.date = NoteDialog::NowText(QDateTime::currentDateTime());
+    header.place = o.place;
+    header.operatorName = o.operatorName;
+    header.comment = o.comment;
+    header.range = RangeEntries.at(o.range);
+    header.interval = IntervalEntries.at(IntervalSeconds().indexOf(o.interval));
+    header.duration = DurationEntries.at(qsizetype(durationIndex));
+    header.averaging = AveragingEntries.at(0);
+    header.filter = o.filter < FilterEntries.size() ? FilterEntries.at(o.filter) : BroadbandDefault;
+
+    const int secondMs = recordingSecondMs();
+    QElapsedTimer clock;
+    clock.start();
+    // The recording's own seconds: real ones, or a test's shorter ones.
+    const auto nowMs = [&clock, secondMs] { return clock.elapsed() * 1000 / secondMs; };
+
+    RecordingRun run(o.interval, duration, duration, o.interval * 1000);
+    ProtocolFile& file = run.protocol();
+    const auto creation = o.overwrite ? ProtocolFile::Creation::Replace : ProtocolFile::Creation::NewOnly;
+    if (file.open(o.out, creation)) {
+        if (!o.overwrite && QFileInfo::exists(o.out))
+            return fail(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
+        return fail(QStringLiteral("cannot create %1: %2").arg(o.out, file.systemError()));
+    }
+    if (!file.writeHeader(RecordingHeaderLines(header), nowMs())) {
+        file.close();
+        return fail(QStringLiteral("cannot write to %1: %2").arg(o.out, file.systemError()));
+    }
+
+    ChartRecord chart;
+    chart.allocate(duration);
+    MeasurementCycle cycle(
+        &link, [sel] { return sel; }, StatusTextStyle::Recording);
+    // The values as the window last showed them: zeros until the first cycle is in.
+    std::array<QString, 4> texts = *ProtocolTextsOf(CycleReading{}, o.range);
+    QObject::connect(&cycle, &MeasurementCycle::finished, [&] { texts = *ProtocolTextsOf(cycle.reading(), o.range); });
+
+    QTimer cycleTimer;
+    QTimer samplingTimer;
+    QTimer protocolTimer;
+    cycleTimer.setInterval(std::max(1, 500 * secondMs / 1000));
+    samplingTimer.setInterval(secondMs);
+    samplingTimer.setTimerType(Qt::PreciseTimer);
+    protocolTimer.setInterval(o.interval * secondMs);
+    const bool progress = stderrIsTerminal();
+    bool finished = false;
+    // Ends the recording: the file is synced and closed with every whole line in it.
+    const auto finish = [&](int code) {
+        if (finished)
+            return;
+        finished = true;
+        for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+            t->stop();
+        file.close();
+        if (progress)
+            std::fputc('\n', stderr);
+        quitLater(code);
+    };
+    const auto writeFailed = [&] {
+        if (progress)
+            std::fputc('\n', stderr);
+        fail(QStringLiteral("cannot write to %1: %2; the %3 lines before stay in it")
+                 .arg(o.out, file.systemError())
+                 .arg(file.linesWritten()));
+        finish(1);
+    };
+
+    QObject::connect(&cycleTimer, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
+    QObject::connect(&protocolTimer, &QTimer::timeout, [&] {
+        if (!run.writeProtocolLine(QDateTime::currentDateTime(), texts, nowMs()))
+            writeFailed();
+    });
+    QObject::connect(&samplingTimer, &QTimer::timeout, [&] {
+        const qint64 now = nowMs();
+        const CycleReading& r = cycle.reading();
+        const SamplingTick tick = run.sample(now, {r.X, r.Y, r.Z, r.E}, chart, QDateTime::currentDateTime(), texts);
+        if (file.writeError()) {
+            writeFailed();
+            return;
+        }
+        if (progress) {
+            const qint64 elapsed = RecordingSampler::WholeSeconds(run.sampler().recordingStartMs(), now);
+            std::fprintf(stderr, "\r%s / %s   E %s   X %s   Y %s   Z %s V/m   ", qPrintable(clockText(elapsed)),
+                         qPrintable(clockText(duration)), qPrintable(texts[0]), qPrintable(texts[1]),
+                         qPrintable(texts[2]), qPrintable(texts[3]));
+            std::fflush(stderr);
+        }
+        if (tick.ended)
+            finish(0);
+    });
+
+    bool warned = false;
+    QObject::connect(&link, &ProbeLink::replyTimedOut, [&](const QByteArray& command) {
+        if (!warned)
+            warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
+                     .arg(o.port)
+                     .arg(ProbeLink::ReplyTimeoutMs)
+                     .arg(QString::fromLatin1(command)));
+        warned = true;
+    });
+    QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
+        if (finished)
+            return;
+        if (progress)
+            std::fputc('\n', stderr);
+        fail(QStringLiteral("the port %1 failed: %2; %3 holds the %4 lines recorded until then")
+                 .arg(o.port, reason, o.out)
+                 .arg(file.linesWritten()));
+        finish(1);
+    });
+    onStopSignals(&cycle, [&] { finish(0); });
+
+    SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
+        if (finished)
+            return;
+        run.start(nowMs());
+        cycle.tick();
+        for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+            t->start();
+    });
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -339,5 +610,7 @@ int main(int argc, char** argv)
         return listPorts(o);
     if (o.command == QLatin1String("measure"))
         return measure(app, o);
+    if (o.command == QLatin1String("record"))
+        return record(app, o);
     return send(app, o);
 }

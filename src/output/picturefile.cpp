@@ -1,0 +1,109 @@
+#include "output/picturefile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool g_rendering = false;
+
+// Marks the time a window is drawn for a picture file.
+class RenderingScope {
+public:
+    RenderingScope() { g_rendering = true; }
+    ~RenderingScope() { g_rendering = false; }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+};
+
+constexpr QWidget::RenderFlags Flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+
+std::optional<QByteArray> PdfBytes(QWidget* window, int scale)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setCreator(u"KAVELO 2.2"_s);
+    // One point a window pixel: the page is the window's size (at scale 1) on paper.
+    pdf.setResolution(72);
+    const QSizeF points(window->width() * scale, window->height() * scale);
+    pdf.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return std::nullopt;
+    painter.scale(scale, scale);
+    {
+        const RenderingScope rendering;
+        window->render(&painter, QPoint(), QRegion(), Flags);
+    }
+    if (!painter.end())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+PictureFormat PictureFormatOf(const QString& path)
+{
+    return path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? PictureFormat::Pdf : PictureFormat::Png;
+}
+
+bool RenderingPicture()
+{
+    return g_rendering;
+}
+
+QImage RenderFormImage(QWidget* window, int scale)
+{
+    scale = std::max(1, scale);
+    QImage image(window->size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+        const RenderingScope rendering;
+        QPainter painter(&image);
+        window->render(&painter, QPoint(), QRegion(), Flags);
+    }
+    image.setDevicePixelRatio(1.0);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+std::optional<QString> SaveFormPicture(QWidget* window, const QString& path, PictureFormat format, int scale)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QByteArray bytes;
+    if (format == PictureFormat::Pdf) {
+        const auto pdf = PdfBytes(window, std::max(1, scale));
+        if (!pdf)
+            return u"Das PDF für %1 kann nicht erzeugt werden."_s.arg(shown);
+        bytes = *pdf;
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!RenderFormImage(window, scale).save(&buffer, "PNG"))
+            return u"Das Bild für %1 kann nicht erzeugt werden."_s.arg(shown);
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return u"Die Datei %1 kann nicht angelegt werden (%2)."_s.arg(shown, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return u"In die Datei %1 kann nicht geschrieben werden (%2)."_s.arg(shown, file.errorString());
+    }
+    if (!file.commit())
+        return u"Die Datei %1 kann nicht fertig geschrieben werden (%2)."_s.arg(shown, file.errorString());
+    return std::nullopt;
+}
+
+} // namespace kavelo
