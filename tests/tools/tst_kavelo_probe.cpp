@@ -1,5 +1,8 @@
 // The command-line probe tool, run as a user runs it, against the simulated probe.
+#include "../support/filelines.h"
 #include "../support/simprobe.h"
+
+#include "recording/recordingfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +18,21 @@ struct Run {
     QString err;
 };
 
+// A recording second of the tool in ms: a 2-minute recording then takes a few seconds.
+constexpr int FastSecondMs = 20;
+
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C"); // decimal point in the battery text and the recorded values
+    env.insert("KAVELO_PROBE_SECOND_MS", QString::number(FastSecondMs));
+    return env;
+}
+
 Run runTool(const QStringList& args, int timeoutMs = 30000)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C"); // decimal point in the battery text
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(toolEnvironment());
     p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -212,6 +224,129 @@ private Q_SLOTS:
         QVERIFY(p.exitCode() != 0);
         QVERIFY(p.readAllStandardOutput().isEmpty());
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("COM7"));
+    }
+
+    // A short demo recording: the window's 14 header lines with the settings as the boxes
+    // show them, then one line per interval of the duration; nothing on a standard error
+    // that is no terminal.
+    void recordInDemoMode()
+    {
+        const QString out = m_dir.filePath("demo.dat");
+        const Run r =
+            runTool({"record",   "--dir",   m_dir.path(), "--port",     "Demo",      "--range",   "1",
+                     "--filter", "3",       "--interval", "10",         "--minutes", "2",         "--out",
+                     out,        "--place", "Halle 3",    "--operator", "Krüger",    "--comment", "Trafo Süd"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        const QList<QByteArray> lines = FileLines(out);
+        QList<QByteArray> expected = FileLines(KAVELO_TEST_DATA "/record_header.dat");
+        QCOMPARE(lines.size(), 14 + 12);
+        QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[2].mid(12).chopped(1)), "dd.MM.yy HH:mm:ss").isValid());
+        expected[2] = lines[2];
+        QCOMPARE(lines.mid(0, 14), expected);
+        const QRegularExpression line("^\\d\\d\\.\\d\\d\\.\\d\\d\\t\\d\\d:\\d\\d:\\d\\d(\\t\\d+\\.\\d){4}\\r$");
+        for (const QByteArray& l : lines.mid(14))
+            QVERIFY2(line.match(QString::fromLatin1(l)).hasMatch(), l.constData());
+        QVERIFY(m_sim.commands().isEmpty());
+    }
+
+    // On the wire: the settings go to the probe first, the lines carry the probe's values.
+    void recordWithTheProbe()
+    {
+        for (const char* c : {"x 500", "y 120", "z 30"})
+            QVERIFY(m_sim.control(c));
+        const QString out = m_dir.filePath("probe.dat");
+        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
+                               "--interval", "4", "--minutes", "2", "--out", out},
+                              60000);
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = FileLines(out);
+        QCOMPARE(lines.size(), 14 + 30);
+        QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
+        QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
+        QCOMPARE(lines.last().mid(18), QByteArray("51.5\t50.0\t12.0\t3.0\r"));
+        QTRY_COMPARE(m_sim.commands().mid(0, 4), (QStringList{"WS129", "RS", "RS", "MX"}));
+    }
+
+    // Ctrl-C or SIGTERM end the recording at once; the file holds whole lines and opens.
+    void terminatedRecordingLeavesAFileThatOpens()
+    {
+        const QString out = m_dir.filePath("stopped.dat");
+        QProcess p;
+        p.setProcessEnvironment(toolEnvironment());
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                {"record", "--dir", m_dir.path(), "--port", "Demo", "--range", "0", "--filter", "0", "--interval", "1",
+                 "--minutes", "12", "--out", out});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 3, 20000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const auto read = kavelo::ReadRecordingFile(out);
+        QVERIFY(std::holds_alternative<kavelo::RecordingData>(read));
+        const kavelo::RecordingData& data = std::get<kavelo::RecordingData>(read);
+        QCOMPARE(data.cutLine, 0);
+        QVERIFY(data.lines.size() >= 3 && data.lines.size() < 720);
+        QCOMPARE(data.durationSeconds, 720);
+    }
+
+    // A probe unplugged mid-recording: one line, a failure exit, the lines recorded stay.
+    void lostProbeKeepsWhatWasRecorded()
+    {
+        const QString out = m_dir.filePath("lost.dat");
+        QProcess p;
+        p.setProcessEnvironment(toolEnvironment());
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                {"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--interval", "1",
+                 "--minutes", "12", "--out", out});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 2, 20000);
+        m_sim.kill();
+        QVERIFY(p.waitForFinished(10000));
+        QVERIFY(p.exitCode() != 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("COM7"), qPrintable(err));
+        const auto read = kavelo::ReadRecordingFile(out);
+        QVERIFY(std::holds_alternative<kavelo::RecordingData>(read));
+        QVERIFY(std::get<kavelo::RecordingData>(read).lines.size() >= 2);
+    }
+
+    // Refusals before anything is recorded: one line, a failure exit, an existing file as it was.
+    void recordRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("cause");
+        const QStringList base{"record", "--port", "Demo", "--range", "1", "--filter", "0"};
+        QTest::newRow("interval not in the box")
+            << base + QStringList{"--interval", "3", "--minutes", "2", "--out", "x.dat"} << "--interval";
+        QTest::newRow("duration not in the box")
+            << base + QStringList{"--interval", "1", "--minutes", "5", "--out", "x.dat"} << "--minutes";
+        QTest::newRow("no output file") << base + QStringList{"--interval", "1", "--minutes", "2"} << "--out";
+        QTest::newRow("output folder missing")
+            << base + QStringList{"--interval", "1", "--minutes", "2", "--out", "/nonexistent-folder/x.dat"}
+            << "cannot create /nonexistent-folder/x.dat";
+        QTest::newRow("output file exists")
+            << base + QStringList{"--interval", "1", "--minutes", "2", "--out", "EXISTING"} << "exists already";
+    }
+    void recordRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, cause);
+        const QString existing = m_dir.filePath("existing.dat");
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("older file");
+        f.close();
+        args.replaceInStrings("EXISTING", existing);
+        const Run r = runTool(args << "--dir" << m_dir.path());
+        QVERIFY(r.exitCode > 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(cause), qPrintable(r.err));
+        QCOMPARE(ReadAll(existing), QByteArray("older file"));
+        QVERIFY(!QFile::exists("x.dat"));
     }
 
 private:
