@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +30,15 @@ namespace {
 QList<QByteArray> ProtocolLines(const QString& dir)
 {
     return FileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
+}
+
+bool HasColour(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
 }
 
 } // namespace
@@ -327,6 +337,172 @@ private Q_SLOTS:
         m_host->saveFileName.clear();
         QVERIFY(!w->AufzeichnungSpeichern());
         QCOMPARE(m_host->notices.size(), 1);
+    }
+
+    // A saved recording in the window: its curves over the whole file on its range's axis, its
+    // note read-only, the chart options as for a recording; no save, the open command stays.
+    void openShowsASavedRecording()
+    {
+        frmAktMess* w = loaded(0, 0, 0);
+        QStringList asked;
+        w->dialogs.openFileName = [&asked](QWidget*, const QString& title, const QString& folder) {
+            asked = {title, folder};
+            return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
+        };
+        w->openMeasurement();
+        QCOMPARE(m_host->notices, QStringList());
+        QCOMPARE(asked, (QStringList{u"Aufzeichnung öffnen"_s, m_dir.filePath(u"Aufzeichnung"_s)}));
+        QVERIFY(w->showsFile());
+        for (const CurveRecord& c : w->chart().curves)
+            QCOMPARE(c.pointCount, 15);
+        QCOMPARE(w->chart().xMax, 360.0f); // the 150 s of the file outlast its "2 min"
+        QCOMPARE(w->chart().yMax, 15.0f); // 10 V/m
+        QCOMPARE(m_host->settingsBar()->cmbMessBereich->currentIndex(), 2);
+        QCOMPARE(m_host->settingsBar()->cmbMessFilter->currentIndex(), 3);
+        QCOMPARE(w->lblxWert->text(), u"4,75 V/m"_s); // the last line's values
+        QCOMPARE(w->lblZeit->text(), u"2 min"_s);
+        QCOMPARE(w->lblWindow->text(), u"Aufzeichnung: recording_long.dat"_s);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
+        QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true);
+        QVERIFY(w->cmdInfo->isEnabled());
+        NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+        QCOMPARE(note.place(), u"Halle Süd"_s);
+        QVERIFY(note.isReadOnly() && note.txtLoc->isReadOnly() && !note.cmdNow->isEnabled());
+
+        const QColor green(0, 255, 0);
+        QVERIFY(HasColour(w->Picture1->image(), green));
+        QTest::mouseClick(w->chkSelMessung[1], Qt::LeftButton);
+        QVERIFY(!HasColour(w->Picture1->image(), green));
+        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
+        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108));
+        // The window goes, and the file's note with it.
+        w->Unload();
+        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+    }
+
+    // A file that is not a whole recording is told, naming it and the line; the stopped
+    // recording on screen, its note and the settings stay, and nobody is asked to save.
+    void refusedFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("grid file") << QStringLiteral(KAVELO_TEST_DATA "/grid.dat") << u"Zeile 1:"_s;
+        QTest::newRow("empty file") << u"EMPTY"_s << u"leer"_s;
+        QTest::newRow("cut header") << QStringLiteral(KAVELO_TEST_DATA "/cut_header.dat") << u"Zeile 9"_s;
+    }
+    void refusedFileChangesNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+        if (file == u"EMPTY"_s) {
+            file = m_dir.filePath(u"empty.dat"_s);
+            QFile empty(file);
+            QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        frmAktMess* w = started(0, 0, 0);
+        runSeconds(w, 3);
+        w->StopMessung();
+        NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
+        bool askedToSave = false;
+        w->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
+        w->dialogs.askUnsaved = [&askedToSave](QWidget*, const QString&) {
+            askedToSave = true;
+            return frmAktMess::UnsavedAnswer::Discard;
+        };
+        w->openMeasurement();
+        QCOMPARE(m_host->notices.size(), 1);
+        QVERIFY2(m_host->notices[0].contains(QFileInfo(file).fileName()) && m_host->notices[0].contains(why),
+                 qPrintable(m_host->notices[0]));
+        QVERIFY(!askedToSave);
+        QVERIFY(!w->showsFile() && w->hasUnsavedRecording());
+        QCOMPARE(w->chart().curves[3].pointCount, 3);
+        QCOMPARE(m_host->settingsBar()->cmbMessBereich->currentIndex(), 0);
+        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
+        QVERIFY(!NoteDialog::instance(NoteKind::Recording).isReadOnly());
+    }
+
+    // A running recording is not disturbed: the open command is refused with a message.
+    void openWhileRecordingIsRefused()
+    {
+        frmAktMess* w = started(0, 0, 0);
+        runSeconds(w, 2);
+        bool dialogShown = false;
+        w->dialogs.openFileName = [&dialogShown](QWidget*, const QString&, const QString&) {
+            dialogShown = true;
+            return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
+        };
+        w->openMeasurement();
+        QVERIFY(!dialogShown);
+        QCOMPARE(m_host->notices, QStringList{Text(ReplayRefusedText)});
+        QVERIFY(w->running() && w->Timer3->isActive());
+        QCOMPARE(w->chart().curves[0].pointCount, 2);
+    }
+
+    // A stopped recording not saved yet is asked about: cancel keeps it on screen, discard
+    // shows the file; once saved, nobody asks.
+    void unsavedRecordingIsAskedAbout()
+    {
+        frmAktMess* w = started(0, 0, 0);
+        runSeconds(w, 3);
+        w->StopMessung();
+        QVERIFY(w->hasUnsavedRecording());
+        frmAktMess::UnsavedAnswer answer = frmAktMess::UnsavedAnswer::Cancel;
+        int asked = 0;
+        w->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
+            return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
+        };
+        w->dialogs.askUnsaved = [&](QWidget*, const QString& text) {
+            ++asked;
+            [&] { QCOMPARE(text, Text(ReplayUnsavedText)); }();
+            return answer;
+        };
+        w->openMeasurement();
+        QCOMPARE(asked, 1);
+        QVERIFY(!w->showsFile());
+        QCOMPARE(w->chart().curves[0].pointCount, 3);
+        answer = frmAktMess::UnsavedAnswer::Discard;
+        w->openMeasurement();
+        QCOMPARE(asked, 2);
+        QVERIFY(w->showsFile());
+        w->openMeasurement(); // a shown file is no unsaved recording
+        QCOMPARE(asked, 2);
+
+        const frmAktMess::Dialogs dialogs = w->dialogs;
+        delete w;
+        frmAktMess* again = started(0, 0, 0);
+        runSeconds(again, 2);
+        again->StopMessung();
+        m_host->saveFileName = m_dir.filePath(u"saved.dat"_s);
+        QVERIFY(again->AufzeichnungSpeichern());
+        again->dialogs = dialogs;
+        again->openMeasurement();
+        QCOMPARE(asked, 2);
+        QVERIFY(again->showsFile());
+    }
+
+    // The window's own save opens again to the values it recorded, at the file's precision.
+    void savedRecordingOpensToItsValues()
+    {
+        frmAktMess* w = started(1, 0, 0);
+        runSeconds(w, 200);
+        QVERIFY(!w->running());
+        const ChartRecord live = w->chart();
+        QCOMPARE(live.curves[0].pointCount, 119); // the finished page
+        const QString target = m_dir.filePath(u"Aufzeichnung/rund.dat"_s);
+        m_host->saveFileName = target;
+        QVERIFY(w->AufzeichnungSpeichern());
+        w->dialogs.openFileName = [&target](QWidget*, const QString&, const QString&) { return target; };
+        w->openMeasurement();
+        QCOMPARE(m_host->notices, QStringList());
+        const ChartRecord& shown = w->chart();
+        QCOMPARE(shown.curves[0].pointCount, 120); // a protocol line for every second
+        QCOMPARE(shown.xMax, 120.0f);
+        for (std::size_t c = 0; c < 4; ++c)
+            for (std::size_t j = 1; j <= 119; ++j) {
+                const float rounded = QStringView(FormatFixedPoint(double(live.curves[c].values[j]), 1)).toFloat();
+                QCOMPARE(shown.curves[c].values[j], rounded);
+                QCOMPARE(shown.curves[c].times[j], live.curves[c].times[j]);
+            }
     }
 
 private:
