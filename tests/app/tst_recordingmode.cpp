@@ -1,6 +1,7 @@
 // Recording through the main window: the mode choice, start and stop with their commands, the
 // protocol file, the note and the save from the main window's save command, copy and print,
-// a port change, and a short recording with the simulated probe on the wire.
+// a port change, a short recording with the simulated probe on the wire, a recording of
+// kavelo-probe opened, and the window saved as a picture.
 #include "../support/filelines.h"
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
@@ -22,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace kavelo;
@@ -192,6 +195,70 @@ private Q_SLOTS:
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
 
+    // A recording made by kavelo-probe opens through the toolbar's open button in recording
+    // mode; then the window, chart and all, goes into PNG and PDF files at its size and at twice
+    // that size, each drawn afresh.
+    void toolRecordingOpensAndSavesAsPicture()
+    {
+        const QString file = m_dir->filePath(u"tool.dat"_s);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"LC_ALL"_s, u"C"_s);
+        env.insert(u"KAVELO_PROBE_SECOND_MS"_s, u"10"_s);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                   {u"record"_s, u"--dir"_s, QStringLiteral(KAVELO_DATA_DIR), u"--port"_s, u"Demo"_s, u"--range"_s,
+                    u"2"_s, u"--filter"_s, u"1"_s, u"--interval"_s, u"4"_s, u"--minutes"_s, u"2"_s, u"--out"_s, file});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+
+        auto w = loadedWindow(SerialDeviceMap());
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->imgMenu_Click(3);
+        frmAktMess* r = recording(w.get());
+        r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
+        QVERIFY(w->tlbReplay->isEnabled());
+        w->tlbReplay->trigger();
+        QVERIFY(r->showsFile());
+        QCOMPARE(r->chart().curves[3].pointCount, 30);
+        QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
+        QVERIFY(!w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
+        QVERIFY(NoticeTexts(w.get()).isEmpty());
+
+        const QStringList filters = MDIForm1::PictureFilters();
+        QImage pictures[2];
+        for (int k = 0; k < 4; ++k) {
+            const int scale = k % 2 == 0 ? 1 : 2;
+            const bool pdf = k >= 2;
+            m_pictureName = m_dir->filePath(u"bild%1"_s.arg(k)); // the file type adds the extension
+            m_pictureFilter = filters[k];
+            w->mnuBildSpeichern->trigger();
+            QVERIFY(NoticeTexts(w.get()).isEmpty());
+            const QString path = m_pictureName + (pdf ? u".pdf"_s : u".png"_s);
+            const QSize size = QSize(894, 648) * scale;
+            if (pdf) {
+                const QByteArray bytes = ReadAll(path);
+                const QRegularExpression box(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s);
+                const QRegularExpressionMatch page = box.match(QString::fromLatin1(bytes));
+                QVERIFY(page.hasMatch());
+                QCOMPARE(QSizeF(page.captured(1).toDouble(), page.captured(2).toDouble()), QSizeF(size));
+                QVERIFY(bytes.contains("/Font")); // the texts are text, not pixels
+                continue;
+            }
+            const QImage image(path);
+            QCOMPARE(image.size(), size);
+            bool resultantCurve = false;
+            for (int y = 0; y < image.height() && !resultantCurve; ++y)
+                for (int x = 0; x < image.width() && !resultantCurve; ++x)
+                    resultantCurve = image.pixelColor(x, y) == QColor(0, 0, 128);
+            QVERIFY(resultantCurve);
+            pictures[scale - 1] = image;
+        }
+        // Twice the size is drawn anew, not the small picture enlarged.
+        QVERIFY(pictures[1] != pictures[0].scaled(pictures[1].size()));
+        QCOMPARE(pictures[0].size(), r->size());
+    }
+
 private:
     static frmAktMess* recording(MDIForm1* w) { return qobject_cast<frmAktMess*>(w->modeWindow()); }
 
@@ -203,6 +270,10 @@ private:
         env.clock = [this] { return m_now; };
         env.monotonicClock = [this] { return m_mono; };
         env.saveFileName = [this](const QString&, const QString&, const QString&) { return m_saveName; };
+        env.pictureFileName = [this](const QString&, const QString&, const QStringList&, QString* filter) {
+            *filter = m_pictureFilter;
+            return m_pictureName;
+        };
         env.endProgram = [] {};
         env.printer = [this](QString* why) { return m_printer(why); };
         auto w = std::make_unique<MDIForm1>(env);
@@ -232,6 +303,8 @@ private:
     QDateTime m_now;
     qint64 m_mono = 0;
     QString m_saveName;
+    QString m_pictureName;
+    QString m_pictureFilter;
     SimProbe m_sim;
     std::function<std::unique_ptr<QPrinter>(QString*)> m_printer = [](QString*) { return std::unique_ptr<QPrinter>(); };
 };
