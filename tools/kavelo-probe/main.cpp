@@ -428,7 +428,7 @@ bool stderrIsTerminal()
 // "h:mm:ss", or "m:ss" below an hour.
 QString clockText(qint64 seconds)
 {
-    const QString ms = QStringLiteral("%1:%2").arg((seconds / 60) % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    QString ms = QStringLiteral("%1:%2").arg((seconds / 60) % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
     if (seconds < 3600)
         return ms;
     return QStringLiteral("%1:%2").arg(seconds / 3600).arg(ms.rightJustified(5, QLatin1Char('0')));
