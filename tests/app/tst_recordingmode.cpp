@@ -208,7 +208,7 @@ private Q_SLOTS:
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(KAVELO_PROBE_TOOL),
                    {u"record"_s, u"--dir"_s, QStringLiteral(KAVELO_DATA_DIR), u"--port"_s, u"Demo"_s, u"--range"_s,
-                    u"2"_s, u"--filter"_s, u"1"_s, u"--interval"_s, u"4"_s, u"--minutes"_s, u"2"_s, u"--out"_s, file});
+                    u"2"_s, u"--filter"_s, u"1"_s, u"--interval"_s, u"10"_s, u"--minutes"_s, u"2"_s, u"--out"_s, file});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(w->tlbReplay->isEnabled());
         w->tlbReplay->trigger();
         QVERIFY(r->showsFile());
-        QCOMPARE(r->chart().curves[3].pointCount, 30);
+        QCOMPARE(r->chart().curves[3].pointCount, 12);
         QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
         QVERIFY(!w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());

@@ -258,11 +258,11 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         const QString out = m_dir.filePath("probe.dat");
         const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
-                               "--interval", "4", "--minutes", "2", "--out", out},
+                               "--interval", "10", "--minutes", "2", "--out", out},
                               60000);
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = FileLines(out);
-        QCOMPARE(lines.size(), 14 + 30);
+        QCOMPARE(lines.size(), 14 + 12);
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
         QCOMPARE(lines.last().mid(18), QByteArray("51.5\t50.0\t12.0\t3.0\r"));
