@@ -1,7 +1,8 @@
 // Redraw time of the recording chart for a full 12-hour page: four curves of 43,200 points,
 // averaging 10, line width 2, at the chart picture's size in the window (759 x 637 pixels).
 // Reports the median and the fastest of the redraws drawn by pixel column (as the window draws) and, for
-// comparison, drawing every segment.
+// comparison, drawing every segment; then the window's redraw a second later, when one point has
+// been added to each curve of a nearly full page (the columns it reaches are redrawn).
 //
 // Usage: bench_chart [redraws]   (default 50). Run with QT_QPA_PLATFORM=offscreen.
 #include "benchstats.h"
@@ -39,6 +40,28 @@ Times RedrawMs(const ChartRecord& chart, QSize size, CurveDrawing drawing, int r
     return {Median(ms), *std::min_element(ms.begin(), ms.end())};
 }
 
+// The canvas redraw of one added second, over the last `redraws` seconds of the page.
+Times AddedSecondMs(ChartRecord chart, QSize size, int redraws)
+{
+    const int span = chart.span();
+    const int start = span - redraws;
+    for (CurveRecord& c : chart.curves)
+        c.pointCount = start;
+    ChartCanvas canvas;
+    QImage image;
+    canvas.update(image, size, chart, BackgroundColours(0), false, 10);
+    std::vector<double> ms;
+    for (int j = start + 1; j <= span; ++j) {
+        for (CurveRecord& c : chart.curves)
+            c.pointCount = j;
+        QElapsedTimer t;
+        t.start();
+        canvas.update(image, size, chart, BackgroundColours(0), false, 10);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return {Median(ms), *std::min_element(ms.begin(), ms.end())};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,5 +94,8 @@ int main(int argc, char** argv)
                 redraws);
     std::printf("  every segment:   %.2f ms median, %.2f ms fastest of %d\n", every.median, every.fastest,
                 std::max(1, redraws / 5));
+    const Times added = AddedSecondMs(chart, size, std::min(redraws * 4, span - 1));
+    std::printf("  a second added:  %.3f ms median, %.3f ms fastest of %d (the window's redraw)\n", added.median,
+                added.fastest, std::min(redraws * 4, span - 1));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/sharedstate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavelo {
@@ -85,6 +86,53 @@ std::int32_t ColourScale::FindCol(float& value) const
     table9(value, ColourBreakpoints, ColourStops.green, green);
     table9(value, ColourBreakpoints, ColourStops.blue, blue);
     return PackedColour(int(std::floor(red)), int(std::floor(green)), int(std::floor(blue)));
+}
+
+void ColourScale::pixelsOf(const float* values, QRgb* out, int count) const
+{
+    const Table9& X = ColourBreakpoints;
+    if (!std::is_sorted(X.begin(), X.end())) {
+        // The segment hint below needs rising breakpoints; any others take the full search.
+        for (int k = 0; k < count; ++k)
+            out[k] = pixelOf(values[k]);
+        return;
+    }
+    // Per segment i (1 to 8): its start, its width (0 for none) and each channel's start and
+    // rise, widened as pixelOf widens them.
+    struct Segment {
+        double from, span, red, dRed, green, dGreen, blue, dBlue;
+    };
+    std::array<Segment, 9> segments{};
+    for (std::size_t i = 1; i < 9; ++i) {
+        const auto rise = [&](const Table9& Y) { return double(Y[i]) - double(Y[i - 1]); };
+        segments[i] = {double(X[i - 1]),
+                       double(X[i]) - double(X[i - 1]),
+                       double(ColourStops.red[i - 1]),
+                       rise(ColourStops.red),
+                       double(ColourStops.green[i - 1]),
+                       rise(ColourStops.green),
+                       double(ColourStops.blue[i - 1]),
+                       rise(ColourStops.blue)};
+    }
+    std::size_t i = 1;
+    for (int k = 0; k < count; ++k) {
+        float value = values[k];
+        if (!(value >= X[0]))
+            value = X[0];
+        if (value > X[8])
+            value = X[8];
+        // pixelOf's segment is the first i (1 to 8) with value <= X[i], or 8: the last one is
+        // still it when the value lies above its lower end and no earlier one takes it.
+        if (!(i == 1 || value > X[i - 1]) || !(i == 8 || value <= X[i])) {
+            i = 1;
+            while (i < 8 && value > X[i])
+                ++i;
+        }
+        const Segment& s = segments[i];
+        const double q = s.span != 0.0 ? double(float((double(value) - s.from) / s.span)) : 0.0;
+        out[k] =
+            qRgb(int(float(s.dRed * q + s.red)), int(float(s.dGreen * q + s.green)), int(float(s.dBlue * q + s.blue)));
+    }
 }
 
 QImage LegendStrip()

@@ -59,6 +59,10 @@ public:
     // FindCol's colour of a value as a pixel, with one breakpoint search for the three
     // channels (the lookups of green and blue find the segment that red found).
     QRgb pixelOf(float value) const;
+    // pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie mostly
+    // in one segment, so the search starts at the last value's segment, and the numbers of each
+    // segment are worked out once.
+    void pixelsOf(const float* values, QRgb* out, int count) const;
 };
 
 // Inline: the map calls it for every pixel.

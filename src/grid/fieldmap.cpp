@@ -3,7 +3,9 @@
 #include "measurement/displayformat.h"
 #include "shell/sharedstate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kavelo {
 
@@ -113,30 +115,48 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     // The same walk with the loops turned inside out: row by row, straight into the picture's
     // lines. A cell's x factor depends on the column only and its y factor on the row only, so
     // both are taken once; the products and roundings are those of BilinearInterpolation, so
-    // every pixel gets the colour the per-pixel walk gives it.
+    // every pixel gets the colour the per-pixel walk gives it. Within a cell the values of a
+    // row are worked out first (several side by side) and then coloured together.
     const RowRuns runs = RowRunsOf(points);
 
-    struct Column {
-        int pixel;
-        int band; // -1 on or outside the grid lines, 0 left cells, 1 right cells
-        double m, om; // the float factors, widened once
+    // Neighbouring columns of one band make a run: -1 on or outside the grid lines, 0 the left
+    // cells, 1 the right ones.
+    struct ColumnRun {
+        int band = -1;
+        int firstPixel = 0;
+        int count = 0;
+        std::vector<double> m, om; // the float factors of its columns, widened once
     };
-    std::vector<Column> columns;
+    std::vector<ColumnRun> columnRuns;
     for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
-        Column c{RoundEven(x), -1, 0.0, 0.0};
-        for (int band = 0; band < 2; ++band) {
-            const float x1 = points[std::size_t(band) * 3].x;
-            const float x3 = points[std::size_t(band) * 3 + 3].x;
+        const int pixel = RoundEven(x);
+        if (pixel < 0 || pixel >= image.width())
+            continue;
+        int band = -1;
+        float m = 0.0f;
+        for (int b = 0; b < 2; ++b) {
+            const float x1 = points[std::size_t(b) * 3].x;
+            const float x3 = points[std::size_t(b) * 3 + 3].x;
             if (x1 < x && x < x3) {
-                c.band = band;
-                const float m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
-                c.m = m;
-                c.om = 1.0f - m;
+                band = b;
+                m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
             }
         }
-        if (c.pixel >= 0 && c.pixel < image.width())
-            columns.push_back(c);
+        if (columnRuns.empty() || columnRuns.back().band != band
+            || columnRuns.back().firstPixel + columnRuns.back().count != pixel) {
+            columnRuns.emplace_back();
+            columnRuns.back().band = band;
+            columnRuns.back().firstPixel = pixel;
+        }
+        ColumnRun& run = columnRuns.back();
+        ++run.count;
+        run.m.push_back(m);
+        run.om.push_back(1.0f - m);
     }
+    std::size_t longest = 0;
+    for (const ColumnRun& run : columnRuns)
+        longest = std::max(longest, std::size_t(run.count));
+    std::vector<float> values(longest);
 
     // The lowest colour, for pixels in no cell: the carried value starts at 0 and is clamped.
     float start = 0.0f;
@@ -160,19 +180,25 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
         const double oo = 1.0f - o;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         QRgb carried = lowest;
-        for (const Column& c : columns) {
-            if (band < 0 || c.band < 0) {
-                line[c.pixel] = carried;
+        for (const ColumnRun& run : columnRuns) {
+            QRgb* out = line + run.firstPixel;
+            if (band < 0 || run.band < 0) {
+                std::fill(out, out + run.count, carried);
                 continue;
             }
-            const std::size_t tl = std::size_t(c.band) * 3 + std::size_t(band);
+            const std::size_t tl = std::size_t(run.band) * 3 + std::size_t(band);
             const double Q2 = points[tl].value; // top-left
             const double Q1 = points[tl + 1].value; // bottom-left
             const double Q4 = points[tl + 3].value; // top-right
             const double Q3 = points[tl + 4].value; // bottom-right
-            const float v = float(oo * c.m * Q2 + od * c.m * Q1 + od * c.om * Q3 + c.om * oo * Q4);
-            carried = scale.pixelOf(v);
-            line[c.pixel] = carried;
+            const double* m = run.m.data();
+            const double* om = run.om.data();
+            float* v = values.data();
+#pragma omp simd
+            for (int k = 0; k < run.count; ++k)
+                v[k] = float(oo * m[k] * Q2 + od * m[k] * Q1 + od * om[k] * Q3 + om[k] * oo * Q4);
+            scale.pixelsOf(v, out, run.count);
+            carried = out[run.count - 1];
         }
     };
     for (float y = runs.firstFrom; y <= runs.firstTo; y += 1.0f)

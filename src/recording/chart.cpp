@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <climits>
 #include <cmath>
 
 namespace kavelo {
@@ -150,7 +151,8 @@ int ToPixel(double twips)
     return int(std::lround(twips / TwipsPerPixel));
 }
 
-void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts)
+// Texts whose box lies outside `area` are left out: a partial redraw only touches its area.
+void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRect& area)
 {
     const QFontMetricsF metrics(painter.font());
     for (const ChartText& t : texts) {
@@ -160,7 +162,11 @@ void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts)
             left -= w / 2;
         else if (t.anchor == ChartText::Anchor::Right)
             left -= w;
-        painter.drawText(QPointF(left, t.y / TwipsPerPixel + metrics.ascent()), t.text);
+        const double top = t.y / TwipsPerPixel;
+        // A glyph may reach a pixel or two beyond its advance.
+        if (!QRectF(left - 3, top - 3, w + 6, metrics.height() + 6).intersects(QRectF(area)))
+            continue;
+        painter.drawText(QPointF(left, top + metrics.ascent()), t.text);
     }
 }
 
@@ -216,30 +222,48 @@ inline int NearestPixel(double pixels)
     return int(std::lrint(std::clamp(pixels, -Bound, Bound)));
 }
 
-// The curve's segments in pixels. By pixel column, a run of segments that each start and end
-// in one column (and follow each other) is one vertical line from its top to its bottom:
-// with aliased lines that covers the same pixels as drawing each of them (the chart's test
-// compares the two pictures).
-void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, int curve, int averaging,
-               CurveDrawing drawing, std::vector<float>& smoothed, std::vector<QPoint>& points,
-               std::vector<QLine>& lines, std::vector<QRect>& runs)
+// Pixel = twips / 15, rounded to the nearest: the chart's scale in pixels.
+struct PixelScale {
+    double xScale;
+    double xOffset;
+    double yScale;
+    double yOffset;
+
+    PixelScale(const ChartRecord& chart, const ChartGeometry& g)
+        : xScale(g.W / double(chart.xMax - chart.xMin) / TwipsPerPixel)
+        , xOffset((ChartGeometry::Left - double(chart.xMin) * g.W / double(chart.xMax - chart.xMin)) / TwipsPerPixel)
+        , yScale(-g.H / double(chart.yMax - chart.yMin) / TwipsPerPixel)
+        , yOffset((ChartGeometry::Top + g.H + double(chart.yMin) * g.H / double(chart.yMax - chart.yMin))
+                  / TwipsPerPixel)
+    {
+    }
+    int x(float t) const { return NearestPixel(double(t) * xScale + xOffset); }
+    int y(float v) const { return NearestPixel(double(v) * yScale + yOffset); }
+};
+
+// The curve's segments from point `from` on, in pixels. By pixel column, a run of segments
+// that each start and end in one column (and follow each other) is one vertical line from its
+// top to its bottom: with aliased lines that covers the same pixels as drawing each of them
+// (the chart's test compares the two pictures).
+void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& scale, int curve, int averaging,
+               CurveDrawing drawing, int from, ChartBuffers& b)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
-    SmoothedValues(chart, curve, averaging, smoothed);
-    points.resize(std::size_t(count) + 1);
-    // Pixel = twips / 15, rounded to the nearest.
-    const double xScale = g.W / double(chart.xMax - chart.xMin) / TwipsPerPixel;
-    const double xOffset =
-        (ChartGeometry::Left - double(chart.xMin) * g.W / double(chart.xMax - chart.xMin)) / TwipsPerPixel;
-    const double yScale = -g.H / double(chart.yMax - chart.yMin) / TwipsPerPixel;
-    const double yOffset =
-        (ChartGeometry::Top + g.H + double(chart.yMin) * g.H / double(chart.yMax - chart.yMin)) / TwipsPerPixel;
-    for (int j = 1; j <= count; ++j)
-        points[std::size_t(j)] = QPoint(NearestPixel(double(c.times[std::size_t(j)]) * xScale + xOffset),
-                                        NearestPixel(double(smoothed[std::size_t(j)]) * yScale + yOffset));
-    lines.clear();
-    runs.clear();
+    if (from <= 1) {
+        from = 1;
+        SmoothedValues(chart, curve, averaging, b.smoothed);
+    } else {
+        b.smoothed.resize(std::size_t(count) + 1);
+        for (int j = from; j <= count; ++j)
+            b.smoothed[std::size_t(j)] = SmoothedValue(chart, curve, j, averaging);
+    }
+    const std::vector<float>& smoothed = b.smoothed;
+    b.points.resize(std::size_t(count) + 1);
+    for (int j = from; j <= count; ++j)
+        b.points[std::size_t(j)] = QPoint(scale.x(c.times[std::size_t(j)]), scale.y(smoothed[std::size_t(j)]));
+    b.lines.clear();
+    b.runs.clear();
     bool pending = false;
     int column = 0;
     int top = 0;
@@ -249,50 +273,64 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const ChartGeometry&
     const int w = std::max(1, c.lineWidth);
     auto flush = [&] {
         if (pending)
-            runs.emplace_back(column - w / 2, top - w / 2, w, bottom - top + w);
+            b.runs.emplace_back(column - w / 2, top - w / 2, w, bottom - top + w);
         pending = false;
     };
-    for (int j = 1; j < count; ++j) {
+    for (int j = from; j < count; ++j) {
         if (!SegmentDrawn(chart, c.times[std::size_t(j)], smoothed[std::size_t(j)], smoothed[std::size_t(j) + 1])) {
             flush();
             continue;
         }
-        const QPoint a = points[std::size_t(j)];
-        const QPoint b = points[std::size_t(j) + 1];
+        const QPoint a = b.points[std::size_t(j)];
+        const QPoint e = b.points[std::size_t(j) + 1];
         if (drawing == CurveDrawing::EverySegment) {
-            lines.emplace_back(a, b);
+            b.lines.emplace_back(a, e);
             continue;
         }
-        if (a.x() != b.x()) {
+        if (a.x() != e.x()) {
             flush();
-            lines.emplace_back(a, b);
+            b.lines.emplace_back(a, e);
             continue;
         }
         if (pending && column == a.x() && top <= a.y() && a.y() <= bottom) {
-            top = std::min(top, b.y());
-            bottom = std::max(bottom, b.y());
+            top = std::min(top, e.y());
+            bottom = std::max(bottom, e.y());
         } else {
             flush();
             pending = true;
             column = a.x();
-            top = std::min(a.y(), b.y());
-            bottom = std::max(a.y(), b.y());
+            top = std::min(a.y(), e.y());
+            bottom = std::max(a.y(), e.y());
         }
     }
     flush();
-    painter.drawLines(lines.data(), int(lines.size()));
-    for (const QRect& r : runs)
+    painter.drawLines(b.lines.data(), int(b.lines.size()));
+    for (const QRect& r : b.runs)
         painter.fillRect(r, c.colour);
 }
 
-} // namespace
+bool CurvesDrawable(const ChartRecord& chart, bool withoutCurves)
+{
+    return !withoutCurves && chart.xMax > chart.xMin && chart.yMax > chart.yMin;
+}
 
-void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
-               bool withoutCurves, int averaging, CurveDrawing drawing)
+bool CurveDrawn(const CurveRecord& c)
+{
+    return c.shown == 1 && c.pointCount > 1;
+}
+
+// Everything of the chart inside `area`; curve i from its point from[i] on (the segments
+// before it lie outside the area).
+void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+                   bool withoutCurves, int averaging, CurveDrawing drawing, const QRect& area,
+                   const std::array<int, 4>& from, ChartBuffers& buffers)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRect(QPoint(0, 0), pixels), colours.background);
+    const QRect whole(QPoint(0, 0), pixels);
+    if (!area.contains(whole))
+        painter.setClipRect(area);
+    painter.fillRect(area & whole, colours.background);
     const ChartGeometry g(pixels);
     const int xDivisions = chart.xDivisions == 0 ? 10 : chart.xDivisions;
     const int yDivisions = chart.yDivisions == 0 ? 10 : chart.yDivisions;
@@ -313,24 +351,158 @@ void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const 
 
     painter.setFont(ChartFont());
     painter.setPen(colours.foreground);
-    DrawTexts(painter, TimeLabels(chart, g));
-    DrawTexts(painter, ValueLabels(chart, g));
-    DrawTexts(painter, TitleTexts(chart, g));
+    DrawTexts(painter, TimeLabels(chart, g), area);
+    DrawTexts(painter, ValueLabels(chart, g), area);
+    DrawTexts(painter, TitleTexts(chart, g), area);
 
-    if (!withoutCurves && chart.xMax > chart.xMin && chart.yMax > chart.yMin) {
-        std::vector<float> smoothed;
-        std::vector<QPoint> points;
-        std::vector<QLine> lines;
-        std::vector<QRect> runs;
+    if (CurvesDrawable(chart, withoutCurves)) {
+        const PixelScale scale(chart, g);
         for (int i = 1; i <= 4; ++i) {
             const CurveRecord& c = chart.curves[std::size_t(i - 1)];
-            if (c.shown != 1 || c.pointCount <= 1)
+            if (!CurveDrawn(c) || from[std::size_t(i - 1)] >= c.pointCount)
                 continue;
             painter.setPen(QPen(c.colour, c.lineWidth, Qt::SolidLine, Qt::SquareCap));
-            DrawCurve(painter, chart, g, i, averaging, drawing, smoothed, points, lines, runs);
+            DrawCurve(painter, chart, scale, i, averaging, drawing, from[std::size_t(i - 1)], buffers);
         }
     }
     painter.restore();
+}
+
+bool TimesRise(const CurveRecord& c, int from, int to)
+{
+    for (int j = std::max(from, 2); j <= to; ++j)
+        if (!(c.times[std::size_t(j)] >= c.times[std::size_t(j - 1)]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+               bool withoutCurves, int averaging, CurveDrawing drawing)
+{
+    ChartBuffers buffers;
+    DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, drawing, QRect(QPoint(0, 0), pixels),
+                  {1, 1, 1, 1}, buffers);
+}
+
+ChartCanvas::Frame ChartCanvas::frameOf(QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+                                        bool withoutCurves, int averaging)
+{
+    Frame f;
+    f.pixels = pixels;
+    f.colours = {colours.foreground, colours.background, colours.axis, chart.axisColour};
+    f.ranges = {chart.xMin, chart.xMax, chart.yMin, chart.yMax};
+    f.divisions = {chart.xDivisions, chart.yDivisions};
+    f.xTitle = chart.xTitle;
+    f.title = chart.title;
+    f.withoutCurves = withoutCurves;
+    f.averaging = averaging;
+    f.decimalComma = DecimalCommaFlag;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CurveRecord& c = chart.curves[i];
+        f.curves[i] = {c.shown, c.lineWidth, c.colour};
+    }
+    return f;
+}
+
+void ChartCanvas::remember(const ChartRecord& chart)
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CurveRecord& c = chart.curves[i];
+        DrawnCurve& d = m_drawn[i];
+        d.count = c.pointCount;
+        d.first = c.pointCount > 0 ? std::pair(c.times[1], c.values[1]) : std::pair(0.0f, 0.0f);
+        d.last = c.pointCount > 0 ? std::pair(c.times[std::size_t(c.pointCount)], c.values[std::size_t(c.pointCount)])
+                                  : std::pair(0.0f, 0.0f);
+    }
+}
+
+QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+                          bool withoutCurves, int averaging)
+{
+    const QRect whole(QPoint(0, 0), pixels);
+    if (image.size() != pixels) {
+        image = QImage(pixels, QImage::Format_RGB32);
+        m_valid = false;
+    }
+    const Frame frame = frameOf(pixels, chart, colours, withoutCurves, averaging);
+    const std::optional<QRect> area = m_valid && frame == m_frame ? addedArea(pixels, chart) : std::nullopt;
+    if (area && area->isEmpty())
+        return {};
+    std::array<int, 4> from{1, 1, 1, 1};
+    QRect changed = whole;
+    if (area) {
+        changed = *area;
+        from = firstSegments(pixels, chart, changed);
+    } else {
+        for (std::size_t i = 0; i < 4; ++i)
+            m_drawn[i].rising = TimesRise(chart.curves[i], 1, chart.curves[i].pointCount);
+    }
+    QPainter painter(&image);
+    DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, CurveDrawing::ByPixelColumn, changed, from,
+                  m_buffers);
+    painter.end();
+    m_frame = frame;
+    m_valid = true;
+    remember(chart);
+    return changed;
+}
+
+std::optional<QRect> ChartCanvas::addedArea(QSize pixels, const ChartRecord& chart)
+{
+    if (!CurvesDrawable(chart, m_frame.withoutCurves)) {
+        // Only the points changed, and they are not drawn.
+        for (std::size_t i = 0; i < 4; ++i)
+            if (chart.curves[i].pointCount != m_drawn[i].count)
+                return std::nullopt;
+        return QRect();
+    }
+    const PixelScale scale(chart, ChartGeometry(pixels));
+    int left = INT_MAX;
+    int right = INT_MIN;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CurveRecord& c = chart.curves[i];
+        DrawnCurve& d = m_drawn[i];
+        const int count = c.pointCount;
+        if (count < d.count || !d.rising)
+            return std::nullopt;
+        if (d.count > 0
+            && (std::pair(c.times[1], c.values[1]) != d.first
+                || std::pair(c.times[std::size_t(d.count)], c.values[std::size_t(d.count)]) != d.last))
+            return std::nullopt; // not the points drawn: a new page or another recording
+        if (count == d.count)
+            continue;
+        if (!TimesRise(c, d.count, count)) {
+            d.rising = false;
+            return std::nullopt;
+        }
+        if (c.shown != 1 || count < 2)
+            continue;
+        const int first = std::max(d.count, 1);
+        const int m = c.lineWidth + 2; // line caps and runs reach half a width beyond a point
+        left = std::min(left, scale.x(c.times[std::size_t(first)]) - m);
+        right = std::max(right, scale.x(c.times[std::size_t(count)]) + m);
+    }
+    if (left > right)
+        return QRect(); // new points, none of them drawn
+    return QRect(QPoint(left, 0), QPoint(right, pixels.height() - 1)) & QRect(QPoint(0, 0), pixels);
+}
+
+std::array<int, 4> ChartCanvas::firstSegments(QSize pixels, const ChartRecord& chart, const QRect& area) const
+{
+    const PixelScale scale(chart, ChartGeometry(pixels));
+    std::array<int, 4> from{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CurveRecord& c = chart.curves[i];
+        // Times rise, so the segments that reach into the area are the last ones.
+        const int m = c.lineWidth + 2;
+        int j = c.pointCount;
+        while (j > 1 && scale.x(c.times[std::size_t(j)]) + m >= area.left())
+            --j;
+        from[i] = j;
+    }
+    return from;
 }
 
 } // namespace kavelo

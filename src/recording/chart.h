@@ -2,10 +2,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QLine>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <array>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -121,5 +126,69 @@ enum class CurveDrawing { EverySegment, ByPixelColumn };
 // unless `withoutCurves` (StopFlag 1), the shown curves with more than one point.
 void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing = CurveDrawing::ByPixelColumn);
+
+// Working memory of the curve drawing, kept between redraws.
+struct ChartBuffers {
+    std::vector<float> smoothed;
+    std::vector<QPoint> points;
+    std::vector<QLine> lines;
+    std::vector<QRect> runs;
+};
+
+// A chart picture kept up to date a second at a time: when only points were added since the
+// last update, it redraws just the columns they reach (grid, labels and every curve there, in
+// the order DrawChart draws them), so the picture is the one DrawChart gives, at a small part
+// of the cost. Anything else that changed redraws the whole picture.
+class ChartCanvas {
+public:
+    // Brings `image` (made `pixels` in size if it is not) up to date; returns the part that
+    // changed, empty when nothing did.
+    QRect update(QImage& image, QSize pixels, const ChartRecord& chart, const ChartColours& colours, bool withoutCurves,
+                 int averaging);
+    // The next update draws the whole picture.
+    void invalidate() { m_valid = false; }
+
+private:
+    struct Frame {
+        QSize pixels;
+        std::array<QColor, 4> colours;
+        std::array<float, 4> ranges{};
+        std::array<int, 2> divisions{};
+        QString xTitle;
+        QString title;
+        bool withoutCurves = false;
+        int averaging = 1;
+        int decimalComma = 0;
+        struct Curve {
+            int shown = 0;
+            int lineWidth = 0;
+            QColor colour;
+            bool operator==(const Curve&) const = default;
+        };
+        std::array<Curve, 4> curves;
+        bool operator==(const Frame&) const = default;
+    };
+    // What was drawn of a curve: its count and first and last point, and whether its times rise.
+    struct DrawnCurve {
+        int count = 0;
+        std::pair<float, float> first;
+        std::pair<float, float> last;
+        bool rising = false;
+    };
+
+    static Frame frameOf(QSize pixels, const ChartRecord& chart, const ChartColours& colours, bool withoutCurves,
+                         int averaging);
+    // The columns the added points reach (empty when none is drawn), or nothing when more than
+    // points were added.
+    std::optional<QRect> addedArea(QSize pixels, const ChartRecord& chart);
+    // For each curve, the first segment that reaches into `area`.
+    std::array<int, 4> firstSegments(QSize pixels, const ChartRecord& chart, const QRect& area) const;
+    void remember(const ChartRecord& chart);
+
+    bool m_valid = false;
+    Frame m_frame;
+    std::array<DrawnCurve, 4> m_drawn;
+    ChartBuffers m_buffers;
+};
 
 } // namespace kavelo

@@ -512,17 +512,14 @@ void frmAktMess::Picture1Properties()
 
 void frmAktMess::redraw()
 {
-    QImage& image = Picture1->image();
-    const QSize size = Picture1->size();
-    if (image.size() != size)
-        image = QImage(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    DrawChart(p, size, m_chart, m_colours, StopFlag == 1, averagingCount());
-    p.end();
+    // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
+    const QRect changed =
+        m_canvas.update(Picture1->image(), Picture1->size(), m_chart, m_colours, StopFlag == 1, averagingCount());
     if (StopFlag == 1)
         for (QLabel* label : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
             label->clear();
-    Picture1->update();
+    if (!changed.isEmpty())
+        Picture1->update(changed);
 }
 
 int frmAktMess::averagingCount() const

@@ -182,6 +182,7 @@ private:
     MainWindowHost& m_host;
     MeasurementCycle* m_cycle = nullptr;
     ChartRecord m_chart;
+    ChartCanvas m_canvas;
     ChartColours m_colours = BackgroundColours(0);
     int m_backgroundMode = 0;
     int m_sampleInterval = 1;

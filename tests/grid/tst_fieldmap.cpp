@@ -1,6 +1,7 @@
 #include "grid/fieldmap.h"
 #include "shell/sharedstate.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace kavelo;
@@ -183,6 +184,18 @@ void TestFieldMap::fastWalkEqualsPerPixelWalk_data()
     QTest::newRow("rising") << 0 << Values{5, 50, 500, 20, 200, 1000, 40, 400, 5000};
     QTest::newRow("10 V/m") << 2 << Values{0.05f, 0.3f, 9.9f, 1.2f, 0.7f, 4.4f, 2, 7, 10};
     QTest::newRow("100 V/m, uneven") << 1 << Values{7.5f, 1, 99.9f, 3.3f, 50, 12, 0, 70, 23.2f};
+    // Values on the breakpoints themselves and just beside them, where a segment ends.
+    QTest::newRow("on the breakpoints") << 0 << Values{10, 20, 40, 70, 100, 200, 400, 700, 1000};
+    QTest::newRow("beside the breakpoints")
+        << 1 << Values{0.999f, 2.001f, 3.999f, 7.001f, 9.999f, 20.001f, 39.999f, 70.001f, 99.999f};
+    QTest::newRow("no range taken yet") << -1 << Values{5, 50, 500, 20, 200, 1000, 40, 400, 5000};
+    QRandomGenerator random(5);
+    for (int n = 0; n < 6; ++n) {
+        Values v{};
+        for (float& x : v)
+            x = float(random.bounded(1200.0) / std::pow(10.0, n % 3));
+        QTest::addRow("random %d", n) << n % 3 << v;
+    }
 }
 
 void TestFieldMap::fastWalkEqualsPerPixelWalk()
@@ -190,7 +203,7 @@ void TestFieldMap::fastWalkEqualsPerPixelWalk()
     QFETCH(int, range);
     QFETCH(Values, values);
     ColourScale scale;
-    QVERIFY(scale.SetScale(range));
+    QCOMPARE(scale.SetScale(range), range >= 0);
     QImage fast = Blank();
     QImage perPixel = Blank();
     PaintFieldMap(fast, PointsWith(values), scale);

@@ -335,6 +335,92 @@ private Q_SLOTS:
         QVERIFY(CountColour(every, QColor(0, 0, 128)) > 100);
         QCOMPARE(decimated, every);
     }
+
+    // The window redraws through a canvas that only draws the columns new points reach; after
+    // every second its picture must be the one a full redraw gives, also where curves cross,
+    // run above the grid, or pile up many points on one pixel column.
+    void canvasKeepsThePictureOfAFullRedraw_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<int>("filled"); // points there before the canvas draws a second at a time
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<int>("averaging");
+        QTest::newRow("2 min, width 4, averaging 10") << 120 << 0 << 4 << 10;
+        QTest::newRow("10 min, width 1") << 600 << 0 << 1 << 1;
+        QTest::newRow("12 h near its end, width 2, averaging 10") << 43200 << 42900 << 2 << 10;
+        QTest::newRow("12 h near its end, width 3, averaging 5") << 43200 << 42950 << 3 << 5;
+    }
+    void canvasKeepsThePictureOfAFullRedraw()
+    {
+        QFETCH(int, span);
+        QFETCH(int, filled);
+        QFETCH(int, lineWidth);
+        QFETCH(int, averaging);
+        ChartRecord c = Chart(span, 100);
+        QRandomGenerator random(11);
+        std::array<float, 4> v{40, 60, 80, 100};
+        auto addSecond = [&](int j) {
+            for (int i = 1; i <= 4; ++i) {
+                float& x = v[std::size_t(i - 1)];
+                // Steps large enough to cross each other and leave the grid now and then.
+                x += float(random.bounded(2.0) - 1.0) * (j % 97 < 5 ? 80.0f : 6.0f);
+                AddPoint(c, i, float(j), x);
+            }
+        };
+        for (int i = 0; i < 4; ++i)
+            c.curves[std::size_t(i)].lineWidth = lineWidth;
+        for (int j = 1; j <= filled; ++j)
+            addSecond(j);
+        ChartCanvas canvas;
+        QImage image;
+        const ChartColours colours = BackgroundColours(0);
+        QCOMPARE(canvas.update(image, PictureSize, c, colours, false, averaging), QRect(QPoint(0, 0), PictureSize));
+        QCOMPARE(canvas.update(image, PictureSize, c, colours, false, averaging), QRect()); // nothing new
+        int partial = 0;
+        for (int j = filled + 1; j <= span; ++j) {
+            addSecond(j);
+            if (j % 7 == 3 && j < span)
+                continue; // two seconds between redraws now and then
+            if (j == filled + span / 20)
+                c.curves[1].shown = 0; // a curve switched off redraws everything
+            const QRect changed = canvas.update(image, PictureSize, c, colours, false, averaging);
+            if (changed.width() < PictureSize.width() / 4)
+                ++partial;
+            QCOMPARE(image, Draw(c, 0, false, averaging));
+        }
+        QVERIFY(partial > (span - filled) / 2); // the redraws were partial ones
+    }
+
+    void canvasRedrawsAllWhenMoreThanPointsChanged()
+    {
+        ChartRecord c = Chart(120, 100);
+        for (int j = 1; j <= 60; ++j)
+            for (int i = 1; i <= 4; ++i)
+                AddPoint(c, i, float(j), float(20 * i + j % 9));
+        ChartCanvas canvas;
+        QImage image;
+        canvas.update(image, PictureSize, c, BackgroundColours(0), false, 1);
+        const QRect whole(QPoint(0, 0), PictureSize);
+        // A new page with as many points, a new range, the other background, the stop.
+        ChartRecord page = Chart(120, 100);
+        for (int j = 1; j <= 61; ++j)
+            for (int i = 1; i <= 4; ++i)
+                AddPoint(page, i, float(j), float(30 * i));
+        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(0), false, 1), whole);
+        QCOMPARE(image, Draw(page));
+        SetChartRange(page, 10);
+        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(0), false, 1), whole);
+        page.axisColour = BackgroundColours(1).axis;
+        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), false, 1), whole);
+        QCOMPARE(image, Draw(page, 1));
+        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), true, 1), whole);
+        QCOMPARE(image, Draw(page, 1, true));
+        // Points whose times fall back are drawn in full, not by columns.
+        AddPoint(page, 4, 5, 50);
+        page.curves[0].pointCount = page.curves[1].pointCount = page.curves[2].pointCount = 62;
+        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), false, 1), whole);
+        QCOMPARE(image, Draw(page, 1));
+    }
 };
 
 QTEST_MAIN(TestChart)
