@@ -725,6 +725,7 @@ bool frmAktMess::showRecordingFile(const QString& path)
     lblWindow->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
 
     FillReplayChart(data, m_chart);
+    m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
     Picture1Properties();
     if (data.cutLine > 0)
         m_host.showNotice(u"Die Datei \"%1\" endet mitten in Zeile %2. Gezeigt werden die %3 ganzen Messwertzeilen "
