@@ -483,9 +483,12 @@ bool frmAktMess::AufzeichnungSpeichern()
 
 void frmAktMess::saveMeasurement()
 {
-    // A shown file is saved already; this window's protocol is not what it shows.
-    if (m_showsFile)
+    // A shown file is saved already, and this window's protocol is not what it shows: its note
+    // is only shown.
+    if (m_showsFile) {
+        cmdInfo_Click();
         return;
+    }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<frmAktMess> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });

@@ -80,7 +80,8 @@ public:
     void StartMessung() override;
     void StopMessung() override;
     void Unload() override;
-    // Shows the note dialog with its save button, which saves the recording.
+    // Shows the note dialog with its save button, which saves the recording (a shown file's
+    // note without it: the file is saved already).
     void saveMeasurement() override;
     // Opens a saved recording and shows it: refused while a recording runs; a stopped
     // recording that was not saved is asked about first.
