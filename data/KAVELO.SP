@@ -103,3 +103,6 @@
  151 "Leer estado"
  152 "Iniciar diagnóstico"
  153 "Salir"
+ 190 "Sin permiso para abrir el puerto %1: pertenece al grupo "%2" y solo sus miembros pueden abrirlo."
+ 191 "Para unirse al grupo, introduzca sudo usermod -aG %1 $USER y luego cierre la sesión y vuelva a iniciarla."
+ 192 "Sin permiso para abrir el puerto %1."

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -93,8 +95,8 @@ private:
 // naming the file concerned; nothing is written then.
 std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
 
-// The save dialog's starting folder: `programDir`/Aufzeichnung, made when missing. The
+// The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).
-QString RecordingFolder(const QString& programDir);
+QString RecordingFolder(const FileLocations& files);
 
 } // namespace kavelo

@@ -12,6 +12,7 @@
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
+#include "shell/texttable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,6 +59,8 @@ void warn(const QString& message)
 struct Options {
     QString command;
     QString dir;
+    // Where the program's files are, for the program living in `dir`.
+    FileLocations files;
     QString port;
     int range = -1;
     int filter = -1;
@@ -168,7 +171,7 @@ QString visible(const QByteArray& bytes)
 int listPorts(const Options& o)
 {
     QStringList warnings;
-    const SerialDeviceMap map = SerialDeviceMap::system(o.dir, &warnings);
+    const SerialDeviceMap map = SerialDeviceMap::system(o.files, &warnings);
     for (const QString& w : warnings)
         warn(w);
     out() << DemoPortEntry << "\t(no probe, simulated values)\n";
@@ -182,7 +185,7 @@ int listPorts(const Options& o)
 QString openPort(ProbeLink& link, const Options& o)
 {
     QStringList warnings;
-    const SerialDeviceMap map = SerialDeviceMap::system(o.dir, &warnings);
+    const SerialDeviceMap map = SerialDeviceMap::system(o.files, &warnings);
     for (const QString& w : warnings)
         warn(w);
     if (!PortNumberOf(o.port))
@@ -195,7 +198,7 @@ QString openPort(ProbeLink& link, const Options& o)
 
 int measure(QCoreApplication& app, const Options& o)
 {
-    if (const auto error = LoadFactorsAtStart(o.dir, CurrentFactorFileName))
+    if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
         return fail(error->message());
 
     ProbeLink link;
@@ -333,6 +336,10 @@ int main(int argc, char** argv)
     Options o = *options;
     if (o.dir.isEmpty())
         o.dir = QCoreApplication::applicationDirPath();
+    o.files = FileLocations::forExecutable(o.dir);
+    // The tool speaks English; its few texts from the language files too (else German).
+    if (!LoadLanguageFile(Language::English, o.files))
+        ActivateLanguage(Language::English);
     DecimalCommaFlag = DetectDecimalCommaFlag(QLocale::system());
 
     if (o.command == QLatin1String("ports"))
