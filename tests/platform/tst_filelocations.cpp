@@ -66,11 +66,12 @@ private Q_SLOTS:
         const auto at = [&](const QString& p) { return p.startsWith(u'/') ? p : QDir::cleanPath(root.filePath(p)); };
         const QString userFolder = root.filePath(QStringLiteral("home/.local/share/kavelo"));
 
+        const QStringList before = QDir(at(executable)).entryList(QDir::Files | QDir::Hidden);
         const FileLocations files = FileLocations::forExecutable(at(executable), userFolder);
         QCOMPARE(QDir::cleanPath(files.dataDir()), at(data));
         QCOMPARE(files.userDir(), user == QLatin1String("@user") ? userFolder : at(user));
         // Deciding leaves nothing behind in the program's folder.
-        QCOMPARE(QDir(at(executable)).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        QCOMPARE(QDir(at(executable)).entryList(QDir::Files | QDir::Hidden), before);
     }
 
     void userCopyIsReadFirstAndWritesGoToTheUserFolder()

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {

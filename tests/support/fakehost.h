@@ -48,7 +48,7 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
-    const FileLocations& files() const override { return locations; }
+    const kavelo::FileLocations& files() const override { return locations; }
     void setProgramDir(const QString& dir) { locations = dir; }
     qint64 monotonicMs() const override { return monotonic; }
     QString askSaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) override
@@ -94,7 +94,7 @@ public:
     QString saveFileName; // what the save dialog answers; empty: cancelled
     QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     std::optional<QString> batteryWarning; // the caption while shown
-    FileLocations locations;
+    kavelo::FileLocations locations;
 
 private:
     QWidget m_owner;

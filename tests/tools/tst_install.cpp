@@ -17,10 +17,13 @@
 #include "shell/settingsbar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,10 +68,11 @@ int Drive(int argc, char** argv, const QString& programDir)
         Say(QStringLiteral("DISPLAY ") + value->text());
 
     w->imgMenu_Click(3);
-    auto* recording = qobject_cast<frmAktMess*>(w->modeWindow());
+    w->imgMenu_Click(5);
+    // The start shows the recording window anew.
+    QPointer<frmAktMess> recording = qobject_cast<frmAktMess*>(w->modeWindow());
     if (!recording)
         return 11;
-    w->imgMenu_Click(5);
     // Long enough for two protocol lines of the 1-second interval.
     QTest::qWait(3200);
     Say(QStringLiteral("RECORDING %1")
@@ -83,7 +87,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     editor->txtMessBereichsKalF[0]->setText(QStringLiteral("1.25"));
     editor->Command3_Click();
     // An edit that could not be saved is not asked about on the way out.
-    editor->askUnsaved = [](const QString&) { return LeaveAnswer::Discard; };
+    editor->askUnsaved = [](const QString&) { return frmKalibF::LeaveAnswer::Discard; };
 
     for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
         Say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
