@@ -73,7 +73,7 @@ QString FileLocations::shipped(const QString& name) const
 QString FileLocations::readable(const QString& name) const
 {
     if (separate()) {
-        const QString own = QDir(m_userDir).filePath(name);
+        QString own = QDir(m_userDir).filePath(name);
         if (QFileInfo::exists(own))
             return own;
     }
