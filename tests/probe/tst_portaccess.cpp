@@ -66,9 +66,16 @@ private Q_SLOTS:
         const QString group = QFileInfo(device).group();
         QVERIFY(!group.isEmpty());
 
-        QStringList command{
-            QStringLiteral(KAVELO_PROBE_TOOL), QStringLiteral("send"), QStringLiteral("--dir"), dir.path(),
-            QStringLiteral("--port"),          QStringLiteral("COM9"), QStringLiteral("RS")};
+        // A copy, as the build folder may lie where "nobody" cannot go (root's home).
+        const QString tool = dir.filePath(QStringLiteral("kavelo-probe"));
+        QVERIFY(QFile::copy(QStringLiteral(KAVELO_PROBE_TOOL), tool));
+        QStringList command{tool,
+                            QStringLiteral("send"),
+                            QStringLiteral("--dir"),
+                            dir.path(),
+                            QStringLiteral("--port"),
+                            QStringLiteral("COM9"),
+                            QStringLiteral("RS")};
         if (root)
             command = QStringList{setpriv, QStringLiteral("--reuid=%1").arg(Nobody),
                                   QStringLiteral("--regid=%1").arg(Nobody), QStringLiteral("--clear-groups")}

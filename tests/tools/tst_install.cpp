@@ -299,6 +299,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(home));
         QStringList command{QCoreApplication::applicationFilePath(), QStringLiteral("--drive"), portable};
         if (::geteuid() == 0) {
+            // The build folder may lie where "nobody" cannot go (root's home): the driver runs
+            // from a copy.
+            const QString driver = m_root.filePath(QStringLiteral("driver"));
+            QVERIFY(QFile::copy(command.first(), driver));
+            command.first() = driver;
             const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
             if (setpriv.isEmpty())
                 QSKIP("setpriv (util-linux) is needed to run the program as an unprivileged user");
