@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     QDateTime now(QDate(2024, 12, 14), QTime(8, 0, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;
-    env.programDir = dir.path();
+    env.files = dir.path();
     env.devices = SerialDeviceMap();
     env.clock = [&now] { return now; };
     env.monotonicClock = [&mono] { return mono; };

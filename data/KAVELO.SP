@@ -111,3 +111,6 @@
  184 "Abrir registro"
  185 "El registro aún no se ha guardado. ¿Guardarlo antes de abrir el archivo?"
  186 "No se puede abrir ningún archivo mientras se está registrando. Detenga primero el registro."
+ 190 "Sin permiso para abrir el puerto %1: pertenece al grupo "%2" y solo sus miembros pueden abrirlo."
+ 191 "Para unirse al grupo, introduzca sudo usermod -aG %1 $USER y luego cierre la sesión y vuelva a iniciarla."
+ 192 "Sin permiso para abrir el puerto %1."

@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages that building, running and testing need, if any is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev qt6-qpa-plugins clang-format clang-tidy
+packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev qt6-qpa-plugins clang-format clang-tidy
+          dpkg-dev file
           clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

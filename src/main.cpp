@@ -8,6 +8,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     kavelo::DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    kavelo::StartProgram(QCoreApplication::applicationDirPath());
+    kavelo::StartProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()));
     return app.exec();
 }

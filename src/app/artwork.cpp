@@ -215,11 +215,9 @@ QPixmap LanguageFlag(Language language)
     return pixmap;
 }
 
-QPixmap ProgramLogo(int width)
+void PaintProgramLogo(QPainter& p, double width)
 {
-    const int height = width * 5 / 8;
-    QPixmap pixmap = Blank(width, height);
-    QPainter p(&pixmap);
+    const double height = std::floor(width * 5 / 8);
     p.setRenderHint(QPainter::Antialiasing);
     // Field lines around a probe sphere, then the three axes in their colours.
     const QPointF centre(width * 0.5, height * 0.38);
@@ -248,7 +246,23 @@ QPixmap ProgramLogo(int width)
     p.setFont(f);
     p.setPen(QColor(0, 0, 128));
     p.drawText(QRectF(0, height * 0.70, width, height * 0.30), Qt::AlignCenter, QStringLiteral("KAVELO"));
+}
+
+QPixmap ProgramLogo(int width)
+{
+    QPixmap pixmap = Blank(width, width * 5 / 8);
+    QPainter p(&pixmap);
+    PaintProgramLogo(p, width);
     return pixmap;
+}
+
+void PaintProgramIcon(QPainter& p, double size)
+{
+    // The logo is wider than high: centred on the square, its full width.
+    p.save();
+    p.translate(0, (size - size * 5 / 8) / 2);
+    PaintProgramLogo(p, size);
+    p.restore();
 }
 
 QPixmap ToolbarImage(ToolbarPicture picture)

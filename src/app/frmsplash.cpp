@@ -16,13 +16,13 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-frmSplash::frmSplash(const QString& programDir, QWidget* parent)
+frmSplash::frmSplash(const FileLocations& files, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_programDir(programDir)
+    , m_files(files)
 {
     setObjectName(u"frmSplash"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
-    QDir::setCurrent(programDir);
+    QDir::setCurrent(files.dataDir());
 
     setStyleSheet(u"#frmSplash { background: white; }"_s);
     auto* layout = new QGridLayout(this);
@@ -82,7 +82,7 @@ void frmSplash::cmdSprache_Click(int index)
 {
     const auto language = Language(index);
     QString notice;
-    if (const auto error = LoadLanguageFile(language, m_programDir)) {
+    if (const auto error = LoadLanguageFile(language, m_files)) {
         // No window is left without captions: the design texts stand in.
         ActivateDesignTexts();
         notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s.arg(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QDialog>
 
 #include <array>
@@ -15,8 +17,9 @@ class ClickLabel;
 class frmSplash : public QDialog {
     Q_OBJECT
 public:
-    // `programDir` holds the language files; it also becomes the current directory.
-    explicit frmSplash(const QString& programDir, QWidget* parent = nullptr);
+    // The language files are shipped where `files` says; their folder also becomes the current
+    // directory.
+    explicit frmSplash(const FileLocations& files, QWidget* parent = nullptr);
 
     // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
     std::array<QToolButton*, 5> cmdSprache{};
@@ -34,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString m_programDir;
+    FileLocations m_files;
 };
 
 } // namespace kavelo

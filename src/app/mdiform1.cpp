@@ -81,7 +81,7 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
         m_devices = *m_env.devices;
     } else {
         QStringList warnings;
-        m_devices = SerialDeviceMap::system(m_env.programDir, &warnings);
+        m_devices = SerialDeviceMap::system(m_env.files, &warnings);
         for (const QString& warning : warnings)
             m_notices << u"Die Datei %1 enthält einen Fehler:\n%2"_s.arg(SerialPortsFileName, warning);
     }
@@ -385,7 +385,7 @@ void MDIForm1::MDIForm_Load()
     // 9. No mode chosen yet.
     MeasurementMode = 0;
     // 10. Calibration factors.
-    if (const auto error = LoadFactorsAtStart(m_env.programDir, QString::fromLatin1(CurrentFactorFileName)))
+    if (const auto error = LoadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
         m_notices << u"Die Kalibrierfaktoren können nicht geladen werden.\n%1\n\n"
                      "Die Messwerte bleiben 0, bis Kalibrierfaktoren geladen sind."_s.arg(error->message());
     // 11. The duration list.
@@ -394,7 +394,7 @@ void MDIForm1::MDIForm_Load()
     m_bar->cmbMessT->setCurrentIndex(0);
     // 12. The saved basic settings.
     QString settingsError;
-    setComboBoxes(*m_bar, m_env.programDir, &settingsError);
+    setComboBoxes(*m_bar, m_env.files, &settingsError);
     if (!settingsError.isEmpty())
         m_notices << u"Die Grundeinstellungen können nicht geladen werden.\n%1"_s.arg(settingsError);
     // 13. The connection test is the first child window.
@@ -888,7 +888,7 @@ void MDIForm1::mnuBildSpeichern_Click()
 
 void MDIForm1::mnuSaveSetup_Click()
 {
-    if (const auto error = SaveComboBoxes(*m_bar, m_env.programDir))
+    if (const auto error = SaveComboBoxes(*m_bar, m_env.files))
         showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
 }
 

@@ -37,7 +37,7 @@ class frmWAnschluss;
 
 // What the main window takes from its surroundings; tests replace each part.
 struct MainWindowEnvironment {
-    QString programDir;
+    FileLocations files;
     // The serial device map the port box is filled from; the machine's own when absent.
     std::optional<SerialDeviceMap> devices;
     // Date and time of day for the status bar.
@@ -113,7 +113,7 @@ public:
     const SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
-    QString programDir() const override { return m_env.programDir; }
+    const FileLocations& files() const override { return m_env.files; }
     QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder,
                             const QString& filter) override;
     // Status bar panels 1 to 8.

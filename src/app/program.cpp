@@ -7,13 +7,13 @@
 
 namespace kavelo {
 
-frmSplash* StartProgram(const QString& programDir)
+frmSplash* StartProgram(const FileLocations& files)
 {
-    auto* splash = new frmSplash(programDir);
+    auto* splash = new frmSplash(files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(splash, &frmSplash::showMainWindow, [programDir](const QString& notice) {
+    QObject::connect(splash, &frmSplash::showMainWindow, [files](const QString& notice) {
         MainWindowEnvironment environment;
-        environment.programDir = programDir;
+        environment.files = files;
         auto* window = new MDIForm1(std::move(environment));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->MDIForm_Load();

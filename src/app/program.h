@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QString>
 
 namespace kavelo {
@@ -7,9 +9,9 @@ namespace kavelo {
 class frmSplash;
 class MDIForm1;
 
-// Shows the start window for a program living in `programDir`; the main window follows on the
-// user's choice. Both windows delete themselves when closed.
-frmSplash* StartProgram(const QString& programDir);
+// Shows the start window for a program whose files lie where `files` says; the main window
+// follows on the user's choice. Both windows delete themselves when closed.
+frmSplash* StartProgram(const FileLocations& files);
 
 // The main window once the start window has opened it; null before.
 MDIForm1* ProgramMainWindow();

@@ -199,10 +199,10 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
     return std::nullopt;
 }
 
-std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, const QString& name)
+std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, const QString& name)
 {
     FactorFileContents contents;
-    if (auto error = ReadFactorFile(QDir(programDir).filePath(name), FactorReadMode::Start, contents))
+    if (auto error = ReadFactorFile(files.readable(name), FactorReadMode::Start, contents))
         return error;
     RangeFactorTable = contents.rangeFactors;
     FilterFactorTable = contents.filterFactors;
@@ -214,10 +214,10 @@ std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, con
     return std::nullopt;
 }
 
-std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name, bool inProgramDirectory,
+std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
                                               FactorBoxTexts& boxes)
 {
-    const QString path = inProgramDirectory ? QDir(programDir).filePath(name) : name;
+    const QString path = inProgramDirectory ? files.readable(name) : name;
     FactorFileContents contents;
     if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
         return error;
@@ -238,10 +238,10 @@ std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const Q
     return std::nullopt;
 }
 
-std::optional<FactorFileError> SaveFactorFile(const QString& programDir, const FactorBoxTexts& boxes,
+std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today)
 {
-    const QString path = QDir(programDir).filePath(QString::fromLatin1(CurrentFactorFileName));
+    const QString path = files.writable(QString::fromLatin1(CurrentFactorFileName));
 
     // Everything is checked before the file is touched: a file no load can read back would
     // take the probe's calibration with it.

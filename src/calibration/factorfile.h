@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -63,21 +65,22 @@ struct FactorFileContents {
 // the swap) or does not fit a 32-bit float.
 std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
 
-// Start-up read of `name` in `programDir` into both tables, BatteryFactor, CalibrationSerial
+// Start-up read of the program's file `name` (the user's, else the shipped one) into both tables, BatteryFactor, CalibrationSerial
 // and CalibrationDate. Serial and date change only when their line is long enough. On failure
 // nothing changes.
-std::optional<FactorFileError> LoadFactorsAtStart(const QString& programDir, const QString& name);
+std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, const QString& name);
 
-// The editor's load. `name` is a file name in `programDir` when `inProgramDirectory`, else a
-// complete path. `boxes` holds the editor's current texts on entry. On success it holds the
+// The editor's load. `name` is the name of one of the program's files when `inProgramDirectory`
+// (the user's copy, else the shipped one), else a complete path. `boxes` holds the editor's current texts on entry. On success it holds the
 // file's texts for the 19 value boxes; serial and date change only when their line is long
 // enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
 // file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
 // On failure neither `boxes` nor any shared value changes.
-std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const QString& name, bool inProgramDirectory,
+std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
                                               FactorBoxTexts& boxes);
 
-// Writes "Aktuelle_Faktoren.KFA" in `programDir` from the editor's texts, with `today` as its
+// Writes the user's "Aktuelle_Faktoren.KFA" (every line of it, so the shipped file is never
+// needed for it) from the editor's texts, with `today` as its
 // creation date (boxes.date is not used), then sets both tables from the box texts.
 // BatteryFactor, CalibrationSerial, CalibrationDate and AxisFactors stay as they are.
 // The caller asks the user beforehand. Nothing is written and nothing changes when a factor
@@ -85,7 +88,7 @@ std::optional<FactorFileError> LoadFactorFile(const QString& programDir, const Q
 // the value belongs to: see RangeFactorLines, FilterFactorLines, BatteryFactorLine) or the
 // serial cannot be stored. The file is replaced atomically: a failed write leaves the
 // previous file as it was and no temporary file behind.
-std::optional<FactorFileError> SaveFactorFile(const QString& programDir, const FactorBoxTexts& boxes,
+std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today);
 
 } // namespace kavelo

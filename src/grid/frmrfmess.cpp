@@ -499,7 +499,7 @@ GridPointTexts frmRFMess::pointTexts(int point) const
 
 QString frmRFMess::fileFolder() const
 {
-    return QDir(m_host.programDir()).filePath(u"Rastermessung"_s);
+    return m_host.files().writable(u"Rastermessung"_s);
 }
 
 GridNote frmRFMess::noteTexts() const

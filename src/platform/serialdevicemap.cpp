@@ -106,10 +106,10 @@ constexpr DeviceRule Rules[] = {
 
 } // namespace
 
-SerialDeviceMap SerialDeviceMap::system(const QString& programDir, QStringList* warnings)
+SerialDeviceMap SerialDeviceMap::system(const FileLocations& files, QStringList* warnings)
 {
     QList<Entry> bindings;
-    const QString cfgPath = QDir(programDir).filePath(SerialPortsFileName);
+    const QString cfgPath = files.readable(SerialPortsFileName);
     if (QFileInfo::exists(cfgPath)) {
         QString why;
         if (const std::optional<QByteArray> data = ReadInputFile(cfgPath, &why))

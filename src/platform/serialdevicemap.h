@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,9 +34,9 @@ public:
     SerialDeviceMap() = default;
     explicit SerialDeviceMap(QList<Entry> entries);
 
-    // The machine's map: its serial devices plus the bindings of serialports.cfg in programDir.
+    // The machine's map: its serial devices plus the bindings of the program's serialports.cfg.
     // Problems in the file (unreadable, malformed lines) are collected in `warnings`.
-    static SerialDeviceMap system(const QString& programDir, QStringList* warnings = nullptr);
+    static SerialDeviceMap system(const FileLocations& files, QStringList* warnings = nullptr);
 
     // The port enumeration finds at most this many bindings (value names COM0 to COM32).
     static constexpr int MaxBindings = 33;

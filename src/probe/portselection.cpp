@@ -3,8 +3,39 @@
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
 #include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kavelo {
+
+QString PortAccessAdvice(const QString& portName, const QString& devicePath)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(devicePath);
+    // Only permissions are the user's to mend; a port the user may use was refused for its lock.
+    if (::access(native.constData(), R_OK | W_OK) == 0 || errno != EACCES)
+        return {};
+    const QString port = QStringLiteral("%1 (%2)").arg(portName, devicePath);
+    struct stat info { };
+    const struct group* owner = ::stat(native.constData(), &info) == 0 ? ::getgrgid(info.st_gid) : nullptr;
+    if (!owner)
+        return TextOrDesign(192).arg(port);
+    const QString group = QString::fromLocal8Bit(owner->gr_name);
+    return TextOrDesign(190).arg(port, group) + u'\n' + TextOrDesign(191).arg(group);
+#else
+    Q_UNUSED(portName);
+    Q_UNUSED(devicePath);
+    return {};
+#endif
+}
 
 PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const SerialDeviceMap& devices)
 {
@@ -23,8 +54,15 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
     }
     QString error;
     result.opened = link.open(path, &error);
-    if (!result.opened)
+    if (!result.opened) {
         result.error = QStringLiteral("%1 (%2): %3").arg(portEntry, path, error);
+        if (link.openRefused()) {
+            if (const QString advice = PortAccessAdvice(portEntry, path); !advice.isEmpty()) {
+                result.accessDenied = true;
+                result.error = advice + QStringLiteral("\n(") + result.error + u')';
+            }
+        }
+    }
     return result;
 }
 

@@ -11,7 +11,14 @@ struct PortOpenResult {
     bool opened = false; // false in demo mode too
     QString portName; // "COM7", empty in demo mode
     QString error; // why the port could not be opened; empty otherwise
+    bool accessDenied = false; // the user may not open the device; `error` says what to do
 };
+
+// What to tell a user the system refused `devicePath` (port `portName`) to: on Linux, when the
+// device's permissions keep the user out, that the device belongs to its group (for example
+// "dialout") and how to join it. Empty when the user may use the device (a refusal then comes
+// from another program's lock on it) or on other systems.
+QString PortAccessAdvice(const QString& portName, const QString& devicePath);
 
 // Closes the port and opens the device of a port box entry such as "COM7". DemoMode is left
 // alone. An entry that is no port name, an unknown port, or a device that cannot be opened

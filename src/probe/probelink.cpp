@@ -50,7 +50,9 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
     m_devicePath = devicePath;
     m_port->setPortName(devicePath);
     m_port->setReadBufferSize(1024);
+    m_openRefused = false;
     if (!m_port->open(QIODevice::ReadWrite)) {
+        m_openRefused = m_port->error() == QSerialPort::PermissionError;
         if (error)
             *error = m_port->errorString();
         return false;

@@ -83,6 +83,9 @@ public:
 
     // Opens the device with the probe's line settings. On failure returns false with the reason.
     bool open(const QString& devicePath, QString* error = nullptr);
+    // The last open failed because the system refused access to the device (its permissions,
+    // or another program's lock on it).
+    bool openRefused() const { return m_openRefused; }
     // Closes the port; a transaction in flight ends as failed, the rest of its job fails at once.
     // A lost port is no longer looked for.
     void close();
@@ -143,6 +146,7 @@ private:
     void complete(ProbeReply::Outcome outcome);
 
     QSerialPort* m_port;
+    bool m_openRefused = false;
     QTimer m_replyTimer;
     QTimer m_drainTimer;
     QTimer m_reconnectTimer;

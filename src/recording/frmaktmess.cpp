@@ -439,7 +439,7 @@ void frmAktMess::OpenProtokoll()
 {
     if (!chkProtokoll->isChecked())
         return;
-    const QString path = QDir(m_host.programDir()).filePath(QString::fromLatin1(ProtocolFileName));
+    const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = m_run->protocol().open(path)) {
         m_protocolTroubleTold = true;
         m_host.showNotice(u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1\n\n"
@@ -456,7 +456,7 @@ void frmAktMess::CloseProtokoll()
 
 bool frmAktMess::AufzeichnungSpeichern()
 {
-    const QString folder = RecordingFolder(m_host.programDir());
+    const QString folder = RecordingFolder(m_host.files());
     const QString target = m_host.askSaveFileName(this, u"Aufzeichnung speichern"_s, folder, u"Daten(*.dat)"_s);
     if (target.isEmpty())
         return false;
@@ -472,7 +472,7 @@ bool frmAktMess::AufzeichnungSpeichern()
     header.duration = bar->cmbMessT->currentText();
     header.averaging = bar->cmbMessMW->currentText();
     header.filter = bar->cmbMessFilter->currentText();
-    const QString protocolPath = QDir(m_host.programDir()).filePath(QString::fromLatin1(ProtocolFileName));
+    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = SaveRecording(target, header, protocolPath)) {
         m_host.showNotice(u"Die Aufzeichnung wurde nicht gespeichert.\n%1"_s.arg(*error));
         return false;
@@ -675,7 +675,7 @@ void frmAktMess::openMeasurement()
         m_host.showNotice(Text(ReplayRefusedText));
         return;
     }
-    const QString path = dialogs.openFileName(this, Text(ReplayTitleText), RecordingFolder(m_host.programDir()));
+    const QString path = dialogs.openFileName(this, Text(ReplayTitleText), RecordingFolder(m_host.files()));
     if (!path.isEmpty())
         showRecordingFile(path);
 }

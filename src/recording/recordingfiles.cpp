@@ -247,9 +247,9 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
     return std::nullopt;
 }
 
-QString RecordingFolder(const QString& programDir)
+QString RecordingFolder(const FileLocations& files)
 {
-    QString folder = QDir(programDir).filePath(QString::fromLatin1(RecordingFolderName));
+    QString folder = files.writable(QString::fromLatin1(RecordingFolderName));
     QDir().mkpath(folder);
     return folder;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/measurementcycle.h"
+#include "platform/filelocations.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -114,9 +115,9 @@ private:
 // naming the file concerned; nothing is written then.
 std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
 
-// The save dialog's starting folder: `programDir`/Aufzeichnung, made when missing. The
+// The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).
-QString RecordingFolder(const QString& programDir);
+QString RecordingFolder(const FileLocations& files);
 
 // A recording data file is read up to this size: twelve hours at one line a second take about
 // 2.2 MB.

@@ -333,7 +333,7 @@ void frmKalibF::setBoxTexts(const FactorBoxTexts& texts)
 bool frmKalibF::load(const QString& name, bool inProgramDirectory, const QString& what)
 {
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = LoadFactorFile(m_host.programDir(), name, inProgramDirectory, texts)) {
+    if (const auto error = LoadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
         m_host.showNotice(
             u"%1\n%2\n\nDie angezeigten Kalibrierfaktoren bleiben unverändert."_s.arg(what, error->message()));
         return false;
@@ -345,7 +345,7 @@ bool frmKalibF::load(const QString& name, bool inProgramDirectory, const QString
 bool frmKalibF::save()
 {
     const FactorBoxTexts texts = boxTexts();
-    if (const auto error = SaveFactorFile(m_host.programDir(), texts, m_host.now().date())) {
+    if (const auto error = SaveFactorFile(m_host.files(), texts, m_host.now().date())) {
         m_host.showNotice(
             u"Die Kalibrierfaktoren können nicht gespeichert werden.\n%1\n\n"
             u"Die Datei und die verwendeten Kalibrierfaktoren bleiben unverändert."_s.arg(error->message()));

@@ -147,8 +147,12 @@ void frmWAnschluss::initPorts()
     if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0)
         return;
     // A port that cannot be opened stays closed: the test is where the user learns of it,
-    // as a probe that does not answer.
-    OpenSelectedPort(*link, bar->cmbMessTyp->currentText(), m_host.devices());
+    // as a probe that does not answer. A port the user may not open is told at once, with
+    // what to do about it.
+    const PortOpenResult result = OpenSelectedPort(*link, bar->cmbMessTyp->currentText(), m_host.devices());
+    if (result.accessDenied && result.error != m_refusalTold)
+        m_host.showNotice(result.error);
+    m_refusalTold = result.accessDenied ? result.error : QString();
 }
 
 void frmWAnschluss::cmdAnschluss_Click()

@@ -67,6 +67,8 @@ private:
     MainWindowHost& m_host;
     std::unique_ptr<ReplyTracePanel> m_trace;
     bool m_testRunning = false;
+    // The refused port the user was last told of, so a test run again does not tell it again.
+    QString m_refusalTold;
 };
 
 } // namespace kavelo

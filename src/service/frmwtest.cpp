@@ -234,6 +234,8 @@ bool frmWTest::openSelectedPort()
         m_openPort.clear();
         Label2->setText(u"%1 lässt sich nicht öffnen."_s.arg(entry));
         Label2->setToolTip(result.error);
+        if (result.accessDenied)
+            m_host.showNotice(result.error);
         return false;
     }
     m_openPort = entry;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -34,9 +36,9 @@ public:
     // The one probe port of the program.
     virtual ProbeLink* probeLink() const = 0;
     virtual const SerialDeviceMap& devices() const = 0;
-    // The program's directory, where the fixed files live and the default folders of saved
-    // measurements lie below.
-    virtual QString programDir() const = 0;
+    // Where the program's files are read and written, and the default folders of saved
+    // measurements lie.
+    virtual const FileLocations& files() const = 0;
     // Date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
     // Milliseconds of a clock that never goes back (midnight, daylight saving and a clock set

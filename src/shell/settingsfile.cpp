@@ -65,14 +65,14 @@ QList<int> ParseSettingsNumbers(const QByteArray& text)
     return numbers;
 }
 
-std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& programDir)
+std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const FileLocations& files)
 {
     SettingsIndices indices{};
     const auto boxes = FileOrder(bar);
     for (std::size_t i = 0; i < boxes.size(); ++i)
         indices[i] = boxes[i]->currentIndex();
 
-    QSaveFile file(programDir + u'/' + SettingsFileName);
+    QSaveFile file(files.writable(SettingsFileName));
     if (file.open(QIODevice::WriteOnly)) {
         file.write(FormatSettingsLine(indices));
         if (file.commit())
@@ -81,9 +81,9 @@ std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& pro
     return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
 }
 
-int setComboBoxes(SettingsBar& bar, const QString& programDir, QString* error)
+int setComboBoxes(SettingsBar& bar, const FileLocations& files, QString* error)
 {
-    const QString path = programDir + u'/' + SettingsFileName;
+    const QString path = files.readable(SettingsFileName);
     // No saved settings yet is the usual first start, not a fault.
     if (!QFileInfo::exists(path))
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,14 +27,14 @@ QByteArray FormatSettingsLine(const SettingsIndices& indices);
 // ends, at most six. Reading stops at anything else, or at a number outside 16 bits.
 QList<int> ParseSettingsNumbers(const QByteArray& text);
 
-// Writes the bar's indices to the settings file in `programDir`, replacing it as a whole or not
-// at all. On failure the reason comes back, naming the file.
-std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const QString& programDir);
+// Writes the bar's indices to the user's settings file, replacing it as a whole or not at all.
+// On failure the reason comes back, naming the file.
+std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const FileLocations& files);
 
-// Sets the six boxes from the settings file in `programDir`. A box whose number is missing or
+// Sets the six boxes from the settings file (the user's, else a shipped one). A box whose number is missing or
 // not one of its indices keeps the index it has. Returns the number of boxes set. A file that
 // is there but cannot be used (not a regular file, too large, unreadable) sets nothing and
 // says why in `error`; a missing file is no error.
-int setComboBoxes(SettingsBar& bar, const QString& programDir, QString* error = nullptr);
+int setComboBoxes(SettingsBar& bar, const FileLocations& files, QString* error = nullptr);
 
 } // namespace kavelo

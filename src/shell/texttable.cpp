@@ -15,6 +15,14 @@ QString Text(int index)
     return index >= 0 && index < TextCount ? TextTable[std::size_t(index)] : QString();
 }
 
+QString TextOrDesign(int index)
+{
+    QString text = Text(index);
+    if (text.isEmpty() && index >= 0 && index < TextCount)
+        text = DesignTexts()[std::size_t(index)];
+    return text;
+}
+
 QString LanguageFileName(Language language)
 {
     static const char* const names[LanguageCount] = {"KAVELO.DE", "KAVELO.EN", "KAVELO.FR", "KAVELO.SP", "KAVELO.IT"};
@@ -62,9 +70,9 @@ int ReadLanguageText(const QString& text, Texts& table)
     return used;
 }
 
-std::optional<QString> LoadLanguageFile(Language language, const QString& programDir)
+std::optional<QString> LoadLanguageFile(Language language, const FileLocations& files)
 {
-    const QString path = programDir + u'/' + LanguageFileName(language);
+    const QString path = files.shipped(LanguageFileName(language));
     QString why;
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
     if (!bytes)
@@ -203,6 +211,11 @@ const Texts& DesignTexts()
                   "geöffnet wird?"_s},
             {186, u"Während einer Aufzeichnung kann keine Datei geöffnet werden. Beenden Sie zuerst die "
                   "Aufzeichnung."_s},
+            // Messages of a serial port the user may not open (probe/portselection).
+            {190, u"Keine Berechtigung für die Schnittstelle %1: Sie gehört der Gruppe \"%2\", und nur deren "
+                  u"Mitglieder dürfen sie öffnen."_s},
+            {191, u"In die Gruppe aufnehmen: sudo usermod -aG %1 $USER eingeben, danach ab- und wieder anmelden."_s},
+            {192, u"Keine Berechtigung für die Schnittstelle %1."_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)

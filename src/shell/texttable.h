@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/filelocations.h"
+
 #include <QString>
 
 #include <array>
@@ -29,8 +31,11 @@ inline constexpr int ReplayRefusedText = 186; // the open command while a record
 
 // TextTable[index], or an empty text for an index outside the table.
 QString Text(int index);
+// Text(index), or its German design text while no language has filled it (a message that may
+// come before any language is chosen, or from the command-line tool).
+QString TextOrDesign(int index);
 
-// "KAVELO.DE" and so on, in the program's directory.
+// "KAVELO.DE" and so on, shipped with the program.
 QString LanguageFileName(Language language);
 
 // Each language's table as its file filled it; empty until LoadLanguageFile ran.
@@ -46,9 +51,9 @@ std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line);
 // same index replace earlier ones. Returns the number of lines used.
 int ReadLanguageText(const QString& text, Texts& table);
 
-// Reads the language's Windows-1252 file from `programDir` into its LanguageTable. On failure
-// the table is left as it was and the reason comes back, naming the file.
-std::optional<QString> LoadLanguageFile(Language language, const QString& programDir);
+// Reads the language's shipped Windows-1252 file into its LanguageTable. On failure the table
+// is left as it was and the reason comes back, naming the file.
+std::optional<QString> LoadLanguageFile(Language language, const FileLocations& files);
 
 // Copies texts 1 to 200 of the language's table into TextTable.
 void ActivateLanguage(Language language);

@@ -51,7 +51,7 @@ QStringList Entries(const QComboBox* box)
 std::unique_ptr<MDIForm1> LoadedWindow(const QString& programDir)
 {
     MainWindowEnvironment env;
-    env.programDir = programDir;
+    env.files = programDir;
     env.devices = SerialDeviceMap();
     auto w = std::make_unique<MDIForm1>(env);
     w->MDIForm_Load();
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(dir->filePath("Aktuelle_Faktoren.KFA")));
         ActivateDesignTexts();
         MainWindowEnvironment env;
-        env.programDir = dir->path();
+        env.files = dir->path();
         env.devices = SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/dev/ttyS0"},
                                        {"\\Device\\VCP0", "COM5", "/dev/ttyUSB0"},
                                        {"\\Device\\Serial33", "COM34", "/dev/ttyS33"}});
@@ -191,7 +191,7 @@ private Q_SLOTS:
         ActivateDesignTexts();
         int ended = 0;
         MainWindowEnvironment env;
-        env.programDir = dir->path();
+        env.files = dir->path();
         env.devices = SerialDeviceMap();
         env.endProgram = [&ended] { ++ended; };
         auto* w = new MDIForm1(env);

@@ -265,7 +265,7 @@ private:
     std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
     {
         MainWindowEnvironment env;
-        env.programDir = m_dir->path();
+        env.files = m_dir->path();
         env.devices = devices;
         env.clock = [this] { return m_now; };
         env.monotonicClock = [this] { return m_mono; };

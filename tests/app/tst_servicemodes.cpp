@@ -31,7 +31,7 @@ class TestServiceModes : public QObject {
     MDIForm1* loadedMain(const SerialDeviceMap& devices = SerialDeviceMap())
     {
         MainWindowEnvironment env;
-        env.programDir = m_dir->path();
+        env.files = m_dir->path();
         env.devices = devices;
         env.endProgram = [this] { ++m_ends; };
         m_main = std::make_unique<MDIForm1>(env);

@@ -55,7 +55,7 @@ private Q_SLOTS:
         RangeFactorTable.fill(1.0f);
         FilterFactorTable.fill(1.0f);
         m_host = std::make_unique<FakeHost>();
-        m_host->programDirectory = m_dir.path();
+        m_host->locations = m_dir.path();
         m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0)));
         QFile::remove(m_dir.filePath(u"Protokoll.tmp"_s));
         NoteDialog::discard(NoteKind::Recording);
@@ -251,7 +251,7 @@ private Q_SLOTS:
 
     void protocolThatCannotBeCreatedIsToldOnce()
     {
-        m_host->programDirectory = m_dir.filePath(u"missing-folder"_s);
+        m_host->locations = m_dir.filePath(u"missing-folder"_s);
         frmAktMess* w = started(0, 0, 0);
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY2(m_host->notices[0].contains(u"Protokoll.tmp"_s), qPrintable(m_host->notices[0]));

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(design.size() > 100);
         for (int i = 0; i < LanguageCount; ++i) {
             const auto language = Language(i);
-            QVERIFY(!LoadLanguageFile(language, KAVELO_DATA_DIR));
+            QVERIFY(!LoadLanguageFile(language, QStringLiteral(KAVELO_DATA_DIR)));
             const Texts& table = LanguageTable(language);
             QCOMPARE(DefinedIndices(table), design);
 

@@ -48,8 +48,8 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     QDateTime now() const override { return m_now; }
-    QString programDir() const override { return programDirectory; }
-    void setProgramDir(const QString& dir) { programDirectory = dir; }
+    const kavelo::FileLocations& files() const override { return locations; }
+    void setProgramDir(const QString& dir) { locations = dir; }
     qint64 monotonicMs() const override { return monotonic; }
     QString askSaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) override
     {
@@ -94,7 +94,7 @@ public:
     QString saveFileName; // what the save dialog answers; empty: cancelled
     QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     std::optional<QString> batteryWarning; // the caption while shown
-    QString programDirectory;
+    kavelo::FileLocations locations;
 
 private:
     QWidget m_owner;

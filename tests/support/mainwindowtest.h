@@ -45,7 +45,7 @@ inline std::unique_ptr<kavelo::MDIForm1> LoadedMainWindow(const QString& program
                                                           std::function<QDateTime()> clock, TestPrinter printer)
 {
     kavelo::MainWindowEnvironment env;
-    env.programDir = programDir;
+    env.files = programDir;
     env.devices = devices;
     env.clock = std::move(clock);
     env.endProgram = [] {};

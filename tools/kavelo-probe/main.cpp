@@ -15,6 +15,7 @@
 #include "shell/portdiscovery.h"
 #include "shell/settingsbar.h"
 #include "shell/sharedstate.h"
+#include "shell/texttable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -77,6 +78,8 @@ void warn(const QString& message)
 struct Options {
     QString command;
     QString dir;
+    // Where the program's files are, for the program living in `dir`.
+    FileLocations files;
     QString port;
     int range = -1;
     int filter = -1;
@@ -226,7 +229,7 @@ QString visible(const QByteArray& bytes)
 int listPorts(const Options& o)
 {
     QStringList warnings;
-    const SerialDeviceMap map = SerialDeviceMap::system(o.dir, &warnings);
+    const SerialDeviceMap map = SerialDeviceMap::system(o.files, &warnings);
     for (const QString& w : warnings)
         warn(w);
     out() << DemoPortEntry << "\t(no probe, simulated values)\n";
@@ -240,7 +243,7 @@ int listPorts(const Options& o)
 QString openPort(ProbeLink& link, const Options& o)
 {
     QStringList warnings;
-    const SerialDeviceMap map = SerialDeviceMap::system(o.dir, &warnings);
+    const SerialDeviceMap map = SerialDeviceMap::system(o.files, &warnings);
     for (const QString& w : warnings)
         warn(w);
     if (!PortNumberOf(o.port))
@@ -253,7 +256,7 @@ QString openPort(ProbeLink& link, const Options& o)
 
 int measure(QCoreApplication& app, const Options& o)
 {
-    if (const auto error = LoadFactorsAtStart(o.dir, CurrentFactorFileName))
+    if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
         return fail(error->message());
 
     ProbeLink link;
@@ -445,7 +448,7 @@ int recordingSecondMs()
 
 int record(QCoreApplication& app, const Options& o)
 {
-    if (const auto error = LoadFactorsAtStart(o.dir, CurrentFactorFileName))
+    if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
         return fail(error->message());
 
     ProbeLink link;
@@ -604,6 +607,10 @@ int main(int argc, char** argv)
     Options o = *options;
     if (o.dir.isEmpty())
         o.dir = QCoreApplication::applicationDirPath();
+    o.files = FileLocations::forExecutable(o.dir);
+    // The tool speaks English; its few texts from the language files too (else German).
+    if (!LoadLanguageFile(Language::English, o.files))
+        ActivateLanguage(Language::English);
     DecimalCommaFlag = DetectDecimalCommaFlag(QLocale::system());
 
     if (o.command == QLatin1String("ports"))

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     QDateTime now = QDateTime::currentDateTime();
     qint64 mono = 0;
     MainWindowEnvironment env;
-    env.programDir = scratch.path();
+    env.files = scratch.path();
     env.devices = SerialDeviceMap();
     env.clock = [&now] { return now; };
     env.monotonicClock = [&mono] { return mono; };

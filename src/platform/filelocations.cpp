@@ -1,0 +1,91 @@
+#include "platform/filelocations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <utility>
+
+#ifndef KAVELO_INSTALLED_DATA_FROM_BIN
+#define KAVELO_INSTALLED_DATA_FROM_BIN "../share/kavelo"
+#endif
+
+namespace kavelo {
+
+namespace {
+
+// Whether a file can be made in `dir`, found by making one: permission bits say nothing of a
+// read-only mount, an access list or a Windows folder under Program Files.
+bool CanWriteIn(const QString& dir)
+{
+    if (!QFileInfo(dir).isDir())
+        return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".kavelo-write-XXXXXX")));
+    return probe.open();
+}
+
+} // namespace
+
+FileLocations::FileLocations(const QString& programDir)
+    : m_dataDir(programDir)
+    , m_userDir(programDir)
+{
+}
+
+FileLocations::FileLocations(QString dataDir, QString userDir)
+    : m_dataDir(std::move(dataDir))
+    , m_userDir(std::move(userDir))
+{
+}
+
+QString FileLocations::installedDataFromBin()
+{
+    return QStringLiteral(KAVELO_INSTALLED_DATA_FROM_BIN);
+}
+
+QString FileLocations::userDataDir()
+{
+    // Not AppDataLocation itself: that takes the executable's name, and kavelo-probe must find
+    // the files of kavelo. On Linux this is the same folder AppDataLocation gives the program.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("kavelo"));
+}
+
+FileLocations FileLocations::forExecutable(const QString& executableDir, const QString& userFolder)
+{
+    const QDir bin(executableDir);
+    if (bin.dirName() == QLatin1String("bin")) {
+        const QString installed = QDir::cleanPath(bin.filePath(installedDataFromBin()));
+        if (QFileInfo(installed).isDir())
+            return {installed, userFolder};
+    }
+    if (CanWriteIn(executableDir))
+        return FileLocations(executableDir);
+    return {executableDir, userFolder};
+}
+
+QString FileLocations::shipped(const QString& name) const
+{
+    return QDir(m_dataDir).filePath(name);
+}
+
+QString FileLocations::readable(const QString& name) const
+{
+    if (separate()) {
+        QString own = QDir(m_userDir).filePath(name);
+        if (QFileInfo::exists(own))
+            return own;
+    }
+    return shipped(name);
+}
+
+QString FileLocations::writable(const QString& name) const
+{
+    // A folder that cannot be made is left to the writer, which names the file and the reason.
+    if (separate())
+        QDir().mkpath(m_userDir);
+    return QDir(m_userDir).filePath(name);
+}
+
+} // namespace kavelo

@@ -1,0 +1,120 @@
+// Where the program's files live for each layout it can be found in, and which copy of a file
+// is read.
+#include "platform/filelocations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavelo;
+
+namespace {
+
+bool Touch(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+} // namespace
+
+class TestFileLocations : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layouts_data()
+    {
+        // Folders below the test's folder; "@user" stands for the user's data folder.
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("build folder") << QStringList{"build/bin"} << "build/bin"
+                                      << "build/bin"
+                                      << "build/bin";
+        QTest::newRow("portable copy in a folder named bin") << QStringList{"stick/bin"} << "stick/bin"
+                                                             << "stick/bin"
+                                                             << "stick/bin";
+        QTest::newRow("bin beside a share without the program's files")
+            << QStringList{"opt/bin", "opt/share/other"} << "opt/bin"
+            << "opt/bin"
+            << "opt/bin";
+        // The installed files are never written, even where they could be (here, and for root).
+        QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/kavelo"} << "usr/bin"
+                                   << "usr/share/kavelo"
+                                   << "@user";
+        QTest::newRow("installed, path with ..") << QStringList{"usr/bin", "usr/share/kavelo"} << "usr/lib/../bin"
+                                                 << "usr/share/kavelo"
+                                                 << "@user";
+#ifdef Q_OS_LINUX
+        // A folder no one can make a file in, root included.
+        QTest::newRow("portable folder that cannot be written") << QStringList{} << "/proc"
+                                                                << "/proc"
+                                                                << "@user";
+#endif
+    }
+    void layouts()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, executable);
+        QFETCH(QString, data);
+        QFETCH(QString, user);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (const QString& f : folders)
+            QVERIFY(QDir(root.path()).mkpath(f));
+        const auto at = [&](const QString& p) { return p.startsWith(u'/') ? p : QDir::cleanPath(root.filePath(p)); };
+        const QString userFolder = root.filePath(QStringLiteral("home/.local/share/kavelo"));
+
+        const QStringList before = QDir(at(executable)).entryList(QDir::Files | QDir::Hidden);
+        const FileLocations files = FileLocations::forExecutable(at(executable), userFolder);
+        QCOMPARE(QDir::cleanPath(files.dataDir()), at(data));
+        QCOMPARE(files.userDir(), user == QLatin1String("@user") ? userFolder : at(user));
+        // Deciding leaves nothing behind in the program's folder.
+        QCOMPARE(QDir(at(executable)).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    void userCopyIsReadFirstAndWritesGoToTheUserFolder()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString data = root.filePath(QStringLiteral("share/kavelo"));
+        const QString user = root.filePath(QStringLiteral("home/data/kavelo"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(Touch(data + QStringLiteral("/kavelo22.cfg")));
+        QVERIFY(Touch(data + QStringLiteral("/Aktuelle_Faktoren.KFA")));
+        const FileLocations files(data, user);
+
+        QCOMPARE(files.readable(QStringLiteral("kavelo22.cfg")), data + QStringLiteral("/kavelo22.cfg"));
+        QCOMPARE(files.readable(QStringLiteral("serialports.cfg")), data + QStringLiteral("/serialports.cfg"));
+        // The user folder is made for the first file written there.
+        QVERIFY(!QFileInfo::exists(user));
+        QCOMPARE(files.writable(QStringLiteral("kavelo22.cfg")), user + QStringLiteral("/kavelo22.cfg"));
+        QVERIFY(QFileInfo(user).isDir());
+        QVERIFY(Touch(user + QStringLiteral("/kavelo22.cfg")));
+        QCOMPARE(files.readable(QStringLiteral("kavelo22.cfg")), user + QStringLiteral("/kavelo22.cfg"));
+        QCOMPARE(files.readable(QStringLiteral("Aktuelle_Faktoren.KFA")),
+                 data + QStringLiteral("/Aktuelle_Faktoren.KFA"));
+        // Language files and the maker's factors are only ever the shipped ones.
+        QCOMPARE(files.shipped(QStringLiteral("kavelo22.cfg")), data + QStringLiteral("/kavelo22.cfg"));
+
+        // Portable: one folder for everything.
+        const FileLocations portable(data);
+        QVERIFY(!portable.separate());
+        QCOMPARE(portable.writable(QStringLiteral("Protokoll.tmp")), data + QStringLiteral("/Protokoll.tmp"));
+    }
+
+#ifdef Q_OS_LINUX
+    void userFolderFollowsXdgDataHome()
+    {
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "/somewhere/data");
+        const QString folder = FileLocations::userDataDir();
+        qputenv("XDG_DATA_HOME", saved);
+        QCOMPARE(folder, QStringLiteral("/somewhere/data/kavelo"));
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TestFileLocations)
+#include "tst_filelocations.moc"
