@@ -1,8 +1,8 @@
 #include "grid/gridfile.h"
 
+#include "platform/inputfile.h"
 #include "platform/textlines.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -129,13 +129,12 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
 
 std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
-    return ParseGridFile(bytes, decimalCommaFlag, path);
+    // A grid file has some 700 bytes; a FIFO, a device or a huge file in its place is refused.
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    if (!bytes)
+        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, why);
+    return ParseGridFile(*bytes, decimalCommaFlag, path);
 }
 
 std::optional<int> RangeIndexOfFileText(const QString& text)

@@ -1,0 +1,316 @@
+// A probe that misbehaves, against the recording, the connection test and the diagnosis panel
+// through the main window (the display has its own table in tst_displaymode): garbage, a flood,
+// a reply nobody asked for, a probe that goes silent or away in the middle of a reply. Each
+// window keeps running and stays usable, the event loop never stalls, memory stays bounded,
+// the value read is 0 or what actually came over the line, and the user hears of it at most
+// once, in plain words.
+#include "../support/mainwindowtest.h"
+#include "../support/simprobe.h"
+#include "../support/windowtest.h"
+
+#include "app/mdiform1.h"
+#include "measurement/measurementcycle.h"
+#include "probe/probelink.h"
+#include "recording/frmaktmess.h"
+#include "recording/recordingfiles.h"
+#include "service/frmwanschluss.h"
+#include "service/frmwtest.h"
+#include "shell/settingsbar.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <unistd.h>
+
+using namespace kavelo;
+
+namespace {
+
+double ResidentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// Watches the event loop: the longest time between two turns while it runs.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = qMax(m_longest, m_since.restart()); });
+        m_since.start();
+        m_timer.start(20);
+    }
+    qint64 longest() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+// The value shown last in a trace panel: its last line "<< N >>".
+int TracedValue(const QStringList& pictureLines)
+{
+    if (pictureLines.isEmpty())
+        return -1;
+    QString last = pictureLines.last();
+    last.remove(QStringLiteral("<<")).remove(QStringLiteral(">>"));
+    bool ok = false;
+    const int value = last.trimmed().toInt(&ok);
+    return ok ? value : -1;
+}
+
+} // namespace
+
+class TestMisbehavingProbe : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        FreshProgramState();
+        m_dir = ProgramDir();
+    }
+    void cleanup()
+    {
+        DeleteTopLevelWindows();
+        m_sim.stop();
+    }
+
+    void misbehavingProbe_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("controls");
+        // Raw X readings (or the connection test's reply value) the window may end with; the
+        // probe's own is 140. A flood's digits joined to a reply make a number above 1023.
+        QTest::addColumn<QList<int>>("values");
+        QTest::addColumn<bool>("floodDigits");
+        QTest::addColumn<bool>("goesAway");
+        struct Mode {
+            const char* name;
+            QStringList controls;
+            QList<int> values;
+            bool floodDigits = false;
+            bool goesAway = false;
+        };
+        const QList<Mode> modes{
+            {"NUL bytes around the digits", {"garbage nul"}, {140}},
+            {"letters in place of the digits", {"garbage text"}, {0}},
+            {"replies without their ?", {"garbage noterm"}, {0, 140}},
+            {"10000 digits a reply", {"garbage long"}, {0}},
+            {"a reply nobody asked for before", {"send 777?"}, {140}},
+            {"a reply nobody asked for after every reply", {"garbage extra"}, {140, 777}},
+            {"a flood of characters", {"flood on"}, {0, 140}, true},
+            {"half a reply, then silence", {"script 1", "silent on"}, {0, 1}},
+            {"silent", {"silent on"}, {0}},
+            {"adapter pulled out in the middle of a reply", {"hangup 2"}, {0, 14}, false, true},
+        };
+        for (const char* window : {"recording", "connection test", "diagnosis"})
+            for (const Mode& m : modes)
+                QTest::addRow("%s: %s", window, m.name)
+                    << QString::fromLatin1(window) << m.controls << m.values << m.floodDigits << m.goesAway;
+    }
+    void misbehavingProbe()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, controls);
+        QFETCH(QList<int>, values);
+        QFETCH(bool, floodDigits);
+        QFETCH(bool, goesAway);
+
+        auto w = ProbeMainWindow(
+            m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
+            [](QString* why) {
+                *why = QStringLiteral("no printer");
+                return nullptr;
+            });
+        QVERIFY(w);
+        QVERIFY(m_sim.control("x 140"));
+        const double mbBefore = ResidentMB();
+        int value = -1;
+
+        if (window == QLatin1String("recording")) {
+            w->imgMenu_Click(3);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
+            w->imgMenu_Click(5);
+            auto* r = qobject_cast<frmAktMess*>(w->modeWindow());
+            QVERIFY(r);
+            QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
+            // The test runs the steps itself, so the rows do not wait for the real timers.
+            for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+                t->stop();
+            for (const QString& c : controls)
+                QVERIFY(m_sim.control(c));
+            StallWatch watch;
+            for (int step = 0; step < 2; ++step) {
+                r->Timer2_Timer();
+                QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
+                r->Timer1_Timer();
+            }
+            r->Timer3_Timer();
+            r->Timer6_Timer();
+            QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
+            QVERIFY(r->running());
+            value = r->cycle()->rawX();
+            // The protocol line of the second is there, whole.
+            const QList<QByteArray> protocol = FileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
+            QCOMPARE(protocol.size(), 1);
+            QCOMPARE(protocol[0].count('\t'), 5);
+            w->imgMenu_Click(6);
+            QVERIFY(!r->running());
+        } else if (window == QLatin1String("connection test")) {
+            w->mnuAnschluss_Click();
+            frmWAnschluss* t = w->connectionTestWindow();
+            QVERIFY(t);
+            for (const QString& c : controls)
+                QVERIFY(m_sim.control(c));
+            StallWatch watch;
+            QSignalSpy finished(t, &frmWAnschluss::testFinished);
+            t->cmdAnschluss->click();
+            QVERIFY(finished.wait(ConnectionTestTimeoutMs * 5));
+            QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
+            QVERIFY(t->cmdAnschluss->isEnabled());
+            value = int(t->LastReplyValue);
+            QCOMPARE(TracedValue(t->pictureLines()), value);
+            // The window tells its result in its own words.
+            QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
+        } else {
+            w->mnuTest_Click();
+            frmWTest* d = w->diagnosisWindow();
+            QVERIFY(d);
+            QSignalSpy finished(d, &frmWTest::commandFinished);
+            d->Command19->click();
+            QVERIFY(finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 5));
+            for (const QString& c : controls)
+                QVERIFY(m_sim.control(c));
+            StallWatch watch;
+            d->Command3->click(); // "X"
+            QVERIFY(finished.size() == 2 || finished.wait(ConnectionTestTimeoutMs * 5));
+            QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
+            QVERIFY(!d->busy());
+            QVERIFY(d->Command3->isEnabled());
+            value = TracedValue(d->pictureLines());
+            if (goesAway)
+                QTRY_COMPARE(d->Label2->text(), QStringLiteral("Verbindung zu COM7 unterbrochen."));
+        }
+
+        const bool floodValue = floodDigits && value > 1023;
+        QVERIFY2(values.contains(value) || floodValue, qPrintable(QString::number(value)));
+        // Bounded: whatever came is held to a few kilobytes, far below this.
+        QVERIFY2(ResidentMB() - mbBefore < 32, qPrintable(QString::number(ResidentMB() - mbBefore)));
+
+        // Told at most once; the service windows show it in their own lines instead.
+        const QStringList notices = NoticeTexts(w.get());
+        if (window == QLatin1String("recording") && goesAway) {
+            QCOMPARE(notices.size(), 1);
+            QVERIFY2(notices.first().contains(QStringLiteral("unterbrochen")), qPrintable(notices.first()));
+        } else if (window == QLatin1String("recording")) {
+            QVERIFY(notices.size() <= 1);
+        } else {
+            QCOMPARE(notices, QStringList());
+        }
+    }
+
+    // The adapter is pulled out during a recording and plugged in again under the same name (a
+    // link that serialports.cfg binds to COM7 points at the first simulated probe, then at the
+    // second): the recording goes on, the program finds the probe again by itself within a few
+    // seconds, the lost span is in the protocol as 0 the way failed reads are, and the user is
+    // told when the link was lost and when it came back.
+    void probeComesBackDuringARecording()
+    {
+        QVERIFY(m_sim.start({"--x", "500"}));
+        const QString link = m_dir->filePath("probe");
+        QVERIFY(QFile::link(m_sim.devicePath(), link));
+        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 50));
+        auto w = LoadedMainWindow(
+            m_dir->path(), SerialDeviceMap::system(m_dir->path()), [&now] { return now; },
+            [](QString*) { return nullptr; });
+        w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
+        w->imgMenu_Click(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
+        w->imgMenu_Click(5);
+        auto* r = qobject_cast<frmAktMess*>(w->modeWindow());
+        QVERIFY(r);
+        QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
+        for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+            t->stop();
+        // One second of the recording: two measurements, the sample and its protocol line.
+        const auto second = [&] {
+            now = now.addSecs(1);
+            for (int half = 0; half < 2; ++half) {
+                r->Timer2_Timer();
+                if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 30000))
+                    return false;
+                r->Timer1_Timer();
+            }
+            r->Timer3_Timer();
+            r->Timer6_Timer();
+            return true;
+        };
+        QVERIFY(second());
+        QCOMPARE(r->cycle()->rawX(), 500);
+
+        m_sim.kill();
+        QVERIFY(second());
+        QTRY_VERIFY(!w->probeLink()->isOpen());
+        QVERIFY(second());
+        QCOMPARE(r->cycle()->rawX(), 0);
+        QCOMPARE(NoticeTexts(w.get()).size(), 1);
+        QVERIFY2(NoticeTexts(w.get()).first().contains("seit 23:59:52 Uhr unterbrochen"),
+                 qPrintable(NoticeTexts(w.get()).first()));
+
+        // Plugged in again twelve seconds later, past midnight.
+        now = now.addSecs(12);
+        SimProbe back;
+        QVERIFY(back.start({"--x", "300"}));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(back.devicePath(), link));
+        QElapsedTimer clock;
+        clock.start();
+        while (r->cycle()->rawX() != 300 && clock.elapsed() < 5 * ProbeLink::ReconnectIntervalMs) {
+            QVERIFY(second());
+            QTest::qWait(100);
+        }
+        QCOMPARE(r->cycle()->rawX(), 300);
+        QVERIFY(second()); // a whole second on the probe that came back
+        QVERIFY(r->running());
+        QVERIFY(back.commands().contains("MX"));
+
+        const QStringList notices = NoticeTexts(w.get());
+        QCOMPARE(notices.size(), 2);
+        QVERIFY2(notices.last().contains("wieder hergestellt") && notices.last().contains("von 23:59:52 bis 00:00:"),
+                 qPrintable(notices.last()));
+
+        // Every second has its whole line: 50 V/m, then 0 while the link was lost, then 30.
+        const QList<QByteArray> protocol = FileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
+        QVERIFY(protocol.size() >= 5);
+        QStringList xs;
+        for (const QByteArray& line : protocol) {
+            const QList<QByteArray> fields = line.split('\t');
+            QCOMPARE(fields.size(), 6);
+            xs << QString::fromLatin1(fields[3]);
+        }
+        QCOMPARE(xs.first(), "50,0");
+        QCOMPARE(xs.last(), "30,0");
+        QVERIFY2(xs.contains("0,0"), qPrintable(xs.join(' ')));
+        const QList<QByteArray> zero = protocol[xs.indexOf("0,0")].split('\t');
+        QCOMPARE(zero.mid(2), (QList<QByteArray>{"0,0", "0,0", "0,0", "0,0\r"}));
+        w->imgMenu_Click(6);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    SimProbe m_sim;
+};
+
+QTEST_MAIN(TestMisbehavingProbe)
+#include "tst_misbehavingprobe.moc"
