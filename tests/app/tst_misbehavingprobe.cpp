@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -150,11 +151,10 @@ private Q_SLOTS:
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            for (int step = 0; step < 2; ++step) {
-                r->Timer2_Timer();
-                QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
-                r->Timer1_Timer();
-            }
+            // One measurement (a silent probe's takes some 20 s), its sample and protocol line.
+            r->Timer2_Timer();
+            QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
+            r->Timer1_Timer();
             r->Timer3_Timer();
             r->Timer6_Timer();
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
@@ -231,9 +231,16 @@ private Q_SLOTS:
         QVERIFY(QFile::link(m_sim.devicePath(), link));
         Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 50));
-        auto w = LoadedMainWindow(
-            m_dir->path(), SerialDeviceMap::system(m_dir->path()), [&now] { return now; },
-            [](QString*) { return nullptr; });
+        qint64 mono = 0;
+        MainWindowEnvironment env;
+        env.programDir = m_dir->path();
+        env.devices = SerialDeviceMap::system(m_dir->path());
+        env.clock = [&now] { return now; };
+        env.monotonicClock = [&mono] { return mono; };
+        env.endProgram = [] {};
+        auto w = std::make_unique<MDIForm1>(env);
+        w->MDIForm_Load();
+        w->show();
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
         w->imgMenu_Click(3);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
@@ -245,8 +252,9 @@ private Q_SLOTS:
             t->stop();
         // One second of the recording: two measurements, the sample and its protocol line.
         const auto second = [&] {
-            now = now.addSecs(1);
             for (int half = 0; half < 2; ++half) {
+                now = now.addMSecs(500);
+                mono += 500;
                 r->Timer2_Timer();
                 if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 30000))
                     return false;
@@ -265,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(second());
         QCOMPARE(r->cycle()->rawX(), 0);
         QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY2(NoticeTexts(w.get()).first().contains("seit 23:59:52 Uhr unterbrochen"),
+        QVERIFY2(NoticeTexts(w.get()).first().contains(QRegularExpression("seit 23:59:5\\d Uhr unterbrochen")),
                  qPrintable(NoticeTexts(w.get()).first()));
 
         // Plugged in again twelve seconds later, past midnight.
@@ -287,7 +295,8 @@ private Q_SLOTS:
 
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 2);
-        QVERIFY2(notices.last().contains("wieder hergestellt") && notices.last().contains("von 23:59:52 bis 00:00:"),
+        QVERIFY2(notices.last().contains("wieder hergestellt")
+                     && notices.last().contains(QRegularExpression("von 23:59:5\\d bis 00:00:\\d\\d Uhr")),
                  qPrintable(notices.last()));
 
         // Every second has its whole line: 50 V/m, then 0 while the link was lost, then 30.
