@@ -16,6 +16,7 @@
 #include "app/mdiform1.h"
 #include "app/program.h"
 #include "display/frmdisplay.h"
+#include "probe/probelink.h"
 #include "recording/frmaktmess.h"
 #include "service/frmwanschluss.h"
 #include "shell/settingsbar.h"
@@ -127,9 +128,19 @@ int main(int argc, char** argv)
         bar->cmbMessDT->setCurrentIndex(0); // 1 sec
         bar->cmbMessMW->setCurrentIndex(2); // averaging 10
         main->imgMenu_Click(3);
+        // The mode choice sends the settings to the probe; the start waits for them, and the
+        // recording runs once the probe has answered the start's own.
+        const auto waitFor = [](const auto& condition) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!condition() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return condition();
+        };
+        waitFor([&] { return !main->probeLink()->busy(); });
         main->imgMenu_Click(5);
         auto* r = qobject_cast<frmAktMess*>(main->modeWindow());
-        return r && r->running();
+        return r && waitFor([r] { return r->running(); });
     };
     const auto lastResultant = [&]() -> QString {
         if (auto* r = qobject_cast<frmAktMess*>(main->modeWindow()))

@@ -1,10 +1,10 @@
 #include "grid/gridfile.h"
 
 #include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "platform/textlines.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -73,16 +73,8 @@ std::optional<QString> WriteGridFile(const QString& path, const GridFileContent&
         return u"Die Rastermessung kann nicht als \"%1\" gespeichert werden.\n%2"_s.arg(QFileInfo(path).filePath(),
                                                                                         why);
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    const QByteArray bytes = GridFileBytes(content);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return failed(file.errorString());
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const auto why = ReplaceFile(path, GridFileBytes(content)))
+        return failed(*why);
     return std::nullopt;
 }
 

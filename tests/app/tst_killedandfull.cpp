@@ -35,12 +35,14 @@ using namespace kavelo;
 
 namespace {
 
-const QStringList SaveKinds{"recording", "grid", "factors", "settings"};
+// "recording" copies a protocol of 2000 lines, "short recording" one of 3 lines (less than
+// a write buffer).
+const QStringList SaveKinds{"recording", "short recording", "grid", "factors", "settings"};
 
 // The file each save writes, within `dir`.
 QString TargetOf(const QString& kind, const QString& dir)
 {
-    if (kind == QLatin1String("recording"))
+    if (kind.endsWith(QLatin1String("recording")))
         return QDir(dir).filePath(QStringLiteral("messung.dat"));
     if (kind == QLatin1String("grid"))
         return QDir(dir).filePath(QStringLiteral("raster.dat"));
@@ -59,12 +61,12 @@ QString ProtocolIn(const QString& dir)
 // What a save needs before it runs: the recording's protocol file.
 void Prepare(const QString& kind, const QString& dir)
 {
-    if (kind != QLatin1String("recording"))
+    if (!kind.endsWith(QLatin1String("recording")))
         return;
     QDir(dir).mkpath(QStringLiteral("protokoll"));
     QFile f(ProtocolIn(dir));
     if (f.open(QIODevice::WriteOnly))
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0, lines = kind == QLatin1String("recording") ? 2000 : 3; i < lines; ++i)
             f.write(ProtocolLine(
                 QDateTime(QDate(2026, 12, 15), QTime(10, 0).addSecs(i)),
                 {QStringLiteral("51,5"), QStringLiteral("50,0"), QStringLiteral("12,0"), QStringLiteral("3,0")}));
@@ -74,7 +76,7 @@ void Prepare(const QString& kind, const QString& dir)
 std::optional<QString> Save(const QString& kind, const QString& dir)
 {
     const QString target = TargetOf(kind, dir);
-    if (kind == QLatin1String("recording")) {
+    if (kind.endsWith(QLatin1String("recording"))) {
         RecordingHeader header{QStringLiteral("15.12.26"), QStringLiteral("Halle 3"), QStringLiteral("Müller"),
                                QStringLiteral("Nacht"),    QStringLiteral("100 V/m"), QStringLiteral("1 sec"),
                                QStringLiteral("12 std"),   QStringLiteral("10"),      QStringLiteral("f < 30 Hz")};
@@ -300,6 +302,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("limit"); // bytes a file may grow to before the kill
         QTest::newRow("recording data file") << "recording" << 4096;
+        QTest::newRow("short recording data file") << "short recording" << 300;
         QTest::newRow("grid file") << "grid" << 200;
         QTest::newRow("factor file") << "factors" << 300;
         QTest::newRow("settings file") << "settings" << 4;

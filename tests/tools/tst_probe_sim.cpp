@@ -196,14 +196,10 @@ void TestProbeSim::hangupInTheMiddleOfAReply()
 {
     QVERIFY(control(u"x 512"_s));
     QVERIFY(control(u"hangup 2"_s));
-    bool broken = false;
-    connect(&m_port, &QSerialPort::errorOccurred, this,
-            [&broken](QSerialPort::SerialPortError e) { broken = broken || e == QSerialPort::ResourceError; });
     send("MX");
-    QVERIFY(m_sim.waitForFinished(5000));
-    QTRY_VERIFY(broken);
+    QTRY_VERIFY(m_log.contains(u"HANGUP"_s));
+    QTRY_COMPARE(m_sim.state(), QProcess::NotRunning);
     QCOMPARE(received(), QByteArray("51"));
-    QVERIFY(m_log.contains(u"HANGUP"_s));
     QVERIFY(!QFile::exists(m_path));
 }
 

@@ -351,8 +351,9 @@ void ProbeSim::onCommand(const std::string& command, TimePoint arrived)
         const std::string reply = replyTo(command).substr(0, *m_hangupAfter);
         m_hangupAfter.reset();
         schedule({reply}, arrived);
-        // The line goes dead right after the last character that made it out.
-        m_queue.push_back({std::max(arrived, m_outFree), {}, true});
+        // The line goes dead shortly after the last character that made it out: the system
+        // throws away what the other side has not read when a terminal hangs up.
+        m_queue.push_back({std::max(arrived, m_outFree) + Millis(200), {}, true});
         return;
     }
     if (!m_scripts.empty()) {
