@@ -157,6 +157,9 @@ int main(int argc, char** argv)
 
     int minute = 0;
     double firstMinuteMB = 0;
+    // Each phase's own first and last minute: the recording window's chart and protocol come on
+    // top of the display's memory once, which is not growth.
+    double displayFirstMB = 0, displayLastMB = 0, recordingFirstMB = 0;
     double lastMB = 0;
     double peakShare = 0;
     const double cpuStart = CpuSeconds();
@@ -176,6 +179,12 @@ int main(int argc, char** argv)
         lastMB = ResidentMB();
         if (minute == 1)
             firstMinuteMB = lastMB;
+        if (minute == 1 && displayMinutes > 0)
+            displayFirstMB = lastMB;
+        if (minute == displayMinutes)
+            displayLastMB = lastMB;
+        if (minute == displayMinutes + 1)
+            recordingFirstMB = lastMB;
         peakShare = std::max(peakShare, share);
         const bool recording = minute > displayMinutes;
         Say("%6d  %-9s  %8.2f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, lastMB,
@@ -198,6 +207,12 @@ int main(int argc, char** argv)
         cpuTotal, wallTotal, 100.0 * cpuTotal / wallTotal, peakShare);
     Say("resident memory %.1f MB at minute 1, %.1f MB at the end: %+.2f MB (goal: under 2 MB)\n", firstMinuteMB, lastMB,
         lastMB - firstMinuteMB);
+    if (displayMinutes > 0)
+        Say("  display:   %.1f MB at its minute 1, %.1f MB at its end: %+.2f MB\n", displayFirstMB, displayLastMB,
+            displayLastMB - displayFirstMB);
+    if (recordingMinutes > 0)
+        Say("  recording: %.1f MB at its minute 1, %.1f MB at the end: %+.2f MB\n", recordingFirstMB, lastMB,
+            lastMB - recordingFirstMB);
     if (recordingMinutes > 0)
         Say("protocol file: %lld bytes\n", static_cast<long long>(protocol.size()));
     main->imgMenu_Click(6);
