@@ -1,5 +1,6 @@
 // A factor file either reads, and what the editor saves from it reads again to the same
-// factors, or it is refused with a reason and the factor tables stay as they were.
+// factors (and shows the same texts in the editor), or it is refused with a reason and the
+// factor tables stay as they were.
 #include "fuzzcheck.h"
 
 #include "calibration/factorfile.h"
@@ -43,5 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.rangeFactors == second.rangeFactors, QString());
     FUZZ_CHECK(first.filterFactors == second.filterFactors, QString());
     FUZZ_CHECK(first.batteryFactor == second.batteryFactor, QString());
+
+    // The editor's way: what it shows of the file, saved and loaded again, shows the same.
+    FactorFileContents shown;
+    if (const auto error = ReadFactorFile(path, FactorReadMode::Editor, shown))
+        Fail("a file read at start opens in the editor", error->message());
+    if (const auto error = SaveFactorFile(again, shown.texts, QDate(2026, 12, 15)))
+        Fail("what the editor shows can be saved", error->message());
+    FactorFileContents shownAgain;
+    if (const auto error = ReadFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
+                                          FactorReadMode::Editor, shownAgain))
+        Fail("what the editor saved opens in the editor", error->message());
+    FUZZ_CHECK(shown.texts.range == shownAgain.texts.range, QString());
+    FUZZ_CHECK(shown.texts.filter == shownAgain.texts.filter,
+               shown.texts.filter[0] + u' ' + shownAgain.texts.filter[0]);
+    FUZZ_CHECK(shown.texts.battery == shownAgain.texts.battery, QString());
     return 0;
 }
