@@ -1,8 +1,10 @@
 // The grid's colour map: all pixels of the map picture interpolated, looked up on the colour
 // scale and painted into the persistent picture, as "Grafik" does it.
 //
-// Reports the median wall and CPU time of one map over the runs, for the walk the window uses and for the
-// per-pixel walk it replaces (one interpolation, three table lookups and one setPixel a pixel).
+// Reports the median wall and CPU time of one map over the runs, for the walk the window uses (its
+// rows shared by two threads where the machine has two cores), for the same walk on one thread,
+// and for the per-pixel walk it replaces (one interpolation, three table lookups and one
+// setPixel a pixel).
 //
 // Usage: bench_fieldmap [runs]   (default 200)
 #include "benchstats.h"
@@ -11,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <ctime>
 
@@ -22,10 +26,11 @@ using namespace kavelo;
 
 namespace {
 
-double ThreadCpuMs()
+// The process's CPU time: the map paints half its rows on a pool thread.
+double CpuMs()
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
@@ -34,7 +39,7 @@ struct Times {
     double cpuMs = 0;
 };
 
-// Wall time and the CPU time of this thread: on a machine shared with other work the CPU time
+// Wall time and CPU time (of both threads): on a machine shared with other work the CPU time
 // shows what a map costs, the wall time what it took.
 template <typename Paint> Times MedianMs(int runs, Paint paint)
 {
@@ -42,11 +47,11 @@ template <typename Paint> Times MedianMs(int runs, Paint paint)
     std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
-        const double c0 = ThreadCpuMs();
+        const double c0 = CpuMs();
         t.start();
         paint();
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
-        cpu.push_back(ThreadCpuMs() - c0);
+        cpu.push_back(CpuMs() - c0);
     }
     return {Median(wall), Median(cpu)};
 }
@@ -76,9 +81,27 @@ int main(int argc, char** argv)
     };
     map(); // warm up
     const Times fast = MedianMs(runs, map);
+    // With no pool thread free the map is painted on the calling thread alone: the pool's one
+    // thread waits here meanwhile.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore started;
+    QSemaphore release;
+    pool->start([&] {
+        started.release();
+        release.acquire();
+    });
+    started.acquire();
+    const Times oneThread = MedianMs(runs, map);
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(poolThreads);
     const Times slow = MedianMs(std::max(1, runs / 4), perPixel);
     std::printf("colour map, %d x %d picture, 599 x 265 pixels painted (medians)\n", MapWidth, MapHeight);
     std::printf("  map as the window paints it: %.3f ms wall, %.3f ms CPU (%d maps)\n", fast.wallMs, fast.cpuMs, runs);
+    std::printf("  the same on one thread:      %.3f ms wall, %.3f ms CPU (%d maps)\n", oneThread.wallMs,
+                oneThread.cpuMs, runs);
     std::printf("  per-pixel walk with setPixel: %.3f ms wall, %.3f ms CPU (%d maps)\n", slow.wallMs, slow.cpuMs,
                 std::max(1, runs / 4));
     return 0;

@@ -1,5 +1,6 @@
 // A factor file either reads, and what the editor saves from it reads again to the same
-// factors, or it is refused with a reason and the factor tables stay as they were.
+// factors (also what the editor shows of it, saved and opened again), or it is refused with a
+// reason and the factor tables stay as they were.
 #include "fuzzcheck.h"
 
 #include "calibration/factorfile.h"
@@ -43,5 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(first.rangeFactors == second.rangeFactors, QString());
     FUZZ_CHECK(first.filterFactors == second.filterFactors, QString());
     FUZZ_CHECK(first.batteryFactor == second.batteryFactor, QString());
+
+    // The editor's way: what it shows of the file, saved and opened again, holds the same factors.
+    FactorFileContents shown;
+    if (const auto error = ReadFactorFile(path, FactorReadMode::Editor, shown))
+        Fail("a file read at start opens in the editor", error->message());
+    if (const auto error = SaveFactorFile(again, shown.texts, QDate(2026, 12, 15)))
+        Fail("what the editor shows can be saved", error->message());
+    FactorFileContents shownAgain;
+    if (const auto error = ReadFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
+                                          FactorReadMode::Editor, shownAgain))
+        Fail("what the editor saved opens in the editor", error->message());
+    // The texts may lose blanks around a number (the file is written trimmed), never its value.
+    FUZZ_CHECK(shown.rangeFactors == shownAgain.rangeFactors, QString());
+    FUZZ_CHECK(shown.filterFactors == shownAgain.filterFactors,
+               shown.texts.filter[0] + QStringLiteral(" became ") + shownAgain.texts.filter[0]);
+    FUZZ_CHECK(shown.batteryFactor == shownAgain.batteryFactor, QString());
     return 0;
 }

@@ -10,12 +10,12 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_recordingfile)
+  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile)
 fi
 dir="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELO_FUZZ=ON \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$dir" --parallel --target "${targets[@]}"
+cmake --build "$dir" --parallel 2 --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

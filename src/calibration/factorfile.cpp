@@ -2,13 +2,13 @@
 
 #include "calibration/factors.h"
 #include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "platform/textlines.h"
 #include "shell/sharedstate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -307,12 +307,8 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
         bytes += "\r\n";
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
-    file.write(bytes);
-    if (!file.commit())
-        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(file.errorString()));
+    if (const auto why = ReplaceFile(path, bytes))
+        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(*why));
 
     RangeFactorTable = range;
     FilterFactorTable = filter;

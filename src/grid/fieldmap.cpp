@@ -3,6 +3,10 @@
 #include "measurement/displayformat.h"
 #include "shell/sharedstate.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -156,15 +160,18 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     std::size_t longest = 0;
     for (const ColumnRun& run : columnRuns)
         longest = std::max(longest, std::size_t(run.count));
-    std::vector<float> values(longest);
 
     // The lowest colour, for pixels in no cell: the carried value starts at 0 and is clamped.
     float start = 0.0f;
     const QRgb lowest = RgbOf(scale.FindCol(start));
 
-    const auto paintRow = [&](float y) {
+    // Rows are written through one detached pointer, so that two threads can share the picture.
+    uchar* const bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int height = image.height();
+    const auto paintRow = [&](float y, std::vector<float>& values) {
         const int row = RoundEven(y);
-        if (row < 0 || row >= image.height())
+        if (row < 0 || row >= height)
             return;
         int band = -1;
         float o = 0.0f;
@@ -178,7 +185,7 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
         }
         const double od = o;
         const double oo = 1.0f - o;
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(bits + bytesPerLine * row);
         QRgb carried = lowest;
         for (const ColumnRun& run : columnRuns) {
             QRgb* out = line + run.firstPixel;
@@ -201,10 +208,29 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
             carried = out[run.count - 1];
         }
     };
+    std::vector<float> rows;
     for (float y = runs.firstFrom; y <= runs.firstTo; y += 1.0f)
-        paintRow(y);
+        rows.push_back(y);
     for (float y = runs.secondFrom + 1.0f; y <= runs.secondTo; y += 1.0f)
-        paintRow(y);
+        rows.push_back(y);
+    const auto paintRows = [&](std::size_t from, std::size_t to) {
+        std::vector<float> values(longest);
+        for (std::size_t r = from; r < to; ++r)
+            paintRow(rows[r], values);
+    };
+    // Each row stands alone, so the lower half goes to a pool thread when one is free: on two
+    // or more cores the map takes about half the time. Without one, all rows are painted here.
+    const std::size_t half = rows.size() / 2;
+    QSemaphore lowerHalfDone;
+    if (QThread::idealThreadCount() > 1 && rows.size() >= 16 && QThreadPool::globalInstance()->tryStart([&] {
+            paintRows(half, rows.size());
+            lowerHalfDone.release();
+        })) {
+        paintRows(0, half);
+        lowerHalfDone.acquire();
+    } else {
+        paintRows(0, rows.size());
+    }
 }
 
 } // namespace kavelo

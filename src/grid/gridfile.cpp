@@ -1,10 +1,10 @@
 #include "grid/gridfile.h"
 
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "platform/textlines.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -73,16 +73,8 @@ std::optional<QString> WriteGridFile(const QString& path, const GridFileContent&
         return u"Die Rastermessung kann nicht als \"%1\" gespeichert werden.\n%2"_s.arg(QFileInfo(path).filePath(),
                                                                                         why);
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    const QByteArray bytes = GridFileBytes(content);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return failed(file.errorString());
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const auto why = ReplaceFile(path, GridFileBytes(content)))
+        return failed(*why);
     return std::nullopt;
 }
 
@@ -129,13 +121,12 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
 
 std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, file.errorString());
-    return ParseGridFile(bytes, decimalCommaFlag, path);
+    // A grid file has some 700 bytes; a FIFO, a device or a huge file in its place is refused.
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    if (!bytes)
+        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, why);
+    return ParseGridFile(*bytes, decimalCommaFlag, path);
 }
 
 std::optional<int> RangeIndexOfFileText(const QString& text)

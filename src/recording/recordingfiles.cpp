@@ -221,7 +221,9 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
 
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails a write here and not unnoticed in commit()'s flush
+    // (see ReplaceFile, which the other saves use).
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Reason(u"Die Datei %1 kann nicht angelegt werden."_s.arg(shownTarget), out.errorString());
     const QByteArray head = RecordingHeaderLines(header);
     if (out.write(head) != head.size()) {

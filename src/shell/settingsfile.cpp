@@ -1,13 +1,13 @@
 #include "shell/settingsfile.h"
 
 #include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "shell/settingsbar.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -72,13 +72,10 @@ std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const FileLocation
     for (std::size_t i = 0; i < boxes.size(); ++i)
         indices[i] = boxes[i]->currentIndex();
 
-    QSaveFile file(files.writable(SettingsFileName));
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(FormatSettingsLine(indices));
-        if (file.commit())
-            return std::nullopt;
-    }
-    return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+    const QString path = files.writable(SettingsFileName);
+    if (const auto why = ReplaceFile(path, FormatSettingsLine(indices)))
+        return QStringLiteral("%1: %2").arg(path, *why);
+    return std::nullopt;
 }
 
 int setComboBoxes(SettingsBar& bar, const FileLocations& files, QString* error)

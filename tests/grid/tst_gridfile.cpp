@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kavelo;
 
 namespace {
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void pointsLoadedInCommaSetting();
     void refusedFiles_data();
     void refusedFiles();
+    void notAFileIsRefusedAtOnce_data();
+    void notAFileIsRefusedAtOnce();
     void failedSaveNamesFileAndKeepsOldOne();
     void selectionTexts();
 };
@@ -153,6 +157,40 @@ void TestGridFile::refusedFiles()
     QCOMPARE(std::get<QString>(read),
              QStringLiteral("Die Datei \"/tmp/x.dat\" ist keine vollständige Rastermessung und wurde nicht geladen.\n")
                  + why);
+}
+
+// What a user may pick in the open dialog besides a file: a FIFO nobody writes to (which would
+// block the window for ever), a link to a device that never ends, a file far too large.
+void TestGridFile::notAFileIsRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO without a writer") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    QTest::newRow("file of more than 4 MiB") << QStringLiteral("huge");
+}
+
+void TestGridFile::notAFileIsRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.dat"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        // A whole grid file at its start, then far more than any grid file has.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(Fixture(QStringLiteral("comma.dat"))), Fixture(QStringLiteral("comma.dat")).size());
+        QVERIFY(f.resize(qint64(5) * 1024 * 1024));
+    }
+    const auto read = ReadGridFile(path, 0);
+    QVERIFY(std::holds_alternative<QString>(read));
+    const QString& message = std::get<QString>(read);
+    QVERIFY2(message.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n").arg(path))
+                 && message.count(QLatin1Char('\n')) == 1 && !message.endsWith(QLatin1Char('\n')),
+             qPrintable(message));
 }
 
 void TestGridFile::failedSaveNamesFileAndKeepsOldOne()

@@ -1,5 +1,6 @@
 // The simulated probe, driven through a real QSerialPort as the program will drive it.
 
+#include <QFile>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void replies();
     void silentProbeSendsNothing();
     void reopenedPortStillAnswers();
+    void hangupInTheMiddleOfAReply();
 
 private:
     bool control(const QString& line);
@@ -127,6 +129,21 @@ void TestProbeSim::replies_data()
     QTest::newRow("script with bare terminator first")
         << QStringList{u"gap 200"_s, u"script ?|512?"_s} << QList<QByteArray>{"MX"} << QByteArray("?512?")
         << QList<QByteArray>{"?", "512?"};
+    // A probe that misbehaves.
+    QTest::newRow("garbage nul") << QStringList{u"x 500"_s, u"garbage nul"_s} << QList<QByteArray>{"MX", "XX"}
+                                 << QByteArray("\0"
+                                               "500\0?"
+                                               "?",
+                                               7)
+                                 << QList<QByteArray>{};
+    QTest::newRow("garbage noterm") << QStringList{u"x 500"_s, u"garbage noterm"_s} << QList<QByteArray>{"MX", "MY"}
+                                    << QByteArray("5000") << QList<QByteArray>{};
+    QTest::newRow("garbage long") << QStringList{u"garbage long"_s} << QList<QByteArray>{"MB"}
+                                  << QByteArray(10000, '7') + '?' << QList<QByteArray>{};
+    QTest::newRow("garbage text") << QStringList{u"garbage text"_s} << QList<QByteArray>{"MB", "XX"}
+                                  << QByteArray("Err#??") << QList<QByteArray>{};
+    QTest::newRow("garbage extra") << QStringList{u"gap 200"_s, u"garbage extra"_s} << QList<QByteArray>{"MB"}
+                                   << QByteArray("480?777?") << QList<QByteArray>{"480?", "777?"};
 }
 
 void TestProbeSim::replies()
@@ -171,6 +188,19 @@ void TestProbeSim::reopenedPortStillAnswers()
     QVERIFY(openPort());
     send("MB");
     QTRY_COMPARE(received(), QByteArray("480?470?"));
+}
+
+// The adapter pulled out while a reply is on the wire: the first characters come, then the
+// device is gone and the simulator ends by itself.
+void TestProbeSim::hangupInTheMiddleOfAReply()
+{
+    QVERIFY(control(u"x 512"_s));
+    QVERIFY(control(u"hangup 2"_s));
+    send("MX");
+    QTRY_VERIFY(m_log.contains(u"HANGUP"_s));
+    QTRY_COMPARE(m_sim.state(), QProcess::NotRunning);
+    QCOMPARE(received(), QByteArray("51"));
+    QVERIFY(!QFile::exists(m_path));
 }
 
 QTEST_GUILESS_MAIN(TestProbeSim)

@@ -91,6 +91,9 @@ Control lines on stdin, each acknowledged on stdout once in effect with
                        nul     NUL bytes around the digits of every numeric reply
                        noterm  numeric replies without their "?"
                        long    10000 digits before the "?" of every numeric reply
+                       text    letters and signs in place of the digits ("Err#?")
+                       extra   every reply followed, one gap later, by a reply
+                               nobody asked for ("777?")
                        off     well-formed replies again
   flood on|off       characters (no "?") on the line all the time, at the wire's rate, whatever
                      the program sends
@@ -104,6 +107,9 @@ Control lines on stdin, each acknowledged on stdout once in effect with
                      reply each; "script" alone swallows one reply. Neither prefix nor
                      chunk applies to a scripted reply; a silenced command keeps it waiting.
   send TEXT          write TEXT to the port at once, unsolicited
+  hangup N           the next answered command gets only the first N characters of its
+                     reply, then the pseudo-terminal is closed, as an adapter pulled out in
+                     the middle of a reply; probe-sim then ends (exit 0)
   quit               exit
 
 Pacing: with pace on, the line behaves like a 2400 baud wire, 1/240 s (about 4.17 ms)
@@ -200,6 +206,7 @@ private:
     struct Output {
         TimePoint due;
         std::string bytes;
+        bool hangup = false; // close the pseudo-terminal once this is due
     };
 
     std::string replyTo(std::string_view command);
@@ -212,6 +219,7 @@ private:
     void onControl(const std::string& line);
     std::string applyControl(const std::string& line); // empty on success, else the reason
     void say(const std::string& line);
+    void hangUp();
 
     Options m_opt;
     int m_master = -1;
@@ -234,6 +242,7 @@ private:
 
     std::deque<std::vector<std::string>> m_scripts;
     std::string m_garbage = "off";
+    std::optional<std::size_t> m_hangupAfter;
     bool m_flood = false;
     TimePoint m_floodNext{};
     std::string m_controlBuffer;
@@ -305,6 +314,8 @@ std::string ProbeSim::replyTo(std::string_view command)
             return m_opt.prefix + digits;
         if (m_garbage == "long")
             return m_opt.prefix + std::string(10000, '7') + '?';
+        if (m_garbage == "text")
+            return m_opt.prefix + "Err#?";
         return m_opt.prefix + digits + '?';
     };
 
@@ -336,6 +347,15 @@ void ProbeSim::onCommand(const std::string& command, TimePoint arrived)
         return;
 
     std::vector<std::string> pieces;
+    if (m_hangupAfter) {
+        const std::string reply = replyTo(command).substr(0, *m_hangupAfter);
+        m_hangupAfter.reset();
+        schedule({reply}, arrived);
+        // The line goes dead shortly after the last character that made it out: the system
+        // throws away what the other side has not read when a terminal hangs up.
+        m_queue.push_back({std::max(arrived, m_outFree) + Millis(200), {}, true});
+        return;
+    }
     if (!m_scripts.empty()) {
         pieces = std::move(m_scripts.front());
         m_scripts.pop_front();
@@ -350,6 +370,8 @@ void ProbeSim::onCommand(const std::string& command, TimePoint arrived)
         }
     }
     schedule(pieces, arrived);
+    if (m_garbage == "extra")
+        schedule({"", "777?"}, m_outFree);
 }
 
 void ProbeSim::schedule(const std::vector<std::string>& pieces, TimePoint earliest)
@@ -427,9 +449,27 @@ void ProbeSim::readPort()
 void ProbeSim::releaseDue(TimePoint now)
 {
     while (!m_queue.empty() && m_queue.front().due <= now) {
+        if (m_queue.front().hangup) {
+            hangUp();
+            return;
+        }
         m_pending += m_queue.front().bytes;
         m_queue.pop_front();
     }
+}
+
+void ProbeSim::hangUp()
+{
+    flushPending();
+    ::close(m_slave);
+    ::close(m_master);
+    m_slave = -1;
+    m_master = -1;
+    m_queue.clear();
+    m_pending.clear();
+    say("HANGUP");
+    m_quit = true;
+    m_exitCode = 0;
 }
 
 void ProbeSim::flushPending()
@@ -533,8 +573,8 @@ std::string ProbeSim::applyControl(const std::string& line)
     if (word == "silent")
         return setSwitch(m_opt.silent);
     if (word == "garbage") {
-        if (arg != "nul" && arg != "noterm" && arg != "long" && arg != "off")
-            return "expected nul, noterm, long or off: " + line;
+        if (arg != "nul" && arg != "noterm" && arg != "long" && arg != "text" && arg != "extra" && arg != "off")
+            return "expected nul, noterm, long, text, extra or off: " + line;
         m_garbage = std::string(arg);
         return {};
     }
@@ -565,6 +605,13 @@ std::string ProbeSim::applyControl(const std::string& line)
     if (word == "send") {
         m_pending += text;
         flushPending();
+        return {};
+    }
+    if (word == "hangup") {
+        const auto value = parseNumber(arg);
+        if (!value)
+            return "not a number: " + line;
+        m_hangupAfter = static_cast<std::size_t>(*value);
         return {};
     }
     if (word == "quit") {

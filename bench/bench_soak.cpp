@@ -1,0 +1,222 @@
+// Soak: the whole program against the simulated probe paced at 2400 baud, on the real timers
+// and the real clock, first in display mode, then recording, for as long as asked. Every
+// minute it prints the CPU time the program used in that minute as a share of one core and
+// its resident memory; at the end the memory at minute 1 against the last minute, and the CPU
+// share over the whole run.
+//
+// The program is built exactly as it starts (StartProgram in a temporary program directory
+// with the shipped files and serialports.cfg binding COM7 to the simulated probe): the German
+// button, the port box on COM7, "Weiter " out of the connection test into display mode and
+// "Start Messung"; after the display minutes "Stop Messung", then the recording (1 sec, 12 std,
+// averaging 10) with "Start Messung" until the end.
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_soak [display-minutes] [recording-minutes]
+//        (default 15 and 15; bench/soak.sh runs it and keeps a log)
+#include "app/frmsplash.h"
+#include "app/mdiform1.h"
+#include "app/program.h"
+#include "display/frmdisplay.h"
+#include "probe/probelink.h"
+#include "recording/frmaktmess.h"
+#include "service/frmwanschluss.h"
+#include "shell/settingsbar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace kavelo;
+
+namespace {
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double ResidentMB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void Say(const char* format, auto... args)
+{
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int displayMinutes = argc > 1 ? std::max(0, std::atoi(argv[1])) : 15;
+    const int recordingMinutes = argc > 2 ? std::max(0, std::atoi(argv[2])) : 15;
+    if (displayMinutes + recordingMinutes == 0)
+        return 2;
+
+    QTemporaryDir dir;
+    const QDir data(QCoreApplication::applicationDirPath());
+    for (const QString& name : data.entryList({QStringLiteral("KAVELO.*"), QStringLiteral("*.KFA")}, QDir::Files))
+        QFile::copy(data.filePath(name), dir.filePath(name));
+
+    QProcess sim;
+    sim.setProgram(QStringLiteral(KAVELO_PROBE_SIM));
+    sim.setArguments({QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--x"), QStringLiteral("512"),
+                      QStringLiteral("--y"), QStringLiteral("300"), QStringLiteral("--z"), QStringLiteral("40")});
+    sim.start();
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+        std::fprintf(stderr, "bench_soak: the simulated probe did not start\n");
+        return 1;
+    }
+    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
+    {
+        QFile bindings(dir.filePath(QStringLiteral("serialports.cfg")));
+        if (!bindings.open(QIODevice::WriteOnly) || bindings.write(("COM7 " + device + "\n").toUtf8()) < 0)
+            return 1;
+    }
+
+    frmSplash* splash = StartProgram(dir.path());
+    splash->cmdSprache[0]->click();
+    MDIForm1* main = ProgramMainWindow();
+    if (!main)
+        return 1;
+    main->resize(1280, 800);
+    SettingsBar* bar = main->settingsBar();
+    const int com7 = bar->cmbMessTyp->findText(QStringLiteral("COM7"));
+    if (com7 < 0) {
+        std::fprintf(stderr, "bench_soak: COM7 is not in the port box\n");
+        return 1;
+    }
+    bar->cmbMessTyp->setCurrentIndex(com7);
+    main->connectionTestWindow()->Command1->click();
+
+    Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
+        displayMinutes, recordingMinutes, qPrintable(device),
+        qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
+    Say("%6s  %-9s  %8s  %9s  %s\n", "minute", "mode", "CPU %", "RSS MB", "last resultant");
+
+    const auto startDisplay = [&] {
+        main->imgMenu_Click(5);
+        return main->displayWindow() != nullptr;
+    };
+    const auto startRecording = [&] {
+        main->imgMenu_Click(6);
+        bar->cmbMessT->setCurrentIndex(9); // 12 std
+        bar->cmbMessDT->setCurrentIndex(0); // 1 sec
+        bar->cmbMessMW->setCurrentIndex(2); // averaging 10
+        main->imgMenu_Click(3);
+        // The mode choice sends the settings to the probe; the start waits for them, and the
+        // recording runs once the probe has answered the start's own.
+        const auto waitFor = [](const auto& condition) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!condition() && waited.elapsed() < 20000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            return condition();
+        };
+        waitFor([&] { return !main->probeLink()->busy(); });
+        main->imgMenu_Click(5);
+        auto* r = qobject_cast<frmAktMess*>(main->modeWindow());
+        return r && waitFor([r] { return r->running(); });
+    };
+    const auto lastResultant = [&]() -> QString {
+        if (auto* r = qobject_cast<frmAktMess*>(main->modeWindow()))
+            return r->lblErsatzFSt->text();
+        if (frmDisplay* d = main->displayWindow())
+            return d->lblErsatzFSt->text();
+        return {};
+    };
+
+    if (displayMinutes > 0 ? !startDisplay() : !startRecording()) {
+        std::fprintf(stderr, "bench_soak: the run did not start\n");
+        return 1;
+    }
+
+    int minute = 0;
+    double firstMinuteMB = 0;
+    // Each phase's own first and last minute: the recording window's chart and protocol come on
+    // top of the display's memory once, which is not growth.
+    double displayFirstMB = 0, displayLastMB = 0, recordingFirstMB = 0;
+    double lastMB = 0;
+    double peakShare = 0;
+    const double cpuStart = CpuSeconds();
+    double cpuMinute = cpuStart;
+    QElapsedTimer wall;
+    wall.start();
+    qint64 wallMinute = 0;
+    bool failed = false;
+    QTimer everyMinute;
+    QObject::connect(&everyMinute, &QTimer::timeout, [&] {
+        ++minute;
+        const double cpu = CpuSeconds();
+        const qint64 ms = wall.elapsed();
+        const double share = 100.0 * (cpu - cpuMinute) / (double(ms - wallMinute) / 1000.0);
+        cpuMinute = cpu;
+        wallMinute = ms;
+        lastMB = ResidentMB();
+        if (minute == 1)
+            firstMinuteMB = lastMB;
+        if (minute == 1 && displayMinutes > 0)
+            displayFirstMB = lastMB;
+        if (minute == displayMinutes)
+            displayLastMB = lastMB;
+        if (minute == displayMinutes + 1)
+            recordingFirstMB = lastMB;
+        peakShare = std::max(peakShare, share);
+        const bool recording = minute > displayMinutes;
+        Say("%6d  %-9s  %8.2f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, lastMB,
+            qPrintable(lastResultant()));
+        if (minute == displayMinutes && recordingMinutes > 0 && !startRecording()) {
+            std::fprintf(stderr, "bench_soak: the recording did not start\n");
+            failed = true;
+            app.exit(1);
+        } else if (minute == displayMinutes + recordingMinutes) {
+            app.exit(0);
+        }
+    });
+    everyMinute.start(60'000);
+    const int rc = app.exec();
+    const double cpuTotal = CpuSeconds() - cpuStart;
+    const double wallTotal = double(wall.elapsed()) / 1000.0;
+
+    const QFileInfo protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    Say("\n%d minutes: CPU %.1f s of %.0f s = %.2f %% of one core (highest minute %.2f %%; goal <= 2 %%)\n", minute,
+        cpuTotal, wallTotal, 100.0 * cpuTotal / wallTotal, peakShare);
+    Say("resident memory %.1f MB at minute 1, %.1f MB at the end: %+.2f MB (goal: under 2 MB)\n", firstMinuteMB, lastMB,
+        lastMB - firstMinuteMB);
+    if (displayMinutes > 0)
+        Say("  display:   %.1f MB at its minute 1, %.1f MB at its end: %+.2f MB\n", displayFirstMB, displayLastMB,
+            displayLastMB - displayFirstMB);
+    if (recordingMinutes > 0)
+        Say("  recording: %.1f MB at its minute 1, %.1f MB at the end: %+.2f MB\n", recordingFirstMB, lastMB,
+            lastMB - recordingFirstMB);
+    if (recordingMinutes > 0)
+        Say("protocol file: %lld bytes\n", static_cast<long long>(protocol.size()));
+    main->imgMenu_Click(6);
+    sim.terminate();
+    sim.waitForFinished(3000);
+    return failed ? 1 : rc;
+}

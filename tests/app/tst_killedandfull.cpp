@@ -1,0 +1,371 @@
+// Killed and full: a recording killed with SIGKILL keeps every protocol line written up to the
+// kill, each whole; every save of the program (recording data file, grid file, factor file,
+// settings file) killed half-way or failing on a full disk leaves the older file of that name
+// as it was and no temporary file behind.
+//
+// The program's side runs in a child process: this executable started again with --record or
+// --save (see ChildMain).
+#include "../support/filelines.h"
+
+#include "app/mdiform1.h"
+#include "calibration/factorfile.h"
+#include "grid/gridfile.h"
+#include "recording/frmaktmess.h"
+#include "recording/recordingfiles.h"
+#include "shell/settingsbar.h"
+#include "shell/settingsfile.h"
+#include "shell/sharedstate.h"
+#include "shell/texttable.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+using namespace kavelo;
+
+namespace {
+
+// "recording" copies a protocol of 2000 lines, "short recording" one of 3 lines (less than
+// a write buffer).
+const QStringList SaveKinds{"recording", "short recording", "grid", "factors", "settings"};
+
+// The file each save writes, within `dir`.
+QString TargetOf(const QString& kind, const QString& dir)
+{
+    if (kind.endsWith(QLatin1String("recording")))
+        return QDir(dir).filePath(QStringLiteral("messung.dat"));
+    if (kind == QLatin1String("grid"))
+        return QDir(dir).filePath(QStringLiteral("raster.dat"));
+    if (kind == QLatin1String("factors"))
+        return QDir(dir).filePath(QString::fromLatin1(CurrentFactorFileName));
+    return QDir(dir).filePath(SettingsFileName);
+}
+
+// The protocol file the recording's save copies: 2000 lines in a folder below `dir` (only the
+// files of `dir` itself are compared).
+QString ProtocolIn(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("protokoll/Protokoll.tmp"));
+}
+
+// What a save needs before it runs: the recording's protocol file.
+void Prepare(const QString& kind, const QString& dir)
+{
+    if (!kind.endsWith(QLatin1String("recording")))
+        return;
+    QDir(dir).mkpath(QStringLiteral("protokoll"));
+    QFile f(ProtocolIn(dir));
+    if (f.open(QIODevice::WriteOnly))
+        for (int i = 0, lines = kind == QLatin1String("recording") ? 2000 : 3; i < lines; ++i)
+            f.write(ProtocolLine(
+                QDateTime(QDate(2026, 12, 15), QTime(10, 0).addSecs(i)),
+                {QStringLiteral("51,5"), QStringLiteral("50,0"), QStringLiteral("12,0"), QStringLiteral("3,0")}));
+}
+
+// Runs one save of `kind` into `dir`; the message for the user when it failed.
+std::optional<QString> Save(const QString& kind, const QString& dir)
+{
+    const QString target = TargetOf(kind, dir);
+    if (kind.endsWith(QLatin1String("recording"))) {
+        RecordingHeader header{QStringLiteral("15.12.26"), QStringLiteral("Halle 3"), QStringLiteral("Müller"),
+                               QStringLiteral("Nacht"),    QStringLiteral("100 V/m"), QStringLiteral("1 sec"),
+                               QStringLiteral("12 std"),   QStringLiteral("10"),      QStringLiteral("f < 30 Hz")};
+        return SaveRecording(target, header, ProtocolIn(dir));
+    }
+    if (kind == QLatin1String("grid")) {
+        GridFileContent c;
+        c.note = {QStringLiteral("15.12.26"), QStringLiteral("Halle 3"), QStringLiteral("Müller"), QString()};
+        c.rangeText = QStringLiteral("100 V/m");
+        c.filterText = QStringLiteral("f < 30 Hz");
+        for (auto& p : c.points)
+            p = {QStringLiteral("23,2"), QStringLiteral("12,1"), QStringLiteral("15,0"), QStringLiteral("12,9")};
+        return WriteGridFile(target, c);
+    }
+    if (kind == QLatin1String("factors")) {
+        FactorFileContents shipped;
+        if (const auto error = ReadFactorFile(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
+                                              FactorReadMode::Editor, shipped))
+            return error->message();
+        if (const auto error = SaveFactorFile(dir, shipped.texts, QDate(2026, 12, 15)))
+            return error->message();
+        return std::nullopt;
+    }
+    QWidget owner;
+    SettingsBar bar(&owner);
+    return SaveComboBoxes(bar, dir);
+}
+
+// What a folder holds: names and contents.
+QMap<QString, QByteArray> Contents(const QString& dir)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = ReadAll(QDir(dir).filePath(name));
+    return files;
+}
+
+// The older file of that name, as an earlier save left it.
+void PlaceOldFile(const QString& kind, const QString& dir)
+{
+    QFile f(TargetOf(kind, dir));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write("the older file\r\n") > 0);
+}
+
+// Child: a demo recording on a driven clock, stepped as fast as it goes; after each protocol
+// line it prints the number of lines written so far. It runs until it is killed.
+int RecordChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString programDir = QString::fromLocal8Bit(argv[2]);
+    ActivateDesignTexts();
+    QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 0));
+    qint64 mono = 0;
+    MainWindowEnvironment env;
+    env.files = programDir;
+    env.clock = [&now] { return now; };
+    env.monotonicClock = [&mono] { return mono; };
+    env.endProgram = [] {};
+    MDIForm1 main(env);
+    main.MDIForm_Load();
+    main.show();
+    SettingsBar* bar = main.settingsBar();
+    bar->cmbMessTyp->setCurrentIndex(0);
+    bar->cmbMessT->setCurrentIndex(9); // 12 std
+    bar->cmbMessDT->setCurrentIndex(0); // 1 sec
+    main.imgMenu_Click(3);
+    main.imgMenu_Click(5);
+    auto* r = qobject_cast<frmAktMess*>(main.modeWindow());
+    if (!r || !r->running())
+        return 3;
+    for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+        t->stop();
+    for (;;) {
+        for (int half = 0; half < 2; ++half) {
+            mono += 500;
+            now = now.addMSecs(500);
+            r->Timer2_Timer();
+            r->Timer1_Timer();
+        }
+        r->Timer3_Timer();
+        r->Timer6_Timer();
+        std::printf("%d\n", r->protocol().linesWritten());
+        std::fflush(stdout);
+    }
+}
+
+// Child: one save with the file size limited to `limit` bytes; the system ends the process
+// with SIGXFSZ when the save writes past it, in the middle of its file.
+int SaveChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString kind = QString::fromLatin1(argv[2]);
+    const QString dir = QString::fromLocal8Bit(argv[3]);
+    Prepare(kind, dir);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit limit{rlim_t(std::atoll(argv[4])), rlim_t(std::atoll(argv[4]))};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::printf("saving\n");
+    std::fflush(stdout);
+    const auto error = Save(kind, dir);
+    std::printf("%s\n", error ? qPrintable(*error) : "saved");
+    return 0;
+}
+
+// A full disk: a small tmpfs filled up where this process may mount one, else a file size
+// limit under which a write fails with "File too large" (SIGXFSZ ignored).
+class FullDisk {
+public:
+    explicit FullDisk(const QString& dir)
+        : m_dir(dir)
+    {
+        if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k") == 0) {
+            m_mounted = true;
+            return;
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    ~FullDisk()
+    {
+        if (m_mounted) {
+            ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
+        } else {
+            setrlimit(RLIMIT_FSIZE, &m_old);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
+    }
+    bool mounted() const { return m_mounted; }
+
+    // Fills what is left: the tmpfs with a filler file, or limits the size of a file to 8 bytes.
+    void fill()
+    {
+        if (!m_mounted) {
+            const rlimit limit{8, m_old.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        QFile filler(QDir(m_dir).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+    rlimit m_old{};
+};
+
+} // namespace
+
+class TestKilledAndFull : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DemoMode = false;
+        DecimalCommaFlag = 0;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    // Killed after the first line, after some, after many: the file holds every line the
+    // recording reported as written, and nothing but whole lines.
+    void killedRecordingKeepsEveryWholeLine_data()
+    {
+        QTest::addColumn<int>("reported");
+        QTest::newRow("after 1 line") << 1;
+        QTest::newRow("after 40 lines") << 40;
+        QTest::newRow("after 3000 lines") << 3000;
+    }
+    void killedRecordingKeepsEveryWholeLine()
+    {
+        QFETCH(int, reported);
+        QTemporaryDir dir;
+        QFile::copy(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
+                    dir.filePath(QString::fromLatin1(CurrentFactorFileName)));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--record"), dir.path()});
+        QVERIFY(child.waitForStarted());
+        int seen = 0;
+        QByteArray out;
+        while (seen < reported) {
+            QVERIFY2(child.waitForReadyRead(30000), "the recording child reports no lines");
+            out += child.readAllStandardOutput();
+            const QList<QByteArray> lines = out.split('\n');
+            for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+                if (!lines[i].isEmpty()) {
+                    seen = lines[i].toInt();
+                    break;
+                }
+            }
+        }
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        out += child.readAllStandardOutput();
+        int last = 0;
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty())
+                last = line.toInt();
+
+        const QByteArray protocol = ReadAll(dir.filePath(QString::fromLatin1(ProtocolFileName)));
+        QVERIFY(protocol.endsWith("\r\n"));
+        const QList<QByteArray> lines = protocol.chopped(2).split('\n');
+        // Every line reported, and at most the one being reported when the kill came.
+        QVERIFY2(lines.size() >= last && lines.size() <= last + 1,
+                 qPrintable(QStringLiteral("%1 lines, %2 reported").arg(lines.size()).arg(last)));
+        static const QRegularExpression whole(
+            QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d\\t\\d\\d:\\d\\d:\\d\\d(\\t[^\\t\\r\\n]+){4}\\r$"));
+        for (qsizetype i = 0; i < lines.size() - 1; ++i)
+            QVERIFY2(whole.match(QString::fromLatin1(lines[i])).hasMatch(), lines[i].constData());
+        QVERIFY2(whole.match(QString::fromLatin1(lines.last() + '\r')).hasMatch(), lines.last().constData());
+    }
+
+    void saveKilledHalfWay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("limit"); // bytes a file may grow to before the kill
+        QTest::newRow("recording data file") << "recording" << 4096;
+        QTest::newRow("short recording data file") << "short recording" << 300;
+        QTest::newRow("grid file") << "grid" << 200;
+        QTest::newRow("factor file") << "factors" << 300;
+        QTest::newRow("settings file") << "settings" << 4;
+    }
+    void saveKilledHalfWay()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, limit);
+        QTemporaryDir dir;
+        PlaceOldFile(kind, dir.path());
+        Prepare(kind, dir.path());
+        const auto before = Contents(dir.path());
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--save"), kind, dir.path(), QString::number(limit)});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray said = child.readAllStandardOutput();
+        // Killed by the limit in the middle of the save, not before it.
+        QVERIFY2(said.startsWith("saving\n") && child.exitStatus() == QProcess::CrashExit, said.constData());
+        QCOMPARE(Contents(dir.path()), before);
+    }
+
+    void saveOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : SaveKinds)
+            QTest::newRow(qPrintable(kind)) << kind;
+    }
+    void saveOnAFullDisk()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        std::optional<QString> error;
+        QMap<QString, QByteArray> before;
+        {
+            FullDisk disk(dir.path());
+            PlaceOldFile(kind, dir.path());
+            Prepare(kind, dir.path());
+            disk.fill();
+            before = Contents(dir.path());
+            error = Save(kind, dir.path());
+            QCOMPARE(Contents(dir.path()), before);
+            if (!disk.mounted())
+                qInfo("no tmpfs here: a file size limit stands in for the full disk");
+        }
+        QVERIFY(error);
+        // The message names the file.
+        QVERIFY2(error->contains(QDir::toNativeSeparators(TargetOf(kind, dir.path())))
+                     || error->contains(TargetOf(kind, dir.path())),
+                 qPrintable(*error));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], "--record") == 0)
+        return RecordChild(argc, argv);
+    if (argc > 4 && qstrcmp(argv[1], "--save") == 0)
+        return SaveChild(argc, argv);
+    QApplication app(argc, argv);
+    TestKilledAndFull test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_killedandfull.moc"
