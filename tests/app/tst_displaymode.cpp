@@ -442,9 +442,10 @@ private Q_SLOTS:
         QTest::newRow("half a reply, then silence") << QStringList{"script 5", "silent on"} << QStringList{"0,0 V/m"};
         QTest::newRow("a reply nobody asked for") << QStringList{"send 777?"} << QStringList{"50,0 V/m"};
         QTest::newRow("letters in place of the digits") << QStringList{"garbage text"} << QStringList{"0,0 V/m"};
-        // A reply nobody asked for after every reply may come while the next command waits.
+        // A reply nobody asked for after every reply may come while the next command waits, or
+        // in one chunk with the real one: a chunk is one reply, and its joined digits overflow.
         QTest::newRow("a reply nobody asked for after every reply")
-            << QStringList{"garbage extra"} << QStringList{"50,0 V/m", "77,7 V/m"};
+            << QStringList{"garbage extra"} << QStringList{"50,0 V/m", "77,7 V/m", "OVERFLOW"};
         QTest::newRow("adapter pulled out in the middle of a reply")
             << QStringList{"hangup 2"} << QStringList{"0,0 V/m"};
     }
