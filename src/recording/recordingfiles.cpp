@@ -131,6 +131,11 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     m_syncs = 0;
     m_unsynced = false;
     m_writeError.reset();
+    // A pipe would block the open until someone reads it, and a device is no place for a
+    // recording: only a regular file (or none yet) is written.
+    if (const QFileInfo existing(path); existing.exists() && !existing.isFile())
+        return u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) "
+               "und wird nicht beschrieben."_s.arg(QDir::toNativeSeparators(path));
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     mode |= creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate;
@@ -215,6 +220,10 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
     if (!protocol.exists())
         return u"Es gibt keine Protokolldatei %1: Es wurde noch keine Aufzeichnung mit Protokoll gemacht."_s.arg(
             QDir::toNativeSeparators(protocolPath));
+    // A pipe would block the copy and a device would fill the disk.
+    if (!QFileInfo(protocolPath).isFile())
+        return u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) "
+               "und wird nicht kopiert."_s.arg(QDir::toNativeSeparators(protocolPath));
     if (!protocol.open(QIODevice::ReadOnly))
         return Reason(u"Die Protokolldatei %1 kann nicht gelesen werden."_s.arg(QDir::toNativeSeparators(protocolPath)),
                       protocol.errorString());

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace kavelo;
 using namespace Qt::StringLiterals;
@@ -225,6 +226,39 @@ private Q_SLOTS:
         const QStringList expected =
             tag == u"no protocol file"_s ? QStringList{u"alt.dat"_s} : QStringList{u"Protokoll.tmp"_s, u"alt.dat"_s};
         QCOMPARE(left, expected);
+    }
+
+    // A pipe in place of the protocol file would block the recording's start (or the save) for
+    // ever, and a link to a device would fill the disk: both are refused at once.
+    void protocolThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a pipe without a reader") << true;
+        QTest::newRow("a link to /dev/zero") << false;
+    }
+    void protocolThatIsNoFileIsRefused()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QString protocolPath = dir.filePath(u"Protokoll.tmp"_s);
+        if (pipe)
+            QCOMPARE(mkfifo(QFile::encodeName(protocolPath).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, protocolPath));
+        ProtocolFile protocol;
+        const auto openError = protocol.open(protocolPath);
+        QVERIFY(openError);
+        QVERIFY2(openError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*openError));
+        QVERIFY(!protocol.isOpen());
+
+        const QString target = dir.filePath(u"alt.dat"_s);
+        const QByteArray old = "a complete older recording\r\n";
+        QVERIFY(Write(target, old));
+        const auto saveError = SaveRecording(target, FixtureHeader(), protocolPath);
+        QVERIFY(saveError);
+        QVERIFY2(saveError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*saveError));
+        QCOMPARE(ReadAll(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
 
     void recordingFolderIsMade()
