@@ -578,6 +578,10 @@ void MDIForm1::reportPortRestored()
     // The diagnosis panel tells of its port itself.
     if (DemoMode || m_exiting || m_diagnosis)
         return;
+    // A probe switched off meanwhile starts again in its own range and filter: the measuring
+    // window's are sent again before its readings count.
+    if (measuringWindow() && !m_connectionTest)
+        sendMeasureSettings();
     const QString since =
         lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
                            "Messung 0)"_s.arg(lostAt.toString(u"HH:mm:ss"_s), m_env.clock().toString(u"HH:mm:ss"_s))

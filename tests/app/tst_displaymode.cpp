@@ -518,6 +518,12 @@ private Q_SLOTS:
         }
         QCOMPARE(d->lblxWert->text(), "30,0 V/m");
         QVERIFY(d->running());
+        // The probe may have been switched off meanwhile: it gets the range and filter again
+        // before its second reading.
+        const QStringList commands = back.commands();
+        const auto settings =
+            std::find_if(commands.begin(), commands.end(), [](const QString& c) { return c.startsWith("WS"); });
+        QVERIFY2(settings != commands.end() && settings - commands.begin() < 6, qPrintable(commands.join(' ')));
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices.last().contains("wieder hergestellt") && notices.last().contains("von 14:00:00 bis 14:00:12"),
