@@ -6,6 +6,8 @@
 // first minute and at the end.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_recording [hours]   (default 12)
+#include "benchstats.h"
+
 #include "app/mdiform1.h"
 #include "recording/frmaktmess.h"
 #include "shell/settingsbar.h"
@@ -24,26 +26,6 @@
 #include <unistd.h>
 
 using namespace kavelo;
-
-namespace {
-
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double ResidentMB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

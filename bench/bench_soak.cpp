@@ -12,6 +12,8 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_soak [display-minutes] [recording-minutes]
 //        (default 15 and 15; bench/soak.sh runs it and keeps a log)
+#include "benchstats.h"
+
 #include "app/frmsplash.h"
 #include "app/mdiform1.h"
 #include "app/program.h"
@@ -44,22 +46,6 @@
 using namespace kavelo;
 
 namespace {
-
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double ResidentMB()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = f.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
 
 void Say(const char* format, auto... args)
 {

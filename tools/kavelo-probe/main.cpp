@@ -254,23 +254,31 @@ QString openPort(ProbeLink& link, const Options& o)
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
-int measure(QCoreApplication& app, const Options& o)
+// What measuring and recording need first: the factor file, the probe's port opened (or demo
+// mode switched on) and the conversion factors of the chosen range. Empty when all went well.
+QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const MeasureSelection& sel)
 {
     if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
-        return fail(error->message());
-
-    ProbeLink link;
-    const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
+        return error->message();
     if (demo) {
         DemoMode = true;
         DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    } else if (const QString error = openPort(link, o); !error.isEmpty()) {
-        return fail(error);
+    } else if (QString error = openPort(link, o); !error.isEmpty()) {
+        return error;
     }
-
-    const MeasureSelection sel = SelectionFor(o.range, o.filter);
     if (const auto fault = ComputeConversionFactors(sel))
-        return fail(fault->message());
+        return fault->message();
+    return {};
+}
+
+int measure(QCoreApplication& app, const Options& o)
+{
+    ProbeLink link;
+    const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
+    const MeasureSelection sel = SelectionFor(o.range, o.filter);
+    if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
+        return fail(error);
+
     MeasurementCycle cycle(
         &link, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
@@ -448,20 +456,11 @@ int recordingSecondMs()
 
 int record(QCoreApplication& app, const Options& o)
 {
-    if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
-        return fail(error->message());
-
     ProbeLink link;
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
-    if (demo) {
-        DemoMode = true;
-        DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    } else if (const QString error = openPort(link, o); !error.isEmpty()) {
-        return fail(error);
-    }
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
-    if (const auto fault = ComputeConversionFactors(sel))
-        return fail(fault->message());
+    if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
+        return fail(error);
 
     // The header says what the boxes of the recording window would show.
     const auto durationIndex =
