@@ -132,24 +132,12 @@ int main(int argc, char** argv)
 
     // A program directory with the shipped files and the simulated probe bound to COM7.
     QTemporaryDir dir;
-    const QDir data(QCoreApplication::applicationDirPath());
-    for (const QString& name : data.entryList({QStringLiteral("KAVELO.*"), QStringLiteral("*.KFA")}, QDir::Files))
-        QFile::copy(data.filePath(name), dir.filePath(name));
-
     QProcess sim;
-    sim.setProgram(QStringLiteral(KAVELO_PROBE_SIM));
-    sim.setArguments({QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--x"), QStringLiteral("512"),
-                      QStringLiteral("--y"), QStringLiteral("300"), QStringLiteral("--z"), QStringLiteral("40")});
-    sim.start();
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+    const QString device = ProgramDirWithPacedProbe(dir.path(), sim);
+    if (device.isEmpty()) {
         std::fprintf(stderr, "bench_display: the simulated probe did not start\n");
         return 1;
     }
-    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
-    QFile bindings(dir.filePath(QStringLiteral("serialports.cfg")));
-    if (!bindings.open(QIODevice::WriteOnly) || bindings.write(("COM7 " + device + "\n").toUtf8()) < 0)
-        return 1;
-    bindings.close();
 
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::printf("display runs of %d s (platform %s)\n", seconds,

@@ -64,24 +64,11 @@ int main(int argc, char** argv)
         return 2;
 
     QTemporaryDir dir;
-    const QDir data(QCoreApplication::applicationDirPath());
-    for (const QString& name : data.entryList({QStringLiteral("KAVELO.*"), QStringLiteral("*.KFA")}, QDir::Files))
-        QFile::copy(data.filePath(name), dir.filePath(name));
-
     QProcess sim;
-    sim.setProgram(QStringLiteral(KAVELO_PROBE_SIM));
-    sim.setArguments({QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--x"), QStringLiteral("512"),
-                      QStringLiteral("--y"), QStringLiteral("300"), QStringLiteral("--z"), QStringLiteral("40")});
-    sim.start();
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) {
+    const QString device = ProgramDirWithPacedProbe(dir.path(), sim);
+    if (device.isEmpty()) {
         std::fprintf(stderr, "bench_soak: the simulated probe did not start\n");
         return 1;
-    }
-    const QString device = QString::fromUtf8(sim.readLine()).trimmed();
-    {
-        QFile bindings(dir.filePath(QStringLiteral("serialports.cfg")));
-        if (!bindings.open(QIODevice::WriteOnly) || bindings.write(("COM7 " + device + "\n").toUtf8()) < 0)
-            return 1;
     }
 
     frmSplash* splash = StartProgram(dir.path());

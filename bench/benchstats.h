@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QString>
 
 #include <algorithm>
 #include <vector>
@@ -36,3 +40,26 @@ inline double ResidentMB()
     const QList<QByteArray> fields = f.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
+
+#ifdef KAVELO_PROBE_SIM
+// A program directory `dir` with the shipped language and factor files, and the simulated probe
+// (`sim`, paced at 2400 baud, X 512, Y 300, Z 40) bound to COM7 there. The probe's device, or
+// empty when it could not be made.
+inline QString ProgramDirWithPacedProbe(const QString& dir, QProcess& sim)
+{
+    const QDir data(QCoreApplication::applicationDirPath());
+    for (const QString& name : data.entryList({QStringLiteral("KAVELO.*"), QStringLiteral("*.KFA")}, QDir::Files))
+        QFile::copy(data.filePath(name), QDir(dir).filePath(name));
+    sim.setProgram(QStringLiteral(KAVELO_PROBE_SIM));
+    sim.setArguments({QStringLiteral("--pace"), QStringLiteral("--quiet"), QStringLiteral("--x"), QStringLiteral("512"),
+                      QStringLiteral("--y"), QStringLiteral("300"), QStringLiteral("--z"), QStringLiteral("40")});
+    sim.start();
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000))
+        return {};
+    QString device = QString::fromUtf8(sim.readLine()).trimmed();
+    QFile bindings(QDir(dir).filePath(QStringLiteral("serialports.cfg")));
+    if (!bindings.open(QIODevice::WriteOnly) || bindings.write(("COM7 " + device + "\n").toUtf8()) < 0)
+        return {};
+    return device;
+}
+#endif

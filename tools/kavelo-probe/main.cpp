@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -254,6 +255,20 @@ QString openPort(ProbeLink& link, const Options& o)
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
+// A probe that misses a reply is told of once on standard error, not at every command.
+void WarnOnceOfSilence(ProbeLink& link, const QString& port)
+{
+    auto warned = std::make_shared<bool>(false);
+    QObject::connect(&link, &ProbeLink::replyTimedOut, [warned, port](const QByteArray& command) {
+        if (!*warned)
+            warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
+                     .arg(port)
+                     .arg(ProbeLink::ReplyTimeoutMs)
+                     .arg(QString::fromLatin1(command)));
+        *warned = true;
+    });
+}
+
 // What measuring and recording need first: the factor file, the probe's port opened (or demo
 // mode switched on) and the conversion factors of the chosen range. Empty when all went well.
 QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const MeasureSelection& sel)
@@ -290,15 +305,7 @@ int measure(QCoreApplication& app, const Options& o)
         else if (panel == 7)
             battery = text;
     });
-    bool warned = false;
-    QObject::connect(&link, &ProbeLink::replyTimedOut, [&](const QByteArray& command) {
-        if (!warned)
-            warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
-                     .arg(o.port)
-                     .arg(ProbeLink::ReplyTimeoutMs)
-                     .arg(QString::fromLatin1(command)));
-        warned = true;
-    });
+    WarnOnceOfSilence(link, o.port);
     bool warnedStale = false;
     QObject::connect(&link, &ProbeLink::staleInputDiscarded, [&] {
         if (!warnedStale)
@@ -558,15 +565,7 @@ int record(QCoreApplication& app, const Options& o)
             finish(0);
     });
 
-    bool warned = false;
-    QObject::connect(&link, &ProbeLink::replyTimedOut, [&](const QByteArray& command) {
-        if (!warned)
-            warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
-                     .arg(o.port)
-                     .arg(ProbeLink::ReplyTimeoutMs)
-                     .arg(QString::fromLatin1(command)));
-        warned = true;
-    });
+    WarnOnceOfSilence(link, o.port);
     QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
         if (finished)
             return;
