@@ -12,10 +12,10 @@
 #include "../tests/support/simprobe.h"
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "measurement/measurementcycle.h"
 #include "probe/commands.h"
 #include "probe/probelink.h"
-#include "shell/sharedstate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,14 +12,14 @@
 // Usage: bench_display [seconds] [runs]   (default 60 s, 3 runs of each, alternating; the
 // median is the figure). The window system is the one Qt picks (QT_QPA_PLATFORM=offscreen,
 // or a display such as Xvfb).
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
-#include "display/frmdisplay.h"
-#include "service/frmwanschluss.h"
+#include "app/startwindow.h"
+#include "display/displaywindow.h"
+#include "service/connectiontestwindow.h"
 
 #include "benchstats.h"
-#include "shell/settingsbar.h"
+#include "common/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,9 +52,9 @@ int Child(int argc, char** argv)
     const QString port = QString::fromLocal8Bit(argv[3]);
     const int seconds = std::atoi(argv[4]);
 
-    frmSplash* splash = StartProgram(programDir);
+    StartWindow* splash = StartProgram(programDir);
     splash->cmdSprache[0]->click();
-    MDIForm1* main = ProgramMainWindow();
+    MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
     QComboBox* ports = main->settingsBar()->cmbMessTyp;
@@ -66,7 +66,7 @@ int Child(int argc, char** argv)
     ports->setCurrentIndex(portIndex);
     main->connectionTestWindow()->Command1->click();
     main->imgMenu_Click(5);
-    frmDisplay* display = main->displayWindow();
+    DisplayWindow* display = main->displayWindow();
     if (!display)
         return 1;
 

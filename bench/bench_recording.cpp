@@ -8,11 +8,11 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_recording [hours]   (default 12)
 #include "benchstats.h"
 
-#include "app/mdiform1.h"
-#include "recording/frmaktmess.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "app/mainwindow.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "recording/recordingwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     env.clock = [&now] { return now; };
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
-    MDIForm1 main(env);
-    main.MDIForm_Load();
+    MainWindow main(env);
+    main.LoadMainWindow();
     main.resize(1280, 800);
     main.show();
     SettingsBar* bar = main.settingsBar();
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     bar->cmbMessMW->setCurrentIndex(2); // averaging 10
     main.imgMenu_Click(3);
     main.imgMenu_Click(5);
-    auto* r = qobject_cast<frmAktMess*>(main.modeWindow());
+    auto* r = qobject_cast<RecordingWindow*>(main.modeWindow());
     if (!r || !r->running()) {
         std::fprintf(stderr, "bench_recording: the recording did not start\n");
         return 1;

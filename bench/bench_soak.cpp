@@ -14,14 +14,14 @@
 //        (default 15 and 15; bench/soak.sh runs it and keeps a log)
 #include "benchstats.h"
 
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
-#include "display/frmdisplay.h"
+#include "app/startwindow.h"
+#include "common/settingsbar.h"
+#include "display/displaywindow.h"
 #include "probe/probelink.h"
-#include "recording/frmaktmess.h"
-#include "service/frmwanschluss.h"
-#include "shell/settingsbar.h"
+#include "recording/recordingwindow.h"
+#include "service/connectiontestwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,9 +71,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    frmSplash* splash = StartProgram(dir.path());
+    StartWindow* splash = StartProgram(dir.path());
     splash->cmdSprache[0]->click();
-    MDIForm1* main = ProgramMainWindow();
+    MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
     main->resize(1280, 800);
@@ -112,13 +112,13 @@ int main(int argc, char** argv)
         };
         waitFor([&] { return !main->probeLink()->busy(); });
         main->imgMenu_Click(5);
-        auto* r = qobject_cast<frmAktMess*>(main->modeWindow());
+        auto* r = qobject_cast<RecordingWindow*>(main->modeWindow());
         return r && waitFor([r] { return r->running(); });
     };
     const auto lastResultant = [&]() -> QString {
-        if (auto* r = qobject_cast<frmAktMess*>(main->modeWindow()))
+        if (auto* r = qobject_cast<RecordingWindow*>(main->modeWindow()))
             return r->lblErsatzFSt->text();
-        if (frmDisplay* d = main->displayWindow())
+        if (DisplayWindow* d = main->displayWindow())
             return d->lblErsatzFSt->text();
         return {};
     };

@@ -9,9 +9,9 @@
 //
 // Usage: bench_startup [runs]   (default 15). The window system is the one Qt picks
 // (QT_QPA_PLATFORM=offscreen, or a display such as Xvfb).
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/startwindow.h"
 
 #include "benchstats.h"
 
@@ -47,12 +47,12 @@ void WaitUntilOnScreen(QApplication& app, QWidget* window)
 int Child(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    frmSplash* splash = StartProgram(QCoreApplication::applicationDirPath());
+    StartWindow* splash = StartProgram(QCoreApplication::applicationDirPath());
     WaitUntilOnScreen(app, splash);
     const long long splashShown = MonotonicNs();
     const long long clicked = MonotonicNs();
     splash->cmdSprache[0]->click();
-    MDIForm1* main = ProgramMainWindow();
+    MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
     WaitUntilOnScreen(app, main);

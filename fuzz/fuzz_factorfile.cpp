@@ -5,7 +5,7 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 // to the same table, and no text holds a line break.
 #include "fuzzcheck.h"
 
-#include "shell/texttable.h"
+#include "common/texttable.h"
 
 #include <QStringDecoder>
 

@@ -2,8 +2,8 @@
 // header and values, or it is refused with a reason that names the file.
 #include "fuzzcheck.h"
 
+#include "common/sharedstate.h"
 #include "recording/recordingfiles.h"
-#include "shell/sharedstate.h"
 
 #include <cstdint>
 #include <variant>

@@ -2,7 +2,7 @@
 // again to the same numbers.
 #include "fuzzcheck.h"
 
-#include "shell/settingsfile.h"
+#include "common/settingsfile.h"
 
 #include <cstdint>
 

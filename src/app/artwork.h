@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/texttable.h"
+#include "common/texttable.h"
 
 #include <QPixmap>
 

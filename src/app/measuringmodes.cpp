@@ -1,8 +1,8 @@
 #include "app/measuringmodes.h"
 
-#include "display/frmdisplay.h"
-#include "grid/frmrfmess.h"
-#include "recording/frmaktmess.h"
+#include "display/displaywindow.h"
+#include "grid/gridwindow.h"
+#include "recording/recordingwindow.h"
 
 #include <array>
 
@@ -23,7 +23,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .stopsOnPortChange = true,
          .opensFiles = false,
          .savesFiles = false,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmDisplay(host); }},
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new DisplayWindow(host); }},
         {.menuIndex = 3,
          .measurementMode = 3,
          .title = QStringLiteral("Aufzeichnung"),
@@ -34,7 +34,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .stopsOnPortChange = true,
          .opensFiles = true,
          .savesFiles = true,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmAktMess(host); }},
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new RecordingWindow(host); }},
         {.menuIndex = 4,
          .measurementMode = 2,
          .title = QStringLiteral("Rastermessung 3x3"),
@@ -45,7 +45,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .stopsOnPortChange = false,
          .opensFiles = true,
          .savesFiles = true,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new frmRFMess(host); }},
+         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new GridWindow(host); }},
     }};
     return modes;
 }

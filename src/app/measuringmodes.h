@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/mainwindowhost.h"
+#include "common/mainwindowhost.h"
 
 #include <QList>
 #include <QString>

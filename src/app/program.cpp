@@ -1,22 +1,22 @@
 #include "app/program.h"
 
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
+#include "app/startwindow.h"
 
 #include <QApplication>
 
 namespace kavelo {
 
-frmSplash* StartProgram(const FileLocations& files)
+StartWindow* StartProgram(const FileLocations& files)
 {
-    auto* splash = new frmSplash(files);
+    auto* splash = new StartWindow(files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(splash, &frmSplash::showMainWindow, [files](const QString& notice) {
+    QObject::connect(splash, &StartWindow::showMainWindow, [files](const QString& notice) {
         MainWindowEnvironment environment;
         environment.files = files;
-        auto* window = new MDIForm1(std::move(environment));
+        auto* window = new MainWindow(std::move(environment));
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->MDIForm_Load();
+        window->LoadMainWindow();
         window->show();
         if (!notice.isEmpty())
             window->showNotice(notice);
@@ -26,10 +26,10 @@ frmSplash* StartProgram(const FileLocations& files)
     return splash;
 }
 
-MDIForm1* ProgramMainWindow()
+MainWindow* ProgramMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIForm1*>(w))
+        if (auto* m = qobject_cast<MainWindow*>(w))
             return m;
     return nullptr;
 }

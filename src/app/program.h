@@ -6,14 +6,14 @@
 
 namespace kavelo {
 
-class frmSplash;
-class MDIForm1;
+class StartWindow;
+class MainWindow;
 
 // Shows the start window for a program whose files lie where `files` says; the main window
 // follows on the user's choice. Both windows delete themselves when closed.
-frmSplash* StartProgram(const FileLocations& files);
+StartWindow* StartProgram(const FileLocations& files);
 
 // The main window once the start window has opened it; null before.
-MDIForm1* ProgramMainWindow();
+MainWindow* ProgramMainWindow();
 
 } // namespace kavelo

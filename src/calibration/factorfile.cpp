@@ -1,10 +1,10 @@
 #include "calibration/factorfile.h"
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
-#include "shell/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

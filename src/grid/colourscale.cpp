@@ -1,6 +1,6 @@
 #include "grid/colourscale.h"
 
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 #include <algorithm>
 #include <cmath>

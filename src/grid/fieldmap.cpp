@@ -1,7 +1,7 @@
 #include "grid/fieldmap.h"
 
+#include "common/sharedstate.h"
 #include "measurement/displayformat.h"
-#include "shell/sharedstate.h"
 
 #include <QSemaphore>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "measurement/displayformat.h"
 
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "measurement/measurementcycle.h"
 
+#include "common/sharedstate.h"
 #include "probe/commands.h"
 #include "probe/probelink.h"
-#include "shell/sharedstate.h"
 
 #include <cmath>
 

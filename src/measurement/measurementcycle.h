@@ -1,9 +1,9 @@
 #pragma once
 
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
 #include "measurement/statustexts.h"
 #include "probe/demo.h"
-#include "shell/settingsbar.h"
 
 #include <QObject>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "notes/notedialog.h"
 
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/twips.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

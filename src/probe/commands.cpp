@@ -1,7 +1,7 @@
 #include "probe/commands.h"
 
 #include "calibration/factors.h"
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 namespace kavelo {
 

@@ -1,9 +1,9 @@
 #include "probe/portselection.h"
 
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "recording/chart.h"
 
+#include "common/sharedstate.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"
-#include "shell/sharedstate.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "recording/recordingfiles.h"
 
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
 
 #include <QDir>
 #include <QFileInfo>

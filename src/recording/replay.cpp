@@ -1,6 +1,6 @@
 #include "recording/replay.h"
 
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 namespace kavelo {
 

@@ -1,6 +1,6 @@
 #include "service/factorboxes.h"
 
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 namespace kavelo {
 

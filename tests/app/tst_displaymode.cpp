@@ -5,17 +5,17 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/startwindow.h"
 #include "calibration/factors.h"
-#include "display/frmdisplay.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "display/displaywindow.h"
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
-#include "service/frmwanschluss.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "service/connectiontestwindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -47,14 +47,14 @@ QStringList Repeated(const QStringList& list, int times)
 }
 
 // One cycle and one label refresh, as the two timers would run them.
-void RunCycle(frmDisplay* d)
+void RunCycle(DisplayWindow* d)
 {
     d->Timer2_Timer();
     QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, 20000));
     d->Timer1_Timer();
 }
 
-QStringList Values(const frmDisplay* d)
+QStringList Values(const DisplayWindow* d)
 {
     return {d->lblErsatzFSt->text(), d->lblxWert->text(), d->lblyWert->text(), d->lblzWert->text()};
 }
@@ -79,15 +79,15 @@ private Q_SLOTS:
     // The user's way from the start window to a demo run and back to a stopped display.
     void demoRunFromStartToStop()
     {
-        QPointer<frmSplash> splash = StartProgram(m_dir->path());
+        QPointer<StartWindow> splash = StartProgram(m_dir->path());
         QTest::mouseClick(splash->cmdSprache[0], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
-        MDIForm1* w = ProgramMainWindow();
+        MainWindow* w = ProgramMainWindow();
         QVERIFY(w && w->isVisible());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
 
         // The connection test is the first child; no mode yet, so nothing to copy or print.
-        frmWAnschluss* test = w->connectionTestWindow();
+        ConnectionTestWindow* test = w->connectionTestWindow();
         QVERIFY(test && test->isVisible());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         QVERIFY(!w->mnuDrucken->isEnabled() && !w->imgMenu[5]->isEnabled());
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(test->Command1, Qt::LeftButton);
         QCOMPARE(MeasurementMode, 4);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QVERIFY(d && d->isVisible());
         QTRY_VERIFY(!w->connectionTestWindow());
         QCOMPARE(d->lblWindow->text(), "Display");
@@ -163,7 +163,7 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessBereich->setCurrentIndex(range);
         w->settingsBar()->cmbMessFilter->setCurrentIndex(filter);
         w->imgMenu_Click(1);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QTRY_VERIFY(!w->probeLink()->busy());
         m_sim.clearCommands();
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         auto w = probeWindow();
         QVERIFY(pacedProbeWithOwnValues());
-        QPointer<frmWAnschluss> test = w->connectionTestWindow();
+        QPointer<ConnectionTestWindow> test = w->connectionTestWindow();
         QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton);
         QTRY_VERIFY(!w->probeLink()->busy());
         QTest::mouseClick(test->Command1, Qt::LeftButton);
@@ -284,7 +284,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QVERIFY(d->running());
         m_now = QDateTime(QDate(2026, 12, 16), QTime(1, 59, 59));
         d->Timer3_Timer();
@@ -312,7 +312,7 @@ private Q_SLOTS:
     void modeChoiceEndsAnActiveConnectionTest()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        QPointer<frmWAnschluss> test = w->connectionTestWindow();
+        QPointer<ConnectionTestWindow> test = w->connectionTestWindow();
         QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton); // demo: the test is active at once
         QVERIFY(ConnectionTestActive);
         w->mnuDisplay->trigger();
@@ -334,7 +334,7 @@ private Q_SLOTS:
         auto w = probeWindow();
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QTRY_VERIFY(d->running());
         QVERIFY(m_sim.control("x 500"));
         RunCycle(d);
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(back.devicePath(), link));
         if (way == "test") {
             w->mnuAnschluss_Click();
-            frmWAnschluss* test = w->connectionTestWindow();
+            ConnectionTestWindow* test = w->connectionTestWindow();
             QVERIFY(test);
             test->cmdAnschluss_Click();
             QTRY_VERIFY(!test->testRunning());
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x 500"));
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QTRY_VERIFY(d->running());
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
@@ -491,7 +491,7 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
         QCOMPARE(d->lblxWert->text(), "50,0 V/m");
@@ -551,7 +551,7 @@ private Q_SLOTS:
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, lines 9 and 11"), qPrintable(notices.first()));
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         QVERIFY(!d->running());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
         QVERIFY(w->imgMenu[5]->isEnabled());
@@ -569,7 +569,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         RunCycle(d);
         d->Unload();
         QVERIFY(!d->cycle());
@@ -622,7 +622,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
         return LoadedMainWindow(
             m_dir->path(), devices, [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
@@ -638,9 +638,9 @@ private:
     }
 
     // Three cycles of a running display show the probe's own values in every place.
-    void checkOwnValues(MDIForm1* w)
+    void checkOwnValues(MainWindow* w)
     {
-        frmDisplay* d = w->displayWindow();
+        DisplayWindow* d = w->displayWindow();
         for (int i = 0; i < 3; ++i) {
             RunCycle(d);
             QCOMPARE(Values(d), (QStringList{"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}));
@@ -654,7 +654,7 @@ private:
     }
 
     // A main window with the simulated probe as COM7, selected.
-    std::unique_ptr<MDIForm1> probeWindow()
+    std::unique_ptr<MainWindow> probeWindow()
     {
         return ProbeMainWindow(
             m_sim, m_dir->path(), [this] { return m_now; }, [this](QString* why) { return m_printer(why); });

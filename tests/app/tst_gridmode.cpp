@@ -5,17 +5,17 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "grid/fieldmap.h"
-#include "grid/frmrfmess.h"
+#include "grid/gridwindow.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
 #include "platform/lineshape.h"
 #include "probe/probelink.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,13 +34,13 @@ namespace {
 
 const QStringList ReadingCommands{"MX", "MY", "MZ", "RS", "MB"};
 
-QStringList Column(const frmRFMess* g, int point)
+QStringList Column(const GridWindow* g, int point)
 {
     const GridPointTexts t = g->pointTexts(point);
     return {t[0], t[1], t[2], t[3]};
 }
 
-QStringList AllTexts(const frmRFMess* g)
+QStringList AllTexts(const GridWindow* g)
 {
     QStringList all;
     for (int k = 1; k <= 9; ++k)
@@ -49,7 +49,7 @@ QStringList AllTexts(const frmRFMess* g)
 }
 
 // Fills the value table with whole numbers as the file reader would.
-void FillTable(frmRFMess* g, const std::array<QString, 9>& resultants)
+void FillTable(GridWindow* g, const std::array<QString, 9>& resultants)
 {
     for (std::size_t k = 1; k <= 9; ++k) {
         g->lblGes[k]->setText(resultants[k - 1]);
@@ -60,7 +60,7 @@ void FillTable(frmRFMess* g, const std::array<QString, 9>& resultants)
 }
 
 // One reading at point k, chosen by moving the mouse onto its label.
-void ReadAt(frmRFMess* g, int k)
+void ReadAt(GridWindow* g, int k)
 {
     QTest::mouseMove(g->lblMessPunkt[std::size_t(k)]);
     QCOMPARE(g->selectedPoint(), k);
@@ -74,7 +74,7 @@ bool CentredOn(const QWidget* cursor, const QWidget* label)
     return std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5;
 }
 
-bool MapIsEmpty(frmRFMess* g)
+bool MapIsEmpty(GridWindow* g)
 {
     QImage white(g->picRF->picture().size(), QImage::Format_RGB32);
     white.fill(Qt::white);
@@ -411,10 +411,10 @@ private Q_SLOTS:
     }
 
 private:
-    frmRFMess* grid(MDIForm1* w) { return dynamic_cast<frmRFMess*>(w->measuringWindow()); }
+    GridWindow* grid(MainWindow* w) { return dynamic_cast<GridWindow*>(w->measuringWindow()); }
 
     // The main window's save command with a place typed into the note, then its save button.
-    void saveThroughNote(MDIForm1* w, const QString& place)
+    void saveThroughNote(MainWindow* w, const QString& place)
     {
         QTimer::singleShot(0, [place] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
@@ -427,14 +427,14 @@ private:
         w->mnuSpeichern->trigger();
     }
 
-    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
         return LoadedMainWindow(
             m_dir->path(), devices, [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
             [this](QString* why) { return m_printer(why); });
     }
 
-    std::unique_ptr<MDIForm1> probeWindow()
+    std::unique_ptr<MainWindow> probeWindow()
     {
         return ProbeMainWindow(
             m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },

@@ -7,15 +7,15 @@
 // --save (see ChildMain).
 #include "../support/filelines.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "calibration/factorfile.h"
+#include "common/settingsbar.h"
+#include "common/settingsfile.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "grid/gridfile.h"
-#include "recording/frmaktmess.h"
 #include "recording/recordingfiles.h"
-#include "shell/settingsbar.h"
-#include "shell/settingsfile.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "recording/recordingwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,8 +136,8 @@ int RecordChild(int argc, char** argv)
     env.clock = [&now] { return now; };
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
-    MDIForm1 main(env);
-    main.MDIForm_Load();
+    MainWindow main(env);
+    main.LoadMainWindow();
     main.show();
     SettingsBar* bar = main.settingsBar();
     bar->cmbMessTyp->setCurrentIndex(0);
@@ -145,7 +145,7 @@ int RecordChild(int argc, char** argv)
     bar->cmbMessDT->setCurrentIndex(0); // 1 sec
     main.imgMenu_Click(3);
     main.imgMenu_Click(5);
-    auto* r = qobject_cast<frmAktMess*>(main.modeWindow());
+    auto* r = qobject_cast<RecordingWindow*>(main.modeWindow());
     if (!r || !r->running())
         return 3;
     for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})

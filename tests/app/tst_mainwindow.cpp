@@ -1,15 +1,15 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/startwindow.h"
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -31,10 +31,10 @@ using namespace kavelo;
 
 namespace {
 
-MDIForm1* MainWindow()
+MainWindow* MainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MDIForm1*>(w); m && m->isVisible())
+        if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible())
             return m;
     return nullptr;
 }
@@ -48,13 +48,13 @@ QStringList Entries(const QComboBox* box)
 }
 
 // A loaded main window without serial ports.
-std::unique_ptr<MDIForm1> LoadedWindow(const QString& programDir)
+std::unique_ptr<MainWindow> LoadedWindow(const QString& programDir)
 {
     MainWindowEnvironment env;
     env.files = programDir;
     env.devices = SerialDeviceMap();
-    auto w = std::make_unique<MDIForm1>(env);
-    w->MDIForm_Load();
+    auto w = std::make_unique<MainWindow>(env);
+    w->LoadMainWindow();
     w->show();
     return w;
 }
@@ -78,13 +78,13 @@ private Q_SLOTS:
         auto dir = ProgramDir();
         Write(dir->filePath("KAVELO.EN"), "; test\r\n   1 \"File\"\r\n  12 \"Start\"\r\n  12 \"Begin\"\r\n"
                                           "  19 \"Wideband\"\r\n  24 \"Port\"\r\n");
-        QPointer<frmSplash> splash = StartProgram(dir->path());
+        QPointer<StartWindow> splash = StartProgram(dir->path());
         QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
         QVERIFY(!splash->cmdSprache[2]->isVisible() && !splash->cmdSprache[4]->isVisible());
         QTest::mouseClick(splash->cmdSprache[1], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MDIForm1* w = MainWindow();
+        MainWindow* w = MainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuDatei->title(), "File");
         QCOMPARE(w->mnuMessStart->text(), "Begin"); // the later line wins
@@ -110,14 +110,14 @@ private Q_SLOTS:
         QFETCH(bool, notice);
         auto dir = ProgramDir();
         QVERIFY(QFile::remove(dir->filePath("KAVELO.SP")));
-        QPointer<frmSplash> splash = StartProgram(dir->path());
+        QPointer<StartWindow> splash = StartProgram(dir->path());
         if (button < 0)
             QTest::mouseClick(splash->Label2, Qt::LeftButton);
         else
             QTest::mouseClick(splash->cmdSprache[std::size_t(button)], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MDIForm1* w = MainWindow();
+        MainWindow* w = MainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuMessStart->text(), "Start Messung");
         QCOMPARE(w->Command1->text(), "Messung");
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void keyPressEndsWithoutMainWindow()
     {
         auto dir = ProgramDir();
-        QPointer<frmSplash> splash = StartProgram(dir->path());
+        QPointer<StartWindow> splash = StartProgram(dir->path());
         QTest::keyClick(splash->cmdSprache[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
         QVERIFY(!MainWindow());
@@ -154,8 +154,8 @@ private Q_SLOTS:
                                        {"\\Device\\VCP0", "COM5", "/dev/ttyUSB0"},
                                        {"\\Device\\Serial33", "COM34", "/dev/ttyS33"}});
         env.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0, 5)); };
-        MDIForm1 w(env);
-        w.MDIForm_Load();
+        MainWindow w(env);
+        w.LoadMainWindow();
 
         const SettingsBar* bar = w.settingsBar();
         QCOMPARE(Entries(bar->cmbMessTyp), (QStringList{"Demo", "COM1", "COM5"}));
@@ -194,8 +194,8 @@ private Q_SLOTS:
         env.files = dir->path();
         env.devices = SerialDeviceMap();
         env.endProgram = [&ended] { ++ended; };
-        auto* w = new MDIForm1(env);
-        w->MDIForm_Load();
+        auto* w = new MainWindow(env);
+        w->LoadMainWindow();
         w->show();
         QPointer<QMdiSubWindow> first = w->mdiArea()->addSubWindow(new QWidget);
         QPointer<QMdiSubWindow> second = w->mdiArea()->addSubWindow(new QWidget);

@@ -8,14 +8,14 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
+#include "common/settingsbar.h"
 #include "measurement/measurementcycle.h"
 #include "probe/probelink.h"
-#include "recording/frmaktmess.h"
 #include "recording/recordingfiles.h"
-#include "service/frmwanschluss.h"
-#include "service/frmwtest.h"
-#include "shell/settingsbar.h"
+#include "recording/recordingwindow.h"
+#include "service/connectiontestwindow.h"
+#include "service/diagnosispanel.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -161,7 +161,7 @@ private Q_SLOTS:
             w->imgMenu_Click(3);
             QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
             w->imgMenu_Click(5);
-            auto* r = qobject_cast<frmAktMess*>(w->modeWindow());
+            auto* r = qobject_cast<RecordingWindow*>(w->modeWindow());
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
@@ -187,12 +187,12 @@ private Q_SLOTS:
             QVERIFY(!r->running());
         } else if (window == QLatin1String("connection test")) {
             w->mnuAnschluss_Click();
-            frmWAnschluss* t = w->connectionTestWindow();
+            ConnectionTestWindow* t = w->connectionTestWindow();
             QVERIFY(t);
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            QSignalSpy finished(t, &frmWAnschluss::testFinished);
+            QSignalSpy finished(t, &ConnectionTestWindow::testFinished);
             t->cmdAnschluss->click();
             QVERIFY(finished.wait(ConnectionTestTimeoutMs * 5));
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
@@ -203,9 +203,9 @@ private Q_SLOTS:
             QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {
             w->mnuTest_Click();
-            frmWTest* d = w->diagnosisWindow();
+            DiagnosisPanel* d = w->diagnosisWindow();
             QVERIFY(d);
-            QSignalSpy finished(d, &frmWTest::commandFinished);
+            QSignalSpy finished(d, &DiagnosisPanel::commandFinished);
             d->Command19->click();
             QVERIFY(finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 5));
             for (const QString& c : controls)
@@ -257,14 +257,14 @@ private Q_SLOTS:
         env.clock = [&now] { return now; };
         env.monotonicClock = [&mono] { return mono; };
         env.endProgram = [] {};
-        auto w = std::make_unique<MDIForm1>(env);
-        w->MDIForm_Load();
+        auto w = std::make_unique<MainWindow>(env);
+        w->LoadMainWindow();
         w->show();
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
         w->imgMenu_Click(3);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         w->imgMenu_Click(5);
-        auto* r = qobject_cast<frmAktMess*>(w->modeWindow());
+        auto* r = qobject_cast<RecordingWindow*>(w->modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})

@@ -6,15 +6,15 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
-#include "recording/frmaktmess.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "recording/recordingwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ private Q_SLOTS:
         bar->cmbMessDT->setCurrentIndex(3); // 10 sec
         w->imgMenu_Click(3);
         QCOMPARE(MeasurementMode, 3);
-        frmAktMess* r = recording(w.get());
+        RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->lblWindow->text(), u"Aufzeichnung"_s);
         QVERIFY(r->chkProtokoll->isChecked() && r->lblZeit->isVisibleTo(r));
@@ -142,7 +142,7 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
         w->imgMenu_Click(3);
         w->imgMenu_Click(5);
-        frmAktMess* r = recording(w.get());
+        RecordingWindow* r = recording(w.get());
         QVERIFY(r->running());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
         w->cmbMessTyp_Click();
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         m_sim.clearCommands();
         w->imgMenu_Click(5);
-        frmAktMess* r = recording(w.get());
+        RecordingWindow* r = recording(w.get());
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         // The test runs the steps itself: the waits for the probe must not let the timers in.
         for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
@@ -215,7 +215,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
         w->imgMenu_Click(3);
-        frmAktMess* r = recording(w.get());
+        RecordingWindow* r = recording(w.get());
         r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
         QVERIFY(w->tlbReplay->isEnabled());
         w->tlbReplay->trigger();
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(!w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
-        const QStringList filters = MDIForm1::PictureFilters();
+        const QStringList filters = MainWindow::PictureFilters();
         QImage pictures[2];
         for (int k = 0; k < 4; ++k) {
             const int scale = k % 2 == 0 ? 1 : 2;
@@ -260,9 +260,9 @@ private Q_SLOTS:
     }
 
 private:
-    static frmAktMess* recording(MDIForm1* w) { return qobject_cast<frmAktMess*>(w->modeWindow()); }
+    static RecordingWindow* recording(MainWindow* w) { return qobject_cast<RecordingWindow*>(w->modeWindow()); }
 
-    std::unique_ptr<MDIForm1> loadedWindow(const SerialDeviceMap& devices)
+    std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
         MainWindowEnvironment env;
         env.files = m_dir->path();
@@ -276,14 +276,14 @@ private:
         };
         env.endProgram = [] {};
         env.printer = [this](QString* why) { return m_printer(why); };
-        auto w = std::make_unique<MDIForm1>(env);
-        w->MDIForm_Load();
+        auto w = std::make_unique<MainWindow>(env);
+        w->LoadMainWindow();
         w->show();
         return w;
     }
 
     // The recording's timers second by second, both clocks moving.
-    void runSeconds(frmAktMess* r, int seconds)
+    void runSeconds(RecordingWindow* r, int seconds)
     {
         for (int s = 1; s <= seconds && r->running(); ++s) {
             for (int half = 0; half < 2; ++half) {

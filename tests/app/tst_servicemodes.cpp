@@ -2,14 +2,14 @@
 // panel as the menu opens them, and what a mode choice or the end does with them.
 #include "../support/windowtest.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "calibration/factorfile.h"
-#include "display/frmdisplay.h"
-#include "service/frmkalibf.h"
-#include "service/frmwtest.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "display/displaywindow.h"
+#include "service/calibrationeditor.h"
+#include "service/diagnosispanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,26 +25,27 @@ class TestServiceModes : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<MDIForm1> m_main;
+    std::unique_ptr<MainWindow> m_main;
     int m_ends = 0;
 
-    MDIForm1* loadedMain(const SerialDeviceMap& devices = SerialDeviceMap())
+    MainWindow* loadedMain(const SerialDeviceMap& devices = SerialDeviceMap())
     {
         MainWindowEnvironment env;
         env.files = m_dir->path();
         env.devices = devices;
         env.endProgram = [this] { ++m_ends; };
-        m_main = std::make_unique<MDIForm1>(env);
-        m_main->MDIForm_Load();
+        m_main = std::make_unique<MainWindow>(env);
+        m_main->LoadMainWindow();
         m_main->show();
         return m_main.get();
     }
 
     // Opens the editor from the menu; its questions are answered with `answer`.
-    frmKalibF* openEditor(frmKalibF::LeaveAnswer answer = frmKalibF::LeaveAnswer::Cancel, int* asked = nullptr)
+    CalibrationEditor* openEditor(CalibrationEditor::LeaveAnswer answer = CalibrationEditor::LeaveAnswer::Cancel,
+                                  int* asked = nullptr)
     {
         m_main->mnuAnwKalib->trigger();
-        frmKalibF* editor = m_main->calibrationWindow();
+        CalibrationEditor* editor = m_main->calibrationWindow();
         if (editor) {
             editor->confirmSave = [](const QString&, const QString&) { return true; };
             editor->askUnsaved = [answer, asked](const QString&) {
@@ -76,14 +77,14 @@ private Q_SLOTS:
 
     void calibrationEditorFromTheMenu()
     {
-        MDIForm1* main = loadedMain();
+        MainWindow* main = loadedMain();
         QVERIFY(main->mnuAnwKalib->isEnabled());
         // A display run in demo mode, which the editor replaces.
         main->imgMenu_Click(1);
         main->imgMenu_Click(5);
         QVERIFY(main->displayWindow() && main->displayWindow()->running());
 
-        QPointer<frmKalibF> editor = openEditor();
+        QPointer<CalibrationEditor> editor = openEditor();
         QVERIFY(editor);
         QCOMPARE(MeasurementMode, 5);
         QTRY_VERIFY(!main->displayWindow());
@@ -96,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(editor->imgMessage->isVisible());
 
         // The menu entry again: a fresh editor that reads the file again.
-        QPointer<frmKalibF> again = openEditor();
+        QPointer<CalibrationEditor> again = openEditor();
         QVERIFY(again && again != editor);
         QTRY_VERIFY(editor.isNull());
     }
@@ -107,19 +108,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("switched");
         QTest::addColumn<bool>("written");
-        QTest::newRow("save") << int(frmKalibF::LeaveAnswer::Save) << true << true;
-        QTest::newRow("discard") << int(frmKalibF::LeaveAnswer::Discard) << true << false;
-        QTest::newRow("cancel") << int(frmKalibF::LeaveAnswer::Cancel) << false << false;
+        QTest::newRow("save") << int(CalibrationEditor::LeaveAnswer::Save) << true << true;
+        QTest::newRow("discard") << int(CalibrationEditor::LeaveAnswer::Discard) << true << false;
+        QTest::newRow("cancel") << int(CalibrationEditor::LeaveAnswer::Cancel) << false << false;
     }
     void unsavedEditsOnAModeChoice()
     {
         QFETCH(int, answer);
         QFETCH(bool, switched);
         QFETCH(bool, written);
-        MDIForm1* main = loadedMain();
+        MainWindow* main = loadedMain();
         main->imgMenu_Click(1);
         int asked = 0;
-        QPointer<frmKalibF> editor = openEditor(frmKalibF::LeaveAnswer(answer), &asked);
+        QPointer<CalibrationEditor> editor = openEditor(CalibrationEditor::LeaveAnswer(answer), &asked);
         const QString file = m_dir->filePath(QString::fromLatin1(CurrentFactorFileName));
         const QByteArray before = ReadAll(file);
 
@@ -129,7 +130,7 @@ private Q_SLOTS:
         editor = main->calibrationWindow();
         editor->askUnsaved = [answer, &asked](const QString&) {
             ++asked;
-            return frmKalibF::LeaveAnswer(answer);
+            return CalibrationEditor::LeaveAnswer(answer);
         };
 
         editor->txtMessBereichsKalF[2]->setText(QStringLiteral("0,5"));
@@ -147,12 +148,12 @@ private Q_SLOTS:
     // "Diagnose" selects the first port, whose change handler enables port, range and filter.
     void diagnosisFromTheMenu()
     {
-        MDIForm1* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
+        MainWindow* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
         QVERIFY(main->mnuTest->isEnabled());
         main->imgMenu_Click(1);
         main->imgMenu_Click(5);
         main->mnuTest->trigger();
-        frmWTest* panel = main->diagnosisWindow();
+        DiagnosisPanel* panel = main->diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(MeasurementMode, 6);
         QTRY_VERIFY(!main->displayWindow());
@@ -171,9 +172,9 @@ private Q_SLOTS:
 
     void diagnosisWithoutAPort()
     {
-        MDIForm1* main = loadedMain();
+        MainWindow* main = loadedMain();
         main->mnuTest->trigger();
-        frmWTest* panel = main->diagnosisWindow();
+        DiagnosisPanel* panel = main->diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
         QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
@@ -183,16 +184,16 @@ private Q_SLOTS:
 
     void unsavedEditsAtTheEnd()
     {
-        MDIForm1* main = loadedMain();
+        MainWindow* main = loadedMain();
         int asked = 0;
-        frmKalibF* editor = openEditor(frmKalibF::LeaveAnswer::Cancel, &asked);
+        CalibrationEditor* editor = openEditor(CalibrationEditor::LeaveAnswer::Cancel, &asked);
         editor->txtMessFilterKalF[0]->setText(QStringLiteral("2"));
         main->Exitus();
         QCOMPARE(asked, 1);
         QCOMPARE(m_ends, 0);
         QVERIFY(main->isVisible());
 
-        editor->askUnsaved = [](const QString&) { return frmKalibF::LeaveAnswer::Discard; };
+        editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
         main->Exitus();
         QCOMPARE(m_ends, 1);
     }

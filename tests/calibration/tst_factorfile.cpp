@@ -1,6 +1,6 @@
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
+#include "common/sharedstate.h"
 #include "grid/colourscale.h"
-#include "shell/sharedstate.h"
 
 #include <QtTest>
 

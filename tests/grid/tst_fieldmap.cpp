@@ -1,5 +1,5 @@
+#include "common/sharedstate.h"
 #include "grid/fieldmap.h"
-#include "shell/sharedstate.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -2,11 +2,11 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
 #include "measurement/measurementcycle.h"
 #include "measurement/statustexts.h"
 #include "probe/probelink.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The display window's text and geometry rules: shares, value labels, overflow.
+#include "common/sharedstate.h"
 #include "measurement/displayformat.h"
-#include "shell/sharedstate.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The note dialogs of the recording and the grid: layout, captions, "Heute", no line break in the comment,
 // save and close, texts kept while hidden and emptied by a discard.
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,11 +3,11 @@
 // once, says why, and changes nothing.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
+#include "common/settingsbar.h"
+#include "common/settingsfile.h"
+#include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/serialdevicemap.h"
-#include "shell/settingsbar.h"
-#include "shell/settingsfile.h"
-#include "shell/texttable.h"
 
 #include <QComboBox>
 #include <QDir>

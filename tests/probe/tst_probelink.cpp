@@ -1,11 +1,11 @@
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
 #include "../support/simprobe.h"
 
+#include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
-#include "shell/sharedstate.h"
 
 #include <QElapsedTimer>
 #include <QHash>

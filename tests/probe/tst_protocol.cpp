@@ -1,9 +1,9 @@
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
 #include "probe/protocol.h"
-#include "shell/sharedstate.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The time chart without a window: labels and their places, the moving average, the segment
 // test, background modes, and drawing by pixel column against drawing every segment.
+#include "common/sharedstate.h"
 #include "recording/chart.h"
-#include "shell/sharedstate.h"
 
 #include <QImage>
 #include <QPainter>

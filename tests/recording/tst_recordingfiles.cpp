@@ -2,9 +2,9 @@
 // lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"
 
+#include "common/sharedstate.h"
 #include "recording/recordingfiles.h"
 #include "recording/replay.h"
-#include "shell/sharedstate.h"
 
 #include <QDir>
 #include <QFile>

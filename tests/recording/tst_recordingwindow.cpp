@@ -5,11 +5,11 @@
 #include "../support/filelines.h"
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
-#include "recording/frmaktmess.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "recording/recordingwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void elementsAfterLoad()
     {
-        frmAktMess* w = loaded(0, 0, 1);
+        RecordingWindow* w = loaded(0, 0, 1);
         QCOMPARE(w->size(), QSize(894, 648));
         QCOMPARE(w->Picture1->size(), QSize(759, 637));
         QCOMPARE(w->Picture1->image().size(), QSize(759, 637));
@@ -112,8 +112,8 @@ private Q_SLOTS:
         QFETCH(int, interval);
         QFETCH(int, points);
         QFETCH(int, lines);
-        frmAktMess* w = started(1, interval, 0);
-        QCOMPARE(w->Timer6->interval(), frmAktMess::ProtocolIntervalsMs[std::size_t(interval)]);
+        RecordingWindow* w = started(1, interval, 0);
+        QCOMPARE(w->Timer6->interval(), RecordingWindow::ProtocolIntervalsMs[std::size_t(interval)]);
         const int seconds = runSeconds(w, 200);
         QCOMPARE(seconds, 120); // the duration ends it
         QVERIFY(!w->running());
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void acrossMidnightEndsAfterItsDuration()
     {
         m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 0)));
-        frmAktMess* w = started(1, 0, 0);
+        RecordingWindow* w = started(1, 0, 0);
         const int seconds = runSeconds(w, 400, [this](int s) {
             if (s == 90) // and a clock set back by hand changes nothing either
                 m_host->setNow(m_host->now().addSecs(-3600));
@@ -152,7 +152,7 @@ private Q_SLOTS:
     void displayStepAndOverflow()
     {
         DemoMode = false; // the values come from the cycle; no cycle runs here
-        frmAktMess* w = loaded(1, 0, 0);
+        RecordingWindow* w = loaded(1, 0, 0);
         m_host->panels[4] = u"500"_s;
         w->Timer1_Timer();
         QCOMPARE(w->lblErsatzFSt->text(), u"0,0 V/m"_s);
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void demoValuesReachLabelsChartAndProtocol()
     {
-        frmAktMess* w = started(2, 0, 0); // 10 V/m: two decimals
+        RecordingWindow* w = started(2, 0, 0); // 10 V/m: two decimals
         runSeconds(w, 5);
         QVERIFY(w->running());
         QVERIFY(w->lblErsatzFSt->text().endsWith(u" V/m"_s));
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void curveCheckBoxesAndChartOptions()
     {
-        frmAktMess* w = started(1, 0, 0);
+        RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 30);
         w->Timer4_Timer();
         const QColor orange(255, 128, 0);
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
     void highlightOfTheOptionsPanel()
     {
-        frmAktMess* w = loaded(0, 0, 0);
+        RecordingWindow* w = loaded(0, 0, 0);
         w->show();
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(w->lblKurve2[2], &enter);
@@ -252,7 +252,7 @@ private Q_SLOTS:
     void protocolThatCannotBeCreatedIsToldOnce()
     {
         m_host->locations = m_dir.filePath(u"missing-folder"_s);
-        frmAktMess* w = started(0, 0, 0);
+        RecordingWindow* w = started(0, 0, 0);
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY2(m_host->notices[0].contains(u"Protokoll.tmp"_s), qPrintable(m_host->notices[0]));
         runSeconds(w, 10);
@@ -270,7 +270,7 @@ private Q_SLOTS:
 
     void noteButtonShowsTheNoteWithoutSave()
     {
-        frmAktMess* w = started(0, 0, 0);
+        RecordingWindow* w = started(0, 0, 0);
         QVERIFY(w->cmdInfo->isEnabled());
         bool saveShown = true;
         QTimer::singleShot(0, w, [&] {
@@ -286,7 +286,7 @@ private Q_SLOTS:
 
     void saveThroughTheNote()
     {
-        frmAktMess* w = started(1, 3, 0);
+        RecordingWindow* w = started(1, 3, 0);
         runSeconds(w, 200);
         QVERIFY(!w->running());
         // A selection changed after the stop goes into the header.
@@ -318,7 +318,7 @@ private Q_SLOTS:
 
     void failedSaveSaysWhyAndKeepsTheNoteOpen()
     {
-        frmAktMess* w = started(1, 0, 0);
+        RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 3);
         w->StopMessung();
         m_host->saveFileName = m_dir.filePath(u"no-such-folder/messung.dat"_s);
@@ -343,7 +343,7 @@ private Q_SLOTS:
     // note read-only, the chart options as for a recording; no save, the open command stays.
     void openShowsASavedRecording()
     {
-        frmAktMess* w = loaded(0, 0, 0);
+        RecordingWindow* w = loaded(0, 0, 0);
         QStringList asked;
         w->dialogs.openFileName = [&asked](QWidget*, const QString& title, const QString& folder) {
             asked = {title, folder};
@@ -399,7 +399,7 @@ private Q_SLOTS:
             QFile empty(file);
             QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
         }
-        frmAktMess* w = started(0, 0, 0);
+        RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 3);
         w->StopMessung();
         NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
@@ -407,7 +407,7 @@ private Q_SLOTS:
         w->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
         w->dialogs.askUnsaved = [&askedToSave](QWidget*, const QString&) {
             askedToSave = true;
-            return frmAktMess::UnsavedAnswer::Discard;
+            return RecordingWindow::UnsavedAnswer::Discard;
         };
         w->openMeasurement();
         QCOMPARE(m_host->notices.size(), 1);
@@ -424,7 +424,7 @@ private Q_SLOTS:
     // A running recording is not disturbed: the open command is refused with a message.
     void openWhileRecordingIsRefused()
     {
-        frmAktMess* w = started(0, 0, 0);
+        RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 2);
         bool dialogShown = false;
         w->dialogs.openFileName = [&dialogShown](QWidget*, const QString&, const QString&) {
@@ -442,11 +442,11 @@ private Q_SLOTS:
     // shows the file; once saved, nobody asks.
     void unsavedRecordingIsAskedAbout()
     {
-        frmAktMess* w = started(0, 0, 0);
+        RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 3);
         w->StopMessung();
         QVERIFY(w->hasUnsavedRecording());
-        frmAktMess::UnsavedAnswer answer = frmAktMess::UnsavedAnswer::Cancel;
+        RecordingWindow::UnsavedAnswer answer = RecordingWindow::UnsavedAnswer::Cancel;
         int asked = 0;
         w->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
@@ -460,16 +460,16 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QVERIFY(!w->showsFile());
         QCOMPARE(w->chart().curves[0].pointCount, 3);
-        answer = frmAktMess::UnsavedAnswer::Discard;
+        answer = RecordingWindow::UnsavedAnswer::Discard;
         w->openMeasurement();
         QCOMPARE(asked, 2);
         QVERIFY(w->showsFile());
         w->openMeasurement(); // a shown file is no unsaved recording
         QCOMPARE(asked, 2);
 
-        const frmAktMess::Dialogs dialogs = w->dialogs;
+        const RecordingWindow::Dialogs dialogs = w->dialogs;
         delete w;
-        frmAktMess* again = started(0, 0, 0);
+        RecordingWindow* again = started(0, 0, 0);
         runSeconds(again, 2);
         again->StopMessung();
         m_host->saveFileName = m_dir.filePath(u"saved.dat"_s);
@@ -483,7 +483,7 @@ private Q_SLOTS:
     // The window's own save opens again to the values it recorded, at the file's precision.
     void savedRecordingOpensToItsValues()
     {
-        frmAktMess* w = started(1, 0, 0);
+        RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
         QVERIFY(!w->running());
         const ChartRecord live = w->chart();
@@ -507,7 +507,7 @@ private Q_SLOTS:
 
 private:
     // A loaded window for range, interval and duration indices, the settings taken over.
-    frmAktMess* loaded(int range, int interval, int duration)
+    RecordingWindow* loaded(int range, int interval, int duration)
     {
         SettingsBar* bar = m_host->settingsBar();
         bar->cmbMessBereich->setCurrentIndex(range);
@@ -515,15 +515,15 @@ private:
         bar->cmbMessT->setCurrentIndex(duration);
         bar->cmbMessMW->setCurrentIndex(0);
         bar->TakeOverSettings();
-        m_window = new frmAktMess(*m_host);
+        m_window = new RecordingWindow(*m_host);
         m_window->Form_Load();
         m_window->setTitle(u"Aufzeichnung"_s);
         return m_window;
     }
     // Loaded, chosen and started as the start command does it.
-    frmAktMess* started(int range, int interval, int duration)
+    RecordingWindow* started(int range, int interval, int duration)
     {
-        frmAktMess* w = loaded(range, interval, duration);
+        RecordingWindow* w = loaded(range, interval, duration);
         w->chosen();
         m_host->settingsBar()->LockSettingsBar();
         w->prepareStart();
@@ -532,7 +532,7 @@ private:
     }
     // Drives the timers second by second as they would run, with both clocks moving; returns
     // the seconds run until the recording stopped (or `limit`).
-    int runSeconds(frmAktMess* w, int limit, const std::function<void(int)>& each = {})
+    int runSeconds(RecordingWindow* w, int limit, const std::function<void(int)>& each = {})
     {
         int s = 0;
         while (w->running() && s < limit) {
@@ -559,7 +559,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;
-    QPointer<frmAktMess> m_window;
+    QPointer<RecordingWindow> m_window;
 };
 
 QTEST_MAIN(TestRecordingWindow)

@@ -4,11 +4,11 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/removablemedia.h"
+#include "service/calibrationeditor.h"
 #include "service/factorboxes.h"
-#include "service/frmkalibf.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,20 +32,20 @@ class TestCalibrationEditor : public QObject {
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakeHost> m_host;
-    QPointer<frmKalibF> m_window;
-    QList<frmKalibF::OpenFileRequest> m_requests;
+    QPointer<CalibrationEditor> m_window;
+    QList<CalibrationEditor::OpenFileRequest> m_requests;
 
     QString current() const { return m_dir->filePath(QString::fromLatin1(CurrentFactorFileName)); }
 
-    frmKalibF* loadedWindow()
+    CalibrationEditor* loadedWindow()
     {
-        m_window = new frmKalibF(*m_host);
+        m_window = new CalibrationEditor(*m_host);
         m_window->confirmSave = [](const QString&, const QString&) { return true; };
         m_window->askUnsaved = [](const QString&) {
             [] { QFAIL("unexpected question about unsaved edits"); }();
-            return frmKalibF::LeaveAnswer::Cancel;
+            return CalibrationEditor::LeaveAnswer::Cancel;
         };
-        m_window->openFileDialog = [](const frmKalibF::OpenFileRequest&) {
+        m_window->openFileDialog = [](const CalibrationEditor::OpenFileRequest&) {
             [] { QFAIL("unexpected file dialog"); }();
             return QString();
         };
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QString, text);
         DecimalCommaFlag = flag;
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
             box->clear();
             QTest::keyClicks(box, keys);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(Fixtures + "/roundtrip.KFA", current()));
         TextTable[130] = QStringLiteral("Calibration factors");
         TextTable[138] = QStringLiteral("Save user values");
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         QCOMPARE(w->lblWindow->text(), "Calibration factors");
         QCOMPARE(w->Command3->toolTip(), "Save user values");
         QCOMPARE(MeasurementMode, 5);
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
     void focusColours()
     {
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         for (QLineEdit* box : {w->txtSerial, w->txtDatum, w->txtMessBereichsKalF[0], w->txtMessFilterKalF[8]}) {
             QFocusEvent in(QEvent::FocusIn);
             QApplication::sendEvent(box, &in);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QByteArray file = ReadAll(Fixtures + "/roundtrip.KFA");
         file.replace("Seriennummer     : K-20731", "Seriennummer     : " + serial);
         Write(current(), file);
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         QCOMPARE(w->txtSerial->text(), QString::fromLatin1(serial));
         QCOMPARE(w->imgMessage->isVisibleTo(w), shown);
         QCOMPARE(ShowsDemoNotice(QString::fromLatin1(serial)), shown);
@@ -269,9 +269,9 @@ private Q_SLOTS:
     // A maker's file from the disk becomes the current factor file at once and hides the notice.
     void disketteLoadReplacesTheCurrentFile()
     {
-        frmKalibF* w = loadedWindow(); // the shipped DEMO factors
+        CalibrationEditor* w = loadedWindow(); // the shipped DEMO factors
         QVERIFY(w->imgMessage->isVisibleTo(w));
-        w->openFileDialog = [this](const frmKalibF::OpenFileRequest& request) {
+        w->openFileDialog = [this](const CalibrationEditor::OpenFileRequest& request) {
             m_requests << request;
             return Fixtures + "/roundtrip.KFA";
         };
@@ -310,12 +310,12 @@ private Q_SLOTS:
         QFETCH(QString, chosen);
         QFETCH(QString, told);
         const QByteArray before = ReadAll(current());
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         const auto range = RangeFactorTable;
         const auto filter = FilterFactorTable;
         const float battery = BatteryFactor;
         const FactorBoxTexts boxes = w->boxTexts();
-        w->openFileDialog = [&chosen](const frmKalibF::OpenFileRequest&) { return chosen; };
+        w->openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
         QTest::mouseClick(w->Command4, Qt::LeftButton);
 
         QCOMPARE(ReadAll(current()), before);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         CalibrationSerial = QStringLiteral("K-1");
         QFile::remove(current());
         QFile::remove(m_dir->filePath(QString::fromLatin1(OriginalFactorFileName)));
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA: cannot be opened"));
         QCOMPARE(w->txtMessBereichsKalF[0]->text(), "2,5");
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, named);
         const QByteArray before = ReadAll(current());
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         QLineEdit* box = (filterBox ? w->txtMessFilterKalF : w->txtMessBereichsKalF)[std::size_t(index)];
         box->setText(text);
         QTest::mouseClick(w->Command3, Qt::LeftButton);
@@ -391,7 +391,7 @@ private Q_SLOTS:
 
     void saveAsksFirstAndWritesTheBoxes()
     {
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         QStringList asked;
         bool ok = false;
         w->confirmSave = [&](const QString& text, const QString& title) {
@@ -419,10 +419,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<bool>("mayGo");
         QTest::addColumn<bool>("written");
-        QTest::newRow("save") << int(frmKalibF::LeaveAnswer::Save) << "1,5" << true << true;
-        QTest::newRow("discard") << int(frmKalibF::LeaveAnswer::Discard) << "1,5" << true << false;
-        QTest::newRow("cancel") << int(frmKalibF::LeaveAnswer::Cancel) << "1,5" << false << false;
-        QTest::newRow("save that fails stays") << int(frmKalibF::LeaveAnswer::Save) << "," << false << false;
+        QTest::newRow("save") << int(CalibrationEditor::LeaveAnswer::Save) << "1,5" << true << true;
+        QTest::newRow("discard") << int(CalibrationEditor::LeaveAnswer::Discard) << "1,5" << true << false;
+        QTest::newRow("cancel") << int(CalibrationEditor::LeaveAnswer::Cancel) << "1,5" << false << false;
+        QTest::newRow("save that fails stays") << int(CalibrationEditor::LeaveAnswer::Save) << "," << false << false;
     }
     void unsavedEditsAreAskedAbout()
     {
@@ -430,12 +430,12 @@ private Q_SLOTS:
         QFETCH(QString, edit);
         QFETCH(bool, mayGo);
         QFETCH(bool, written);
-        frmKalibF* w = loadedWindow();
+        CalibrationEditor* w = loadedWindow();
         const QByteArray before = ReadAll(current());
         int asked = 0;
         w->askUnsaved = [&](const QString&) {
             ++asked;
-            return frmKalibF::LeaveAnswer(answer);
+            return CalibrationEditor::LeaveAnswer(answer);
         };
         QVERIFY(w->QueryUnload()); // nothing edited: no question
         QCOMPARE(asked, 0);

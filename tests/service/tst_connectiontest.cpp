@@ -2,12 +2,12 @@
 #include "../support/fakehost.h"
 #include "../support/simprobe.h"
 
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
-#include "service/frmwanschluss.h"
+#include "service/connectiontestwindow.h"
 #include "service/replytrace.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -59,21 +59,21 @@ class TestConnectionTest : public QObject {
 
     std::unique_ptr<FakeHost> m_host;
     SimProbe m_sim;
-    QPointer<frmWAnschluss> m_window;
+    QPointer<ConnectionTestWindow> m_window;
 
-    frmWAnschluss* loadedWindow(int portIndex)
+    ConnectionTestWindow* loadedWindow(int portIndex)
     {
         m_host->setPorts(Ports, portIndex);
-        m_window = new frmWAnschluss(*m_host);
+        m_window = new ConnectionTestWindow(*m_host);
         m_window->Form_Load();
         m_window->show();
         return m_window;
     }
 
     // Presses "Verbindungstest" and waits for the test to end.
-    static bool runTest(frmWAnschluss* w)
+    static bool runTest(ConnectionTestWindow* w)
     {
-        QSignalSpy finished(w, &frmWAnschluss::testFinished);
+        QSignalSpy finished(w, &ConnectionTestWindow::testFinished);
         QTest::mouseClick(w->cmdAnschluss, Qt::LeftButton);
         return finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 3);
     }
@@ -122,7 +122,7 @@ private Q_SLOTS:
         TextTable[30] = QStringLiteral("Test the probe connection");
         TextTable[31] = QStringLiteral("Connection test");
         TextTable[32] = QStringLiteral("Continue");
-        frmWAnschluss* w = loadedWindow(Com12);
+        ConnectionTestWindow* w = loadedWindow(Com12);
         QCOMPARE(w->lblWindow->text(), "Test the probe connection");
         QCOMPARE(w->cmdAnschluss->text(), "Connection test");
         QCOMPARE(w->Command1->text(), "Continue");
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(float, value);
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
-        frmWAnschluss* w = loadedWindow(Com12);
+        ConnectionTestWindow* w = loadedWindow(Com12);
         QVERIFY(runTest(w));
         QCOMPARE(w->lblMsg->text(), Success);
         QCOMPARE(w->Label2->text(), "COM12 ist aktiv!");
@@ -183,14 +183,14 @@ private Q_SLOTS:
     void silentProbeFailsAfterTheLimitWhileTheWindowStaysUsable()
     {
         QVERIFY(m_sim.control("silent on"));
-        frmWAnschluss* w = loadedWindow(Com12);
+        ConnectionTestWindow* w = loadedWindow(Com12);
         w->List1->addItem(QStringLiteral("from an earlier test"));
         int ticks = 0;
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
         ui.start(20);
 
-        QSignalSpy finished(w, &frmWAnschluss::testFinished);
+        QSignalSpy finished(w, &ConnectionTestWindow::testFinished);
         QTest::mouseClick(w->cmdAnschluss, Qt::LeftButton);
         QVERIFY(w->testRunning());
         QVERIFY(!w->cmdAnschluss->isEnabled());
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void portThatCannotBeOpenedFails()
     {
-        frmWAnschluss* w = loadedWindow(Com1);
+        ConnectionTestWindow* w = loadedWindow(Com1);
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
         QCOMPARE(w->lblMsg->text(), Failure);
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
     void demoSelectedSendsNothing()
     {
-        frmWAnschluss* w = loadedWindow(0);
+        ConnectionTestWindow* w = loadedWindow(0);
         w->List1->addItem(QStringLiteral("from an earlier test"));
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QFETCH(int, modeBefore);
         QFETCH(int, port);
         QFETCH(QStringList, calls);
-        frmWAnschluss* w = loadedWindow(port);
+        ConnectionTestWindow* w = loadedWindow(port);
         m_host->probeLink()->close();
         MeasurementMode = modeBefore;
         ConnectionTestActive = true;

@@ -3,13 +3,13 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
+#include "service/connectiontestwindow.h"
 #include "service/diagnosis.h"
-#include "service/frmwanschluss.h"
-#include "service/frmwtest.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "service/diagnosispanel.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,13 +49,13 @@ class TestDiagnosis : public QObject {
 
     std::unique_ptr<FakeHost> m_host;
     SimProbe m_sim;
-    QPointer<frmWTest> m_window;
+    QPointer<DiagnosisPanel> m_window;
 
     // The panel with the simulator's port selected and opened by "Start Diagnose".
-    frmWTest* startedPanel()
+    DiagnosisPanel* startedPanel()
     {
         m_host->setPorts(Ports, 1);
-        m_window = new frmWTest(*m_host);
+        m_window = new DiagnosisPanel(*m_host);
         m_window->Form_Load();
         m_window->show();
         m_window->cmbMessTyp->setCurrentIndex(1);
@@ -68,7 +68,7 @@ class TestDiagnosis : public QObject {
     // Clicks a button and waits until its replies have ended.
     bool press(QPushButton* button)
     {
-        QSignalSpy finished(m_window.data(), &frmWTest::commandFinished);
+        QSignalSpy finished(m_window.data(), &DiagnosisPanel::commandFinished);
         QTest::mouseClick(button, Qt::LeftButton);
         return finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 4);
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
         TextTable[142] = QStringLiteral("Diagnosis");
         TextTable[152] = QStringLiteral("Start diagnosis");
         m_host->setPorts(Ports, 1);
-        m_window = new frmWTest(*m_host);
+        m_window = new DiagnosisPanel(*m_host);
         m_window->Form_Load();
         QCOMPARE(m_window->lblWindow->text(), "Diagnosis");
         QCOMPARE(m_window->Command19->text(), "Start diagnosis");
@@ -146,13 +146,13 @@ private Q_SLOTS:
     void startOpensTheSelectedPort()
     {
         m_host->setPorts({QStringLiteral("COM5"), QStringLiteral("COM3")}, 1);
-        m_window = new frmWTest(*m_host);
+        m_window = new DiagnosisPanel(*m_host);
         m_window->Form_Load();
         QCOMPARE(m_window->Label2->text(), "COM5 aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
         delete m_window.data();
 
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QCOMPARE(w->Label2->text(), "COM5 ist aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void settingButtonOnTheWire()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->Command8)); // 10V/m
         QVERIFY(press(w->Command14)); // TP 70 Hz
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(int, flag);
         QFETCH(QString, text);
         DecimalCommaFlag = flag;
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->Command8));
         QVERIFY(m_sim.control("script 1234?"));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x 300"));
         QVERIFY(m_sim.control("y 400"));
         QVERIFY(m_sim.control("z 0"));
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->Command5));
         QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "MY", "MZ"}));
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, value);
         BatteryFactor = 0.01f;
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->findChild<QPushButton*>(button)));
         QTRY_COMPARE(m_sim.commands(), QStringList{command});
@@ -245,11 +245,11 @@ private Q_SLOTS:
     // A typed command goes out as typed; its reply is appended to Label2 up to the "?".
     void typedCommand()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         w->Text1->clear();
         QTest::keyClicks(w->Text1, "RS");
-        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
         QTest::keyClick(w->Text1, Qt::Key_Return);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
         QTRY_COMPARE(m_sim.commands(), QStringList{"RS"});
@@ -261,12 +261,12 @@ private Q_SLOTS:
     // reach the panel or the next command.
     void typedCommandEndsAfterALongPiece()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(m_sim.control("gap 300"));
         QVERIFY(m_sim.control("script ABCDEFGHIJKL|MN?"));
         w->Text1->setText(QStringLiteral("XX"));
-        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
         QTest::keyClick(w->Text1, Qt::Key_Return);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
         QCOMPARE(w->Label2->text(), "ABCDEFGHIJKL");
@@ -280,14 +280,14 @@ private Q_SLOTS:
     // wait for the reply on the wire instead of mixing theirs into it.
     void silentProbe()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(m_sim.control("silent on"));
         int ticks = 0;
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
         ui.start(20);
-        QSignalSpy finished(w, &frmWTest::commandFinished);
+        QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
         QTest::mouseClick(w->Command3, Qt::LeftButton);
         QVERIFY(w->busy());
         QVERIFY(!w->Command2->isEnabled());
@@ -305,7 +305,7 @@ private Q_SLOTS:
     // A panel closed while its reply is on the wire is not called back.
     void closedWhileAReplyIsOnTheWire()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(m_sim.control("gap 200"));
         QVERIFY(m_sim.control("script 1|2|3?"));
@@ -318,7 +318,7 @@ private Q_SLOTS:
 
     void unpluggedProbeIsToldOnce()
     {
-        frmWTest* w = startedPanel();
+        DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         m_sim.kill();
         QVERIFY(press(w->Command3));
@@ -333,7 +333,7 @@ private Q_SLOTS:
     void noSerialPort()
     {
         m_host->setPorts({}, 0);
-        m_window = new frmWTest(*m_host);
+        m_window = new DiagnosisPanel(*m_host);
         m_window->Form_Load();
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QCOMPARE(m_window->Label2->text(), "Keine serielle Schnittstelle gefunden.");

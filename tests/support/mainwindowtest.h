@@ -4,11 +4,11 @@
 
 #include "simprobe.h"
 
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 
 #include <QComboBox>
 #include <QPrinter>
@@ -40,9 +40,9 @@ inline void FreshProgramState()
 using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;
 
 // Loaded and shown, with the given serial devices; nothing ends the program.
-inline std::unique_ptr<kavelo::MDIForm1> LoadedMainWindow(const QString& programDir,
-                                                          const kavelo::SerialDeviceMap& devices,
-                                                          std::function<QDateTime()> clock, TestPrinter printer)
+inline std::unique_ptr<kavelo::MainWindow> LoadedMainWindow(const QString& programDir,
+                                                            const kavelo::SerialDeviceMap& devices,
+                                                            std::function<QDateTime()> clock, TestPrinter printer)
 {
     kavelo::MainWindowEnvironment env;
     env.files = programDir;
@@ -50,16 +50,16 @@ inline std::unique_ptr<kavelo::MDIForm1> LoadedMainWindow(const QString& program
     env.clock = std::move(clock);
     env.endProgram = [] {};
     env.printer = std::move(printer);
-    auto w = std::make_unique<kavelo::MDIForm1>(env);
-    w->MDIForm_Load();
+    auto w = std::make_unique<kavelo::MainWindow>(env);
+    w->LoadMainWindow();
     w->show();
     return w;
 }
 
 // The simulated probe started (battery 4.80 V) and bound to COM7, which the port box selects;
 // null when the simulator does not come up.
-inline std::unique_ptr<kavelo::MDIForm1> ProbeMainWindow(SimProbe& sim, const QString& programDir,
-                                                         std::function<QDateTime()> clock, TestPrinter printer)
+inline std::unique_ptr<kavelo::MainWindow> ProbeMainWindow(SimProbe& sim, const QString& programDir,
+                                                           std::function<QDateTime()> clock, TestPrinter printer)
 {
     if (!sim.start({QStringLiteral("--battery"), QStringLiteral("480")}))
         return nullptr;

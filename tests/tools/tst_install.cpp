@@ -8,13 +8,13 @@
 // The program is driven by this test's own executable started again with --drive: the same
 // start as kavelo's main(), on the folder named, with the windows clicked through in that
 // process.
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/startwindow.h"
+#include "common/settingsbar.h"
 #include "platform/filelocations.h"
-#include "recording/frmaktmess.h"
-#include "service/frmkalibf.h"
-#include "shell/settingsbar.h"
+#include "recording/recordingwindow.h"
+#include "service/calibrationeditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,9 +51,9 @@ int Drive(int argc, char** argv, const QString& programDir)
 {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    frmSplash* splash = StartProgram(FileLocations::forExecutable(programDir));
+    StartWindow* splash = StartProgram(FileLocations::forExecutable(programDir));
     splash->cmdSprache[0]->click();
-    MDIForm1* w = ProgramMainWindow();
+    MainWindow* w = ProgramMainWindow();
     if (!w)
         return 10;
     w->settingsBar()->cmbMessTyp->setCurrentIndex(0); // Demo
@@ -70,7 +70,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     w->imgMenu_Click(3);
     w->imgMenu_Click(5);
     // The start shows the recording window anew.
-    QPointer<frmAktMess> recording = qobject_cast<frmAktMess*>(w->modeWindow());
+    QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->modeWindow());
     if (!recording)
         return 11;
     // Long enough for two protocol lines of the 1-second interval.
@@ -80,14 +80,14 @@ int Drive(int argc, char** argv, const QString& programDir)
     w->imgMenu_Click(6);
 
     w->mnuAnwKalib_Click();
-    frmKalibF* editor = w->calibrationWindow();
+    CalibrationEditor* editor = w->calibrationWindow();
     if (!editor)
         return 12;
     editor->confirmSave = [](const QString&, const QString&) { return true; };
     editor->txtMessBereichsKalF[0]->setText(QStringLiteral("1.25"));
     editor->Command3_Click();
     // An edit that could not be saved is not asked about on the way out.
-    editor->askUnsaved = [](const QString&) { return frmKalibF::LeaveAnswer::Discard; };
+    editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
 
     for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
         Say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));

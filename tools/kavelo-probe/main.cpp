@@ -2,6 +2,10 @@
 // code the program uses.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
+#include "common/portdiscovery.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
@@ -12,10 +16,6 @@
 #include "probe/protocol.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingrun.h"
-#include "shell/portdiscovery.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,17 +4,17 @@
 // demo recording), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
-#include "app/frmsplash.h"
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
-#include "display/frmdisplay.h"
-#include "grid/frmrfmess.h"
+#include "app/startwindow.h"
+#include "common/settingsbar.h"
+#include "display/displaywindow.h"
+#include "grid/gridwindow.h"
 #include "platform/clicklabel.h"
-#include "recording/frmaktmess.h"
-#include "service/frmkalibf.h"
-#include "service/frmwanschluss.h"
-#include "service/frmwtest.h"
-#include "shell/settingsbar.h"
+#include "recording/recordingwindow.h"
+#include "service/calibrationeditor.h"
+#include "service/connectiontestwindow.h"
+#include "service/diagnosispanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,24 +75,24 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    frmSplash* splash = StartProgram(QCoreApplication::applicationDirPath());
+    StartWindow* splash = StartProgram(QCoreApplication::applicationDirPath());
     Settle();
-    bool saved = Save(splash, out, QStringLiteral("frmSplash"));
+    bool saved = Save(splash, out, QStringLiteral("StartWindow"));
     splash->cmdSprache_Click(language);
     Settle();
-    MDIForm1* main = ProgramMainWindow();
+    MainWindow* main = ProgramMainWindow();
     if (!main) {
         std::fprintf(stderr, "kavelo-shots: the main window did not open\n");
         return 1;
     }
-    saved = Save(main, out, QStringLiteral("MDIForm1")) && saved;
+    saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
     main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-    if (frmWAnschluss* test = main->connectionTestWindow())
+    if (ConnectionTestWindow* test = main->connectionTestWindow())
         test->Command1->click();
     main->imgMenu_Click(5);
-    frmDisplay* display = main->displayWindow();
+    DisplayWindow* display = main->displayWindow();
     if (!display || !display->running()) {
         std::fprintf(stderr, "kavelo-shots: the display run did not start\n");
         return 1;
@@ -102,16 +102,16 @@ int main(int argc, char** argv)
         display->Timer1_Timer();
     }
     Settle();
-    saved = Save(display, out, QStringLiteral("frmDisplay")) && saved;
-    saved = Save(main, out, QStringLiteral("MDIForm1-display")) && saved;
+    saved = Save(display, out, QStringLiteral("DisplayWindow")) && saved;
+    saved = Save(main, out, QStringLiteral("MainWindow-display")) && saved;
     main->imgMenu_Click(6);
 
     // The calibration editor with the shipped factors.
     main->mnuAnwKalib->trigger();
     Settle();
-    if (frmKalibF* editor = main->calibrationWindow()) {
-        saved = Save(editor, out, QStringLiteral("frmKalibF")) && saved;
-        saved = Save(main, out, QStringLiteral("MDIForm1-kalib")) && saved;
+    if (CalibrationEditor* editor = main->calibrationWindow()) {
+        saved = Save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
+        saved = Save(main, out, QStringLiteral("MainWindow-kalib")) && saved;
     } else {
         std::fprintf(stderr, "kavelo-shots: the calibration editor did not open\n");
         saved = false;
@@ -120,8 +120,8 @@ int main(int argc, char** argv)
     // The diagnosis panel as it opens on the machine's first port (or without one).
     main->mnuTest->trigger();
     Settle();
-    if (frmWTest* panel = main->diagnosisWindow()) {
-        saved = Save(panel, out, QStringLiteral("frmWTest")) && saved;
+    if (DiagnosisPanel* panel = main->diagnosisWindow()) {
+        saved = Save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
     } else {
         std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
         saved = false;
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     // The grid in demo mode: a reading at each of the nine points, then "Grafik".
     main->imgMenu_Click(4);
     main->imgMenu_Click(5);
-    auto* grid = dynamic_cast<frmRFMess*>(main->measuringWindow());
+    auto* grid = dynamic_cast<GridWindow*>(main->measuringWindow());
     if (!grid) {
         std::fprintf(stderr, "kavelo-shots: the grid window did not open\n");
         return 1;
@@ -140,12 +140,12 @@ int main(int argc, char** argv)
     }
     grid->lblMessPunkt_MouseMove(5);
     Settle();
-    saved = Save(grid, out, QStringLiteral("frmRFMess-measuring")) && saved;
+    saved = Save(grid, out, QStringLiteral("GridWindow-measuring")) && saved;
     main->imgMenu_Click(6);
     grid->cmdDrawPicture_Click();
     Settle();
-    saved = Save(grid, out, QStringLiteral("frmRFMess")) && saved;
-    saved = Save(main, out, QStringLiteral("MDIForm1-grid")) && saved;
+    saved = Save(grid, out, QStringLiteral("GridWindow")) && saved;
+    saved = Save(main, out, QStringLiteral("MainWindow-grid")) && saved;
     // A demo recording of 6 minutes at 1 s, 4 minutes into it, in a main window of its own on
     // a driven clock (in a scratch program directory, so no protocol file is left behind).
     QTemporaryDir scratch;
@@ -159,8 +159,8 @@ int main(int argc, char** argv)
     env.clock = [&now] { return now; };
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
-    MDIForm1 recordingMain(env);
-    recordingMain.MDIForm_Load();
+    MainWindow recordingMain(env);
+    recordingMain.LoadMainWindow();
     recordingMain.resize(main->size());
     recordingMain.show();
     SettingsBar* bar = recordingMain.settingsBar();
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     bar->cmbMessMW->setCurrentIndex(1);
     recordingMain.imgMenu_Click(3);
     recordingMain.imgMenu_Click(5);
-    auto* recording = qobject_cast<frmAktMess*>(recordingMain.modeWindow());
+    auto* recording = qobject_cast<RecordingWindow*>(recordingMain.modeWindow());
     if (!recording || !recording->running()) {
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;
@@ -190,8 +190,8 @@ int main(int argc, char** argv)
     }
     recording->Timer4_Timer();
     Settle();
-    saved = Save(recording, out, QStringLiteral("frmAktMess")) && saved;
-    saved = Save(&recordingMain, out, QStringLiteral("MDIForm1-recording")) && saved;
+    saved = Save(recording, out, QStringLiteral("RecordingWindow")) && saved;
+    saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
     recordingMain.imgMenu_Click(6);
     return saved ? 0 : 1;
 }

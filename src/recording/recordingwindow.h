@@ -1,11 +1,11 @@
 #pragma once
 
+#include "common/measuringwindow.h"
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingrun.h"
 #include "recording/sampling.h"
-#include "shell/measuringwindow.h"
 
 #include <QImage>
 #include <QWidget>
@@ -51,7 +51,7 @@ private:
 // (Timer2), sampling into the chart with the end of the duration (Timer3), the chart redraw
 // (Timer4) and the protocol line (Timer6). Run times come from the main window's monotonic
 // clock; protocol lines carry the wall-clock date and time.
-class frmAktMess : public QWidget, public MeasuringWindow {
+class RecordingWindow : public QWidget, public MeasuringWindow {
     Q_OBJECT
 public:
     static constexpr int DisplayIntervalMs = 500;
@@ -68,8 +68,8 @@ public:
         std::function<UnsavedAnswer(QWidget* parent, const QString& text)> askUnsaved;
     };
 
-    explicit frmAktMess(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmAktMess() override;
+    explicit RecordingWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    ~RecordingWindow() override;
 
     void Form_Load() override;
     void setTitle(const QString& title) override;

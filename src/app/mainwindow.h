@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/mainwindowhost.h"
 #include "platform/serialdevicemap.h"
-#include "shell/mainwindowhost.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -30,10 +30,10 @@ class MeasuringWindow;
 class ProbeLink;
 struct MeasuringMode;
 class SettingsBar;
-class frmDisplay;
-class frmKalibF;
-class frmWTest;
-class frmWAnschluss;
+class DisplayWindow;
+class CalibrationEditor;
+class DiagnosisPanel;
+class ConnectionTestWindow;
 
 // What the main window takes from its surroundings; tests replace each part.
 struct MainWindowEnvironment {
@@ -57,15 +57,15 @@ struct MainWindowEnvironment {
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
 // area that holds every child window. Closing it by any route ends the program.
-class MDIForm1 : public QMainWindow, public MainWindowHost {
+class MainWindow : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 public:
-    explicit MDIForm1(MainWindowEnvironment environment, QWidget* parent = nullptr);
-    ~MDIForm1() override;
+    explicit MainWindow(MainWindowEnvironment environment, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The loading steps, in their order. Messages for the user are collected, not shown,
     // so that loading never waits on a dialog; showNotices() shows them.
-    void MDIForm_Load();
+    void LoadMainWindow();
     void showNotices();
     void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }
@@ -102,10 +102,10 @@ public:
 
     // The child windows while they are open.
     MeasuringWindow* measuringWindow() const;
-    frmDisplay* displayWindow() const;
-    frmWAnschluss* connectionTestWindow() const;
-    frmKalibF* calibrationWindow() const;
-    frmWTest* diagnosisWindow() const;
+    DisplayWindow* displayWindow() const;
+    ConnectionTestWindow* connectionTestWindow() const;
+    CalibrationEditor* calibrationWindow() const;
+    DiagnosisPanel* diagnosisWindow() const;
 
     SettingsBar* settingsBar() const override { return m_bar; }
     ProbeLink* probeLink() const override { return m_link; }
@@ -209,9 +209,9 @@ private:
     QString m_portInUse; // the port box entry of the last mode choice
     // The one measuring window (display, recording or grid) while it is open.
     QPointer<QWidget> m_measuring;
-    QPointer<frmWAnschluss> m_connectionTest;
-    QPointer<frmKalibF> m_calibration;
-    QPointer<frmWTest> m_diagnosis;
+    QPointer<ConnectionTestWindow> m_connectionTest;
+    QPointer<CalibrationEditor> m_calibration;
+    QPointer<DiagnosisPanel> m_diagnosis;
 };
 
 } // namespace kavelo

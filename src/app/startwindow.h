@@ -14,12 +14,12 @@ class ClickLabel;
 
 // The start window: the user picks the language the windows will use. Any key press ends the
 // program before a main window exists.
-class frmSplash : public QDialog {
+class StartWindow : public QDialog {
     Q_OBJECT
 public:
     // The language files are shipped where `files` says; their folder also becomes the current
     // directory.
-    explicit frmSplash(const FileLocations& files, QWidget* parent = nullptr);
+    explicit StartWindow(const FileLocations& files, QWidget* parent = nullptr);
 
     // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
     std::array<QToolButton*, 5> cmdSprache{};

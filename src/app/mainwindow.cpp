@@ -1,11 +1,17 @@
-#include "app/mdiform1.h"
+#include "app/mainwindow.h"
 
 #include "app/artwork.h"
 #include "app/measuringmodes.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "display/frmdisplay.h"
+#include "common/measuringwindow.h"
+#include "common/portdiscovery.h"
+#include "common/settingsbar.h"
+#include "common/settingsfile.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "display/displaywindow.h"
 #include "measurement/measurementcycle.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
@@ -13,15 +19,9 @@
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
-#include "service/frmkalibf.h"
-#include "service/frmwanschluss.h"
-#include "service/frmwtest.h"
-#include "shell/measuringwindow.h"
-#include "shell/portdiscovery.h"
-#include "shell/settingsbar.h"
-#include "shell/settingsfile.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
+#include "service/calibrationeditor.h"
+#include "service/connectiontestwindow.h"
+#include "service/diagnosispanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,7 +67,7 @@ QString TimeText(const QTime& time)
 
 } // namespace
 
-MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent)
     , m_env(std::move(environment))
 {
@@ -109,17 +109,17 @@ MDIForm1::MDIForm1(MainWindowEnvironment environment, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
-    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MDIForm1::cmbMessTyp_Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MainWindow::cmbMessTyp_Click);
 
-    connect(m_link, &ProbeLink::portLost, this, &MDIForm1::reportPortLost);
-    connect(m_link, &ProbeLink::portRestored, this, &MDIForm1::reportPortRestored);
+    connect(m_link, &ProbeLink::portLost, this, &MainWindow::reportPortLost);
+    connect(m_link, &ProbeLink::portRestored, this, &MainWindow::reportPortRestored);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
         reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
     });
 }
 
-MDIForm1::~MDIForm1()
+MainWindow::~MainWindow()
 {
     if (!m_exiting) {
         m_exiting = true;
@@ -128,7 +128,7 @@ MDIForm1::~MDIForm1()
     }
 }
 
-void MDIForm1::buildMenus()
+void MainWindow::buildMenus()
 {
     auto action = [this](QMenu* menu, const char* name) {
         QAction* a = menu->addAction(QString());
@@ -167,27 +167,27 @@ void MDIForm1::buildMenus()
     mnuExtras->addSeparator();
     mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
 
-    connect(mnuBeenden, &QAction::triggered, this, &MDIForm1::Exitus);
-    connect(mnuSaveSetup, &QAction::triggered, this, &MDIForm1::mnuSaveSetup_Click);
+    connect(mnuBeenden, &QAction::triggered, this, &MainWindow::Exitus);
+    connect(mnuSaveSetup, &QAction::triggered, this, &MainWindow::mnuSaveSetup_Click);
     connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
     connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { imgMenu_Click(3); });
     connect(mnuAnwRechteck, &QAction::triggered, this, [this] { imgMenu_Click(4); });
-    connect(mnuReplay, &QAction::triggered, this, &MDIForm1::mnuReplay_Click);
-    connect(mnuSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
+    connect(mnuReplay, &QAction::triggered, this, &MainWindow::mnuReplay_Click);
+    connect(mnuSpeichern, &QAction::triggered, this, &MainWindow::mnuSpeichern_Click);
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
     connect(mnuMessStart, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(5); }); });
     connect(mnuMessStop, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
-    connect(mnuDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
-    connect(mnuBildSpeichern, &QAction::triggered, this, &MDIForm1::mnuBildSpeichern_Click);
-    connect(mnuCopy, &QAction::triggered, this, &MDIForm1::mnuCopy_Click);
-    connect(mnuAnschluss, &QAction::triggered, this, &MDIForm1::mnuAnschluss_Click);
-    connect(mnuAnwKalib, &QAction::triggered, this, &MDIForm1::mnuAnwKalib_Click);
-    connect(mnuTest, &QAction::triggered, this, &MDIForm1::mnuTest_Click);
+    connect(mnuDrucken, &QAction::triggered, this, &MainWindow::mnuDrucken_Click);
+    connect(mnuBildSpeichern, &QAction::triggered, this, &MainWindow::mnuBildSpeichern_Click);
+    connect(mnuCopy, &QAction::triggered, this, &MainWindow::mnuCopy_Click);
+    connect(mnuAnschluss, &QAction::triggered, this, &MainWindow::mnuAnschluss_Click);
+    connect(mnuAnwKalib, &QAction::triggered, this, &MainWindow::mnuAnwKalib_Click);
+    connect(mnuTest, &QAction::triggered, this, &MainWindow::mnuTest_Click);
 }
 
-void MDIForm1::buildToolbar()
+void MainWindow::buildToolbar()
 {
     Toolbar1 = addToolBar(QString());
     Toolbar1->setObjectName(u"Toolbar1"_s);
@@ -210,13 +210,13 @@ void MDIForm1::buildToolbar()
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Toolbar1->addWidget(box);
     }
-    connect(tlbEnd, &QAction::triggered, this, &MDIForm1::Exitus);
-    connect(tlbDrucken, &QAction::triggered, this, &MDIForm1::mnuDrucken_Click);
-    connect(tlbReplay, &QAction::triggered, this, &MDIForm1::mnuReplay_Click);
-    connect(tlbSpeichern, &QAction::triggered, this, &MDIForm1::mnuSpeichern_Click);
+    connect(tlbEnd, &QAction::triggered, this, &MainWindow::Exitus);
+    connect(tlbDrucken, &QAction::triggered, this, &MainWindow::mnuDrucken_Click);
+    connect(tlbReplay, &QAction::triggered, this, &MainWindow::mnuReplay_Click);
+    connect(tlbSpeichern, &QAction::triggered, this, &MainWindow::mnuSpeichern_Click);
 }
 
-void MDIForm1::buildSideMenu()
+void MainWindow::buildSideMenu()
 {
     Picture4 = new QWidget;
     Picture4->setObjectName(u"Picture4"_s);
@@ -301,7 +301,7 @@ void MDIForm1::buildSideMenu()
     column->addWidget(logo);
 }
 
-void MDIForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(u"StatusBar1"_s);
@@ -321,12 +321,12 @@ void MDIForm1::buildStatusBar()
     m_panels[8]->setText(u"KAVELO 2.2"_s);
 }
 
-QLabel* MDIForm1::panel(int number) const
+QLabel* MainWindow::panel(int number) const
 {
     return number >= 1 && number <= 8 ? m_panels[std::size_t(number)] : nullptr;
 }
 
-void MDIForm1::applyTexts()
+void MainWindow::applyTexts()
 {
     mnuDatei->setTitle(Text(1));
     mnuReplay->setText(Text(2));
@@ -360,7 +360,7 @@ void MDIForm1::applyTexts()
         box->setToolTip(Text(tip++));
 }
 
-void MDIForm1::MDIForm_Load()
+void MainWindow::LoadMainWindow()
 {
     // 1. Texts of menus, side menu and tooltips.
     applyTexts();
@@ -414,14 +414,14 @@ void MDIForm1::MDIForm_Load()
     Timer1->start();
 }
 
-void MDIForm1::showNotices()
+void MainWindow::showNotices()
 {
     for (const QString& text : std::as_const(m_notices))
         showNotice(text);
     m_notices.clear();
 }
 
-void MDIForm1::showNotice(const QString& text)
+void MainWindow::showNotice(const QString& text)
 {
     // Not modal for the program: a message never holds up a running measurement.
     auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO 2.2"_s, text, QMessageBox::Ok, this);
@@ -430,14 +430,14 @@ void MDIForm1::showNotice(const QString& text)
     box->open();
 }
 
-void MDIForm1::Timer1_Timer()
+void MainWindow::Timer1_Timer()
 {
     const QDateTime now = m_env.clock();
     m_panels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
     m_panels[2]->setText(TimeText(now.time()));
 }
 
-void MDIForm1::cmbMessTyp_Click()
+void MainWindow::cmbMessTyp_Click()
 {
     m_bar->UnlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
@@ -448,26 +448,26 @@ void MDIForm1::cmbMessTyp_Click()
     }
 }
 
-QString MDIForm1::panelText(int number) const
+QString MainWindow::panelText(int number) const
 {
     const QLabel* p = panel(number);
     return p ? p->text() : QString();
 }
 
-void MDIForm1::setPanelText(int number, const QString& text)
+void MainWindow::setPanelText(int number, const QString& text)
 {
     if (QLabel* p = panel(number))
         p->setText(text);
 }
 
-void MDIForm1::setBatteryWarning(bool visible, const QString& caption)
+void MainWindow::setBatteryWarning(bool visible, const QString& caption)
 {
     if (visible)
         lblBatt->setText(caption);
     lblBatt->setVisible(visible);
 }
 
-void MDIForm1::setCommandEnabled(HostCommand command, bool enabled)
+void MainWindow::setCommandEnabled(HostCommand command, bool enabled)
 {
     switch (command) {
     case HostCommand::Start:
@@ -494,7 +494,7 @@ void MDIForm1::setCommandEnabled(HostCommand command, bool enabled)
     }
 }
 
-void MDIForm1::showChild(QWidget* child)
+void MainWindow::showChild(QWidget* child)
 {
     // Borderless and fixed at the top left: the child cannot be moved or resized.
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(child, Qt::SubWindow | Qt::FramelessWindowHint);
@@ -505,7 +505,7 @@ void MDIForm1::showChild(QWidget* child)
     m_mdiArea->setActiveSubWindow(sub);
 }
 
-void MDIForm1::closeChild(QWidget* child)
+void MainWindow::closeChild(QWidget* child)
 {
     if (!child)
         return;
@@ -523,16 +523,16 @@ void MDIForm1::closeChild(QWidget* child)
         child->close();
 }
 
-void MDIForm1::loadConnectionTest()
+void MainWindow::loadConnectionTest()
 {
-    auto* test = new frmWAnschluss(*this);
+    auto* test = new ConnectionTestWindow(*this);
     test->setAttribute(Qt::WA_DeleteOnClose);
     m_connectionTest = test;
     test->Form_Load();
     showChild(test);
 }
 
-void MDIForm1::InitMessung()
+void MainWindow::InitMessung()
 {
     m_portInUse = m_bar->cmbMessTyp->currentText();
     const PortOpenResult result =
@@ -543,7 +543,7 @@ void MDIForm1::InitMessung()
         reportProbeTrouble(result.error);
 }
 
-void MDIForm1::reportProbeTrouble(const QString& reason)
+void MainWindow::reportProbeTrouble(const QString& reason)
 {
     // The connection test and the diagnosis panel show their own results; elsewhere the user
     // hears of it once.
@@ -555,7 +555,7 @@ void MDIForm1::reportProbeTrouble(const QString& reason)
                "prüfen Sie unter \"%3\" > \"%4\"."_s.arg(portInUse(), reason, Text(14), Text(17)));
 }
 
-void MDIForm1::reportPortLost(const QString& systemText)
+void MainWindow::reportPortLost(const QString& systemText)
 {
     m_portLostAt = m_env.clock();
     if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
@@ -570,7 +570,7 @@ void MDIForm1::reportPortLost(const QString& systemText)
                    portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s), Text(12), systemText));
 }
 
-void MDIForm1::reportPortRestored()
+void MainWindow::reportPortRestored()
 {
     const QDateTime lostAt = std::exchange(m_portLostAt, QDateTime());
     // A later loss is news again.
@@ -589,12 +589,12 @@ void MDIForm1::reportPortRestored()
     showNotice(u"Die Verbindung zur Sonde an %1 ist wieder hergestellt%2."_s.arg(portInUse(), since));
 }
 
-QString MDIForm1::portInUse() const
+QString MainWindow::portInUse() const
 {
     return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
 }
 
-void MDIForm1::closeMeasuringWindows()
+void MainWindow::closeMeasuringWindows()
 {
     closeChild(m_connectionTest);
     closeChild(m_diagnosis);
@@ -602,25 +602,25 @@ void MDIForm1::closeMeasuringWindows()
     closeChild(m_measuring);
 }
 
-void MDIForm1::closeMeasuringWindow()
+void MainWindow::closeMeasuringWindow()
 {
     if (MeasuringWindow* window = measuringWindow())
         window->Unload();
     closeChild(m_measuring);
 }
 
-bool MDIForm1::mayCloseCalibrationEditor()
+bool MainWindow::mayCloseCalibrationEditor()
 {
     return !m_calibration || m_calibration->QueryUnload();
 }
 
-void MDIForm1::sendMeasureSettings()
+void MainWindow::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
     SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
 }
 
-void MDIForm1::imgMenu_Click(int index)
+void MainWindow::imgMenu_Click(int index)
 {
     // A mode choice closes the calibration editor: its unsaved edits are asked about first.
     if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
@@ -648,7 +648,7 @@ void MDIForm1::imgMenu_Click(int index)
     }
 }
 
-void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
+void MainWindow::chooseMeasuringMode(const MeasuringMode& mode)
 {
     MeasurementMode = mode.measurementMode;
     if (ConnectionTestActive && m_connectionTest)
@@ -675,7 +675,7 @@ void MDIForm1::chooseMeasuringMode(const MeasuringMode& mode)
         sendMeasureSettings();
 }
 
-void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
+void MainWindow::startMeasuringMode(const MeasuringMode* mode)
 {
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
@@ -706,7 +706,7 @@ void MDIForm1::startMeasuringMode(const MeasuringMode* mode)
     setCommandEnabled(HostCommand::Stop, true);
 }
 
-void MDIForm1::stopMeasuringMode(const MeasuringMode& mode)
+void MainWindow::stopMeasuringMode(const MeasuringMode& mode)
 {
     if (!mode.usesRecordingBoxes)
         m_bar->disableRecordingBoxes();
@@ -716,7 +716,7 @@ void MDIForm1::stopMeasuringMode(const MeasuringMode& mode)
         setCommandEnabled(command, true);
 }
 
-void MDIForm1::mnuAnschluss_Click()
+void MainWindow::mnuAnschluss_Click()
 {
     if (!m_connectionTest)
         loadConnectionTest();
@@ -729,7 +729,7 @@ void MDIForm1::mnuAnschluss_Click()
         setCommandEnabled(c, false);
 }
 
-void MDIForm1::mnuAnwKalib_Click()
+void MainWindow::mnuAnwKalib_Click()
 {
     if (!mayCloseCalibrationEditor())
         return;
@@ -746,14 +746,14 @@ void MDIForm1::mnuAnwKalib_Click()
     // A measurement left running under the editor could no longer be stopped: Stop acts on
     // the measuring mode, and the editor is the mode now.
     closeMeasuringWindow();
-    auto* editor = new frmKalibF(*this);
+    auto* editor = new CalibrationEditor(*this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_calibration = editor;
     editor->Form_Load();
     showChild(editor);
 }
 
-void MDIForm1::mnuTest_Click()
+void MainWindow::mnuTest_Click()
 {
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
@@ -768,39 +768,39 @@ void MDIForm1::mnuTest_Click()
         ports->setCurrentIndex(1);
     else
         cmbMessTyp_Click();
-    auto* panel = new frmWTest(*this);
+    auto* panel = new DiagnosisPanel(*this);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     m_diagnosis = panel;
     panel->Form_Load();
     showChild(panel);
 }
 
-frmWTest* MDIForm1::diagnosisWindow() const
+DiagnosisPanel* MainWindow::diagnosisWindow() const
 {
     return m_diagnosis;
 }
 
-frmKalibF* MDIForm1::calibrationWindow() const
+CalibrationEditor* MainWindow::calibrationWindow() const
 {
     return m_calibration;
 }
 
-MeasuringWindow* MDIForm1::measuringWindow() const
+MeasuringWindow* MainWindow::measuringWindow() const
 {
     return dynamic_cast<MeasuringWindow*>(m_measuring.data());
 }
 
-frmDisplay* MDIForm1::displayWindow() const
+DisplayWindow* MainWindow::displayWindow() const
 {
-    return qobject_cast<frmDisplay*>(m_measuring.data());
+    return qobject_cast<DisplayWindow*>(m_measuring.data());
 }
 
-frmWAnschluss* MDIForm1::connectionTestWindow() const
+ConnectionTestWindow* MainWindow::connectionTestWindow() const
 {
     return m_connectionTest;
 }
 
-QWidget* MDIForm1::modeWindow() const
+QWidget* MainWindow::modeWindow() const
 {
     if (MeasurementMode == 5)
         return m_calibration;
@@ -811,38 +811,38 @@ QWidget* MDIForm1::modeWindow() const
     return mode && window ? window->form() : nullptr;
 }
 
-void MDIForm1::mnuReplay_Click()
+void MainWindow::mnuReplay_Click()
 {
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
         window->openMeasurement();
 }
 
-void MDIForm1::mnuSpeichern_Click()
+void MainWindow::mnuSpeichern_Click()
 {
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
         window->saveMeasurement();
 }
 
-qint64 MDIForm1::monotonicMs() const
+qint64 MainWindow::monotonicMs() const
 {
     return m_env.monotonicClock ? m_env.monotonicClock() : MainWindowHost::monotonicMs();
 }
 
-QString MDIForm1::askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+QString MainWindow::askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
 {
     return m_env.saveFileName ? m_env.saveFileName(title, folder, filter)
                               : MainWindowHost::askSaveFileName(parent, title, folder, filter);
 }
 
-void MDIForm1::mnuCopy_Click()
+void MainWindow::mnuCopy_Click()
 {
     if (QWidget* window = modeWindow())
         CopyFormToClipboard(window);
 }
 
-void MDIForm1::mnuDrucken_Click()
+void MainWindow::mnuDrucken_Click()
 {
     QWidget* window = modeWindow();
     if (!window)
@@ -857,7 +857,7 @@ void MDIForm1::mnuDrucken_Click()
         showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
 }
 
-QStringList MDIForm1::PictureFilters()
+QStringList MainWindow::PictureFilters()
 {
     const QString window = Text(PictureWindowSizeText);
     const QString twice = Text(PictureDoubleSizeText);
@@ -865,7 +865,7 @@ QStringList MDIForm1::PictureFilters()
             u"PDF, %1 (*.pdf)"_s.arg(twice)};
 }
 
-void MDIForm1::mnuBildSpeichern_Click()
+void MainWindow::mnuBildSpeichern_Click()
 {
     QWidget* window = modeWindow();
     if (!window)
@@ -890,13 +890,13 @@ void MDIForm1::mnuBildSpeichern_Click()
         showNotice(u"Das Fenster kann nicht als Bild gespeichert werden.\n%1"_s.arg(*error));
 }
 
-void MDIForm1::mnuSaveSetup_Click()
+void MainWindow::mnuSaveSetup_Click()
 {
     if (const auto error = SaveComboBoxes(*m_bar, m_env.files))
         showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
 }
 
-void MDIForm1::Exitus()
+void MainWindow::Exitus()
 {
     if (m_exiting || !mayCloseCalibrationEditor())
         return;
@@ -916,43 +916,43 @@ void MDIForm1::Exitus()
     m_env.endProgram();
 }
 
-void MDIForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_exiting) {
         // Closed by the window system: the same way out, this close being its last step.
         event->ignore();
-        QTimer::singleShot(0, this, &MDIForm1::Exitus);
+        QTimer::singleShot(0, this, &MainWindow::Exitus);
         return;
     }
     event->accept();
 }
 
-void MDIForm1::keepAtTopLeft()
+void MainWindow::keepAtTopLeft()
 {
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && pos() != QPoint(0, 0))
         move(0, 0);
 }
 
-void MDIForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     keepAtTopLeft();
 }
 
-void MDIForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         keepAtTopLeft();
 }
 
-void MDIForm1::showHighlight(int index)
+void MainWindow::showHighlight(int index)
 {
     for (std::size_t i = 1; i < shpMenu.size(); ++i)
         shpMenu[i]->setVisible(int(i) == index);
 }
 
-bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     for (int i = 1; i <= 6; ++i) {
         if (!imgMenu[std::size_t(i)])

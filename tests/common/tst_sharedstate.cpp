@@ -1,8 +1,8 @@
 // Shared state, the settings bar and port discovery.
+#include "common/portdiscovery.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
-#include "shell/portdiscovery.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/measuringwindow.h"
 #include "measurement/measurementcycle.h"
-#include "shell/measuringwindow.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -18,7 +18,7 @@ class MainWindowHost;
 // The display mode's window: the resultant and the three axes in large digits, each axis's
 // share of the resultant as bar and percentage, and the probe's range and filter. Three timers
 // drive a run: the measurement cycle, the value labels, and the twelve-hour run limit.
-class frmDisplay : public QWidget, public MeasuringWindow {
+class DisplayWindow : public QWidget, public MeasuringWindow {
     Q_OBJECT
 public:
     static constexpr int RunLimitSeconds = 43200;
@@ -26,8 +26,8 @@ public:
     static constexpr int LabelIntervalMs = 500;
     static constexpr int LimitIntervalMs = 1000;
 
-    explicit frmDisplay(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmDisplay() override;
+    explicit DisplayWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    ~DisplayWindow() override;
 
     // Texts, size, zero values, demo seed; enables start and stop in the main window.
     void Form_Load() override;

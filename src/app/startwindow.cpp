@@ -1,8 +1,8 @@
-#include "app/frmsplash.h"
+#include "app/startwindow.h"
 
 #include "app/artwork.h"
+#include "common/texttable.h"
 #include "platform/clicklabel.h"
-#include "shell/texttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +16,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-frmSplash::frmSplash(const FileLocations& files, QWidget* parent)
+StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_files(files)
 {
@@ -24,7 +24,7 @@ frmSplash::frmSplash(const FileLocations& files, QWidget* parent)
     setWindowTitle(u"KAVELO 2.2"_s);
     QDir::setCurrent(files.dataDir());
 
-    setStyleSheet(u"#frmSplash { background: white; }"_s);
+    setStyleSheet(u"#StartWindow { background: white; }"_s);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setHorizontalSpacing(32);
@@ -65,7 +65,7 @@ frmSplash::frmSplash(const FileLocations& files, QWidget* parent)
     Label2->setObjectName(u"Label2"_s);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setStyleSheet(u"color: #000080;"_s);
-    connect(Label2, &ClickLabel::clicked, this, &frmSplash::Label2_Click);
+    connect(Label2, &ClickLabel::clicked, this, &StartWindow::Label2_Click);
     layout->addWidget(Label6, 3, 0, 1, 2);
     layout->addWidget(Label4, 4, 0, 1, 2);
     layout->addWidget(Label2, 5, 0, 1, 2);
@@ -78,7 +78,7 @@ frmSplash::frmSplash(const FileLocations& files, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-void frmSplash::cmdSprache_Click(int index)
+void StartWindow::cmdSprache_Click(int index)
 {
     const auto language = Language(index);
     QString notice;
@@ -94,14 +94,14 @@ void frmSplash::cmdSprache_Click(int index)
     close();
 }
 
-void frmSplash::Label2_Click()
+void StartWindow::Label2_Click()
 {
     ActivateDesignTexts();
     Q_EMIT showMainWindow(QString());
     close();
 }
 
-bool frmSplash::eventFilter(QObject* watched, QEvent* event)
+bool StartWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -23,11 +23,11 @@ inline constexpr int ConnectionTestTimeoutMs = 2000;
 // The connection test window: sends one settings command to the probe on the selected port,
 // traces every character of the reply and says whether the probe answers. "Weiter " closes it
 // and continues into a measuring mode.
-class frmWAnschluss : public QWidget {
+class ConnectionTestWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmWAnschluss(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmWAnschluss() override;
+    explicit ConnectionTestWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    ~ConnectionTestWindow() override;
 
     // The design size, so the main window's child frame takes it over.
     QSize sizeHint() const override;

@@ -1,19 +1,19 @@
-#include "service/frmwtest.h"
+#include "service/diagnosispanel.h"
 
 #include "calibration/factors.h"
+#include "common/mainwindowhost.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "measurement/measurementcycle.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "platform/wrappedcaption.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
+#include "service/connectiontestwindow.h"
 #include "service/factorboxes.h"
-#include "service/frmwanschluss.h"
 #include "service/tracepanel.h"
-#include "shell/mainwindowhost.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -42,7 +42,7 @@ const QString NoPortText = u"Keine serielle Schnittstelle gefunden."_s;
 
 } // namespace
 
-frmWTest::frmWTest(MainWindowHost& host, QWidget* parent)
+DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -138,40 +138,40 @@ frmWTest::frmWTest(MainWindowHost& host, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, [this] { readAxis(0); });
     connect(Command2, &QPushButton::clicked, this, [this] { readAxis(1); });
     connect(Command4, &QPushButton::clicked, this, [this] { readAxis(2); });
-    connect(Command5, &QPushButton::clicked, this, &frmWTest::Command5_Click);
-    connect(Command17, &QPushButton::clicked, this, &frmWTest::Command17_Click);
-    connect(Command18, &QPushButton::clicked, this, &frmWTest::Command18_Click);
-    connect(Command19, &QPushButton::clicked, this, &frmWTest::Command19_Click);
+    connect(Command5, &QPushButton::clicked, this, &DiagnosisPanel::Command5_Click);
+    connect(Command17, &QPushButton::clicked, this, &DiagnosisPanel::Command17_Click);
+    connect(Command18, &QPushButton::clicked, this, &DiagnosisPanel::Command18_Click);
+    connect(Command19, &QPushButton::clicked, this, &DiagnosisPanel::Command19_Click);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
     Picture1 = m_trace->picture();
     List1 = m_trace->list();
 
     if (ProbeLink* link = m_host.probeLink())
-        connect(link, &ProbeLink::portLost, this, &frmWTest::portLost);
+        connect(link, &ProbeLink::portLost, this, &DiagnosisPanel::portLost);
 
     resize(DesignSize);
 }
 
-frmWTest::~frmWTest() = default;
+DiagnosisPanel::~DiagnosisPanel() = default;
 
-QSize frmWTest::sizeHint() const
+QSize DiagnosisPanel::sizeHint() const
 {
     return DesignSize;
 }
 
-void frmWTest::resizeEvent(QResizeEvent* event)
+void DiagnosisPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-QStringList frmWTest::pictureLines() const
+QStringList DiagnosisPanel::pictureLines() const
 {
     return m_trace->pictureLines();
 }
 
-void frmWTest::Form_Load()
+void DiagnosisPanel::Form_Load()
 {
     lblWindow->setText(Text(142));
     Frame2->setTitle(Text(143));
@@ -217,13 +217,13 @@ void frmWTest::Form_Load()
     Text3->setText(u"zkal="_s + FactorBoxText(m_factors[2]));
 }
 
-void frmWTest::initPorts()
+void DiagnosisPanel::initPorts()
 {
     if (cmbMessTyp->count() > 0)
         openSelectedPort();
 }
 
-bool frmWTest::openSelectedPort()
+bool DiagnosisPanel::openSelectedPort()
 {
     ProbeLink* link = m_host.probeLink();
     if (!link || cmbMessTyp->currentIndex() < 0)
@@ -243,7 +243,7 @@ bool frmWTest::openSelectedPort()
     return true;
 }
 
-void frmWTest::portLost()
+void DiagnosisPanel::portLost()
 {
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
@@ -252,7 +252,7 @@ void frmWTest::portLost()
     m_openPort.clear();
 }
 
-void frmWTest::setBusy(bool busy)
+void DiagnosisPanel::setBusy(bool busy)
 {
     m_busy = busy;
     const bool usable = !busy && cmbMessTyp->count() > 0;
@@ -260,7 +260,7 @@ void frmWTest::setBusy(bool busy)
         b->setEnabled(usable);
 }
 
-ProbeStep frmWTest::tracedStep(const QByteArray& command, std::function<void(int value)> then)
+ProbeStep DiagnosisPanel::tracedStep(const QByteArray& command, std::function<void(int value)> then)
 {
     ProbeStep step;
     step.command = command;
@@ -275,7 +275,7 @@ ProbeStep frmWTest::tracedStep(const QByteArray& command, std::function<void(int
     return step;
 }
 
-void frmWTest::run(QList<ProbeStep> steps)
+void DiagnosisPanel::run(QList<ProbeStep> steps)
 {
     ProbeLink* link = m_host.probeLink();
     if (!link || m_busy || cmbMessTyp->count() == 0)
@@ -293,7 +293,7 @@ void frmWTest::run(QList<ProbeStep> steps)
         ConnectionTestTimeoutMs);
 }
 
-void frmWTest::sendSetting(DiagnosisSetting button)
+void DiagnosisPanel::sendSetting(DiagnosisSetting button)
 {
     if (m_busy)
         return;
@@ -304,14 +304,14 @@ void frmWTest::sendSetting(DiagnosisSetting button)
     run({tracedStep(command, {})});
 }
 
-void frmWTest::showAxis(int axis, int value)
+void DiagnosisPanel::showAxis(int axis, int value)
 {
     const auto i = std::size_t(axis);
     m_values[i] = DiagnosisAxisValue(m_factors[i], value, m_offsets.range);
     valueBoxes[i]->setText(DiagnosisValueText(m_values[i]));
 }
 
-void frmWTest::readAxis(int axis)
+void DiagnosisPanel::readAxis(int axis)
 {
     if (m_busy || axis < 0 || axis > 2)
         return;
@@ -322,7 +322,7 @@ void frmWTest::readAxis(int axis)
     run({tracedStep(commands[axis], [this, axis](int value) { showAxis(axis, value); })});
 }
 
-void frmWTest::Command5_Click()
+void DiagnosisPanel::Command5_Click()
 {
     if (m_busy)
         return;
@@ -342,7 +342,7 @@ void frmWTest::Command5_Click()
     run(steps);
 }
 
-void frmWTest::Command17_Click()
+void DiagnosisPanel::Command17_Click()
 {
     if (m_busy)
         return;
@@ -350,7 +350,7 @@ void frmWTest::Command17_Click()
     run({tracedStep("MB", {})});
 }
 
-void frmWTest::Command18_Click()
+void DiagnosisPanel::Command18_Click()
 {
     if (m_busy)
         return;
@@ -358,7 +358,7 @@ void frmWTest::Command18_Click()
     run({tracedStep("RS", {})});
 }
 
-void frmWTest::Command19_Click()
+void DiagnosisPanel::Command19_Click()
 {
     if (m_busy || cmbMessTyp->count() == 0)
         return;
@@ -368,7 +368,7 @@ void frmWTest::Command19_Click()
     run({tracedStep(DiagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});
 }
 
-void frmWTest::sendTypedCommand()
+void DiagnosisPanel::sendTypedCommand()
 {
     if (m_busy || cmbMessTyp->count() == 0)
         return;
@@ -386,7 +386,7 @@ void frmWTest::sendTypedCommand()
     run({step});
 }
 
-bool frmWTest::eventFilter(QObject* watched, QEvent* event)
+bool DiagnosisPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,15 +1,15 @@
-#include "display/frmdisplay.h"
+#include "display/displaywindow.h"
 
 #include "calibration/factors.h"
+#include "common/mainwindowhost.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
-#include "shell/mainwindowhost.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -42,7 +42,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int w
 
 } // namespace
 
-frmDisplay::frmDisplay(MainWindowHost& host, QWidget* parent)
+DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -59,18 +59,18 @@ frmDisplay::frmDisplay(MainWindowHost& host, QWidget* parent)
     Timer2->setObjectName(u"Timer2"_s);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(u"Timer3"_s);
-    connect(Timer1, &QTimer::timeout, this, &frmDisplay::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &frmDisplay::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &frmDisplay::Timer3_Timer);
+    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &DisplayWindow::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &DisplayWindow::Timer3_Timer);
     newCycle();
 }
 
-frmDisplay::~frmDisplay()
+DisplayWindow::~DisplayWindow()
 {
     Unload();
 }
 
-void frmDisplay::buildElements()
+void DisplayWindow::buildElements()
 {
     lblWindow = MakeTitleLabel(this);
     lblWindow->setGeometry(TwipsRect(0, 0, 18375, HeadingHeight));
@@ -125,7 +125,7 @@ void frmDisplay::buildElements()
     lblStatus->setAlignment(Qt::AlignCenter);
 }
 
-void frmDisplay::newCycle()
+void DisplayWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
@@ -136,10 +136,10 @@ void frmDisplay::newCycle()
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
     connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
-    connect(m_cycle, &MeasurementCycle::finished, this, &frmDisplay::showRelative);
+    connect(m_cycle, &MeasurementCycle::finished, this, &DisplayWindow::showRelative);
 }
 
-void frmDisplay::Form_Load()
+void DisplayWindow::Form_Load()
 {
     lblWindow->setText(Text(38));
     Label4[8]->setText(Text(39));
@@ -186,12 +186,12 @@ void frmDisplay::Form_Load()
     lblEProzent->setText(FullSharePercentText());
 }
 
-void frmDisplay::setTitle(const QString& title)
+void DisplayWindow::setTitle(const QString& title)
 {
     lblWindow->setText(title);
 }
 
-void frmDisplay::StartMessung()
+void DisplayWindow::StartMessung()
 {
     stopTimers();
     m_running = false;
@@ -213,7 +213,7 @@ void frmDisplay::StartMessung()
     });
 }
 
-void frmDisplay::StopMessung()
+void DisplayWindow::StopMessung()
 {
     stopTimers();
     m_running = false;
@@ -221,14 +221,14 @@ void frmDisplay::StopMessung()
     m_host.setCommandEnabled(HostCommand::Start, true);
 }
 
-void frmDisplay::stopTimers()
+void DisplayWindow::stopTimers()
 {
     Timer1->stop();
     Timer2->stop();
     Timer3->stop();
 }
 
-void frmDisplay::Unload()
+void DisplayWindow::Unload()
 {
     stopTimers();
     m_running = false;
@@ -238,19 +238,19 @@ void frmDisplay::Unload()
     m_cycle = nullptr;
 }
 
-void frmDisplay::closeEvent(QCloseEvent* event)
+void DisplayWindow::closeEvent(QCloseEvent* event)
 {
     Unload();
     QWidget::closeEvent(event);
 }
 
-void frmDisplay::Timer2_Timer()
+void DisplayWindow::Timer2_Timer()
 {
     if (m_cycle)
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
 }
 
-void frmDisplay::showRelative()
+void DisplayWindow::showRelative()
 {
     const std::array<AxisShare, 3> shares = RelativeShares(m_cycle->reading(), Px(BarWidthTwips));
     QLabel* const percents[] = {lblXProzent, lblYProzent, lblZProzent};
@@ -261,7 +261,7 @@ void frmDisplay::showRelative()
     }
 }
 
-void frmDisplay::Timer1_Timer()
+void DisplayWindow::Timer1_Timer()
 {
     if (!m_cycle)
         return;
@@ -278,7 +278,7 @@ void frmDisplay::Timer1_Timer()
     }
 }
 
-void frmDisplay::Timer3_Timer()
+void DisplayWindow::Timer3_Timer()
 {
     if (m_running && ElapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
         StopMessung();

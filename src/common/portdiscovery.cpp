@@ -1,4 +1,4 @@
-#include "shell/portdiscovery.h"
+#include "common/portdiscovery.h"
 
 #include "platform/serialdevicemap.h"
 

@@ -1,14 +1,14 @@
-#include "service/frmkalibf.h"
+#include "service/calibrationeditor.h"
 
 #include "calibration/factors.h"
+#include "common/mainwindowhost.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/removablemedia.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "platform/wrappedcaption.h"
 #include "service/factorboxes.h"
-#include "shell/mainwindowhost.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -93,7 +93,7 @@ QPixmap DemoNoticePicture(const QSize& size)
     return picture;
 }
 
-QString DefaultOpenFile(QWidget* parent, const frmKalibF::OpenFileRequest& request)
+QString DefaultOpenFile(QWidget* parent, const CalibrationEditor::OpenFileRequest& request)
 {
     QFileDialog dialog(parent, request.title, request.startFolder, request.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -106,7 +106,7 @@ QString DefaultOpenFile(QWidget* parent, const frmKalibF::OpenFileRequest& reque
 
 } // namespace
 
-frmKalibF::frmKalibF(MainWindowHost& host, QWidget* parent)
+CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -226,10 +226,10 @@ frmKalibF::frmKalibF(MainWindowHost& host, QWidget* parent)
     Command3 = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
     Command1 = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
     Command1->hide();
-    connect(Command1, &QPushButton::clicked, this, &frmKalibF::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmKalibF::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmKalibF::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmKalibF::Command4_Click);
+    connect(Command1, &QPushButton::clicked, this, &CalibrationEditor::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &CalibrationEditor::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &CalibrationEditor::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &CalibrationEditor::Command4_Click);
 
     imgMessage = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
     imgMessage->setPixmap(DemoNoticePicture(imgMessage->size()));
@@ -238,14 +238,14 @@ frmKalibF::frmKalibF(MainWindowHost& host, QWidget* parent)
     resize(DesignSize);
 }
 
-frmKalibF::~frmKalibF() = default;
+CalibrationEditor::~CalibrationEditor() = default;
 
-QSize frmKalibF::sizeHint() const
+QSize CalibrationEditor::sizeHint() const
 {
     return DesignSize;
 }
 
-QLabel* frmKalibF::label(const QString& name, const QRect& place)
+QLabel* CalibrationEditor::label(const QString& name, const QRect& place)
 {
     auto* l = new QLabel(this);
     l->setObjectName(name);
@@ -253,13 +253,13 @@ QLabel* frmKalibF::label(const QString& name, const QRect& place)
     return l;
 }
 
-void frmKalibF::resizeEvent(QResizeEvent* event)
+void CalibrationEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-void frmKalibF::Form_Load()
+void CalibrationEditor::Form_Load()
 {
     lblWindow->setText(Text(130));
     Label2[0]->setText(Text(131));
@@ -293,7 +293,7 @@ void frmKalibF::Form_Load()
     markSaved();
 }
 
-void frmKalibF::showTables()
+void CalibrationEditor::showTables()
 {
     for (std::size_t i = 0; i < 9; ++i) {
         txtMessBereichsKalF[i]->setText(FactorBoxText(RangeFactorTable[i]));
@@ -301,12 +301,12 @@ void frmKalibF::showTables()
     }
 }
 
-void frmKalibF::markSaved()
+void CalibrationEditor::markSaved()
 {
     m_saved = boxTexts();
 }
 
-FactorBoxTexts frmKalibF::boxTexts() const
+FactorBoxTexts CalibrationEditor::boxTexts() const
 {
     FactorBoxTexts texts;
     texts.serial = txtSerial->text();
@@ -319,7 +319,7 @@ FactorBoxTexts frmKalibF::boxTexts() const
     return texts;
 }
 
-void frmKalibF::setBoxTexts(const FactorBoxTexts& texts)
+void CalibrationEditor::setBoxTexts(const FactorBoxTexts& texts)
 {
     txtSerial->setText(texts.serial);
     txtDatum->setText(texts.date);
@@ -330,7 +330,7 @@ void frmKalibF::setBoxTexts(const FactorBoxTexts& texts)
     txtKalBatt->setText(texts.battery);
 }
 
-bool frmKalibF::load(const QString& name, bool inProgramDirectory, const QString& what)
+bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const QString& what)
 {
     FactorBoxTexts texts = boxTexts();
     if (const auto error = LoadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
@@ -342,7 +342,7 @@ bool frmKalibF::load(const QString& name, bool inProgramDirectory, const QString
     return true;
 }
 
-bool frmKalibF::save()
+bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
     if (const auto error = SaveFactorFile(m_host.files(), texts, m_host.now().date())) {
@@ -361,25 +361,25 @@ bool frmKalibF::save()
     return true;
 }
 
-void frmKalibF::Command1_Click()
+void CalibrationEditor::Command1_Click()
 {
     if (load(QString::fromLatin1(OriginalFactorFileName), true, u"Die Herstellerwerte können nicht geladen werden."_s))
         markSaved();
 }
 
-void frmKalibF::Command2_Click()
+void CalibrationEditor::Command2_Click()
 {
     if (load(QString::fromLatin1(CurrentFactorFileName), true, u"Die Kalibrierfaktoren können nicht geladen werden."_s))
         markSaved();
 }
 
-void frmKalibF::Command3_Click()
+void CalibrationEditor::Command3_Click()
 {
     if (confirmSave(SaveQuestion, SaveTitle))
         save();
 }
 
-void frmKalibF::Command4_Click()
+void CalibrationEditor::Command4_Click()
 {
     const OpenFileRequest request{DisketteTitle, u"*.kfa"_s, u"kfa"_s,
                                   RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath())};
@@ -398,12 +398,12 @@ void frmKalibF::Command4_Click()
         imgMessage->hide();
 }
 
-bool frmKalibF::hasUnsavedEdits() const
+bool CalibrationEditor::hasUnsavedEdits() const
 {
     return FactorBoxesDiffer(boxTexts(), m_saved);
 }
 
-bool frmKalibF::QueryUnload()
+bool CalibrationEditor::QueryUnload()
 {
     if (!hasUnsavedEdits())
         return true;
@@ -415,7 +415,7 @@ bool frmKalibF::QueryUnload()
     return false;
 }
 
-bool frmKalibF::eventFilter(QObject* watched, QEvent* event)
+bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)

@@ -1,4 +1,4 @@
-#include "shell/texttable.h"
+#include "common/texttable.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("number ends at a letter") << " 2a7 \"x\"" << 2 << "x";
         QTest::newRow("no number is index 0") << "  ab \"x\"" << 0 << "x";
         QTest::newRow("200") << " 200 \"x\"" << 200 << "x";
-        QTest::newRow("201") << " 201 \"x\"" << -1 << "";
+        QTest::newRow("201") << " 201 \"x\"" << 201 << "x";
+        QTest::newRow("999") << " 999 \"x\"" << 999 << "x";
         QTest::newRow("negative") << "  -3 \"x\"" << -1 << "";
         QTest::newRow("not a blank first") << "12   \"x\"" << -1 << "";
         QTest::newRow("tab first") << "\t 12 \"x\"" << -1 << "";

@@ -1,14 +1,14 @@
-#include "service/frmwanschluss.h"
+#include "service/connectiontestwindow.h"
 
+#include "common/mainwindowhost.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/tracepanel.h"
-#include "shell/mainwindowhost.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -81,7 +81,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, cons
 
 } // namespace
 
-frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
+ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -93,11 +93,11 @@ frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
     lblWindow->setAlignment(Qt::AlignCenter);
 
     cmdAnschluss = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
-    connect(cmdAnschluss, &QPushButton::clicked, this, &frmWAnschluss::cmdAnschluss_Click);
+    connect(cmdAnschluss, &QPushButton::clicked, this, &ConnectionTestWindow::cmdAnschluss_Click);
     lblMsg = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
     Label2 = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
     Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
-    connect(Command1, &QPushButton::clicked, this, &frmWAnschluss::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &ConnectionTestWindow::Command1_Click);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
     Picture1 = m_trace->picture();
@@ -106,20 +106,20 @@ frmWAnschluss::frmWAnschluss(MainWindowHost& host, QWidget* parent)
     resize(DesignSize);
 }
 
-frmWAnschluss::~frmWAnschluss() = default;
+ConnectionTestWindow::~ConnectionTestWindow() = default;
 
-QSize frmWAnschluss::sizeHint() const
+QSize ConnectionTestWindow::sizeHint() const
 {
     return DesignSize;
 }
 
-void frmWAnschluss::resizeEvent(QResizeEvent* event)
+void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-void frmWAnschluss::Form_Load()
+void ConnectionTestWindow::Form_Load()
 {
     lblWindow->setText(Text(30));
     cmdAnschluss->setText(Text(31));
@@ -140,7 +140,7 @@ void frmWAnschluss::Form_Load()
     m_host.setCommandEnabled(HostCommand::Print, false);
 }
 
-void frmWAnschluss::initPorts()
+void ConnectionTestWindow::initPorts()
 {
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
@@ -155,7 +155,7 @@ void frmWAnschluss::initPorts()
     m_refusalTold = result.accessDenied ? result.error : QString();
 }
 
-void frmWAnschluss::cmdAnschluss_Click()
+void ConnectionTestWindow::cmdAnschluss_Click()
 {
     if (m_testRunning)
         return;
@@ -191,7 +191,7 @@ void frmWAnschluss::cmdAnschluss_Click()
     link->run(this, {step}, {}, ConnectionTestTimeoutMs);
 }
 
-void frmWAnschluss::endTest(const QByteArray& received)
+void ConnectionTestWindow::endTest(const QByteArray& received)
 {
     LastReplyValue = float(m_trace->endReply(received));
     if (List1->count() > 0)
@@ -201,7 +201,7 @@ void frmWAnschluss::endTest(const QByteArray& received)
     Q_EMIT testFinished();
 }
 
-void frmWAnschluss::Command1_Click()
+void ConnectionTestWindow::Command1_Click()
 {
     ConnectionTestActive = false;
     m_host.setCommandEnabled(HostCommand::Start, true);
@@ -221,7 +221,7 @@ void frmWAnschluss::Command1_Click()
         host.imgMenu_Click(*index);
 }
 
-QStringList frmWAnschluss::pictureLines() const
+QStringList ConnectionTestWindow::pictureLines() const
 {
     return m_trace->pictureLines();
 }

@@ -1,6 +1,6 @@
-#include "shell/settingsbar.h"
+#include "common/settingsbar.h"
 
-#include "shell/sharedstate.h"
+#include "common/sharedstate.h"
 
 #include <QComboBox>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/measuringwindow.h"
 #include "grid/colourscale.h"
 #include "grid/gridfile.h"
 #include "measurement/measurementcycle.h"
-#include "shell/measuringwindow.h"
 
 #include <QImage>
 #include <QWidget>
@@ -47,7 +47,7 @@ private:
 
 // The grid measurement 3x3: nine points of a rectangular area measured one by one, the value
 // table of their readings, the interpolated colour map with its legend, and the grid file.
-class frmRFMess : public QWidget, public MeasuringWindow {
+class GridWindow : public QWidget, public MeasuringWindow {
     Q_OBJECT
 public:
     // The file dialogs and the question the window asks; tests answer them.
@@ -58,8 +58,8 @@ public:
         std::function<bool(QWidget* parent, const QString& text)> confirm;
     };
 
-    explicit frmRFMess(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmRFMess() override;
+    explicit GridWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    ~GridWindow() override;
 
     void Form_Load() override;
     void setTitle(const QString& title) override;

@@ -29,11 +29,11 @@ struct ProbeStep;
 // character by character, the three axes and the resultant with the 1000 V/m factors, and a
 // command typed by hand. One command is on the wire at a time; the buttons wait until its
 // reply has ended.
-class frmWTest : public QWidget {
+class DiagnosisPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit frmWTest(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmWTest() override;
+    explicit DiagnosisPanel(MainWindowHost& host, QWidget* parent = nullptr);
+    ~DiagnosisPanel() override;
 
     QSize sizeHint() const override;
 

@@ -1,4 +1,4 @@
-#include "shell/texttable.h"
+#include "common/texttable.h"
 
 #include "platform/inputfile.h"
 #include "platform/textlines.h"

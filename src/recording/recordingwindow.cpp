@@ -1,6 +1,10 @@
-#include "recording/frmaktmess.h"
+#include "recording/recordingwindow.h"
 
 #include "calibration/factors.h"
+#include "common/mainwindowhost.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
@@ -11,10 +15,6 @@
 #include "probe/commands.h"
 #include "probe/demo.h"
 #include "recording/replay.h"
-#include "shell/mainwindowhost.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -75,7 +75,7 @@ void ChartPicture::paintEvent(QPaintEvent*)
         p.drawImage(0, 0, m_image);
 }
 
-frmAktMess::frmAktMess(MainWindowHost& host, QWidget* parent)
+RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -91,11 +91,11 @@ frmAktMess::frmAktMess(MainWindowHost& host, QWidget* parent)
     }
     // The sampling counts whole seconds: keep its ticks close to them.
     Timer3->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &frmAktMess::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &frmAktMess::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &frmAktMess::Timer3_Timer);
-    connect(Timer4, &QTimer::timeout, this, &frmAktMess::Timer4_Timer);
-    connect(Timer6, &QTimer::timeout, this, &frmAktMess::Timer6_Timer);
+    connect(Timer1, &QTimer::timeout, this, &RecordingWindow::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &RecordingWindow::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &RecordingWindow::Timer3_Timer);
+    connect(Timer4, &QTimer::timeout, this, &RecordingWindow::Timer4_Timer);
+    connect(Timer6, &QTimer::timeout, this, &RecordingWindow::Timer6_Timer);
     m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
     newCycle();
 
@@ -116,12 +116,12 @@ frmAktMess::frmAktMess(MainWindowHost& host, QWidget* parent)
     };
 }
 
-frmAktMess::~frmAktMess()
+RecordingWindow::~RecordingWindow()
 {
     Unload();
 }
 
-void frmAktMess::buildElements()
+void RecordingWindow::buildElements()
 {
     lblWindow = MakeTitleLabel(this);
     lblWindow->setGeometry(TwipsRect(0, 0, 18375, 495));
@@ -211,10 +211,10 @@ void frmAktMess::buildElements()
     cmdInfo->setGeometry(TwipsRect(11550, 9270, 1515, 435));
     cmdInfo->setToolTip(u"Notiz zur Aufzeichnung"_s);
     cmdInfo->setEnabled(false);
-    connect(cmdInfo, &QPushButton::clicked, this, &frmAktMess::cmdInfo_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::cmdInfo_Click);
 }
 
-void frmAktMess::buildOptionsPanel()
+void RecordingWindow::buildOptionsPanel()
 {
     Picture2 = new QWidget(this);
     Picture2->setObjectName(u"Picture2"_s);
@@ -263,7 +263,7 @@ void frmAktMess::buildOptionsPanel()
     lblHG[1]->setPalette(p);
 }
 
-void frmAktMess::newCycle()
+void RecordingWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
@@ -276,7 +276,7 @@ void frmAktMess::newCycle()
     connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
 }
 
-void frmAktMess::Form_Load()
+void RecordingWindow::Form_Load()
 {
     lblWindow->setText(Text(46));
     chkProtokoll->setText(Text(47));
@@ -338,27 +338,27 @@ void frmAktMess::Form_Load()
     move(0, 0);
 }
 
-void frmAktMess::setTitle(const QString& title)
+void RecordingWindow::setTitle(const QString& title)
 {
     m_title = title;
     lblWindow->setText(title);
 }
 
-void frmAktMess::chosen()
+void RecordingWindow::chosen()
 {
     chkProtokoll->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{shpZeit, lblZeitHeader, lblZeit})
         w->show();
 }
 
-void frmAktMess::prepareStart()
+void RecordingWindow::prepareStart()
 {
     OpenProtokoll();
     cmdInfo->setEnabled(true);
     Picture1Properties();
 }
 
-void frmAktMess::StartMessung()
+void RecordingWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Recording);
     const int index = std::clamp(m_host.settingsBar()->cmbMessDT->currentIndex(), 0, 3);
@@ -390,7 +390,7 @@ void frmAktMess::StartMessung()
     });
 }
 
-void frmAktMess::StopMessung()
+void RecordingWindow::StopMessung()
 {
     stopTimers();
     if (m_running)
@@ -408,13 +408,13 @@ void frmAktMess::StopMessung()
     m_host.setCommandEnabled(HostCommand::Replay, true);
 }
 
-void frmAktMess::stopTimers()
+void RecordingWindow::stopTimers()
 {
     for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
         t->stop();
 }
 
-void frmAktMess::Unload()
+void RecordingWindow::Unload()
 {
     stopTimers();
     m_running = false;
@@ -429,13 +429,13 @@ void frmAktMess::Unload()
     m_cycle = nullptr;
 }
 
-void frmAktMess::closeEvent(QCloseEvent* event)
+void RecordingWindow::closeEvent(QCloseEvent* event)
 {
     Unload();
     QWidget::closeEvent(event);
 }
 
-void frmAktMess::OpenProtokoll()
+void RecordingWindow::OpenProtokoll()
 {
     if (!chkProtokoll->isChecked())
         return;
@@ -448,13 +448,13 @@ void frmAktMess::OpenProtokoll()
     }
 }
 
-void frmAktMess::CloseProtokoll()
+void RecordingWindow::CloseProtokoll()
 {
     if (chkProtokoll->isChecked())
         m_run->protocol().close();
 }
 
-bool frmAktMess::AufzeichnungSpeichern()
+bool RecordingWindow::AufzeichnungSpeichern()
 {
     const QString folder = RecordingFolder(m_host.files());
     const QString target = m_host.askSaveFileName(this, u"Aufzeichnung speichern"_s, folder, u"Daten(*.dat)"_s);
@@ -481,7 +481,7 @@ bool frmAktMess::AufzeichnungSpeichern()
     return true;
 }
 
-void frmAktMess::saveMeasurement()
+void RecordingWindow::saveMeasurement()
 {
     // A shown file is saved already, and this window's protocol is not what it shows: its note
     // is only shown.
@@ -490,20 +490,20 @@ void frmAktMess::saveMeasurement()
         return;
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    QPointer<frmAktMess> self(this);
+    QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
     note.showModal(true);
 }
 
-void frmAktMess::cmdInfo_Click()
+void RecordingWindow::cmdInfo_Click()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    QPointer<frmAktMess> self(this);
+    QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
     note.showModal(false);
 }
 
-void frmAktMess::Picture1Properties()
+void RecordingWindow::Picture1Properties()
 {
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
@@ -513,7 +513,7 @@ void frmAktMess::Picture1Properties()
     redraw();
 }
 
-void frmAktMess::redraw()
+void RecordingWindow::redraw()
 {
     // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
     const QRect changed =
@@ -525,7 +525,7 @@ void frmAktMess::redraw()
         Picture1->update(changed);
 }
 
-int frmAktMess::averagingCount() const
+int RecordingWindow::averagingCount() const
 {
     if (m_showsFile)
         return std::max(1, m_fileAveraging);
@@ -533,7 +533,7 @@ int frmAktMess::averagingCount() const
     return std::max(1, SettingsRecord.averagingCounts[std::size_t(index)]);
 }
 
-void frmAktMess::applyBackground(int mode)
+void RecordingWindow::applyBackground(int mode)
 {
     m_backgroundMode = mode;
     m_colours = BackgroundColours(mode);
@@ -541,29 +541,29 @@ void frmAktMess::applyBackground(int mode)
     redraw();
 }
 
-void frmAktMess::reapplyBackground()
+void RecordingWindow::reapplyBackground()
 {
     applyBackground(m_colours.background != QColor(Qt::white) ? 1 : 0);
 }
 
-void frmAktMess::lblHG_Click(int k)
+void RecordingWindow::lblHG_Click(int k)
 {
     applyBackground(k);
 }
 
-void frmAktMess::lblKurve_Click(int k)
+void RecordingWindow::lblKurve_Click(int k)
 {
     for (CurveRecord& c : m_chart.curves)
         c.lineWidth = SampleHeights[std::size_t(k)] / 15;
 }
 
-void frmAktMess::lblKurve2_Click(int k)
+void RecordingWindow::lblKurve2_Click(int k)
 {
     lblKurve_Click(k);
     reapplyBackground();
 }
 
-void frmAktMess::chkSelMessung_Click(int i)
+void RecordingWindow::chkSelMessung_Click(int i)
 {
     CurveRecord& c = m_chart.curves[std::size_t(i - 1)];
     c.shown = c.shown == 1 ? 0 : 1;
@@ -571,13 +571,13 @@ void frmAktMess::chkSelMessung_Click(int i)
     reapplyBackground();
 }
 
-void frmAktMess::clearHighlight()
+void RecordingWindow::clearHighlight()
 {
     for (ClickLabel* l : lblKurve2)
         SetBackground(l, Qt::white);
 }
 
-bool frmAktMess::eventFilter(QObject* watched, QEvent* event)
+bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (std::size_t k = 0; k < 4; ++k)
@@ -603,7 +603,7 @@ bool frmAktMess::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmAktMess::Timer1_Timer()
+void RecordingWindow::Timer1_Timer()
 {
     if (!m_cycle)
         return;
@@ -624,13 +624,13 @@ void frmAktMess::Timer1_Timer()
     }
 }
 
-void frmAktMess::Timer2_Timer()
+void RecordingWindow::Timer2_Timer()
 {
     if (m_cycle)
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
 }
 
-void frmAktMess::Timer3_Timer()
+void RecordingWindow::Timer3_Timer()
 {
     lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
     const qint64 now = m_host.monotonicMs();
@@ -647,12 +647,12 @@ void frmAktMess::Timer3_Timer()
     }
 }
 
-void frmAktMess::Timer4_Timer()
+void RecordingWindow::Timer4_Timer()
 {
     Picture1Properties();
 }
 
-void frmAktMess::Timer6_Timer()
+void RecordingWindow::Timer6_Timer()
 {
     if (!chkProtokoll->isChecked())
         return;
@@ -660,7 +660,7 @@ void frmAktMess::Timer6_Timer()
         tellProtocolTrouble();
 }
 
-void frmAktMess::tellProtocolTrouble()
+void RecordingWindow::tellProtocolTrouble()
 {
     const std::optional<QString>& error = m_run->protocol().writeError();
     if (m_protocolTroubleTold || !error)
@@ -669,7 +669,7 @@ void frmAktMess::tellProtocolTrouble()
     m_host.showNotice(u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s.arg(*error));
 }
 
-void frmAktMess::openMeasurement()
+void RecordingWindow::openMeasurement()
 {
     if (m_running || StopFlag == 1) {
         m_host.showNotice(Text(ReplayRefusedText));
@@ -680,7 +680,7 @@ void frmAktMess::openMeasurement()
         showRecordingFile(path);
 }
 
-bool frmAktMess::showRecordingFile(const QString& path)
+bool RecordingWindow::showRecordingFile(const QString& path)
 {
     // The whole file is read and checked before anything changes.
     auto read = ReadRecordingFile(path);

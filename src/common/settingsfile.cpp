@@ -1,8 +1,8 @@
-#include "shell/settingsfile.h"
+#include "common/settingsfile.h"
 
+#include "common/settingsbar.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
-#include "shell/settingsbar.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "shell/settingsbar.h"
-#include "shell/settingsfile.h"
+#include "common/settingsbar.h"
+#include "common/settingsfile.h"
 
 #include <QComboBox>
 #include <QFile>

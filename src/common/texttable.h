@@ -13,8 +13,10 @@ namespace kavelo {
 enum class Language { German = 0, English = 1, French = 2, Spanish = 3, Italian = 4 };
 inline constexpr int LanguageCount = 5;
 
-// Indices 0 to 200; 1 to 200 are used by the windows, 0 is stored but never shown.
-inline constexpr int TextCount = 201;
+// Indices 0 to 999, all that the language file's three index columns can hold: 1 to 200 are
+// the windows' captions, later ones the texts the program added since; 0 is stored but never
+// shown.
+inline constexpr int TextCount = 1000;
 using Texts = std::array<QString, TextCount>;
 
 // The active texts the windows take their captions from while they load.
@@ -43,7 +45,7 @@ Texts& LanguageTable(Language language);
 
 // One line of a language file, without its line end: its index and text, or nullopt when
 // the line contributes nothing (not starting with a blank, shorter than 7 characters, or an
-// index outside 0 to 200). The text runs from column 7 to the line's last character, which
+// index outside 0 to 999). The text runs from column 7 to the line's last character, which
 // is not part of it.
 std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line);
 
@@ -55,7 +57,7 @@ int ReadLanguageText(const QString& text, Texts& table);
 // is left as it was and the reason comes back, naming the file.
 std::optional<QString> LoadLanguageFile(Language language, const FileLocations& files);
 
-// Copies texts 1 to 200 of the language's table into TextTable.
+// Copies texts 1 to 999 of the language's table into TextTable.
 void ActivateLanguage(Language language);
 
 // The windows' German design texts, which apply when no language file could be activated.

@@ -1,6 +1,10 @@
-#include "grid/frmrfmess.h"
+#include "grid/gridwindow.h"
 
 #include "calibration/factors.h"
+#include "common/mainwindowhost.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "grid/cubepicture.h"
 #include "grid/fieldmap.h"
 #include "measurement/displayformat.h"
@@ -10,10 +14,6 @@
 #include "platform/lineshape.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "shell/mainwindowhost.h"
-#include "shell/settingsbar.h"
-#include "shell/sharedstate.h"
-#include "shell/texttable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,7 +86,7 @@ void GridMapPicture::paintEvent(QPaintEvent* /*event*/)
     p.drawImage(0, 0, m_once ? *m_once : m_picture);
 }
 
-frmRFMess::frmRFMess(MainWindowHost& host, QWidget* parent)
+GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
@@ -110,12 +110,12 @@ frmRFMess::frmRFMess(MainWindowHost& host, QWidget* parent)
     newCycle();
 }
 
-frmRFMess::~frmRFMess()
+GridWindow::~GridWindow()
 {
     Unload();
 }
 
-void frmRFMess::buildElements()
+void GridWindow::buildElements()
 {
     lblWindow = MakeTitleLabel(this);
     lblWindow->setGeometry(TwipsRect(0, 0, 18375, 495));
@@ -164,12 +164,12 @@ void frmRFMess::buildElements()
     Line1 = new LineShape(this, QColor(0, 0, 128), 2);
     Line1->setObjectName(u"Line1"_s);
     cmdDrawPicture = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
-    connect(cmdDrawPicture, &QPushButton::clicked, this, &frmRFMess::cmdDrawPicture_Click);
+    connect(cmdDrawPicture, &QPushButton::clicked, this, &GridWindow::cmdDrawPicture_Click);
     chkMode = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
     chkMode->setFont(SansFont(8, false));
     cmdInfo = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
     cmdInfo->setToolTip(u"Notiz zur Rastermessung"_s);
-    connect(cmdInfo, &QPushButton::clicked, this, &frmRFMess::cmdInfo_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &GridWindow::cmdInfo_Click);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
         Label1[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
@@ -185,7 +185,7 @@ void frmRFMess::buildElements()
     lblMsg->hide();
 }
 
-void frmRFMess::buildLegend()
+void GridWindow::buildLegend()
 {
     imgLegende = Make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
     imgLegende->setScaledContents(true);
@@ -205,7 +205,7 @@ void frmRFMess::buildLegend()
     lblLegende2->setFont(SansFont(9, false));
 }
 
-void frmRFMess::buildPicture()
+void GridWindow::buildPicture()
 {
     picRF = Make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
     for (std::size_t i = 1; i <= 3; ++i) {
@@ -219,7 +219,7 @@ void frmRFMess::buildPicture()
     imgWuerfel->setPixmap(CubeCursorPicture(CursorSize));
     imgWuerfel->resize(CursorSize, CursorSize);
     imgWuerfel->setCursor(Qt::PointingHandCursor);
-    connect(imgWuerfel, &ClickLabel::clicked, this, &frmRFMess::imgWuerfel_Click);
+    connect(imgWuerfel, &ClickLabel::clicked, this, &GridWindow::imgWuerfel_Click);
     // The point labels lie in front of lines and cursor.
     for (int k = 1; k <= 9; ++k) {
         auto* label = new ClickLabel(picRF);
@@ -236,7 +236,7 @@ void frmRFMess::buildPicture()
     }
 }
 
-void frmRFMess::newCycle()
+void GridWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
@@ -247,10 +247,10 @@ void frmRFMess::newCycle()
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
-    connect(m_cycle, &MeasurementCycle::finished, this, &frmRFMess::showReading);
+    connect(m_cycle, &MeasurementCycle::finished, this, &GridWindow::showReading);
 }
 
-void frmRFMess::Form_Load()
+void GridWindow::Form_Load()
 {
     // 1. Captions.
     lblWindow->setText(Text(88));
@@ -314,19 +314,19 @@ void frmRFMess::Form_Load()
     raisePointLabels();
 }
 
-void frmRFMess::raisePointLabels()
+void GridWindow::raisePointLabels()
 {
     // In front of grid lines and cursor, so a label is always there to choose its point.
     for (std::size_t k = 1; k <= 9; ++k)
         lblMessPunkt[k]->raise();
 }
 
-void frmRFMess::setTitle(const QString& title)
+void GridWindow::setTitle(const QString& title)
 {
     lblWindow->setText(title);
 }
 
-void frmRFMess::StartMessung()
+void GridWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Grid);
     cmdDrawPicture->setEnabled(true);
@@ -336,13 +336,13 @@ void frmRFMess::StartMessung()
     SetScale();
 }
 
-void frmRFMess::StopMessung()
+void GridWindow::StopMessung()
 {
     ++m_run;
     imgWuerfel->hide();
 }
 
-void frmRFMess::Unload()
+void GridWindow::Unload()
 {
     ++m_run;
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
@@ -350,13 +350,13 @@ void frmRFMess::Unload()
     m_cycle = nullptr;
 }
 
-void frmRFMess::closeEvent(QCloseEvent* event)
+void GridWindow::closeEvent(QCloseEvent* event)
 {
     Unload();
     QWidget::closeEvent(event);
 }
 
-bool frmRFMess::eventFilter(QObject* watched, QEvent* event)
+bool GridWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (int k = 1; k <= 9; ++k)
@@ -366,12 +366,12 @@ bool frmRFMess::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-int frmRFMess::rangeIndex() const
+int GridWindow::rangeIndex() const
 {
     return m_host.settingsBar()->cmbMessBereich->currentIndex();
 }
 
-void frmRFMess::SetScale()
+void GridWindow::SetScale()
 {
     if (!m_scale.SetScale(rangeIndex()))
         return;
@@ -381,25 +381,25 @@ void frmRFMess::SetScale()
     }
 }
 
-void frmRFMess::centreCursorOn(int point)
+void GridWindow::centreCursorOn(int point)
 {
     const QLabel* label = lblMessPunkt[std::size_t(point)];
     imgWuerfel->move(label->x() + label->width() / 2 - CursorSize / 2,
                      label->y() + label->height() / 2 - CursorSize / 2);
 }
 
-void frmRFMess::lblMessPunkt_MouseMove(int point)
+void GridWindow::lblMessPunkt_MouseMove(int point)
 {
     m_selectedPoint = point;
     centreCursorOn(point);
 }
 
-void frmRFMess::lblMessPunkt_Click(int point)
+void GridWindow::lblMessPunkt_Click(int point)
 {
     centreCursorOn(point);
 }
 
-void frmRFMess::imgWuerfel_Click()
+void GridWindow::imgWuerfel_Click()
 {
     // One reading at a time: a click while a reading waits for the probe is ignored, so the
     // readings of two clicks never mix. The reading belongs to the point chosen at the click.
@@ -410,7 +410,7 @@ void frmRFMess::imgWuerfel_Click()
     m_cycle->tick();
 }
 
-void frmRFMess::showReading()
+void GridWindow::showReading()
 {
     if (!m_cycle || m_readingRun != m_run)
         return;
@@ -430,13 +430,13 @@ void frmRFMess::showReading()
     }
 }
 
-void frmRFMess::optPicture_Click(int index)
+void GridWindow::optPicture_Click(int index)
 {
     m_selectedQuantity = index;
     Line1->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
 }
 
-void frmRFMess::cmdDrawPicture_Click()
+void GridWindow::cmdDrawPicture_Click()
 {
     picRF->clearPicture();
     imgWuerfel->hide();
@@ -445,7 +445,7 @@ void frmRFMess::cmdDrawPicture_Click()
     InterpField(m_selectedQuantity);
 }
 
-void frmRFMess::showMissing(const QString& list)
+void GridWindow::showMissing(const QString& list)
 {
     auto* box =
         new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
@@ -455,7 +455,7 @@ void frmRFMess::showMissing(const QString& list)
     box->open();
 }
 
-void frmRFMess::InterpField(int quantity)
+void GridWindow::InterpField(int quantity)
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
@@ -491,39 +491,39 @@ void frmRFMess::InterpField(int quantity)
     lblMsg->hide();
 }
 
-GridPointTexts frmRFMess::pointTexts(int point) const
+GridPointTexts GridWindow::pointTexts(int point) const
 {
     const auto n = std::size_t(point);
     return {lblGes[n]->text(), lblX[n]->text(), lblY[n]->text(), lblZ[n]->text()};
 }
 
-QString frmRFMess::fileFolder() const
+QString GridWindow::fileFolder() const
 {
     return m_host.files().writable(u"Rastermessung"_s);
 }
 
-GridNote frmRFMess::noteTexts() const
+GridNote GridWindow::noteTexts() const
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     return {note.date(), note.place(), note.operatorName(), note.comment()};
 }
 
-void frmRFMess::cmdInfo_Click()
+void GridWindow::cmdInfo_Click()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     note.setSaveAction({});
     note.showModal(false);
 }
 
-void frmRFMess::saveMeasurement()
+void GridWindow::saveMeasurement()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
-    QPointer<frmRFMess> self(this);
+    QPointer<GridWindow> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
     note.showModal(true);
 }
 
-bool frmRFMess::AufzeichnungSpeichern()
+bool GridWindow::AufzeichnungSpeichern()
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
@@ -553,12 +553,12 @@ bool frmRFMess::AufzeichnungSpeichern()
     return true;
 }
 
-void frmRFMess::openMeasurement()
+void GridWindow::openMeasurement()
 {
     AufzeichnungLaden();
 }
 
-void frmRFMess::AufzeichnungLaden()
+void GridWindow::AufzeichnungLaden()
 {
     NoteDialog::discard(NoteKind::Grid);
     // The stop ends a running measurement: a reading still on the wire is dropped.

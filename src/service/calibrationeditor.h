@@ -19,11 +19,11 @@ class MainWindowHost;
 // The calibration editor: serial number, creation date and the 18 factors of the range and
 // filter tables; loads and saves the current factor file and loads a maker's factor file from
 // a removable disk. The file work is the factor file's; this is the window around it.
-class frmKalibF : public QWidget {
+class CalibrationEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit frmKalibF(MainWindowHost& host, QWidget* parent = nullptr);
-    ~frmKalibF() override;
+    explicit CalibrationEditor(MainWindowHost& host, QWidget* parent = nullptr);
+    ~CalibrationEditor() override;
 
     QSize sizeHint() const override;
 
