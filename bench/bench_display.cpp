@@ -12,6 +12,7 @@
 // Usage: bench_display [seconds] [runs]   (default 60 s, 3 runs of each, alternating; the
 // median is the figure). The window system is the one Qt picks (QT_QPA_PLATFORM=offscreen,
 // or a display such as Xvfb).
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -64,9 +65,9 @@ int Child(int argc, char** argv)
         return 1;
     }
     ports->setCurrentIndex(portIndex);
-    main->connectionTestWindow()->Command1->click();
+    main->commands().connectionTestWindow()->Command1->click();
     main->imgMenu_Click(5);
-    DisplayWindow* display = main->displayWindow();
+    DisplayWindow* display = main->commands().displayWindow();
     if (!display)
         return 1;
 

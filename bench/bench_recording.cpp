@@ -8,6 +8,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_recording [hours]   (default 12)
 #include "benchstats.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     bar->cmbMessMW->setCurrentIndex(2); // averaging 10
     main.imgMenu_Click(3);
     main.imgMenu_Click(5);
-    auto* r = qobject_cast<RecordingWindow*>(main.modeWindow());
+    auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running()) {
         std::fprintf(stderr, "bench_recording: the recording did not start\n");
         return 1;

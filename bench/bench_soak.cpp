@@ -14,6 +14,7 @@
 //        (default 15 and 15; bench/soak.sh runs it and keeps a log)
 #include "benchstats.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bar->cmbMessTyp->setCurrentIndex(com7);
-    main->connectionTestWindow()->Command1->click();
+    main->commands().connectionTestWindow()->Command1->click();
 
     Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
 
     const auto startDisplay = [&] {
         main->imgMenu_Click(5);
-        return main->displayWindow() != nullptr;
+        return main->commands().displayWindow() != nullptr;
     };
     const auto startRecording = [&] {
         main->imgMenu_Click(6);
@@ -112,13 +113,13 @@ int main(int argc, char** argv)
         };
         waitFor([&] { return !main->probeLink()->busy(); });
         main->imgMenu_Click(5);
-        auto* r = qobject_cast<RecordingWindow*>(main->modeWindow());
+        auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow());
         return r && waitFor([r] { return r->running(); });
     };
     const auto lastResultant = [&]() -> QString {
-        if (auto* r = qobject_cast<RecordingWindow*>(main->modeWindow()))
+        if (auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow()))
             return r->lblErsatzFSt->text();
-        if (DisplayWindow* d = main->displayWindow())
+        if (DisplayWindow* d = main->commands().displayWindow())
             return d->lblErsatzFSt->text();
         return {};
     };

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/artwork.h"
+#include "app/commanddispatch.h"
 #include "app/measuringmodes.h"
 
 #include "calibration/factorfile.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
 
     m_link = new ProbeLink(this);
     m_bar = new SettingsBar(this);
+    m_commands = new CommandDispatch(*this);
 
     m_mdiArea = new QMdiArea;
     m_mdiArea->setObjectName(u"mdiArea"_s);
@@ -110,19 +112,12 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
-    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, this, &MainWindow::cmbMessTyp_Click);
-
-    connect(m_link, &ProbeLink::portLost, this, &MainWindow::reportPortLost);
-    connect(m_link, &ProbeLink::portRestored, this, &MainWindow::reportPortRestored);
-    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
-        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
-    });
+    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::cmbMessTyp_Click);
 }
 
 MainWindow::~MainWindow()
 {
-    if (!m_exiting) {
-        m_exiting = true;
+    if (!m_commands->exiting()) {
         if (!DemoMode && m_link->isOpen())
             m_link->close();
     }
@@ -167,24 +162,24 @@ void MainWindow::buildMenus()
     mnuExtras->addSeparator();
     mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
 
-    connect(mnuBeenden, &QAction::triggered, this, &MainWindow::Exitus);
-    connect(mnuSaveSetup, &QAction::triggered, this, &MainWindow::mnuSaveSetup_Click);
+    connect(mnuBeenden, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(mnuSaveSetup, &QAction::triggered, m_commands, &CommandDispatch::mnuSaveSetup_Click);
     connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
     connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { imgMenu_Click(3); });
     connect(mnuAnwRechteck, &QAction::triggered, this, [this] { imgMenu_Click(4); });
-    connect(mnuReplay, &QAction::triggered, this, &MainWindow::mnuReplay_Click);
-    connect(mnuSpeichern, &QAction::triggered, this, &MainWindow::mnuSpeichern_Click);
+    connect(mnuReplay, &QAction::triggered, m_commands, &CommandDispatch::mnuReplay_Click);
+    connect(mnuSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuSpeichern_Click);
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
     connect(mnuMessStart, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(5); }); });
     connect(mnuMessStop, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
-    connect(mnuDrucken, &QAction::triggered, this, &MainWindow::mnuDrucken_Click);
-    connect(mnuBildSpeichern, &QAction::triggered, this, &MainWindow::mnuBildSpeichern_Click);
-    connect(mnuCopy, &QAction::triggered, this, &MainWindow::mnuCopy_Click);
-    connect(mnuAnschluss, &QAction::triggered, this, &MainWindow::mnuAnschluss_Click);
-    connect(mnuAnwKalib, &QAction::triggered, this, &MainWindow::mnuAnwKalib_Click);
-    connect(mnuTest, &QAction::triggered, this, &MainWindow::mnuTest_Click);
+    connect(mnuDrucken, &QAction::triggered, m_commands, &CommandDispatch::mnuDrucken_Click);
+    connect(mnuBildSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuBildSpeichern_Click);
+    connect(mnuCopy, &QAction::triggered, m_commands, &CommandDispatch::mnuCopy_Click);
+    connect(mnuAnschluss, &QAction::triggered, m_commands, &CommandDispatch::mnuAnschluss_Click);
+    connect(mnuAnwKalib, &QAction::triggered, m_commands, &CommandDispatch::mnuAnwKalib_Click);
+    connect(mnuTest, &QAction::triggered, m_commands, &CommandDispatch::mnuTest_Click);
 }
 
 void MainWindow::buildToolbar()
@@ -210,10 +205,10 @@ void MainWindow::buildToolbar()
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Toolbar1->addWidget(box);
     }
-    connect(tlbEnd, &QAction::triggered, this, &MainWindow::Exitus);
-    connect(tlbDrucken, &QAction::triggered, this, &MainWindow::mnuDrucken_Click);
-    connect(tlbReplay, &QAction::triggered, this, &MainWindow::mnuReplay_Click);
-    connect(tlbSpeichern, &QAction::triggered, this, &MainWindow::mnuSpeichern_Click);
+    connect(tlbEnd, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(tlbDrucken, &QAction::triggered, m_commands, &CommandDispatch::mnuDrucken_Click);
+    connect(tlbReplay, &QAction::triggered, m_commands, &CommandDispatch::mnuReplay_Click);
+    connect(tlbSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuSpeichern_Click);
 }
 
 void MainWindow::buildSideMenu()
@@ -380,7 +375,7 @@ void MainWindow::LoadMainWindow()
     m_bar->setPorts(EnumerateSerialPorts(m_devices));
     // 7. Starting indices; the port box's change handler runs as the index is set.
     m_bar->setStartingIndices();
-    cmbMessTyp_Click();
+    m_commands->cmbMessTyp_Click();
     // 8. The duration tables are constants of the shared state.
     // 9. No mode chosen yet.
     MeasurementMode = 0;
@@ -398,7 +393,7 @@ void MainWindow::LoadMainWindow()
     if (!settingsError.isEmpty())
         m_notices << u"Die Grundeinstellungen können nicht geladen werden.\n%1"_s.arg(settingsError);
     // 13. The connection test is the first child window.
-    loadConnectionTest();
+    m_commands->loadConnectionTest();
     // 14. Nothing to print yet (nor to save as a picture).
     setCommandEnabled(HostCommand::Print, false);
 
@@ -435,17 +430,6 @@ void MainWindow::Timer1_Timer()
     const QDateTime now = m_env.clock();
     m_panels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
     m_panels[2]->setText(TimeText(now.time()));
-}
-
-void MainWindow::cmbMessTyp_Click()
-{
-    m_bar->UnlockSettingsBar();
-    // The port itself changes only at the next mode choice or connection test.
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
-    if (mode && mode->stopsOnPortChange) {
-        if (MeasuringWindow* window = measuringWindow())
-            window->StopMessung();
-    }
 }
 
 QString MainWindow::panelText(int number) const
@@ -509,320 +493,11 @@ void MainWindow::closeChild(QWidget* child)
 {
     if (!child)
         return;
-    if (child == m_measuring)
-        m_measuring = nullptr;
-    if (child == m_connectionTest)
-        m_connectionTest = nullptr;
-    if (child == m_calibration)
-        m_calibration = nullptr;
-    if (child == m_diagnosis)
-        m_diagnosis = nullptr;
+    m_commands->forget(child);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
         sub->close();
     else
         child->close();
-}
-
-void MainWindow::loadConnectionTest()
-{
-    auto* test = new ConnectionTestWindow(*this);
-    test->setAttribute(Qt::WA_DeleteOnClose);
-    m_connectionTest = test;
-    test->Form_Load();
-    showChild(test);
-}
-
-void MainWindow::InitMessung()
-{
-    m_portInUse = m_bar->cmbMessTyp->currentText();
-    const PortOpenResult result =
-        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_portInUse, m_devices);
-    if (result.opened)
-        m_probeTroubleReported = false;
-    else if (!DemoMode)
-        reportProbeTrouble(result.error);
-}
-
-void MainWindow::reportProbeTrouble(const QString& reason)
-{
-    // The connection test and the diagnosis panel show their own results; elsewhere the user
-    // hears of it once.
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
-        return;
-    m_probeTroubleReported = true;
-    showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
-               "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
-               "prüfen Sie unter \"%3\" > \"%4\"."_s.arg(portInUse(), reason, Text(14), Text(17)));
-}
-
-void MainWindow::reportPortLost(const QString& systemText)
-{
-    m_portLostAt = m_env.clock();
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
-        return;
-    m_probeTroubleReported = true;
-    // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
-    // follow only as a detail for whoever looks into it.
-    showNotice(u"Die Verbindung zur Sonde an %1 ist seit %2 Uhr unterbrochen: Die Sonde oder ihr Adapter "
-               "wurde entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die "
-               "Messung 0 an. Sobald die Sonde wieder angeschlossen ist, verbindet sich das Programm von "
-               "selbst; \"%3\" baut die Verbindung ebenfalls neu auf.\n\n(Meldung des Systems: %4)"_s.arg(
-                   portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s), Text(12), systemText));
-}
-
-void MainWindow::reportPortRestored()
-{
-    const QDateTime lostAt = std::exchange(m_portLostAt, QDateTime());
-    // A later loss is news again.
-    m_probeTroubleReported = false;
-    // The diagnosis panel tells of its port itself.
-    if (DemoMode || m_exiting || m_diagnosis)
-        return;
-    // A probe switched off meanwhile starts again in its own range and filter: the measuring
-    // window's are sent again before its readings count.
-    if (measuringWindow() && !m_connectionTest)
-        sendMeasureSettings();
-    const QString since =
-        lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
-                           "Messung 0)"_s.arg(lostAt.toString(u"HH:mm:ss"_s), m_env.clock().toString(u"HH:mm:ss"_s))
-                         : QString();
-    showNotice(u"Die Verbindung zur Sonde an %1 ist wieder hergestellt%2."_s.arg(portInUse(), since));
-}
-
-QString MainWindow::portInUse() const
-{
-    return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
-}
-
-void MainWindow::closeMeasuringWindows()
-{
-    closeChild(m_connectionTest);
-    closeChild(m_diagnosis);
-    closeChild(m_calibration);
-    closeChild(m_measuring);
-}
-
-void MainWindow::closeMeasuringWindow()
-{
-    if (MeasuringWindow* window = measuringWindow())
-        window->Unload();
-    closeChild(m_measuring);
-}
-
-bool MainWindow::mayCloseCalibrationEditor()
-{
-    return !m_calibration || m_calibration->QueryUnload();
-}
-
-void MainWindow::sendMeasureSettings()
-{
-    const MeasureSelection sel = m_bar->selection();
-    SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
-}
-
-void MainWindow::imgMenu_Click(int index)
-{
-    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
-    if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
-        return;
-    if (index >= 1 && index <= 6)
-        shpMenu[std::size_t(index)]->hide();
-    m_bar->TakeOverSettings();
-    for (QComboBox* box : m_bar->boxes()) {
-        box->setEnabled(true);
-        box->setVisible(true);
-    }
-    setCommandEnabled(HostCommand::Print, true);
-    setCommandEnabled(HostCommand::Start, true);
-    setCommandEnabled(HostCommand::Stop, true);
-    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
-
-    if (const MeasuringMode* mode = MeasuringModeOfMenu(index)) {
-        chooseMeasuringMode(*mode);
-    } else if (index == 5) {
-        startMeasuringMode(MeasuringModeOf(MeasurementMode));
-    } else if (index == 6) {
-        m_bar->UnlockSettingsBar();
-        if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
-            stopMeasuringMode(*current);
-    }
-}
-
-void MainWindow::chooseMeasuringMode(const MeasuringMode& mode)
-{
-    MeasurementMode = mode.measurementMode;
-    if (ConnectionTestActive && m_connectionTest)
-        m_connectionTest->Command1_Click();
-    for (HostCommand command : mode.enabledOnChoice)
-        setCommandEnabled(command, true);
-    if (!mode.usesRecordingBoxes)
-        m_bar->disableRecordingBoxes();
-    // The window about to be replaced takes no more probe replies: reopening the port below
-    // must not end its cycle with zeros on the status bar.
-    if (MeasuringWindow* old = measuringWindow())
-        old->Unload();
-    InitMessung();
-    closeMeasuringWindows();
-    MeasuringWindow* window = mode.create(*this);
-    QWidget* form = window->form();
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    m_measuring = form;
-    window->Form_Load();
-    window->setTitle(mode.title);
-    window->chosen();
-    showChild(form);
-    if (!DemoMode)
-        sendMeasureSettings();
-}
-
-void MainWindow::startMeasuringMode(const MeasuringMode* mode)
-{
-    // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
-    if (mode)
-        imgMenu_Click(mode->menuIndex);
-    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
-    m_bar->LockSettingsBar();
-    if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
-        // Nothing starts with factors that give no field strength; the choice stays open.
-        m_bar->UnlockSettingsBar();
-        if (mode && !mode->usesRecordingBoxes)
-            m_bar->disableRecordingBoxes();
-        showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
-                   "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
-                   "Kalibrierfaktoren."_s.arg(fault->message()));
-        return;
-    }
-    if (mode) {
-        if (MeasuringWindow* window = measuringWindow())
-            window->prepareStart();
-        for (HostCommand command : mode->disabledOnStart)
-            setCommandEnabled(command, false);
-        if (!DemoMode)
-            sendMeasureSettings();
-        if (MeasuringWindow* window = measuringWindow())
-            window->StartMessung();
-    }
-    setCommandEnabled(HostCommand::Start, false);
-    setCommandEnabled(HostCommand::Stop, true);
-}
-
-void MainWindow::stopMeasuringMode(const MeasuringMode& mode)
-{
-    if (!mode.usesRecordingBoxes)
-        m_bar->disableRecordingBoxes();
-    if (MeasuringWindow* window = measuringWindow())
-        window->StopMessung();
-    for (HostCommand command : mode.enabledOnStop)
-        setCommandEnabled(command, true);
-}
-
-void MainWindow::mnuAnschluss_Click()
-{
-    if (!m_connectionTest)
-        loadConnectionTest();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {
-        sub->raise();
-        m_mdiArea->setActiveSubWindow(sub);
-    }
-    for (HostCommand c :
-         {HostCommand::Replay, HostCommand::Save, HostCommand::Print, HostCommand::Start, HostCommand::Stop})
-        setCommandEnabled(c, false);
-}
-
-void MainWindow::mnuAnwKalib_Click()
-{
-    if (!mayCloseCalibrationEditor())
-        return;
-    m_bar->TakeOverSettings();
-    for (QComboBox* box : m_bar->boxes()) {
-        box->setEnabled(true);
-        box->setVisible(true);
-    }
-    for (QComboBox* box : m_bar->boxes())
-        box->setEnabled(false);
-    setCommandEnabled(HostCommand::Print, true);
-    MeasurementMode = 5;
-    closeChild(m_calibration);
-    // A measurement left running under the editor could no longer be stopped: Stop acts on
-    // the measuring mode, and the editor is the mode now.
-    closeMeasuringWindow();
-    auto* editor = new CalibrationEditor(*this);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    m_calibration = editor;
-    editor->Form_Load();
-    showChild(editor);
-}
-
-void MainWindow::mnuTest_Click()
-{
-    for (QComboBox* box : m_bar->boxes())
-        box->setEnabled(false);
-    setCommandEnabled(HostCommand::Print, false);
-    MeasurementMode = 6;
-    closeChild(m_diagnosis);
-    closeMeasuringWindow();
-    // The first port; its change handler runs as for a user's choice, also when it was
-    // selected already. With "Demo" alone there is no port, and the panel says so.
-    QComboBox* ports = m_bar->cmbMessTyp;
-    if (ports->count() > 1 && ports->currentIndex() != 1)
-        ports->setCurrentIndex(1);
-    else
-        cmbMessTyp_Click();
-    auto* panel = new DiagnosisPanel(*this);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    m_diagnosis = panel;
-    panel->Form_Load();
-    showChild(panel);
-}
-
-DiagnosisPanel* MainWindow::diagnosisWindow() const
-{
-    return m_diagnosis;
-}
-
-CalibrationEditor* MainWindow::calibrationWindow() const
-{
-    return m_calibration;
-}
-
-MeasuringWindow* MainWindow::measuringWindow() const
-{
-    return dynamic_cast<MeasuringWindow*>(m_measuring.data());
-}
-
-DisplayWindow* MainWindow::displayWindow() const
-{
-    return qobject_cast<DisplayWindow*>(m_measuring.data());
-}
-
-ConnectionTestWindow* MainWindow::connectionTestWindow() const
-{
-    return m_connectionTest;
-}
-
-QWidget* MainWindow::modeWindow() const
-{
-    if (MeasurementMode == 5)
-        return m_calibration;
-    if (MeasurementMode == 6)
-        return m_diagnosis;
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
-    MeasuringWindow* window = measuringWindow();
-    return mode && window ? window->form() : nullptr;
-}
-
-void MainWindow::mnuReplay_Click()
-{
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
-    if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
-        window->openMeasurement();
-}
-
-void MainWindow::mnuSpeichern_Click()
-{
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
-    if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
-        window->saveMeasurement();
 }
 
 qint64 MainWindow::monotonicMs() const
@@ -836,92 +511,12 @@ QString MainWindow::askSaveFileName(QWidget* parent, const QString& title, const
                               : MainWindowHost::askSaveFileName(parent, title, folder, filter);
 }
 
-void MainWindow::mnuCopy_Click()
-{
-    if (QWidget* window = modeWindow())
-        CopyFormToClipboard(window);
-}
-
-void MainWindow::mnuDrucken_Click()
-{
-    QWidget* window = modeWindow();
-    if (!window)
-        return;
-    QString why;
-    const std::unique_ptr<QPrinter> printer = m_env.printer(&why);
-    if (!printer) {
-        showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(why));
-        return;
-    }
-    if (const auto error = PrintForm(window, *printer))
-        showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
-}
-
-QStringList MainWindow::PictureFilters()
-{
-    const QString window = Text(PictureWindowSizeText);
-    const QString twice = Text(PictureDoubleSizeText);
-    return {u"PNG, %1 (*.png)"_s.arg(window), u"PNG, %1 (*.png)"_s.arg(twice), u"PDF, %1 (*.pdf)"_s.arg(window),
-            u"PDF, %1 (*.pdf)"_s.arg(twice)};
-}
-
-void MainWindow::mnuBildSpeichern_Click()
-{
-    QWidget* window = modeWindow();
-    if (!window)
-        return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QStringList filters = PictureFilters();
-    QString selected = filters.first();
-    QString path = m_env.pictureFileName ? m_env.pictureFileName(Text(PictureTitleText), folder, filters, &selected)
-                                         : QFileDialog::getSaveFileName(this, Text(PictureTitleText), folder,
-                                                                        filters.join(u";;"_s), &selected);
-    if (path.isEmpty())
-        return;
-    const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(selected));
-    const int scale = chosen % 2 == 0 ? 1 : 2;
-    // The name's own extension decides the format; without one the chosen file type adds it.
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != u"png"_s && suffix != u"pdf"_s)
-        path += chosen < 2 ? u".png"_s : u".pdf"_s;
-    if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
-        showNotice(u"Das Fenster kann nicht als Bild gespeichert werden.\n%1"_s.arg(*error));
-}
-
-void MainWindow::mnuSaveSetup_Click()
-{
-    if (const auto error = SaveComboBoxes(*m_bar, m_env.files))
-        showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
-}
-
-void MainWindow::Exitus()
-{
-    if (m_exiting || !mayCloseCalibrationEditor())
-        return;
-    m_exiting = true;
-    if (!DemoMode && m_link->isOpen())
-        m_link->close();
-    // Child windows from the most recent to the first; each stops its own timers as it closes.
-    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = children.crbegin(); it != children.crend(); ++it)
-        (*it)->close();
-    for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != this && other->isVisible())
-            other->close();
-    }
-    Timer1->stop();
-    close();
-    m_env.endProgram();
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_exiting) {
+    if (!m_commands->exiting()) {
         // Closed by the window system: the same way out, this close being its last step.
         event->ignore();
-        QTimer::singleShot(0, this, &MainWindow::Exitus);
+        QTimer::singleShot(0, m_commands, &CommandDispatch::Exitus);
         return;
     }
     event->accept();
@@ -968,6 +563,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace kavelo
+
+namespace kavelo {
+
+void MainWindow::imgMenu_Click(int index)
+{
+    m_commands->imgMenu_Click(index);
 }
 
 } // namespace kavelo

@@ -6,8 +6,6 @@
 #include <QDateTime>
 #include <QMainWindow>
 
-#include <QPointer>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -26,6 +24,7 @@ class QToolBar;
 namespace kavelo {
 
 class ClickLabel;
+class CommandDispatch;
 class MeasuringWindow;
 class ProbeLink;
 struct MeasuringMode;
@@ -70,42 +69,13 @@ public:
     void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }
 
-    // The single way out: probe port, child windows, main window, program.
-    void Exitus();
-
     void Timer1_Timer();
-    void cmbMessTyp_Click();
-    void mnuSaveSetup_Click();
 
-    // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
+    // The side-menu command, for the child windows: the dispatch's.
     void imgMenu_Click(int index) override;
-    void mnuAnschluss_Click();
-    // The calibration editor.
-    void mnuAnwKalib_Click();
-    // The diagnosis panel.
-    void mnuTest_Click();
-    // Open and save a measurement of the current mode.
-    void mnuReplay_Click();
-    // Save: the current mode's note dialog with its save button.
-    void mnuSpeichern_Click();
-    // Copy and print the window of the current mode.
-    void mnuCopy_Click();
-    void mnuDrucken_Click();
-    // "Als Bild speichern…": the window of the current mode as a PNG or PDF file, at its size or
-    // at twice its size.
-    void mnuBildSpeichern_Click();
-    // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
-    // twice that size, in this order.
-    static QStringList PictureFilters();
-    // The window the current mode prints and copies; null when there is none.
-    QWidget* modeWindow() const;
-
-    // The child windows while they are open.
-    MeasuringWindow* measuringWindow() const;
-    DisplayWindow* displayWindow() const;
-    ConnectionTestWindow* connectionTestWindow() const;
-    CalibrationEditor* calibrationWindow() const;
-    DiagnosisPanel* diagnosisWindow() const;
+    // What the menus, toolbar, side menu and port box do.
+    CommandDispatch& commands() const { return *m_commands; }
+    const MainWindowEnvironment& environment() const { return m_env; }
 
     SettingsBar* settingsBar() const override { return m_bar; }
     ProbeLink* probeLink() const override { return m_link; }
@@ -123,6 +93,8 @@ public:
     void setBatteryWarning(bool visible, const QString& caption) override;
     void setCommandEnabled(HostCommand command, bool enabled) override;
     void closeChild(QWidget* child) override;
+    // Shows a child window fixed at the top left of the window area.
+    void showChild(QWidget* child);
 
     // Menus and entries.
     QMenu* mnuDatei = nullptr;
@@ -177,24 +149,6 @@ private:
     void applyTexts();
     void keepAtTopLeft();
     void showHighlight(int index);
-    void showChild(QWidget* child);
-    void loadConnectionTest();
-    void InitMessung();
-    void closeMeasuringWindows();
-    // The measuring window stops and goes; a service window takes the main window's place.
-    void closeMeasuringWindow();
-    // Asks the calibration editor about unsaved edits before it goes; false: it stays.
-    bool mayCloseCalibrationEditor();
-    void chooseMeasuringMode(const MeasuringMode& mode);
-    void startMeasuringMode(const MeasuringMode* mode);
-    void stopMeasuringMode(const MeasuringMode& mode);
-    void sendMeasureSettings();
-    // Tells the user once that the probe does not answer, until a port opens again.
-    void reportProbeTrouble(const QString& reason);
-    // The same, in plain words, for a port that broke while in use.
-    void reportPortLost(const QString& systemText);
-    void reportPortRestored();
-    QString portInUse() const;
 
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
@@ -203,15 +157,7 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
-    bool m_exiting = false;
-    bool m_probeTroubleReported = false;
-    QDateTime m_portLostAt; // when the port was lost; invalid while it is not
-    QString m_portInUse; // the port box entry of the last mode choice
-    // The one measuring window (display, recording or grid) while it is open.
-    QPointer<QWidget> m_measuring;
-    QPointer<ConnectionTestWindow> m_connectionTest;
-    QPointer<CalibrationEditor> m_calibration;
-    QPointer<DiagnosisPanel> m_diagnosis;
+    CommandDispatch* m_commands = nullptr;
 };
 
 } // namespace kavelo

@@ -5,6 +5,7 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
 
         // The connection test is the first child; no mode yet, so nothing to copy or print.
-        ConnectionTestWindow* test = w->connectionTestWindow();
+        ConnectionTestWindow* test = w->commands().connectionTestWindow();
         QVERIFY(test && test->isVisible());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         QVERIFY(!w->mnuDrucken->isEnabled() && !w->imgMenu[5]->isEnabled());
@@ -97,9 +98,9 @@ private Q_SLOTS:
 
         QTest::mouseClick(test->Command1, Qt::LeftButton);
         QCOMPARE(MeasurementMode, 4);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d && d->isVisible());
-        QTRY_VERIFY(!w->connectionTestWindow());
+        QTRY_VERIFY(!w->commands().connectionTestWindow());
         QCOMPARE(d->lblWindow->text(), "Display");
         QCOMPARE(d->size(), QSize(894, 648));
         QVERIFY(w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled() && w->mnuDrucken->isEnabled());
@@ -107,7 +108,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
         QVERIFY(DemoMode);
-        d = w->displayWindow(); // start chooses the mode afresh
+        d = w->commands().displayWindow(); // start chooses the mode afresh
         QVERIFY(d->running());
         QVERIFY(d->Timer1->isActive() && d->Timer2->isActive() && d->Timer3->isActive());
         QVERIFY(!w->imgMenu[5]->isEnabled() && !w->mnuMessStart->isEnabled() && w->imgMenu[6]->isEnabled());
@@ -163,12 +164,12 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessBereich->setCurrentIndex(range);
         w->settingsBar()->cmbMessFilter->setCurrentIndex(filter);
         w->imgMenu_Click(1);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(!w->probeLink()->busy());
         m_sim.clearCommands();
 
         w->imgMenu_Click(5);
-        d = w->displayWindow();
+        d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
         const QString code = QString::number(128 + 4 * filter + (range == 2 ? 3 : range));
@@ -189,22 +190,22 @@ private Q_SLOTS:
         auto w = probeWindow();
         QVERIFY(m_sim.control("y 1500"));
         w->imgMenu_Click(5); // no mode chosen: nothing starts
-        QVERIFY(!w->displayWindow());
+        QVERIFY(!w->commands().displayWindow());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
-        RunCycle(w->displayWindow());
-        QCOMPARE(w->displayWindow()->lblyWert->text(), "OVERFLOW");
+        QTRY_VERIFY(w->commands().displayWindow()->running());
+        RunCycle(w->commands().displayWindow());
+        QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
         w->imgMenu_Click(6);
 
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
         m_sim.clearCommands();
         w->imgMenu_Click(5);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
-        RunCycle(w->displayWindow());
-        QCOMPARE(w->displayWindow()->lblyWert->text(), "OVERFLOW");
-        QCOMPARE(w->displayWindow()->lblErsatzFSt->text(), "OVERFLOW");
-        QVERIFY(w->displayWindow()->lblxWert->text().endsWith(" V/m"));
+        RunCycle(w->commands().displayWindow());
+        QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
+        QCOMPARE(w->commands().displayWindow()->lblErsatzFSt->text(), "OVERFLOW");
+        QVERIFY(w->commands().displayWindow()->lblxWert->text().endsWith(" V/m"));
         QCOMPARE(m_sim.commands(), QStringList{}); // demo sends nothing
     }
 
@@ -218,8 +219,8 @@ private Q_SLOTS:
         QVERIFY(w->probeLink()->busy());
         w->imgMenu_Click(6);
         QTRY_VERIFY(!w->probeLink()->busy());
-        QVERIFY(!w->displayWindow()->running());
-        QVERIFY(!w->displayWindow()->Timer2->isActive());
+        QVERIFY(!w->commands().displayWindow()->running());
+        QVERIFY(!w->commands().displayWindow()->Timer2->isActive());
     }
 
     // Choosing the display again mid-cycle reopens the port; the replaced window's unfinished
@@ -229,8 +230,8 @@ private Q_SLOTS:
         auto w = probeWindow();
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
-        w->displayWindow()->Timer2_Timer();
+        QTRY_VERIFY(w->commands().displayWindow()->running());
+        w->commands().displayWindow()->Timer2_Timer();
         QVERIFY(w->probeLink()->busy());
         w->imgMenu_Click(1);
         QTRY_VERIFY(!w->probeLink()->busy());
@@ -245,13 +246,13 @@ private Q_SLOTS:
     {
         auto w = probeWindow();
         QVERIFY(pacedProbeWithOwnValues());
-        QPointer<ConnectionTestWindow> test = w->connectionTestWindow();
+        QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
         QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton);
         QTRY_VERIFY(!w->probeLink()->busy());
         QTest::mouseClick(test->Command1, Qt::LeftButton);
         QVERIFY(w->probeLink()->busy());
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
+        QTRY_VERIFY(w->commands().displayWindow()->running());
         checkOwnValues(w.get());
     }
 
@@ -270,12 +271,12 @@ private Q_SLOTS:
         QVERIFY(pacedProbeWithOwnValues());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
-        w->displayWindow()->Timer2_Timer();
+        QTRY_VERIFY(w->commands().displayWindow()->running());
+        w->commands().displayWindow()->Timer2_Timer();
         QTest::qWait(offsetMs);
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
+        QTRY_VERIFY(w->commands().displayWindow()->running());
         checkOwnValues(w.get());
     }
 
@@ -284,7 +285,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d->running());
         m_now = QDateTime(QDate(2026, 12, 16), QTime(1, 59, 59));
         d->Timer3_Timer();
@@ -301,9 +302,9 @@ private Q_SLOTS:
         auto w = probeWindow();
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
+        QTRY_VERIFY(w->commands().displayWindow()->running());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-        QVERIFY(!w->displayWindow()->running());
+        QVERIFY(!w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
         QVERIFY(w->settingsBar()->cmbMessTyp->isEnabled());
     }
@@ -312,17 +313,17 @@ private Q_SLOTS:
     void modeChoiceEndsAnActiveConnectionTest()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        QPointer<ConnectionTestWindow> test = w->connectionTestWindow();
+        QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
         QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton); // demo: the test is active at once
         QVERIFY(ConnectionTestActive);
         w->mnuDisplay->trigger();
         QVERIFY(!ConnectionTestActive);
         QTRY_VERIFY(test.isNull());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
-        QVERIFY(w->displayWindow());
+        QVERIFY(w->commands().displayWindow());
 
         w->mnuAnschluss->trigger();
-        QVERIFY(w->connectionTestWindow());
+        QVERIFY(w->commands().connectionTestWindow());
         for (QAction* a : {w->mnuDrucken, w->tlbDrucken, w->mnuMessStart, w->mnuMessStop, w->mnuReplay})
             QVERIFY(!a->isEnabled());
         QVERIFY(!w->imgMenu[5]->isEnabled() && !w->imgMenu[6]->isEnabled());
@@ -334,7 +335,7 @@ private Q_SLOTS:
         auto w = probeWindow();
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         QVERIFY(m_sim.control("x 500"));
         RunCycle(d);
@@ -360,8 +361,8 @@ private Q_SLOTS:
         absent->settingsBar()->cmbMessTyp->setCurrentIndex(1);
         absent->imgMenu_Click(1);
         absent->imgMenu_Click(5);
-        QTRY_VERIFY(absent->displayWindow()->running());
-        RunCycle(absent->displayWindow());
+        QTRY_VERIFY(absent->commands().displayWindow()->running());
+        RunCycle(absent->commands().displayWindow());
         absent->imgMenu_Click(1);
         const QStringList notices = NoticeTexts(absent.get());
         QCOMPARE(notices.size(), 1);
@@ -393,12 +394,12 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessTyp->setCurrentIndex(com7);
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
-        RunCycle(w->displayWindow());
-        QCOMPARE(w->displayWindow()->lblxWert->text(), "50,0 V/m");
+        QTRY_VERIFY(w->commands().displayWindow()->running());
+        RunCycle(w->commands().displayWindow());
+        QCOMPARE(w->commands().displayWindow()->lblxWert->text(), "50,0 V/m");
 
         m_sim.kill();
-        RunCycle(w->displayWindow());
+        RunCycle(w->commands().displayWindow());
         QTRY_VERIFY(!w->probeLink()->isOpen());
 
         SimProbe back;
@@ -406,8 +407,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(link));
         QVERIFY(QFile::link(back.devicePath(), link));
         if (way == "test") {
-            w->mnuAnschluss_Click();
-            ConnectionTestWindow* test = w->connectionTestWindow();
+            w->commands().mnuAnschluss_Click();
+            ConnectionTestWindow* test = w->commands().connectionTestWindow();
             QVERIFY(test);
             test->cmdAnschluss_Click();
             QTRY_VERIFY(!test->testRunning());
@@ -418,10 +419,10 @@ private Q_SLOTS:
             w->imgMenu_Click(1);
         }
         w->imgMenu_Click(5);
-        QTRY_VERIFY(w->displayWindow()->running());
+        QTRY_VERIFY(w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
-        RunCycle(w->displayWindow());
-        QCOMPARE(w->displayWindow()->lblxWert->text(), "30,0 V/m");
+        RunCycle(w->commands().displayWindow());
+        QCOMPARE(w->commands().displayWindow()->lblxWert->text(), "30,0 V/m");
         QVERIFY(back.commands().contains("MX"));
     }
 
@@ -457,7 +458,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x 500"));
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
@@ -491,7 +492,7 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
         QCOMPARE(d->lblxWert->text(), "50,0 V/m");
@@ -541,8 +542,8 @@ private Q_SLOTS:
         w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        QVERIFY(w->displayWindow()->running());
-        RunCycle(w->displayWindow());
+        QVERIFY(w->commands().displayWindow()->running());
+        RunCycle(w->commands().displayWindow());
         w->imgMenu_Click(6);
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
@@ -551,7 +552,7 @@ private Q_SLOTS:
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, lines 9 and 11"), qPrintable(notices.first()));
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(!d->running());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
         QVERIFY(w->imgMenu[5]->isEnabled());
@@ -569,7 +570,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         RunCycle(d);
         d->Unload();
         QVERIFY(!d->cycle());
@@ -580,7 +581,7 @@ private Q_SLOTS:
         d->Unload();
         QVERIFY(!d->running());
         w->imgMenu_Click(1); // replaces it
-        QVERIFY(w->displayWindow() && w->displayWindow()->cycle());
+        QVERIFY(w->commands().displayWindow() && w->commands().displayWindow()->cycle());
     }
 
     void copyAndPrintTheDisplay()
@@ -588,10 +589,10 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
         w->imgMenu_Click(5);
-        RunCycle(w->displayWindow());
+        RunCycle(w->commands().displayWindow());
         w->mnuCopy->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
-        QCOMPARE(copied.size(), w->displayWindow()->size());
+        QCOMPARE(copied.size(), w->commands().displayWindow()->size());
 
         const QString pdf = m_dir->filePath("print.pdf");
         m_printer = [pdf](QString*) {
@@ -618,7 +619,7 @@ private Q_SLOTS:
         w->mnuDrucken->trigger();
         QCOMPARE(NoticeTexts(w.get()).size(), 1);
         QVERIFY(NoticeTexts(w.get()).first().contains("kein Standarddrucker"));
-        QVERIFY(w->displayWindow()->running());
+        QVERIFY(w->commands().displayWindow()->running());
     }
 
 private:
@@ -640,7 +641,7 @@ private:
     // Three cycles of a running display show the probe's own values in every place.
     void checkOwnValues(MainWindow* w)
     {
-        DisplayWindow* d = w->displayWindow();
+        DisplayWindow* d = w->commands().displayWindow();
         for (int i = 0; i < 3; ++i) {
             RunCycle(d);
             QCOMPARE(Values(d), (QStringList{"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}));

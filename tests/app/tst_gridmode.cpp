@@ -5,6 +5,7 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
 #include "common/settingsbar.h"
@@ -411,7 +412,7 @@ private Q_SLOTS:
     }
 
 private:
-    GridWindow* grid(MainWindow* w) { return dynamic_cast<GridWindow*>(w->measuringWindow()); }
+    GridWindow* grid(MainWindow* w) { return dynamic_cast<GridWindow*>(w->commands().measuringWindow()); }
 
     // The main window's save command with a place typed into the note, then its save button.
     void saveThroughNote(MainWindow* w, const QString& place)

@@ -7,6 +7,7 @@
 // --save (see ChildMain).
 #include "../support/filelines.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
 #include "common/settingsbar.h"
@@ -145,7 +146,7 @@ int RecordChild(int argc, char** argv)
     bar->cmbMessDT->setCurrentIndex(0); // 1 sec
     main.imgMenu_Click(3);
     main.imgMenu_Click(5);
-    auto* r = qobject_cast<RecordingWindow*>(main.modeWindow());
+    auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running())
         return 3;
     for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})

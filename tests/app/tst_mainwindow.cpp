@@ -1,6 +1,7 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -31,7 +32,7 @@ using namespace kavelo;
 
 namespace {
 
-MainWindow* MainWindow()
+MainWindow* ShownMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible())
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QTest::mouseClick(splash->cmdSprache[1], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = MainWindow();
+        MainWindow* w = ShownMainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuDatei->title(), "File");
         QCOMPARE(w->mnuMessStart->text(), "Begin"); // the later line wins
@@ -117,7 +118,7 @@ private Q_SLOTS:
             QTest::mouseClick(splash->cmdSprache[std::size_t(button)], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = MainWindow();
+        MainWindow* w = ShownMainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuMessStart->text(), "Start Messung");
         QCOMPARE(w->Command1->text(), "Messung");
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QPointer<StartWindow> splash = StartProgram(dir->path());
         QTest::keyClick(splash->cmdSprache[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
-        QVERIFY(!MainWindow());
+        QVERIFY(!ShownMainWindow());
         for (const QString& t : TextTable)
             QVERIFY(t.isEmpty());
     }
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(closed, (QList<QObject*>{secondPtr, firstPtr}));
         QVERIFY(!w->isVisible());
         QVERIFY(!w->probeLink()->isOpen());
-        w->Exitus();
+        w->commands().Exitus();
         QCOMPARE(ended, 1);
         delete w;
     }
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 0);
         QTest::mouseClick(w->lblMenu[1], Qt::LeftButton);
         QCOMPARE(MeasurementMode, 4);
-        QVERIFY(w->modeWindow());
+        QVERIFY(w->commands().modeWindow());
         QVERIFY(w->imgMenu[5]->isEnabled());
         QTest::mouseClick(w->lblMenu[5], Qt::LeftButton);
         QVERIFY(!w->imgMenu[5]->isEnabled()); // started

@@ -8,6 +8,7 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "common/settingsbar.h"
 #include "measurement/measurementcycle.h"
@@ -161,7 +162,7 @@ private Q_SLOTS:
             w->imgMenu_Click(3);
             QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
             w->imgMenu_Click(5);
-            auto* r = qobject_cast<RecordingWindow*>(w->modeWindow());
+            auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
@@ -186,8 +187,8 @@ private Q_SLOTS:
             w->imgMenu_Click(6);
             QVERIFY(!r->running());
         } else if (window == QLatin1String("connection test")) {
-            w->mnuAnschluss_Click();
-            ConnectionTestWindow* t = w->connectionTestWindow();
+            w->commands().mnuAnschluss_Click();
+            ConnectionTestWindow* t = w->commands().connectionTestWindow();
             QVERIFY(t);
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
@@ -202,8 +203,8 @@ private Q_SLOTS:
             // The window tells its result in its own words.
             QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {
-            w->mnuTest_Click();
-            DiagnosisPanel* d = w->diagnosisWindow();
+            w->commands().mnuTest_Click();
+            DiagnosisPanel* d = w->commands().diagnosisWindow();
             QVERIFY(d);
             QSignalSpy finished(d, &DiagnosisPanel::commandFinished);
             d->Command19->click();
@@ -264,7 +265,7 @@ private Q_SLOTS:
         w->imgMenu_Click(3);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         w->imgMenu_Click(5);
-        auto* r = qobject_cast<RecordingWindow*>(w->modeWindow());
+        auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})

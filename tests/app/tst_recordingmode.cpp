@@ -6,6 +6,7 @@
 #include "../support/simprobe.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
 #include "common/settingsbar.h"
@@ -132,7 +133,7 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(1);
-        w->mnuSpeichern_Click(); // display mode: no dialog, nothing blocks
+        w->commands().mnuSpeichern_Click(); // display mode: no dialog, nothing blocks
         QVERIFY(!NoteDialog::exists(NoteKind::Recording));
     }
 
@@ -145,7 +146,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QVERIFY(r->running());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        w->cmbMessTyp_Click();
+        w->commands().cmbMessTyp_Click();
         QVERIFY(!r->running());
         QVERIFY(!r->protocol().isOpen());
     }
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(!w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
-        const QStringList filters = MainWindow::PictureFilters();
+        const QStringList filters = CommandDispatch::PictureFilters();
         QImage pictures[2];
         for (int k = 0; k < 4; ++k) {
             const int scale = k % 2 == 0 ? 1 : 2;
@@ -260,7 +261,10 @@ private Q_SLOTS:
     }
 
 private:
-    static RecordingWindow* recording(MainWindow* w) { return qobject_cast<RecordingWindow*>(w->modeWindow()); }
+    static RecordingWindow* recording(MainWindow* w)
+    {
+        return qobject_cast<RecordingWindow*>(w->commands().modeWindow());
+    }
 
     std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {

@@ -2,6 +2,7 @@
 // panel as the menu opens them, and what a mode choice or the end does with them.
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
 #include "common/settingsbar.h"
@@ -45,7 +46,7 @@ class TestServiceModes : public QObject {
                                   int* asked = nullptr)
     {
         m_main->mnuAnwKalib->trigger();
-        CalibrationEditor* editor = m_main->calibrationWindow();
+        CalibrationEditor* editor = m_main->commands().calibrationWindow();
         if (editor) {
             editor->confirmSave = [](const QString&, const QString&) { return true; };
             editor->askUnsaved = [answer, asked](const QString&) {
@@ -82,17 +83,17 @@ private Q_SLOTS:
         // A display run in demo mode, which the editor replaces.
         main->imgMenu_Click(1);
         main->imgMenu_Click(5);
-        QVERIFY(main->displayWindow() && main->displayWindow()->running());
+        QVERIFY(main->commands().displayWindow() && main->commands().displayWindow()->running());
 
         QPointer<CalibrationEditor> editor = openEditor();
         QVERIFY(editor);
         QCOMPARE(MeasurementMode, 5);
-        QTRY_VERIFY(!main->displayWindow());
+        QTRY_VERIFY(!main->commands().displayWindow());
         for (QComboBox* box : main->settingsBar()->boxes())
             QVERIFY(!box->isEnabled());
         QVERIFY(main->tlbDrucken->isEnabled());
         QVERIFY(!main->tlbSpeichern->isEnabled());
-        QCOMPARE(main->modeWindow(), editor.data());
+        QCOMPARE(main->commands().modeWindow(), editor.data());
         QCOMPARE(editor->txtSerial->text(), "DEMO");
         QVERIFY(editor->imgMessage->isVisible());
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
         // Nothing edited: no question.
         main->mnuAnwKalib->trigger();
         QCOMPARE(asked, 0);
-        editor = main->calibrationWindow();
+        editor = main->commands().calibrationWindow();
         editor->askUnsaved = [answer, &asked](const QString&) {
             ++asked;
             return CalibrationEditor::LeaveAnswer(answer);
@@ -136,10 +137,10 @@ private Q_SLOTS:
         editor->txtMessBereichsKalF[2]->setText(QStringLiteral("0,5"));
         main->imgMenu_Click(1);
         QCOMPARE(asked, 1);
-        QCOMPARE(main->displayWindow() != nullptr, switched);
+        QCOMPARE(main->commands().displayWindow() != nullptr, switched);
         QCOMPARE(MeasurementMode, switched ? 4 : 5);
         if (!switched)
-            QCOMPARE(main->calibrationWindow(), editor.data());
+            QCOMPARE(main->commands().calibrationWindow(), editor.data());
         else
             QTRY_VERIFY(editor.isNull());
         QCOMPARE(ReadAll(file) != before, written);
@@ -153,10 +154,10 @@ private Q_SLOTS:
         main->imgMenu_Click(1);
         main->imgMenu_Click(5);
         main->mnuTest->trigger();
-        DiagnosisPanel* panel = main->diagnosisWindow();
+        DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(MeasurementMode, 6);
-        QTRY_VERIFY(!main->displayWindow());
+        QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
         QCOMPARE(bar->cmbMessTyp->currentIndex(), 1);
         for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
@@ -164,7 +165,7 @@ private Q_SLOTS:
         for (QComboBox* box : bar->recordingBoxes())
             QVERIFY(!box->isEnabled());
         QVERIFY(main->tlbDrucken->isEnabled());
-        QCOMPARE(main->modeWindow(), panel);
+        QCOMPARE(main->commands().modeWindow(), panel);
         QCOMPARE(panel->Label2->text(), "COM3 lässt sich nicht öffnen.");
         // The panel tells the port's trouble itself; the main window adds no message.
         QVERIFY(NoticeTexts(main).isEmpty());
@@ -174,7 +175,7 @@ private Q_SLOTS:
     {
         MainWindow* main = loadedMain();
         main->mnuTest->trigger();
-        DiagnosisPanel* panel = main->diagnosisWindow();
+        DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
         QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
@@ -188,13 +189,13 @@ private Q_SLOTS:
         int asked = 0;
         CalibrationEditor* editor = openEditor(CalibrationEditor::LeaveAnswer::Cancel, &asked);
         editor->txtMessFilterKalF[0]->setText(QStringLiteral("2"));
-        main->Exitus();
+        main->commands().Exitus();
         QCOMPARE(asked, 1);
         QCOMPARE(m_ends, 0);
         QVERIFY(main->isVisible());
 
         editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
-        main->Exitus();
+        main->commands().Exitus();
         QCOMPARE(m_ends, 1);
     }
 };

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(TextTable[19], "");
         QCOMPARE(TextTable[0], ""); // stored, never activated
         QCOMPARE(LanguageTable(Language::English)[0], "no number");
-        QCOMPARE(DefinedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27}));
+        QCOMPARE(TextTable[201], "too far"); // past the windows' captions, still a text
+        QCOMPARE(DefinedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27, 201}));
         QCOMPARE(DefinedIndices(LanguageTable(Language::German)), QSet<int>{});
     }
 

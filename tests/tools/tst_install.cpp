@@ -8,6 +8,7 @@
 // The program is driven by this test's own executable started again with --drive: the same
 // start as kavelo's main(), on the folder named, with the windows clicked through in that
 // process.
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -58,7 +59,7 @@ int Drive(int argc, char** argv, const QString& programDir)
         return 10;
     w->settingsBar()->cmbMessTyp->setCurrentIndex(0); // Demo
     w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
-    w->mnuSaveSetup_Click();
+    w->commands().mnuSaveSetup_Click();
 
     w->imgMenu_Click(1);
     w->imgMenu_Click(5);
@@ -70,7 +71,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     w->imgMenu_Click(3);
     w->imgMenu_Click(5);
     // The start shows the recording window anew.
-    QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->modeWindow());
+    QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
     if (!recording)
         return 11;
     // Long enough for two protocol lines of the 1-second interval.
@@ -79,8 +80,8 @@ int Drive(int argc, char** argv, const QString& programDir)
             .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
     w->imgMenu_Click(6);
 
-    w->mnuAnwKalib_Click();
-    CalibrationEditor* editor = w->calibrationWindow();
+    w->commands().mnuAnwKalib_Click();
+    CalibrationEditor* editor = w->commands().calibrationWindow();
     if (!editor)
         return 12;
     editor->confirmSave = [](const QString&, const QString&) { return true; };
@@ -91,7 +92,7 @@ int Drive(int argc, char** argv, const QString& programDir)
 
     for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
         Say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
-    w->Exitus();
+    w->commands().Exitus();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -4,6 +4,7 @@
 // demo recording), the way the user sees them, without a display:
 //   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
 // The program's own files are taken from the folder of this executable.
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
@@ -89,10 +90,10 @@ int main(int argc, char** argv)
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
     main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-    if (ConnectionTestWindow* test = main->connectionTestWindow())
+    if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
         test->Command1->click();
     main->imgMenu_Click(5);
-    DisplayWindow* display = main->displayWindow();
+    DisplayWindow* display = main->commands().displayWindow();
     if (!display || !display->running()) {
         std::fprintf(stderr, "kavelo-shots: the display run did not start\n");
         return 1;
@@ -109,7 +110,7 @@ int main(int argc, char** argv)
     // The calibration editor with the shipped factors.
     main->mnuAnwKalib->trigger();
     Settle();
-    if (CalibrationEditor* editor = main->calibrationWindow()) {
+    if (CalibrationEditor* editor = main->commands().calibrationWindow()) {
         saved = Save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
         saved = Save(main, out, QStringLiteral("MainWindow-kalib")) && saved;
     } else {
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
     // The diagnosis panel as it opens on the machine's first port (or without one).
     main->mnuTest->trigger();
     Settle();
-    if (DiagnosisPanel* panel = main->diagnosisWindow()) {
+    if (DiagnosisPanel* panel = main->commands().diagnosisWindow()) {
         saved = Save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
     } else {
         std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
     // The grid in demo mode: a reading at each of the nine points, then "Grafik".
     main->imgMenu_Click(4);
     main->imgMenu_Click(5);
-    auto* grid = dynamic_cast<GridWindow*>(main->measuringWindow());
+    auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
     if (!grid) {
         std::fprintf(stderr, "kavelo-shots: the grid window did not open\n");
         return 1;
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
     bar->cmbMessMW->setCurrentIndex(1);
     recordingMain.imgMenu_Click(3);
     recordingMain.imgMenu_Click(5);
-    auto* recording = qobject_cast<RecordingWindow*>(recordingMain.modeWindow());
+    auto* recording = qobject_cast<RecordingWindow*>(recordingMain.commands().modeWindow());
     if (!recording || !recording->running()) {
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;

@@ -1,0 +1,462 @@
+#include "app/commanddispatch.h"
+
+#include "app/mainwindow.h"
+#include "app/measuringmodes.h"
+
+#include "calibration/factors.h"
+#include "common/measuringwindow.h"
+#include "common/settingsbar.h"
+#include "common/settingsfile.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "display/displaywindow.h"
+#include "output/picturefile.h"
+#include "output/printcopy.h"
+#include "probe/commands.h"
+#include "probe/portselection.h"
+#include "probe/probelink.h"
+#include "service/calibrationeditor.h"
+#include "service/connectiontestwindow.h"
+#include "service/diagnosispanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <utility>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+CommandDispatch::CommandDispatch(MainWindow& frame)
+    : QObject(&frame)
+    , m_frame(frame)
+    , m_bar(frame.settingsBar())
+    , m_link(frame.probeLink())
+{
+    connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
+    connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
+    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
+        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
+    });
+}
+
+const MainWindowEnvironment& CommandDispatch::env() const
+{
+    return m_frame.environment();
+}
+
+void CommandDispatch::forget(QWidget* child)
+{
+    if (child == m_measuring)
+        m_measuring = nullptr;
+    if (child == m_connectionTest)
+        m_connectionTest = nullptr;
+    if (child == m_calibration)
+        m_calibration = nullptr;
+    if (child == m_diagnosis)
+        m_diagnosis = nullptr;
+}
+
+void CommandDispatch::cmbMessTyp_Click()
+{
+    m_bar->UnlockSettingsBar();
+    // The port itself changes only at the next mode choice or connection test.
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (mode && mode->stopsOnPortChange) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->StopMessung();
+    }
+}
+
+void CommandDispatch::loadConnectionTest()
+{
+    auto* test = new ConnectionTestWindow(m_frame);
+    test->setAttribute(Qt::WA_DeleteOnClose);
+    m_connectionTest = test;
+    test->Form_Load();
+    m_frame.showChild(test);
+}
+
+void CommandDispatch::InitMessung()
+{
+    m_portInUse = m_bar->cmbMessTyp->currentText();
+    const PortOpenResult result =
+        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_portInUse, m_frame.devices());
+    if (result.opened)
+        m_probeTroubleReported = false;
+    else if (!DemoMode)
+        reportProbeTrouble(result.error);
+}
+
+void CommandDispatch::reportProbeTrouble(const QString& reason)
+{
+    // The connection test and the diagnosis panel show their own results; elsewhere the user
+    // hears of it once.
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
+        return;
+    m_probeTroubleReported = true;
+    m_frame.showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
+                       "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
+                       "prüfen Sie unter \"%3\" > \"%4\"."_s.arg(portInUse(), reason, Text(14), Text(17)));
+}
+
+void CommandDispatch::reportPortLost(const QString& systemText)
+{
+    m_portLostAt = env().clock();
+    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
+        return;
+    m_probeTroubleReported = true;
+    // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
+    // follow only as a detail for whoever looks into it.
+    m_frame.showNotice(u"Die Verbindung zur Sonde an %1 ist seit %2 Uhr unterbrochen: Die Sonde oder ihr Adapter "
+                       "wurde entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die "
+                       "Messung 0 an. Sobald die Sonde wieder angeschlossen ist, verbindet sich das Programm von "
+                       "selbst; \"%3\" baut die Verbindung ebenfalls neu auf.\n\n(Meldung des Systems: %4)"_s.arg(
+                           portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s), Text(12), systemText));
+}
+
+void CommandDispatch::reportPortRestored()
+{
+    const QDateTime lostAt = std::exchange(m_portLostAt, QDateTime());
+    // A later loss is news again.
+    m_probeTroubleReported = false;
+    // The diagnosis panel tells of its port itself.
+    if (DemoMode || m_exiting || m_diagnosis)
+        return;
+    // A probe switched off meanwhile starts again in its own range and filter: the measuring
+    // window's are sent again before its readings count.
+    if (measuringWindow() && !m_connectionTest)
+        sendMeasureSettings();
+    const QString since =
+        lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
+                           "Messung 0)"_s.arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
+                         : QString();
+    m_frame.showNotice(u"Die Verbindung zur Sonde an %1 ist wieder hergestellt%2."_s.arg(portInUse(), since));
+}
+
+QString CommandDispatch::portInUse() const
+{
+    return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
+}
+
+void CommandDispatch::closeMeasuringWindows()
+{
+    m_frame.closeChild(m_connectionTest);
+    m_frame.closeChild(m_diagnosis);
+    m_frame.closeChild(m_calibration);
+    m_frame.closeChild(m_measuring);
+}
+
+void CommandDispatch::closeMeasuringWindow()
+{
+    if (MeasuringWindow* window = measuringWindow())
+        window->Unload();
+    m_frame.closeChild(m_measuring);
+}
+
+bool CommandDispatch::mayCloseCalibrationEditor()
+{
+    return !m_calibration || m_calibration->QueryUnload();
+}
+
+void CommandDispatch::sendMeasureSettings()
+{
+    const MeasureSelection sel = m_bar->selection();
+    SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
+}
+
+void CommandDispatch::imgMenu_Click(int index)
+{
+    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
+    if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+        return;
+    if (index >= 1 && index <= 6)
+        m_frame.shpMenu[std::size_t(index)]->hide();
+    m_bar->TakeOverSettings();
+    for (QComboBox* box : m_bar->boxes()) {
+        box->setEnabled(true);
+        box->setVisible(true);
+    }
+    m_frame.setCommandEnabled(HostCommand::Print, true);
+    m_frame.setCommandEnabled(HostCommand::Start, true);
+    m_frame.setCommandEnabled(HostCommand::Stop, true);
+    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+
+    if (const MeasuringMode* mode = MeasuringModeOfMenu(index)) {
+        chooseMeasuringMode(*mode);
+    } else if (index == 5) {
+        startMeasuringMode(MeasuringModeOf(MeasurementMode));
+    } else if (index == 6) {
+        m_bar->UnlockSettingsBar();
+        if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
+            stopMeasuringMode(*current);
+    }
+}
+
+void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
+{
+    MeasurementMode = mode.measurementMode;
+    if (ConnectionTestActive && m_connectionTest)
+        m_connectionTest->Command1_Click();
+    for (HostCommand command : mode.enabledOnChoice)
+        m_frame.setCommandEnabled(command, true);
+    if (!mode.usesRecordingBoxes)
+        m_bar->disableRecordingBoxes();
+    // The window about to be replaced takes no more probe replies: reopening the port below
+    // must not end its cycle with zeros on the status bar.
+    if (MeasuringWindow* old = measuringWindow())
+        old->Unload();
+    InitMessung();
+    closeMeasuringWindows();
+    MeasuringWindow* window = mode.create(m_frame);
+    QWidget* form = window->form();
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    m_measuring = form;
+    window->Form_Load();
+    window->setTitle(mode.title);
+    window->chosen();
+    m_frame.showChild(form);
+    if (!DemoMode)
+        sendMeasureSettings();
+}
+
+void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
+{
+    // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
+    if (mode)
+        imgMenu_Click(mode->menuIndex);
+    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+    m_bar->LockSettingsBar();
+    if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
+        // Nothing starts with factors that give no field strength; the choice stays open.
+        m_bar->UnlockSettingsBar();
+        if (mode && !mode->usesRecordingBoxes)
+            m_bar->disableRecordingBoxes();
+        m_frame.showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
+                           "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
+                           "Kalibrierfaktoren."_s.arg(fault->message()));
+        return;
+    }
+    if (mode) {
+        if (MeasuringWindow* window = measuringWindow())
+            window->prepareStart();
+        for (HostCommand command : mode->disabledOnStart)
+            m_frame.setCommandEnabled(command, false);
+        if (!DemoMode)
+            sendMeasureSettings();
+        if (MeasuringWindow* window = measuringWindow())
+            window->StartMessung();
+    }
+    m_frame.setCommandEnabled(HostCommand::Start, false);
+    m_frame.setCommandEnabled(HostCommand::Stop, true);
+}
+
+void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
+{
+    if (!mode.usesRecordingBoxes)
+        m_bar->disableRecordingBoxes();
+    if (MeasuringWindow* window = measuringWindow())
+        window->StopMessung();
+    for (HostCommand command : mode.enabledOnStop)
+        m_frame.setCommandEnabled(command, true);
+}
+
+void CommandDispatch::mnuAnschluss_Click()
+{
+    if (!m_connectionTest)
+        loadConnectionTest();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {
+        sub->raise();
+        m_frame.mdiArea()->setActiveSubWindow(sub);
+    }
+    for (HostCommand c :
+         {HostCommand::Replay, HostCommand::Save, HostCommand::Print, HostCommand::Start, HostCommand::Stop})
+        m_frame.setCommandEnabled(c, false);
+}
+
+void CommandDispatch::mnuAnwKalib_Click()
+{
+    if (!mayCloseCalibrationEditor())
+        return;
+    m_bar->TakeOverSettings();
+    for (QComboBox* box : m_bar->boxes()) {
+        box->setEnabled(true);
+        box->setVisible(true);
+    }
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    m_frame.setCommandEnabled(HostCommand::Print, true);
+    MeasurementMode = 5;
+    m_frame.closeChild(m_calibration);
+    // A measurement left running under the editor could no longer be stopped: Stop acts on
+    // the measuring mode, and the editor is the mode now.
+    closeMeasuringWindow();
+    auto* editor = new CalibrationEditor(m_frame);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_calibration = editor;
+    editor->Form_Load();
+    m_frame.showChild(editor);
+}
+
+void CommandDispatch::mnuTest_Click()
+{
+    for (QComboBox* box : m_bar->boxes())
+        box->setEnabled(false);
+    m_frame.setCommandEnabled(HostCommand::Print, false);
+    MeasurementMode = 6;
+    m_frame.closeChild(m_diagnosis);
+    closeMeasuringWindow();
+    // The first port; its change handler runs as for a user's choice, also when it was
+    // selected already. With "Demo" alone there is no port, and the panel says so.
+    QComboBox* ports = m_bar->cmbMessTyp;
+    if (ports->count() > 1 && ports->currentIndex() != 1)
+        ports->setCurrentIndex(1);
+    else
+        cmbMessTyp_Click();
+    auto* panel = new DiagnosisPanel(m_frame);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    m_diagnosis = panel;
+    panel->Form_Load();
+    m_frame.showChild(panel);
+}
+
+DiagnosisPanel* CommandDispatch::diagnosisWindow() const
+{
+    return m_diagnosis;
+}
+
+CalibrationEditor* CommandDispatch::calibrationWindow() const
+{
+    return m_calibration;
+}
+
+MeasuringWindow* CommandDispatch::measuringWindow() const
+{
+    return dynamic_cast<MeasuringWindow*>(m_measuring.data());
+}
+
+DisplayWindow* CommandDispatch::displayWindow() const
+{
+    return qobject_cast<DisplayWindow*>(m_measuring.data());
+}
+
+ConnectionTestWindow* CommandDispatch::connectionTestWindow() const
+{
+    return m_connectionTest;
+}
+
+QWidget* CommandDispatch::modeWindow() const
+{
+    if (MeasurementMode == 5)
+        return m_calibration;
+    if (MeasurementMode == 6)
+        return m_diagnosis;
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    MeasuringWindow* window = measuringWindow();
+    return mode && window ? window->form() : nullptr;
+}
+
+void CommandDispatch::mnuReplay_Click()
+{
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
+        window->openMeasurement();
+}
+
+void CommandDispatch::mnuSpeichern_Click()
+{
+    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
+        window->saveMeasurement();
+}
+
+void CommandDispatch::mnuCopy_Click()
+{
+    if (QWidget* window = modeWindow())
+        CopyFormToClipboard(window);
+}
+
+void CommandDispatch::mnuDrucken_Click()
+{
+    QWidget* window = modeWindow();
+    if (!window)
+        return;
+    QString why;
+    const std::unique_ptr<QPrinter> printer = env().printer(&why);
+    if (!printer) {
+        m_frame.showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(why));
+        return;
+    }
+    if (const auto error = PrintForm(window, *printer))
+        m_frame.showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
+}
+
+QStringList CommandDispatch::PictureFilters()
+{
+    const QString window = Text(PictureWindowSizeText);
+    const QString twice = Text(PictureDoubleSizeText);
+    return {u"PNG, %1 (*.png)"_s.arg(window), u"PNG, %1 (*.png)"_s.arg(twice), u"PDF, %1 (*.pdf)"_s.arg(window),
+            u"PDF, %1 (*.pdf)"_s.arg(twice)};
+}
+
+void CommandDispatch::mnuBildSpeichern_Click()
+{
+    QWidget* window = modeWindow();
+    if (!window)
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QStringList filters = PictureFilters();
+    QString selected = filters.first();
+    QString path = env().pictureFileName ? env().pictureFileName(Text(PictureTitleText), folder, filters, &selected)
+                                         : QFileDialog::getSaveFileName(&m_frame, Text(PictureTitleText), folder,
+                                                                        filters.join(u";;"_s), &selected);
+    if (path.isEmpty())
+        return;
+    const qsizetype chosen = std::max<qsizetype>(0, filters.indexOf(selected));
+    const int scale = chosen % 2 == 0 ? 1 : 2;
+    // The name's own extension decides the format; without one the chosen file type adds it.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png"_s && suffix != u"pdf"_s)
+        path += chosen < 2 ? u".png"_s : u".pdf"_s;
+    if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
+        m_frame.showNotice(u"Das Fenster kann nicht als Bild gespeichert werden.\n%1"_s.arg(*error));
+}
+
+void CommandDispatch::mnuSaveSetup_Click()
+{
+    if (const auto error = SaveComboBoxes(*m_bar, env().files))
+        m_frame.showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
+}
+
+void CommandDispatch::Exitus()
+{
+    if (m_exiting || !mayCloseCalibrationEditor())
+        return;
+    m_exiting = true;
+    if (!DemoMode && m_link->isOpen())
+        m_link->close();
+    // Child windows from the most recent to the first; each stops its own timers as it closes.
+    const QList<QMdiSubWindow*> children = m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != &m_frame && other->isVisible())
+            other->close();
+    }
+    m_frame.Timer1->stop();
+    m_frame.close();
+    env().endProgram();
+}
+
+} // namespace kavelo

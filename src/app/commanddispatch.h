@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace kavelo {
+
+class CalibrationEditor;
+class ConnectionTestWindow;
+class DiagnosisPanel;
+class DisplayWindow;
+class MainWindow;
+class MeasuringWindow;
+class ProbeLink;
+class SettingsBar;
+struct MainWindowEnvironment;
+struct MeasuringMode;
+
+// What the main window's commands do: the mode switching of the side menu and its menu
+// entries, start and stop, the service windows, open/save/print/copy/picture routed to the
+// window of the current mode, the policy of telling the user about probe trouble, and the one
+// way out of the program. The frame (MainWindow) holds the widgets and calls in here.
+class CommandDispatch : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandDispatch(MainWindow& frame);
+
+    // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
+    void imgMenu_Click(int index);
+    // The port box changed.
+    void cmbMessTyp_Click();
+    void mnuAnschluss_Click();
+    // The calibration editor.
+    void mnuAnwKalib_Click();
+    // The diagnosis panel.
+    void mnuTest_Click();
+    // Open and save a measurement of the current mode.
+    void mnuReplay_Click();
+    // Save: the current mode's note dialog with its save button.
+    void mnuSpeichern_Click();
+    // Copy and print the window of the current mode.
+    void mnuCopy_Click();
+    void mnuDrucken_Click();
+    // "Als Bild speichern…": the window of the current mode as a PNG or PDF file, at its size or
+    // at twice its size.
+    void mnuBildSpeichern_Click();
+    void mnuSaveSetup_Click();
+    // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
+    // twice that size, in this order.
+    static QStringList PictureFilters();
+
+    // The single way out: probe port, child windows, main window, program.
+    void Exitus();
+    bool exiting() const { return m_exiting; }
+
+    // The connection test, the first child window.
+    void loadConnectionTest();
+    // A child window that is closing is no longer the mode's.
+    void forget(QWidget* child);
+
+    // The window the current mode prints and copies; null when there is none.
+    QWidget* modeWindow() const;
+    // The child windows while they are open.
+    MeasuringWindow* measuringWindow() const;
+    DisplayWindow* displayWindow() const;
+    ConnectionTestWindow* connectionTestWindow() const;
+    CalibrationEditor* calibrationWindow() const;
+    DiagnosisPanel* diagnosisWindow() const;
+
+private:
+    const MainWindowEnvironment& env() const;
+    void InitMessung();
+    void closeMeasuringWindows();
+    // The measuring window stops and goes; a service window takes the main window's place.
+    void closeMeasuringWindow();
+    // Asks the calibration editor about unsaved edits before it goes; false: it stays.
+    bool mayCloseCalibrationEditor();
+    void chooseMeasuringMode(const MeasuringMode& mode);
+    void startMeasuringMode(const MeasuringMode* mode);
+    void stopMeasuringMode(const MeasuringMode& mode);
+    void sendMeasureSettings();
+    // Tells the user once that the probe does not answer, until a port opens again.
+    void reportProbeTrouble(const QString& reason);
+    // The same, in plain words, for a port that broke while in use.
+    void reportPortLost(const QString& systemText);
+    void reportPortRestored();
+    QString portInUse() const;
+
+    MainWindow& m_frame;
+    SettingsBar* m_bar;
+    ProbeLink* m_link;
+    bool m_exiting = false;
+    bool m_probeTroubleReported = false;
+    QDateTime m_portLostAt; // when the port was lost; invalid while it is not
+    QString m_portInUse; // the port box entry of the last mode choice
+    // The one measuring window (display, recording or grid) while it is open.
+    QPointer<QWidget> m_measuring;
+    QPointer<ConnectionTestWindow> m_connectionTest;
+    QPointer<CalibrationEditor> m_calibration;
+    QPointer<DiagnosisPanel> m_diagnosis;
+};
+
+} // namespace kavelo
