@@ -1,0 +1,66 @@
+#include "filecommands.h"
+
+#include "common/sharedstate.h"
+#include "grid/gridfile.h"
+#include "grid/gridstats.h"
+#include "platform/inputfile.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingstats.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <variant>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int refuse(const QString& message)
+{
+    std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(message));
+    return 1;
+}
+
+// A saved measurement of either kind.
+using MeasurementFile = std::variant<RecordingData, GridFileContent>;
+
+// Reads a recording or a grid file, told apart by their first line; a file that is neither is
+// refused with the recording's reasons, as the recording window refuses it.
+std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
+{
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
+    if (!bytes)
+        return u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+    if (bytes->startsWith("Messung    \tRastermessung")) {
+        auto grid = ParseGridFile(*bytes, DecimalCommaFlag, path);
+        if (auto* error = std::get_if<QString>(&grid))
+            return *error;
+        return MeasurementFile(std::get<GridFileContent>(std::move(grid)));
+    }
+    auto recording = ParseRecordingFile(*bytes, path);
+    if (auto* error = std::get_if<QString>(&recording))
+        return *error;
+    return MeasurementFile(std::get<RecordingData>(std::move(recording)));
+}
+
+} // namespace
+
+int StatsCommand(const FileCommandOptions& o)
+{
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const StatisticsTable table = std::holds_alternative<RecordingData>(file)
+                                      ? RecordingStatistics(std::get<RecordingData>(file))
+                                      : GridStatistics(std::get<GridFileContent>(file).points);
+    const QByteArray text = StatisticsTsv(table);
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    return 0;
+}
+
+} // namespace kavelo
