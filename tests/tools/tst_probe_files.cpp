@@ -1,6 +1,9 @@
 // kavelo-probe's commands on saved files (stats, export, report), run as a user runs them.
+#include "../support/csvreader.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +88,108 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
+    }
+
+    void exportReadsBackStrictly_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("decimalComma");
+        QTest::addColumn<int>("firstRow"); // the header row's index
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("lastRow");
+        const QStringList recordingHeader{"time", "resultant", "x", "y", "z", "overflow"};
+        const QStringList gridHeader{"point", "resultant", "x", "y", "z", "overflow"};
+        QTest::newRow("recording, point") << "stats_recording.dat" << false << 11 << recordingHeader
+                                          << QStringList{"2026-12-15T17:34:17", "10.0", "1.0", "5.5", "0.1", "0"}
+                                          << QStringList{"2026-12-15T17:34:21", "50.0", "10.0", "5.5", "0.5", "0"};
+        QTest::newRow("recording, comma") << "stats_recording.dat" << true << 11 << recordingHeader
+                                          << QStringList{"2026-12-15T17:34:17", "10,0", "1,0", "5,5", "0,1", "0"}
+                                          << QStringList{"2026-12-15T17:34:21", "50,0", "10,0", "5,5", "0,5", "0"};
+        QTest::newRow("grid, point") << "stats_grid.dat" << false << 8 << gridHeader
+                                     << QStringList{"1", "12.34", "12.34", "0.00", "0.00", "0"}
+                                     << QStringList{"9", "9.00", "9.00", "0.00", "0.00", "0"};
+        QTest::newRow("grid, comma") << "stats_grid.dat" << true << 8 << gridHeader
+                                     << QStringList{"1", "12,34", "12,34", "0,00", "0,00", "0"}
+                                     << QStringList{"9", "9,00", "9,00", "0,00", "0,00", "0"};
+    }
+    void exportReadsBackStrictly()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, decimalComma);
+        QFETCH(int, firstRow);
+        QFETCH(QStringList, header);
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, lastRow);
+        const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".csv");
+        QStringList args{"export", fixture(file.toLatin1().constData()), "--out", out};
+        if (decimalComma)
+            args << "--decimal-comma";
+        const Run r = runTool(args);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.exitCode, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(f.readAll(), decimalComma ? ';' : ',', &why);
+        QVERIFY2(records, qPrintable(why));
+        for (int i = 0; i < firstRow; ++i) {
+            QVERIFY(records->at(i).first().startsWith("# "));
+            QCOMPARE(records->at(i).size(), 2);
+        }
+        QCOMPARE(records->at(firstRow), header);
+        QCOMPARE(records->at(firstRow + 1), row);
+        QCOMPARE(records->last(), lastRow);
+        for (qsizetype i = firstRow; i < records->size(); ++i)
+            QCOMPARE(records->at(i).size(), header.size());
+    }
+
+    void exportKeepsTheNoteWhole()
+    {
+        // The place holds quotes and a semicolon, the comment a comma; the operator an umlaut.
+        const QString out = m_dir.filePath("note.csv");
+        QCOMPARE(runTool({"export", fixture("stats_recording.dat"), "--out", out, "--decimal-comma"}).exitCode, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains("# place;\"Schlafzimmer \"\"Nord\"\"; Bett\"\r\n"));
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(bytes, ';', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->at(0), (QStringList{"# measurement", "Aufzeichnung"}));
+        QCOMPARE(records->at(1), (QStringList{"# date", "15.12.26 17:34:15"}));
+        QCOMPARE(records->at(2), (QStringList{"# place", "Schlafzimmer \"Nord\"; Bett"}));
+        QCOMPARE(records->at(3), (QStringList{"# operator", QString::fromUtf8("M\xc3\xbcller")}));
+        QCOMPARE(records->at(4), (QStringList{"# comment", "am Kopfende, Lampe an"}));
+        QCOMPARE(records->at(5), (QStringList{"# range", "100 V/m"}));
+        QCOMPARE(records->at(6), (QStringList{"# filter", "f < 30 Hz"}));
+        QCOMPARE(records->at(7), (QStringList{"# interval", "1 sec"}));
+        QCOMPARE(records->at(8), (QStringList{"# duration", "2 min"}));
+        QCOMPARE(records->at(9), (QStringList{"# averaging", "1"}));
+    }
+
+    void exportMarksOverflowAndEmptyPoints()
+    {
+        const Run r = runTool({"export", fixture("stats_grid.dat"), "--out", "-"});
+        QCOMPARE(r.exitCode, 0);
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(r.out, ',', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->at(10), (QStringList{"2", "", "", "1.50", "0.25", "1"}));
+        QCOMPARE(records->at(11), (QStringList{"3", "", "", "", "", "0"}));
+    }
+
+    void exportBesideTheFileNeverReplacesIt()
+    {
+        const QString copy = m_dir.filePath("run.dat");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(fixture("stats_recording.dat"), copy));
+        QCOMPARE(runTool({"export", copy}).exitCode, 0);
+        QVERIFY(QFileInfo(m_dir.filePath("run.csv")).size() > 0);
+        const Run same = runTool({"export", copy, "--out", copy});
+        QCOMPARE(same.exitCode, 1);
+        QVERIFY(same.err.contains("input file"));
+        QCOMPARE(QFileInfo(copy).size(), QFileInfo(fixture("stats_recording.dat")).size());
     }
 
     void fileCommandsNeedOneFile()

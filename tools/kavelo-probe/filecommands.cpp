@@ -1,13 +1,17 @@
 #include "filecommands.h"
 
 #include "common/sharedstate.h"
+#include "grid/gridcsv.h"
 #include "grid/gridfile.h"
 #include "grid/gridstats.h"
 #include "platform/inputfile.h"
+#include "platform/outputfile.h"
+#include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingstats.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <variant>
@@ -47,6 +51,19 @@ std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
     return MeasurementFile(std::get<RecordingData>(std::move(recording)));
 }
 
+// Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the
+// reason, when that is the input file itself, which is never replaced.
+std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& suffix, QString* why)
+{
+    const QFileInfo input(o.file);
+    const QString out = o.out.isEmpty() ? input.dir().filePath(input.completeBaseName() + suffix) : o.out;
+    if (QFileInfo(out).absoluteFilePath() == input.absoluteFilePath()) {
+        *why = u"%1 is the input file; it is not replaced"_s.arg(QDir::toNativeSeparators(out));
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace
 
 int StatsCommand(const FileCommandOptions& o)
@@ -60,6 +77,29 @@ int StatsCommand(const FileCommandOptions& o)
                                       : GridStatistics(std::get<GridFileContent>(file).points);
     const QByteArray text = StatisticsTsv(table);
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    return 0;
+}
+
+int ExportCommand(const FileCommandOptions& o)
+{
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const CsvFormat format{o.decimalComma};
+    const QByteArray csv = std::holds_alternative<RecordingData>(file)
+                               ? RecordingCsv(std::get<RecordingData>(file), format)
+                               : GridCsv(std::get<GridFileContent>(file), format);
+    if (o.out == u"-"_s) {
+        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+        return 0;
+    }
+    QString why;
+    const auto out = OutputPath(o, u".csv"_s, &why);
+    if (!out)
+        return refuse(why);
+    if (const auto error = ReplaceFile(*out, csv))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
     return 0;
 }
 

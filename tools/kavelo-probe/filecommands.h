@@ -19,5 +19,7 @@ struct FileCommandOptions {
 };
 
 int StatsCommand(const FileCommandOptions& o);
+// The file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
+int ExportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

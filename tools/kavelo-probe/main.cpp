@@ -657,6 +657,8 @@ int main(int argc, char** argv)
         f.language = o.language;
         f.assessment = o.assessment;
         f.files = o.files;
+        if (o.command == QLatin1String("export"))
+            return ExportCommand(f);
         return StatsCommand(f);
     }
     return send(app, o);
