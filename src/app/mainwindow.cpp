@@ -12,6 +12,8 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
+#include "findings/assessmentchoice.h"
+#include "findings/findingtexts.h"
 #include "measurement/measurementcycle.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
@@ -146,7 +148,15 @@ void MainWindow::buildMenus()
     mnuDatei->addSeparator();
     mnuDrucken = action(mnuDatei, "mnuDrucken");
     mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
-    mnuDatei->addSeparator();
+    QAction* windowEntries = mnuDatei->addSeparator();
+    connect(mnuDatei, &QMenu::aboutToShow, this, [this, windowEntries] {
+        for (const QPointer<QAction>& entry : std::as_const(m_windowEntries))
+            if (entry)
+                mnuDatei->removeAction(entry);
+        const QList<QAction*> entries = measuringWindow() ? measuringWindow()->measurementActions() : QList<QAction*>();
+        m_windowEntries = QList<QPointer<QAction>>(entries.begin(), entries.end());
+        mnuDatei->insertActions(windowEntries, entries);
+    });
     mnuBeenden = action(mnuDatei, "mnuBeenden");
 
     mnuEdit = menu("mnuEdit");
@@ -166,6 +176,8 @@ void MainWindow::buildMenus()
     mnuAnschluss = action(mnuExtras, "mnuAnschluss");
     mnuExtras->addSeparator();
     mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
+    mnuExtras->addSeparator();
+    AddAssessmentMenu(mnuExtras, m_env.files, [this](const QString& why) { showNotice(why); });
 
     connect(mnuBeenden, &QAction::triggered, this, &MainWindow::Exitus);
     connect(mnuSaveSetup, &QAction::triggered, this, &MainWindow::mnuSaveSetup_Click);
@@ -392,6 +404,9 @@ void MainWindow::LoadMainWindow()
     m_bar->cmbMessT->clear();
     m_bar->cmbMessT->addItems(DurationEntries);
     m_bar->cmbMessT->setCurrentIndex(0);
+    // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
+    if (const auto problem = AssessmentChoice::instance().load(m_env.files))
+        m_notices << *problem + u"\n\n"_s + Text(FindingText::ShippedApply);
     // 12. The saved basic settings.
     QString settingsError;
     setComboBoxes(*m_bar, m_env.files, &settingsError);

@@ -212,6 +212,8 @@ private:
     QPointer<ConnectionTestWindow> m_connectionTest;
     QPointer<CalibrationEditor> m_calibration;
     QPointer<DiagnosisPanel> m_diagnosis;
+    // The measuring window's entries in the "Datei" menu while it is open.
+    QList<QPointer<QAction>> m_windowEntries;
 };
 
 } // namespace kavelo

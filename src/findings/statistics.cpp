@@ -76,6 +76,18 @@ StatisticsTable StatisticsAccumulator::table() const
     return t;
 }
 
+std::vector<int> CountsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds)
+{
+    std::vector<int> counts;
+    auto from = sorted.begin();
+    for (const double upper : upperBounds) {
+        const auto to = std::upper_bound(from, sorted.end(), upper);
+        counts.push_back(int(to - from));
+        from = to;
+    }
+    return counts;
+}
+
 const std::array<QString, QuantityCount>& QuantityKeys()
 {
     static const std::array<QString, QuantityCount> keys{u"resultant"_s, u"x"_s, u"y"_s, u"z"_s};

@@ -46,6 +46,8 @@ public:
     void add(const QuantityReading& reading);
     void clear();
     int readings() const { return m_readings; }
+    // The values of quantity k that count, sorted ascending.
+    const std::vector<double>& sorted(std::size_t k) const { return m_series[k].sorted; }
     StatisticsTable table() const;
 
 private:
@@ -62,6 +64,11 @@ private:
 // median p95 max", then the rows resultant, x, y, z; tab-separated, numbers with a decimal
 // point and two decimals, the numbers of a quantity without readings empty. Lines end with LF.
 QByteArray StatisticsTsv(const StatisticsTable& table);
+
+// How many of the values (sorted ascending) lie in each band of bounds rising upper bounds
+// (a band holds the values above the bound before it up to and including its own; the last
+// bound may be infinite).
+std::vector<int> CountsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds);
 
 // The quantities' names in the files' order, as the table and the CSV header write them.
 const std::array<QString, QuantityCount>& QuantityKeys();
