@@ -149,3 +149,4 @@
  431 "Escala de colores"
  432 "Duración de las mediciones"
  433 "Mediciones sin desbordamiento"
+ 434 "Sin mapa de colores: todavía faltan estos puntos:"

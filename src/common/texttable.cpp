@@ -252,6 +252,7 @@ const Texts& DesignTexts()
             {431, u"Farbskala"_s},
             {432, u"Dauer der Messwerte"_s},
             {433, u"Messwerte ohne Überlauf"_s},
+            {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)

@@ -38,5 +38,6 @@ inline constexpr int Readings = 430;
 inline constexpr int ColourScale = 431;
 inline constexpr int TimeOfReadings = 432;
 inline constexpr int ReadingsWithoutOverflow = 433;
+inline constexpr int MapMissingPoints = 434; // the report of a grid with points missing
 
 } // namespace kavelo::FindingText

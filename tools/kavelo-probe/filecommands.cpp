@@ -1,15 +1,21 @@
 #include "filecommands.h"
 
 #include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessment.h"
+#include "findings/reportcontent.h"
 #include "grid/gridcsv.h"
 #include "grid/gridfile.h"
+#include "grid/gridreport.h"
 #include "grid/gridstats.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
+#include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,6 +105,46 @@ int ExportCommand(const FileCommandOptions& o)
     if (!out)
         return refuse(why);
     if (const auto error = ReplaceFile(*out, csv))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
+    return 0;
+}
+
+int ReportCommand(const FileCommandOptions& o)
+{
+    const Language language = LanguageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
+    const Assessment* assessment = nullptr;
+    AssessmentCatalogue catalogue;
+    if (!o.assessment.isEmpty()) {
+        QString problem;
+        catalogue = LoadAssessments(o.files, &problem);
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "kavelo-probe: warning: %s (the shipped assessments apply)\n",
+                         qPrintable(QString(problem).replace(u'\n', u' ')));
+        assessment = catalogue.find(o.assessment);
+        if (!assessment) {
+            QStringList names;
+            for (const Assessment& a : catalogue.assessments)
+                names << u"\"%1\""_s.arg(a.name(language));
+            std::fprintf(stderr, "kavelo-probe: no assessment \"%s\"; there are %s\n", qPrintable(o.assessment),
+                         qPrintable(names.join(u", "_s)));
+            return 2;
+        }
+    }
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    // The language's texts; without its file the German ones.
+    LoadLanguageFile(language, o.files);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const QDateTime made = QDateTime::currentDateTime();
+    const ReportDocument doc = std::holds_alternative<RecordingData>(file)
+                                   ? RecordingReport(std::get<RecordingData>(file), o.file, language, assessment, made)
+                                   : GridReport(std::get<GridFileContent>(file), o.file, language, assessment, made);
+    QString why;
+    const auto out = OutputPath(o, u".pdf"_s, &why);
+    if (!out)
+        return refuse(why);
+    if (const auto error = WriteReportPdf(*out, doc))
         return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
     return 0;
 }

@@ -21,5 +21,8 @@ struct FileCommandOptions {
 int StatsCommand(const FileCommandOptions& o);
 // The file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
 int ExportCommand(const FileCommandOptions& o);
+// The one-page PDF report of the file to --out, in the language (DE when none is given), read
+// against the named assessment when one is given. Needs a QGuiApplication (fonts).
+int ReportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -625,7 +627,14 @@ int record(QCoreApplication& app, const Options& o)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
+    // terminal has no display to show anything on.
+    const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString error;
     const auto options = parse(app.arguments(), &error);
     if (app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"))) {
@@ -659,6 +668,8 @@ int main(int argc, char** argv)
         f.files = o.files;
         if (o.command == QLatin1String("export"))
             return ExportCommand(f);
+        if (o.command == QLatin1String("report"))
+            return ReportCommand(f);
         return StatsCommand(f);
     }
     return send(app, o);
