@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +192,70 @@ private Q_SLOTS:
         QCOMPARE(same.exitCode, 1);
         QVERIFY(same.err.contains("input file"));
         QCOMPARE(QFileInfo(copy).size(), QFileInfo(fixture("stats_recording.dat")).size());
+    }
+
+    void reportIsOneA4PageOfText_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("texts"); // place, range, maximum, ...
+        QTest::newRow("recording") << "stats_recording.dat" << QStringList{}
+                                   << QStringList{"Schlafzimmer \"Nord\"; Bett", "100 V/m", "50.00",
+                                                  "Bericht: Aufzeichnung"};
+        QTest::newRow("recording, English, assessed")
+            << "stats_recording.dat" << QStringList{"--language", "EN", "--assessment", "Schlafplatz (Vorsorge)"}
+            << QStringList{"Schlafzimmer", "100 V/m", "50.00", "Report: Recording", "strongly conspicuous", "0:00:05"};
+        QTest::newRow("grid, assessed") << "report_grid.dat"
+                                        << QStringList{"--assessment", "icnirp 2010, 50 hz, beruflich"}
+                                        << QStringList{"Schlafzimmer Nord, Bett", "100 V/m", "57.90",
+                                                       "Bericht: Rastermessung 3x3", "bis 50 % des Referenzwerts"};
+        QTest::newRow("grid with a point missing, French")
+            << "stats_grid.dat" << QStringList{"--language", "FR"} << QStringList{"10 V/m", "12.34", "Rapport"};
+    }
+    void reportIsOneA4PageOfText()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, texts);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
+        const Run r = runTool(QStringList{"report", fixture(file.toLatin1().constData()), "--out", out} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        QVERIFY(pdf.startsWith("%PDF-"));
+        // One page, A4 portrait (595 x 842 points) by its MediaBox.
+        const QString text = QString::fromLatin1(pdf);
+        QCOMPARE(text.count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+        const QRegularExpressionMatch box =
+            QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]").match(text);
+        QVERIFY(box.hasMatch());
+        QVERIFY(qAbs(box.captured(1).toDouble() - 595.28) < 1.0);
+        QVERIFY(qAbs(box.captured(2).toDouble() - 841.89) < 1.0);
+
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", out, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString extracted = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        for (const QString& t : texts)
+            QVERIFY2(extracted.contains(t), qPrintable(t + " not in: " + extracted));
+        QVERIFY(extracted.contains(QFileInfo(file).fileName())); // the footer names the file
+    }
+
+    void reportRefusals()
+    {
+        const QString out = m_dir.filePath("refused.pdf");
+        const Run unknown =
+            runTool({"report", fixture("stats_grid.dat"), "--out", out, "--assessment", "Keine solche"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.err.contains("Schlafplatz (Vorsorge)")); // the names there are
+        const Run noOut = runTool({"report", fixture("stats_grid.dat")});
+        QCOMPARE(noOut.exitCode, 2);
+        const Run cut = runTool({"report", fixture("../../grid/data/cut.dat"), "--out", out});
+        QCOMPARE(cut.exitCode, 1);
+        QVERIFY(!QFile::exists(out));
     }
 
     void fileCommandsNeedOneFile()
