@@ -8,9 +8,7 @@ using namespace Qt::StringLiterals;
 
 QString CsvField(const QString& text, QChar separator)
 {
-    // Both separators are quoted, so a field reads alike whatever the reader takes for one.
-    const bool quoted = text.contains(separator) || text.contains(u',') || text.contains(u';') || text.contains(u'"')
-                        || text.contains(u'\r') || text.contains(u'\n');
+    const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
     if (!quoted)
         return text;
     QString doubled = text;

@@ -14,8 +14,8 @@ struct CsvFormat {
     QChar separator() const { return decimalComma ? QLatin1Char(';') : QLatin1Char(','); }
 };
 
-// A CSV text by RFC 4180 in UTF-8: records end with CR LF, a field that holds a separator of
-// either kind, a quote or a line break is quoted with its quotes doubled. Leading lines that
+// A CSV text by RFC 4180 in UTF-8: records end with CR LF, a field that holds the separator, a
+// quote or a line break is quoted with its quotes doubled. Leading lines that
 // start with "# " carry what the values are (note and settings): each is a record of its own,
 // "# key" and the value, so a strict reader reads every line.
 class CsvTable {

@@ -11,6 +11,7 @@
 #include "grid/cubepicture.h"
 #include "grid/fieldmap.h"
 #include "grid/gridcsv.h"
+#include "grid/gridreport.h"
 #include "grid/gridstats.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -193,6 +195,7 @@ void GridWindow::buildElements()
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
+    connect(findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
 }
 
@@ -257,6 +260,23 @@ void GridWindow::refreshStatistics()
             BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, 0, ActiveLanguage, Text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(GridStatistics(content.points), bands, Text(FindingText::Points));
+}
+
+bool GridWindow::saveReport()
+{
+    QString path = m_host.askSaveFileName(this, Text(FindingText::ReportTitle), fileFolder(), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
+                                          ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
 }
 
 bool GridWindow::exportCsv()
@@ -421,6 +441,7 @@ void GridWindow::setTitle(const QString& title)
 void GridWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Grid);
+    m_shownPath.clear();
     cmdDrawPicture->setEnabled(true);
     cmdInfo->setEnabled(true);
     imgWuerfel->show();
@@ -669,6 +690,7 @@ void GridWindow::AufzeichnungLaden()
         return;
     }
     const GridFileContent& content = std::get<GridFileContent>(read);
+    m_shownPath = path;
     NoteDialog::instance(NoteKind::Grid)
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();

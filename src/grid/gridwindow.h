@@ -85,6 +85,9 @@ public:
     StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
     // Asks for a file and writes the value table as CSV; true when written.
     bool exportCsv();
+    // Asks for a file and writes the one-page PDF report of what the window shows, in the
+    // active language and with the chosen assessment; true when written.
+    bool saveReport();
     // Tints each point's column of the value table by the band of its resultant in the chosen
     // assessment; white while none is chosen.
     void tintValueTable();
@@ -176,6 +179,8 @@ private:
     unsigned m_readingRun = 0;
     unsigned m_run = 0;
     QPointer<StatisticsPanel> m_statisticsPanel;
+    // The file the table was read from; empty for a measurement of this window.
+    QString m_shownPath;
 };
 
 } // namespace kavelo

@@ -20,6 +20,7 @@
 #include "probe/commands.h"
 #include "probe/demo.h"
 #include "recording/recordingcsv.h"
+#include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
 #include "recording/replay.h"
 
@@ -223,6 +224,7 @@ void RecordingWindow::buildElements()
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
+    connect(findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();
         redraw();
@@ -721,8 +723,8 @@ void RecordingWindow::showStatistics()
         m_statisticsPanel = new StatisticsPanel(this);
         m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
     }
-    refreshStatistics();
     m_statisticsPanel->show();
+    refreshStatistics();
     m_statisticsPanel->raise();
 }
 
@@ -783,6 +785,30 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         return std::nullopt;
     }
     return std::get<RecordingData>(std::move(parsed));
+}
+
+bool RecordingWindow::saveReport()
+{
+    QString why;
+    const std::optional<RecordingData> recording = shownRecording(&why);
+    if (!recording) {
+        m_host.showNotice(why);
+        return false;
+    }
+    QString path =
+        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), RecordingFolder(m_host.files()), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
 }
 
 bool RecordingWindow::exportCsv()
@@ -849,6 +875,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     }
     const RecordingData data = std::get<RecordingData>(std::move(read));
     m_shownFile = data;
+    m_shownPath = path;
     m_showsFile = true;
     m_unsaved = false;
     m_fileAveraging = data.averagingCount;

@@ -104,6 +104,9 @@ public:
     std::optional<RecordingData> shownRecording(QString* why) const;
     // Asks for a file and writes the recording shown as CSV; true when written.
     bool exportCsv();
+    // Asks for a file and writes the one-page PDF report of the recording shown, in the active
+    // language and with the chosen assessment; true when written.
+    bool saveReport();
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
@@ -222,6 +225,7 @@ private:
     int m_fileAveraging = 0;
     // The shown file's lines, for its statistics and exports.
     std::optional<RecordingData> m_shownFile;
+    QString m_shownPath;
     // The readings of this window's recording, one per protocol line.
     StatisticsAccumulator m_live;
     // Which of resultant, X, Y, Z showed "OVERFL" at the last display step.

@@ -13,26 +13,39 @@ private Q_SLOTS:
     void fieldsAreQuotedWhenTheyMustBe_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("field");
         QTest::newRow("plain") << "Labor 2"
+                               << ","
                                << "Labor 2";
         QTest::newRow("comma") << "a, b"
+                               << ","
                                << "\"a, b\"";
+        QTest::newRow("decimal comma") << "1,5"
+                                       << ";"
+                                       << "1,5";
         QTest::newRow("semicolon") << "a; b"
+                                   << ";"
                                    << "\"a; b\"";
+        QTest::newRow("semicolon, comma separated") << "a; b"
+                                                    << ","
+                                                    << "a; b";
         QTest::newRow("quote") << "say \"hi\""
+                               << ";"
                                << "\"say \"\"hi\"\"\"";
         QTest::newRow("line break") << "a\r\nb"
+                                    << ","
                                     << "\"a\r\nb\"";
         QTest::newRow("empty") << ""
+                               << ";"
                                << "";
     }
     void fieldsAreQuotedWhenTheyMustBe()
     {
         QFETCH(QString, text);
+        QFETCH(QString, separator);
         QFETCH(QString, field);
-        QCOMPARE(CsvField(text, u','), field);
-        QCOMPARE(CsvField(text, u';'), field);
+        QCOMPARE(CsvField(text, separator.at(0)), field);
     }
 
     void numbersFollowTheDecimalSetting_data()
