@@ -99,7 +99,8 @@ void DrawMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFile
                                     : i + 1 == LegendLabelTicks.size() ? Qt::AlignRight
                                                                        : Qt::AlignHCenter;
         const double left = i == 0 ? x : i + 1 == LegendLabelTicks.size() ? x - 60 : x - 30;
-        p.drawText(QRectF(left, strip.bottom() + 3, 60, 14), align | Qt::AlignTop, scale.legendTexts[i]);
+        p.drawText(QRectF(left, strip.bottom() + 3, 60, 14), static_cast<int>((align | Qt::AlignTop).toInt()),
+                   scale.legendTexts[i]);
     }
     p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
 }

@@ -148,7 +148,8 @@ public:
                 p.setPen(Qt::black);
                 const Qt::Alignment align =
                     (c >= t.firstNumberColumn && !bold ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-                p.drawText(cell.adjusted(Mm(1), 0, -Mm(1), 0), align, c < row.size() ? row.at(c) : QString());
+                p.drawText(cell.adjusted(Mm(1), 0, -Mm(1), 0), static_cast<int>(align.toInt()),
+                           c < row.size() ? row.at(c) : QString());
                 x += widths[std::size_t(c)];
             }
             y += rowHeight;
