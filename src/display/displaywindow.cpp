@@ -128,10 +128,9 @@ void DisplayWindow::buildElements()
     lblStatus->setFont(SansFont(24, true));
     lblStatus->setAlignment(Qt::AlignCenter);
 
-    // On the right of the resultant's heading, where its text leaves room.
-    lblBewertung = MakeLabel(this, u"lblBewertung"_s, 150 + BarWidthTwips / 2, 540 + 75, BarWidthTwips / 2 - 75,
-                             HeadingHeight - 150);
-    lblBewertung->setFont(SansFont(10, true));
+    // In the gap under the resultant's value, where nothing else lies.
+    lblBewertung = MakeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
+    lblBewertung->setFont(SansFont(9, true));
     lblBewertung->setAlignment(Qt::AlignCenter);
     lblBewertung->hide();
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);

@@ -64,7 +64,7 @@ public:
     QLabel* lblZ = nullptr;
     QLabel* lblZProzent = nullptr;
     QLabel* lblStatus = nullptr;
-    // The band of the current resultant in the chosen assessment, on the resultant's heading;
+    // The band of the current resultant in the chosen assessment, under the resultant's value;
     // hidden while none is chosen.
     QLabel* lblBewertung = nullptr;
 
