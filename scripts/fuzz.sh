@@ -10,7 +10,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile)
+  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile fuzz_assessments)
 fi
 dir="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELO_FUZZ=ON \

@@ -13,6 +13,8 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
+#include "findings/assessmentchoice.h"
+#include "findings/findingtexts.h"
 #include "measurement/measurementcycle.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
@@ -141,7 +143,16 @@ void MainWindow::buildMenus()
     mnuDatei->addSeparator();
     mnuDrucken = action(mnuDatei, "mnuDrucken");
     mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
-    mnuDatei->addSeparator();
+    QAction* windowEntries = mnuDatei->addSeparator();
+    connect(mnuDatei, &QMenu::aboutToShow, this, [this, windowEntries] {
+        for (const QPointer<QAction>& entry : std::as_const(m_windowEntries))
+            if (entry)
+                mnuDatei->removeAction(entry);
+        MeasuringWindow* window = m_commands->measuringWindow();
+        const QList<QAction*> entries = window ? window->measurementActions() : QList<QAction*>();
+        m_windowEntries = QList<QPointer<QAction>>(entries.begin(), entries.end());
+        mnuDatei->insertActions(windowEntries, entries);
+    });
     mnuBeenden = action(mnuDatei, "mnuBeenden");
 
     mnuEdit = menu("mnuEdit");
@@ -161,6 +172,8 @@ void MainWindow::buildMenus()
     mnuAnschluss = action(mnuExtras, "mnuAnschluss");
     mnuExtras->addSeparator();
     mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
+    mnuExtras->addSeparator();
+    AddAssessmentMenu(mnuExtras, m_env.files, [this](const QString& why) { showNotice(why); });
 
     connect(mnuBeenden, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
     connect(mnuSaveSetup, &QAction::triggered, m_commands, &CommandDispatch::mnuSaveSetup_Click);
@@ -387,6 +400,9 @@ void MainWindow::LoadMainWindow()
     m_bar->cmbMessT->clear();
     m_bar->cmbMessT->addItems(DurationEntries);
     m_bar->cmbMessT->setCurrentIndex(0);
+    // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
+    if (const auto problem = AssessmentChoice::instance().load(m_env.files))
+        m_notices << *problem + u"\n\n"_s + Text(FindingText::ShippedApply);
     // 12. The saved basic settings.
     QString settingsError;
     setComboBoxes(*m_bar, m_env.files, &settingsError);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -158,6 +159,8 @@ private:
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
     CommandDispatch* m_commands = nullptr;
+    // The measuring window's entries in the "Datei" menu while it is open.
+    QList<QPointer<QAction>> m_windowEntries;
 };
 
 } // namespace kavelo

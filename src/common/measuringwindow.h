@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+
+class QAction;
 class QString;
 class QWidget;
 
@@ -39,6 +42,9 @@ public:
     // The main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
     // opens files.
     virtual void openMeasurement() { }
+    // The window's own entries for its measurement (statistics, CSV export, report), which the
+    // main window's "Datei" menu shows while the window is open.
+    virtual QList<QAction*> measurementActions() { return {}; }
 };
 
 } // namespace kavelo

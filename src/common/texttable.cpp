@@ -89,6 +89,7 @@ std::optional<QString> LoadLanguageFile(Language language, const FileLocations& 
 void ActivateLanguage(Language language)
 {
     const Texts& table = LanguageTable(language);
+    ActiveLanguage = language;
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];
 }
@@ -216,6 +217,42 @@ const Texts& DesignTexts()
                   u"Mitglieder dürfen sie öffnen."_s},
             {191, u"In die Gruppe aufnehmen: sudo usermod -aG %1 $USER eingeben, danach ab- und wieder anmelden."_s},
             {192, u"Keine Berechtigung für die Schnittstelle %1."_s},
+            // Statistics, assessment bands, CSV export and the report (findings, recording, grid).
+            {400, u"Bewertung"_s},
+            {401, u"keine"_s},
+            {402, u"Es gelten die mitgelieferten Bewertungen."_s},
+            {403, u"von"_s},
+            {404, u"Statistik"_s},
+            {405, u"Exportieren als CSV…"_s},
+            {406, u"Bericht als PDF…"_s},
+            {407, u"Größe"_s},
+            {408, u"n"_s},
+            {409, u"Überlauf"_s},
+            {410, u"Min."_s},
+            {411, u"Mittel"_s},
+            {412, u"Median"_s},
+            {413, u"95. Perzentil"_s},
+            {414, u"Max."_s},
+            {415, u"Stufe"_s},
+            {416, u"Zeit"_s},
+            {417, u"Punkte"_s},
+            {418, u"Anteil"_s},
+            {419, u"Noch keine Messwerte."_s},
+            {420, u"Bericht"_s},
+            {421, u"Mittelung"_s},
+            {422, u"Stufe des Maximums"_s},
+            {423, u"Erstellt am %1 mit KAVELO %2 aus der Datei %3"_s},
+            {424, u"Messpunkt"_s},
+            {425, u"Bericht als PDF speichern"_s},
+            {426, u"Als CSV-Datei exportieren"_s},
+            {427, u"Der Bericht wurde nicht gespeichert."_s},
+            {428, u"Die CSV-Datei wurde nicht gespeichert."_s},
+            {429, u"Es gibt noch keine Messwerte, die exportiert werden könnten."_s},
+            {430, u"Messwerte"_s},
+            {431, u"Farbskala"_s},
+            {432, u"Dauer der Messwerte"_s},
+            {433, u"Messwerte ohne Überlauf"_s},
+            {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)
@@ -228,6 +265,7 @@ const Texts& DesignTexts()
 void ActivateDesignTexts()
 {
     const Texts& table = DesignTexts();
+    ActiveLanguage = Language::German;
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];
 }

@@ -21,6 +21,8 @@ using Texts = std::array<QString, TextCount>;
 
 // The active texts the windows take their captions from while they load.
 inline Texts TextTable;
+// The language whose texts are active (German also for the design texts).
+inline Language ActiveLanguage = Language::German;
 
 // Texts of saving a window as a picture and of opening a saved recording.
 inline constexpr int PictureMenuText = 180; // "Als Bild speichern…" (menu Datei)

@@ -5,6 +5,8 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
 #include "measurement/displayformat.h"
 #include "platform/formelements.h"
 #include "platform/titlelabel.h"
@@ -14,7 +16,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+
 #include <QTimer>
+#include <cmath>
 
 namespace kavelo {
 
@@ -123,6 +127,24 @@ void DisplayWindow::buildElements()
     lblStatus = MakeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
     lblStatus->setFont(SansFont(24, true));
     lblStatus->setAlignment(Qt::AlignCenter);
+
+    // In the gap under the resultant's value, where nothing else lies.
+    lblBewertung = MakeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
+    lblBewertung->setFont(SansFont(9, true));
+    lblBewertung->setAlignment(Qt::AlignCenter);
+    lblBewertung->hide();
+    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);
+}
+
+void DisplayWindow::showBand()
+{
+    const bool overflow = lblErsatzFSt->text() == OverflowText;
+    const bool shown = overflow || !lblErsatzFSt->text().isEmpty();
+    // The band of the value as it is shown, rounded to the range's decimals.
+    const int decimals = RangeDecimals(m_host.settingsBar()->cmbMessBereich->currentIndex()).value_or(0);
+    const double scale = std::pow(10.0, decimals);
+    const double value = m_cycle ? std::round(double(m_cycle->reading().E) * scale) / scale : 0.0;
+    ShowBand(lblBewertung, shown ? ChosenAssessment() : nullptr, value, overflow);
 }
 
 void DisplayWindow::newCycle()
@@ -276,6 +298,7 @@ void DisplayWindow::Timer1_Timer()
             lblErsatzFSt->setText(OverflowText);
         }
     }
+    showBand();
 }
 
 void DisplayWindow::Timer3_Timer()

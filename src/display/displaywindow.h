@@ -64,6 +64,9 @@ public:
     QLabel* lblZ = nullptr;
     QLabel* lblZProzent = nullptr;
     QLabel* lblStatus = nullptr;
+    // The band of the current resultant in the chosen assessment, under the resultant's value;
+    // hidden while none is chosen.
+    QLabel* lblBewertung = nullptr;
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -76,6 +79,7 @@ private:
     void buildElements();
     void newCycle();
     void showRelative();
+    void showBand();
     void stopTimers();
 
     MainWindowHost& m_host;

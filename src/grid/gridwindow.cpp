@@ -5,13 +5,20 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/findingtexts.h"
 #include "grid/cubepicture.h"
 #include "grid/fieldmap.h"
+#include "grid/gridcsv.h"
+#include "grid/gridreport.h"
+#include "grid/gridstats.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
 #include "platform/formelements.h"
 #include "platform/lineshape.h"
+#include "platform/outputfile.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 
@@ -20,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -183,6 +191,108 @@ void GridWindow::buildElements()
     lblMsg->setAlignment(Qt::AlignCenter);
     lblMsg->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
     lblMsg->hide();
+
+    findingActions = AddFindingActions(this);
+    connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
+    connect(findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
+    connect(findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
+    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
+}
+
+void GridWindow::valuesChanged()
+{
+    tintValueTable();
+    refreshStatistics();
+}
+
+void GridWindow::tintValueTable()
+{
+    const Assessment* a = ChosenAssessment();
+    for (std::size_t n = 1; n <= 9; ++n) {
+        QColor background(Qt::white);
+        if (const GridTextValue v = GridTextValueOf(lblGes[n]->text()); a && (v.value || v.overflow))
+            background = v.overflow ? QColor(Qt::white) : BandTint(a->bands[a->bandOf(*v.value)].colour);
+        for (QLabel* label : {lblGes[n], lblX[n], lblY[n], lblZ[n]})
+            label->setStyleSheet(u"#%1 { background: %2; }"_s.arg(label->objectName(), background.name()));
+    }
+}
+
+GridFileContent GridWindow::shownContent() const
+{
+    GridFileContent content;
+    content.note = noteTexts();
+    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    for (int k = 1; k <= 9; ++k)
+        content.points[std::size_t(k - 1)] = pointTexts(k);
+    return content;
+}
+
+void GridWindow::showStatistics()
+{
+    if (!m_statisticsPanel) {
+        m_statisticsPanel = new StatisticsPanel(this);
+        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_statisticsPanel->show();
+    refreshStatistics();
+    m_statisticsPanel->raise();
+}
+
+void GridWindow::refreshStatistics()
+{
+    if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
+        return;
+    const GridFileContent content = shownContent();
+    std::vector<BandRow> bands;
+    if (const Assessment* a = ChosenAssessment()) {
+        std::vector<double> sorted;
+        int overflow = 0;
+        for (const GridPointTexts& point : content.points) {
+            const GridTextValue v = GridTextValueOf(point[0]);
+            if (v.overflow)
+                ++overflow;
+            else if (v.value)
+                sorted.push_back(*v.value);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        bands =
+            BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, 0, ActiveLanguage, Text(FindingText::Overflow));
+    }
+    m_statisticsPanel->showStatistics(GridStatistics(content.points), bands, Text(FindingText::Points));
+}
+
+bool GridWindow::saveReport()
+{
+    QString path = m_host.askSaveFileName(this, Text(FindingText::ReportTitle), fileFolder(), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
+                                          ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+bool GridWindow::exportCsv()
+{
+    const QString path = m_host.askSaveFileName(this, Text(FindingText::CsvTitle), fileFolder(), u"CSV (*.csv)"_s);
+    if (path.isEmpty())
+        return false;
+    const Assessment* a = ChosenAssessment();
+    const QByteArray csv =
+        GridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = ReplaceFile(path, csv)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
 }
 
 void GridWindow::buildLegend()
@@ -264,6 +374,7 @@ void GridWindow::Form_Load()
         Label1[i]->setText(Text(97 + int(i)));
     lblMsg->setText(Text(103));
     lblMsg->setWordWrap(true);
+    findingActions.retranslate();
 
     // 2. The main window's commands this mode offers.
     for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Start, HostCommand::Stop})
@@ -304,6 +415,7 @@ void GridWindow::Form_Load()
             label->clear();
     m_selectedPoint = 1;
     centreCursorOn(1);
+    valuesChanged();
 
     optPicture[0]->setChecked(true);
     optPicture_Click(0);
@@ -329,6 +441,7 @@ void GridWindow::setTitle(const QString& title)
 void GridWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Grid);
+    m_shownPath.clear();
     cmdDrawPicture->setEnabled(true);
     cmdInfo->setEnabled(true);
     imgWuerfel->show();
@@ -428,6 +541,7 @@ void GridWindow::showReading()
             lblGes[n]->setText(GridOverflowText);
         }
     }
+    valuesChanged();
 }
 
 void GridWindow::optPicture_Click(int index)
@@ -576,6 +690,7 @@ void GridWindow::AufzeichnungLaden()
         return;
     }
     const GridFileContent& content = std::get<GridFileContent>(read);
+    m_shownPath = path;
     NoteDialog::instance(NoteKind::Grid)
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();
@@ -593,6 +708,7 @@ void GridWindow::AufzeichnungLaden()
     }
     SetScale();
     picRF->clearPicture();
+    valuesChanged();
 }
 
 } // namespace kavelo

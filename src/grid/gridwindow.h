@@ -1,11 +1,13 @@
 #pragma once
 
 #include "common/measuringwindow.h"
+#include "findings/statisticspanel.h"
 #include "grid/colourscale.h"
 #include "grid/gridfile.h"
 #include "measurement/measurementcycle.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -74,6 +76,21 @@ public:
     void saveMeasurement() override;
     // The main window's open command.
     void openMeasurement() override;
+    QList<QAction*> measurementActions() override { return findingActions.all(); }
+
+    // What the window shows as a grid file holds it: note, range, filter and the nine points.
+    GridFileContent shownContent() const;
+    // The statistics panel of the value table, kept up to date while it is open.
+    void showStatistics();
+    StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
+    // Asks for a file and writes the value table as CSV; true when written.
+    bool exportCsv();
+    // Asks for a file and writes the one-page PDF report of what the window shows, in the
+    // active language and with the chosen assessment; true when written.
+    bool saveReport();
+    // Tints each point's column of the value table by the band of its resultant in the chosen
+    // assessment; white while none is chosen.
+    void tintValueTable();
 
     // Colour breakpoints and legend texts of the range now selected.
     void SetScale();
@@ -126,6 +143,8 @@ public:
     ClickLabel* imgWuerfel = nullptr;
     std::array<QLabel*, 4> Label1{};
     QPushButton* cmdInfo = nullptr;
+    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
+    FindingActions findingActions;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,6 +156,9 @@ private:
     void buildPicture();
     void newCycle();
     void showReading();
+    // The value table changed: its tint and the statistics follow.
+    void valuesChanged();
+    void refreshStatistics();
     void centreCursorOn(int point);
     void raisePointLabels();
     int rangeIndex() const;
@@ -156,6 +178,9 @@ private:
     int m_readingPoint = 1;
     unsigned m_readingRun = 0;
     unsigned m_run = 0;
+    QPointer<StatisticsPanel> m_statisticsPanel;
+    // The file the table was read from; empty for a measurement of this window.
+    QString m_shownPath;
 };
 
 } // namespace kavelo

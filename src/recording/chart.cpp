@@ -348,6 +348,13 @@ void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, co
         const int x = ToPixel(ChartGeometry::Left + g.W * i / xDivisions);
         painter.drawLine(x, top, x, bottom);
     }
+    for (const ChartBandLine& band : chart.bandLines) {
+        if (!(band.value > chart.yMin && band.value < chart.yMax))
+            continue;
+        const int y = ToPixel(g.Y(chart, double(band.value)));
+        painter.setPen(QPen(band.colour, 1, Qt::DashLine));
+        painter.drawLine(left, y, right, y);
+    }
 
     painter.setFont(ChartFont());
     painter.setPen(colours.foreground);
@@ -403,6 +410,7 @@ ChartCanvas::Frame ChartCanvas::frameOf(QSize pixels, const ChartRecord& chart, 
         const CurveRecord& c = chart.curves[i];
         f.curves[i] = {c.shown, c.lineWidth, c.colour};
     }
+    f.bandLines = chart.bandLines;
     return f;
 }
 

@@ -31,6 +31,13 @@ struct CurveRecord {
     std::vector<float> values; // V/m
 };
 
+// A thin line across the chart at a value, such as the bound between two assessment bands.
+struct ChartBandLine {
+    float value = 0.0f;
+    QColor colour;
+    bool operator==(const ChartBandLine&) const = default;
+};
+
 struct ChartRecord {
     QColor axisColour{0, 0, 0};
     float xMin = 0.0f;
@@ -42,6 +49,8 @@ struct ChartRecord {
     QString xTitle;
     QString title;
     std::array<CurveRecord, 4> curves; // X, Y, Z, resultant
+    // Drawn over the grid where they lie inside the y range; none unless an assessment is chosen.
+    std::vector<ChartBandLine> bandLines;
 
     // Points 1 to `span` for every curve, counts 0; x range 0 .. span.
     void allocate(int span);
@@ -166,6 +175,7 @@ private:
             bool operator==(const Curve&) const = default;
         };
         std::array<Curve, 4> curves;
+        std::vector<ChartBandLine> bandLines;
         bool operator==(const Frame&) const = default;
     };
     // What was drawn of a curve: its count and first and last point, and whether its times rise.

@@ -5,15 +5,23 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "platform/clicklabel.h"
 #include "platform/formelements.h"
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "recording/recordingcsv.h"
+#include "recording/recordingreport.h"
+#include "recording/recordingstats.h"
 #include "recording/replay.h"
 
 #include <QCheckBox>
@@ -212,6 +220,16 @@ void RecordingWindow::buildElements()
     cmdInfo->setToolTip(u"Notiz zur Aufzeichnung"_s);
     cmdInfo->setEnabled(false);
     connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::cmdInfo_Click);
+
+    findingActions = AddFindingActions(this);
+    connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
+    connect(findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
+    connect(findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
+    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, [this] {
+        applyBandLines();
+        redraw();
+        refreshStatistics();
+    });
 }
 
 void RecordingWindow::buildOptionsPanel()
@@ -289,6 +307,7 @@ void RecordingWindow::Form_Load()
     lblHG[0]->setText(Text(55));
     lblHG[1]->setText(Text(56));
     cmdInfo->setText(Text(57));
+    findingActions.retranslate();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
@@ -372,6 +391,10 @@ void RecordingWindow::StartMessung()
         label->clear();
     for (CurveRecord& c : m_chart.curves)
         c.pointCount = 0;
+    m_live.clear();
+    m_shownFile.reset();
+    m_overflow = {};
+    refreshStatistics();
     reapplyBackground();
     m_run->start(m_host.monotonicMs());
     const MeasureSelection sel = m_host.settingsBar()->selection();
@@ -424,6 +447,7 @@ void RecordingWindow::Unload()
     if (m_showsFile)
         NoteDialog::discard(NoteKind::Recording);
     m_showsFile = false;
+    m_shownFile.reset();
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
     delete m_cycle;
     m_cycle = nullptr;
@@ -510,7 +534,16 @@ void RecordingWindow::Picture1Properties()
     const int width = Px(WindowWidth - 200 - 280) - lblErsatzFSt->width();
     Picture1->setGeometry(0, 0, width, height);
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
+    applyBandLines();
     redraw();
+}
+
+void RecordingWindow::applyBandLines()
+{
+    m_chart.bandLines.clear();
+    if (const Assessment* a = ChosenAssessment())
+        for (const BandBound& b : BandBounds(*a))
+            m_chart.bandLines.push_back({float(b.value), b.colour});
 }
 
 void RecordingWindow::redraw()
@@ -614,13 +647,17 @@ void RecordingWindow::Timer1_Timer()
     const CycleReading& r = m_cycle->reading();
     ProtocolTexts = *ProtocolTextsOf(r, rangeIndex);
     lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
+    m_overflow = {};
     const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
+    std::size_t axis = 1;
     for (const auto& [label, value, panel] : axes) {
         label->setText(FieldValueText(value, rangeIndex));
         if (PanelShowsOverflow(m_host.panelText(panel))) {
             label->setText(RecordingOverflowText);
             lblErsatzFSt->setText(RecordingOverflowText);
+            m_overflow[0] = m_overflow[axis] = true;
         }
+        ++axis;
     }
 }
 
@@ -638,8 +675,11 @@ void RecordingWindow::Timer3_Timer()
     if (m_cycle)
         r = m_cycle->reading();
     const bool protocolled = chkProtokoll->isChecked();
+    const int linesBefore = m_run->protocol().linesWritten();
     const SamplingTick tick = m_run->sample(now, {r.X, r.Y, r.Z, r.E}, m_chart, m_host.now(),
                                             protocolled ? ProtocolTexts : std::array<QString, 4>{});
+    if (m_run->protocol().linesWritten() > linesBefore)
+        addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
         tellProtocolTrouble();
         StopMessung();
@@ -650,6 +690,7 @@ void RecordingWindow::Timer3_Timer()
 void RecordingWindow::Timer4_Timer()
 {
     Picture1Properties();
+    refreshStatistics();
 }
 
 void RecordingWindow::Timer6_Timer()
@@ -658,6 +699,139 @@ void RecordingWindow::Timer6_Timer()
         return;
     if (!m_run->writeProtocolLine(m_host.now(), ProtocolTexts, m_host.monotonicMs()))
         tellProtocolTrouble();
+    addLiveReading();
+}
+
+void RecordingWindow::addLiveReading()
+{
+    // The values as the protocol line has them, so the statistics are those of the saved file.
+    QuantityReading reading;
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!m_overflow[k])
+            reading[k] = ParseUserNumber(ProtocolTexts[k]).value_or(0.0);
+    m_live.add(reading);
+}
+
+StatisticsTable RecordingWindow::statistics() const
+{
+    return m_shownFile ? RecordingStatistics(*m_shownFile) : m_live.table();
+}
+
+void RecordingWindow::showStatistics()
+{
+    if (!m_statisticsPanel) {
+        m_statisticsPanel = new StatisticsPanel(this);
+        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_statisticsPanel->show();
+    refreshStatistics();
+    m_statisticsPanel->raise();
+}
+
+void RecordingWindow::refreshStatistics()
+{
+    if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
+        return;
+    std::vector<BandRow> bands;
+    if (const Assessment* a = ChosenAssessment()) {
+        std::vector<double> sorted;
+        int overflow = 0;
+        int interval = m_sampleInterval;
+        if (m_shownFile) {
+            for (const RecordingLine& line : m_shownFile->lines)
+                sorted.push_back(*ReadingOfLine(line)[0]);
+            std::sort(sorted.begin(), sorted.end());
+            interval = m_shownFile->intervalSeconds;
+        } else {
+            sorted = m_live.sorted(0);
+            overflow = m_live.table()[0].overflow;
+        }
+        bands = BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, std::max(1, interval), ActiveLanguage,
+                         Text(FindingText::Overflow));
+    }
+    m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
+}
+
+std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
+{
+    if (m_shownFile)
+        return m_shownFile;
+    const NoteDialog* note =
+        NoteDialog::exists(NoteKind::Recording) ? &NoteDialog::instance(NoteKind::Recording) : nullptr;
+    const SettingsBar* bar = m_host.settingsBar();
+    RecordingHeader header;
+    if (note) {
+        header.date = note->date();
+        header.place = note->place();
+        header.operatorName = note->operatorName();
+        header.comment = note->comment();
+    }
+    header.range = bar->cmbMessBereich->currentText();
+    header.interval = bar->cmbMessDT->currentText();
+    header.duration = bar->cmbMessT->currentText();
+    header.averaging = bar->cmbMessMW->currentText();
+    header.filter = bar->cmbMessFilter->currentText();
+    QString readWhy;
+    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    const std::optional<QByteArray> protocol =
+        m_live.readings() > 0 ? ReadInputFile(protocolPath, &readWhy, MaxRecordingFileBytes) : std::nullopt;
+    if (!protocol) {
+        *why = Text(FindingText::NothingToExport);
+        return std::nullopt;
+    }
+    auto parsed = ParseRecordingFile(RecordingHeaderLines(header) + *protocol, protocolPath);
+    if (auto* error = std::get_if<QString>(&parsed)) {
+        *why = *error;
+        return std::nullopt;
+    }
+    return std::get<RecordingData>(std::move(parsed));
+}
+
+bool RecordingWindow::saveReport()
+{
+    QString why;
+    const std::optional<RecordingData> recording = shownRecording(&why);
+    if (!recording) {
+        m_host.showNotice(why);
+        return false;
+    }
+    QString path =
+        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), RecordingFolder(m_host.files()), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+bool RecordingWindow::exportCsv()
+{
+    QString why;
+    const std::optional<RecordingData> recording = shownRecording(&why);
+    if (!recording) {
+        m_host.showNotice(why);
+        return false;
+    }
+    const QString path =
+        m_host.askSaveFileName(this, Text(FindingText::CsvTitle), RecordingFolder(m_host.files()), u"CSV (*.csv)"_s);
+    if (path.isEmpty())
+        return false;
+    const Assessment* a = ChosenAssessment();
+    const QByteArray csv =
+        RecordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = ReplaceFile(path, csv)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
 }
 
 void RecordingWindow::tellProtocolTrouble()
@@ -700,6 +874,8 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         }
     }
     const RecordingData data = std::get<RecordingData>(std::move(read));
+    m_shownFile = data;
+    m_shownPath = path;
     m_showsFile = true;
     m_unsaved = false;
     m_fileAveraging = data.averagingCount;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/measuringwindow.h"
+#include "findings/statistics.h"
+#include "findings/statisticspanel.h"
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
 #include "recording/recordingfiles.h"
@@ -8,6 +10,7 @@
 #include "recording/sampling.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -87,6 +90,23 @@ public:
     // recording that was not saved is asked about first.
     void openMeasurement() override;
     QWidget* form() override { return this; }
+    QList<QAction*> measurementActions() override { return findingActions.all(); }
+
+    // The statistics panel of the recording shown: a shown file's lines, or the protocol lines of
+    // this window's recording, updated every second while it runs.
+    void showStatistics();
+    StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
+    // The statistics of the recording shown (see showStatistics).
+    StatisticsTable statistics() const;
+    // The recording shown as a recording data file would hold it: a shown file as read, else
+    // the header of the note and the settings bar with the protocol's lines so far. Nullopt and
+    // the reason when there is none.
+    std::optional<RecordingData> shownRecording(QString* why) const;
+    // Asks for a file and writes the recording shown as CSV; true when written.
+    bool exportCsv();
+    // Asks for a file and writes the one-page PDF report of the recording shown, in the active
+    // language and with the chosen assessment; true when written.
+    bool saveReport();
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
@@ -155,6 +175,8 @@ public:
     std::array<ClickLabel*, 2> lblHG{};
     QFrame* shpMarker = nullptr;
     QPushButton* cmdInfo = nullptr;
+    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
+    FindingActions findingActions;
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -179,6 +201,11 @@ private:
     int averagingCount() const;
     void clearHighlight();
     void tellProtocolTrouble();
+    // The protocol step's reading into the live statistics.
+    void addLiveReading();
+    void refreshStatistics();
+    // The chart's lines at the bounds of the chosen assessment's bands.
+    void applyBandLines();
 
     MainWindowHost& m_host;
     MeasurementCycle* m_cycle = nullptr;
@@ -196,6 +223,14 @@ private:
     bool m_showsFile = false;
     // The averaging the shown file was recorded with.
     int m_fileAveraging = 0;
+    // The shown file's lines, for its statistics and exports.
+    std::optional<RecordingData> m_shownFile;
+    QString m_shownPath;
+    // The readings of this window's recording, one per protocol line.
+    StatisticsAccumulator m_live;
+    // Which of resultant, X, Y, Z showed "OVERFL" at the last display step.
+    std::array<bool, 4> m_overflow{};
+    QPointer<StatisticsPanel> m_statisticsPanel;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.

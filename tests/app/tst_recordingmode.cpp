@@ -12,6 +12,7 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
 #include "probe/probelink.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -258,6 +260,47 @@ private Q_SLOTS:
         // Twice the size is drawn anew, not the small picture enlarged.
         QVERIFY(pictures[1] != pictures[0].scaled(pictures[1].size()));
         QCOMPARE(pictures[0].size(), r->size());
+    }
+
+    void assessmentUnderExtrasAndTheWindowsEntriesUnderDatei()
+    {
+        {
+            const auto w = loadedWindow(SerialDeviceMap());
+            auto* bands = w->mnuExtras->findChild<QMenu*>(u"mnuBewertung"_s);
+            QVERIFY(bands);
+            Q_EMIT w->mnuExtras->aboutToShow();
+            QCOMPARE(bands->title(), u"Bewertung"_s);
+            Q_EMIT bands->aboutToShow();
+            QCOMPARE(bands->actions().first()->text(), u"keine"_s);
+            QVERIFY(bands->actions().first()->isChecked()); // none chosen at first
+            QCOMPARE(bands->actions().size(), 1 + int(ShippedAssessments().assessments.size()));
+            bands->actions().at(1)->trigger();
+            QCOMPARE(ChosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+
+            // The recording window's entries follow "Als Bild speichern…" while it is open.
+            Q_EMIT w->mnuDatei->aboutToShow();
+            QVERIFY(!w->mnuDatei->findChild<QAction*>(u"mnuStatistik"_s));
+            QVERIFY(!w->mnuDatei->actions().contains(nullptr));
+            w->imgMenu_Click(3);
+            Q_EMIT w->mnuDatei->aboutToShow();
+            const QList<QAction*> entries = w->mnuDatei->actions();
+            const qsizetype picture = entries.indexOf(w->mnuBildSpeichern);
+            QCOMPARE(entries.at(picture + 1)->objectName(), u"mnuStatistik"_s);
+            QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
+            QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
+            QCOMPARE(entries.at(picture + 3)->text(), u"Bericht als PDF…"_s);
+            w->imgMenu_Click(1); // the display has none
+            QCoreApplication::processEvents();
+            Q_EMIT w->mnuDatei->aboutToShow();
+            QVERIFY(w->mnuDatei->actions().at(w->mnuDatei->actions().indexOf(w->mnuBildSpeichern) + 1)->isSeparator());
+        }
+        // The next start takes the choice up again.
+        AssessmentChoice::instance().reset(ShippedAssessments());
+        const auto again = loadedWindow(SerialDeviceMap());
+        QVERIFY(ChosenAssessment());
+        QCOMPARE(ChosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+        QVERIFY(again->notices().isEmpty());
+        AssessmentChoice::instance().choose(QString());
     }
 
 private:

@@ -70,6 +70,31 @@ class TestChart : public QObject {
 private Q_SLOTS:
     void init() { DecimalCommaFlag = 0; }
 
+    void bandLinesInsideTheYRange()
+    {
+        // Range 100 V/m: y from 0 to 150; the bound at 200 lies outside and is not drawn.
+        ChartRecord c = Chart(120, 100);
+        const QColor band(200, 16, 46);
+        QCOMPARE(CountColour(Draw(c), band), 0);
+        c.bandLines = {{5.0f, band}, {50.0f, band}, {200.0f, band}};
+        const QImage image = Draw(c);
+        const ChartGeometry g(PictureSize);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += CountColour(image, band, QRect(0, y, image.width(), 1)) > 100 ? 1 : 0;
+        QCOMPARE(rows, 2);
+        const int y50 = int(std::lround(g.Y(c, 50.0) / 15.0));
+        QVERIFY(CountColour(image, band, QRect(0, y50 - 1, image.width(), 3)) > 100);
+        // Redrawn a second at a time, the canvas gives the same picture.
+        ChartCanvas canvas;
+        QImage kept;
+        canvas.update(kept, PictureSize, c, BackgroundColours(0), false, 1);
+        AddPoint(c, 4, 1.0f, 20.0f);
+        AddPoint(c, 4, 2.0f, 30.0f);
+        canvas.update(kept, PictureSize, c, BackgroundColours(0), false, 1);
+        QCOMPARE(kept, Draw(c));
+    }
+
     void timeLabels_data()
     {
         QTest::addColumn<int>("span");

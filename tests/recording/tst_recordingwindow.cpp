@@ -7,6 +7,7 @@
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
 #include "recording/recordingwindow.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -503,6 +505,72 @@ private Q_SLOTS:
                 QCOMPARE(shown.curves[c].values[j], rounded);
                 QCOMPARE(shown.curves[c].times[j], live.curves[c].times[j]);
             }
+    }
+
+    void liveStatisticsAreThoseOfTheSavedFile()
+    {
+        RecordingWindow* w = started(1, 0, 0);
+        runSeconds(w, 200);
+        const StatisticsTable live = w->statistics();
+        QCOMPARE(live[0].count, 120); // one reading per protocol line
+        const QString target = m_dir.filePath(u"Aufzeichnung/statistik.dat"_s);
+        m_host->saveFileName = target;
+        QVERIFY(w->AufzeichnungSpeichern());
+        QVERIFY(w->showRecordingFile(target));
+        const StatisticsTable shown = w->statistics();
+        for (std::size_t k = 0; k < 4; ++k) {
+            QCOMPARE(shown[k].count, live[k].count);
+            QCOMPARE(shown[k].min, live[k].min);
+            QCOMPARE(shown[k].median, live[k].median);
+            QCOMPARE(shown[k].p95, live[k].p95);
+            QCOMPARE(shown[k].max, live[k].max);
+            QVERIFY(qAbs(shown[k].mean - live[k].mean) < 1e-9);
+        }
+        // The shown file as CSV and as a report, through the host's save dialog.
+        m_host->saveFileName = m_dir.filePath(u"statistik.csv"_s);
+        QVERIFY(w->exportCsv());
+        QCOMPARE(FileLines(m_host->saveFileName).size(), 11 + 1 + 120);
+        m_host->saveFileName = m_dir.filePath(u"statistik"_s);
+        QVERIFY(w->saveReport());
+        QFile pdf(m_dir.filePath(u"statistik.pdf"_s));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(m_host->notices, QStringList());
+    }
+
+    void statisticsPanelAndBandsFollowTheRecording()
+    {
+        AssessmentChoice& choice = AssessmentChoice::instance();
+        choice.reset(ShippedAssessments());
+        RecordingWindow* w = started(1, 0, 1);
+        w->showStatistics();
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->windowTitle(), u"Statistik"_s);
+        QVERIFY(!panel->tblStufen->isVisibleTo(panel)); // no assessment chosen
+        QVERIFY(w->chart().bandLines.empty());
+        runSeconds(w, 10);
+        w->Timer4_Timer(); // the next second's redraw
+        QCOMPARE(panel->tblWerte->item(0, 1)->text(), u"10"_s); // updated every second
+        QVERIFY(!panel->tblWerte->item(0, 7)->text().isEmpty());
+
+        QVERIFY(!choice.choose(u"Schlafplatz (Vorsorge)"_s));
+        QVERIFY(panel->tblStufen->isVisibleTo(panel));
+        QCOMPARE(panel->tblStufen->rowCount(), 4);
+        int seconds = 0;
+        for (int r = 0; r < 4; ++r) {
+            const QStringList parts = panel->tblStufen->item(r, 1)->text().split(u':');
+            seconds += parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toInt();
+        }
+        QCOMPARE(seconds, 10); // every reading in one band
+        // The chart's y range (0 to 150 V/m) holds the bounds 1, 5 and 50.
+        QCOMPARE(w->chart().bandLines.size(), std::size_t(3));
+        QCOMPARE(w->chart().bandLines[2].value, 50.0f);
+        QVERIFY(!choice.choose(QString()));
+        QVERIFY(w->chart().bandLines.empty());
+        QVERIFY(!panel->tblStufen->isVisibleTo(panel));
+        QCOMPARE(w->measurementActions().size(), 3);
+        QCOMPARE(w->findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
     }
 
 private:

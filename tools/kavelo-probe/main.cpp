@@ -1,5 +1,7 @@
 // kavelo-probe: checks a probe, logs readings and records without the windows, on the same
 // code the program uses.
+#include "filecommands.h"
+
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/portdiscovery.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -50,7 +54,10 @@ const char* const Usage =
     "       kavelo-probe send [--dir DIR] --port COMn TEXT\n"
     "       kavelo-probe record [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 --interval 1|2|4|10\n"
     "                    --minutes 2|6|12|30|60|120|180|360|540|720 --out FILE.dat [--overwrite]\n"
-    "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n";
+    "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
+    "       kavelo-probe stats FILE.dat\n"
+    "       kavelo-probe export FILE.dat [--out FILE.csv] [--decimal-comma]\n"
+    "       kavelo-probe report FILE.dat --out FILE.pdf [--language DE|EN|FR|IT|SP] [--assessment NAME]\n";
 
 QTextStream& out()
 {
@@ -92,8 +99,18 @@ struct Options {
     QString place;
     QString operatorName;
     QString comment;
+    bool decimalComma = false;
+    QString language;
+    QString assessment;
     QStringList positional;
 };
+
+// The commands on a saved file take the file as their one argument.
+bool isFileCommand(const QString& command)
+{
+    return command == QLatin1String("stats") || command == QLatin1String("export")
+           || command == QLatin1String("report");
+}
 
 // The recording's interval box: 1, 2, 4 and 10 seconds.
 QList<int> IntervalSeconds()
@@ -125,7 +142,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     }
     o.command = args.at(1);
     if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
-        && o.command != QLatin1String("send") && o.command != QLatin1String("record")) {
+        && o.command != QLatin1String("send") && o.command != QLatin1String("record") && !isFileCommand(o.command)) {
         *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
         return std::nullopt;
     }
@@ -137,6 +154,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         }
         if (a == QLatin1String("--overwrite")) {
             o.overwrite = true;
+            continue;
+        }
+        if (a == QLatin1String("--decimal-comma")) {
+            o.decimalComma = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -168,6 +189,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             o.operatorName = v;
         else if (a == QLatin1String("--comment"))
             o.comment = v;
+        else if (a == QLatin1String("--language"))
+            good = QStringList{"DE", "EN", "FR", "IT", "SP"}.contains(o.language = v.toUpper());
+        else if (a == QLatin1String("--assessment"))
+            o.assessment = v;
         else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -199,6 +224,15 @@ std::optional<Options> parse(const QStringList& args, QString* error)
                 *error = QStringLiteral("the command text must be printable ASCII; the carriage return is added");
                 return std::nullopt;
             }
+        }
+    } else if (isFileCommand(o.command)) {
+        if (o.positional.size() != 1) {
+            *error = QStringLiteral("%1 needs one file").arg(o.command);
+            return std::nullopt;
+        }
+        if (o.command == QLatin1String("report") && o.out.isEmpty()) {
+            *error = QStringLiteral("report needs --out FILE.pdf");
+            return std::nullopt;
         }
     } else if (!o.positional.isEmpty()) {
         *error = QStringLiteral("unexpected argument \"%1\"").arg(o.positional.first());
@@ -593,7 +627,14 @@ int record(QCoreApplication& app, const Options& o)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
+    // terminal has no display to show anything on.
+    const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QString error;
     const auto options = parse(app.arguments(), &error);
     if (app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"))) {
@@ -617,5 +658,19 @@ int main(int argc, char** argv)
         return measure(app, o);
     if (o.command == QLatin1String("record"))
         return record(app, o);
+    if (isFileCommand(o.command)) {
+        FileCommandOptions f;
+        f.file = o.positional.first();
+        f.out = o.out;
+        f.decimalComma = o.decimalComma;
+        f.language = o.language;
+        f.assessment = o.assessment;
+        f.files = o.files;
+        if (o.command == QLatin1String("export"))
+            return ExportCommand(f);
+        if (o.command == QLatin1String("report"))
+            return ReportCommand(f);
+        return StatsCommand(f);
+    }
     return send(app, o);
 }

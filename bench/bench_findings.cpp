@@ -1,0 +1,128 @@
+// What a 12-hour recording (43,200 readings at 1 s) costs the statistics and the report:
+//  - the statistics of the recording data file (min, mean, median, 95th percentile, max of the
+//    four quantities), median of 20 runs;
+//  - its CSV text and its one-page PDF report (chart of the whole file, statistics, bands),
+//    median of 5 runs;
+//  - the live statistics of a running recording: every second one reading is added and the
+//    open statistics panel is filled and painted anew with the time per band, as the window
+//    does it; the CPU time over the 43,200 simulated seconds as a share of one core, and the
+//    time of one update at the end, when it is dearest.
+//
+// Usage: QT_QPA_PLATFORM=offscreen bench_findings
+#include "benchstats.h"
+
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/statisticspanel.h"
+#include "recording/recordingcsv.h"
+#include "recording/recordingreport.h"
+#include "recording/recordingstats.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+using namespace kavelo;
+
+namespace {
+
+constexpr int Seconds = 12 * 3600;
+
+// A recording of 12 hours at 1 s in the 100 V/m range: a slow swell with noise, one decimal.
+RecordingData TwelveHours()
+{
+    RecordingData data;
+    data.header = {"15.12.26 20:00:00", "Schlafzimmer", "Bench", "", "100 V/m", "1 sec", "12 std", "10", "f < 30 Hz"};
+    data.rangeIndex = 1;
+    data.rangeValue = 100;
+    data.intervalSeconds = 1;
+    data.durationSeconds = Seconds;
+    data.averagingCount = 10;
+    std::mt19937 random(1);
+    std::normal_distribution<float> noise(0.0f, 0.8f);
+    const QDateTime start(QDate(2026, 12, 15), QTime(20, 0, 0));
+    for (int s = 1; s <= Seconds; ++s) {
+        RecordingLine line;
+        const QDateTime t = start.addSecs(s);
+        line.date = t.date();
+        line.time = t.time();
+        const float base = 6.0f + 4.0f * std::sin(float(s) / 3000.0f);
+        const float x = std::round((base * 0.6f + noise(random)) * 10) / 10;
+        const float y = std::round((base * 0.5f + noise(random)) * 10) / 10;
+        const float z = std::round((base * 0.3f + noise(random)) * 10) / 10;
+        line.values = {std::round(std::sqrt(x * x + y * y + z * z) * 10) / 10, x, y, z};
+        line.decimals = {1, 1, 1, 1};
+        data.lines.push_back(line);
+    }
+    return data;
+}
+
+template <typename F> double MedianMs(int runs, F&& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return Median(ms);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ActivateDesignTexts();
+    DecimalCommaFlag = 1;
+    const RecordingData data = TwelveHours();
+    const Assessment& sleeping = ShippedAssessments().assessments.front();
+    std::printf("12-hour recording, %zu readings at 1 s\n", data.lines.size());
+
+    StatisticsTable table;
+    const double statsMs = MedianMs(20, [&] { table = RecordingStatistics(data); });
+    std::printf("  statistics of the file:   %7.2f ms (median of 20; max of the resultant %.1f V/m)\n", statsMs,
+                table[0].max);
+    QByteArray csv;
+    const double csvMs = MedianMs(5, [&] { csv = RecordingCsv(data, CsvFormat{false}); });
+    std::printf("  CSV text:                 %7.2f ms (median of 5; %lld bytes)\n", csvMs, qlonglong(csv.size()));
+    QByteArray pdf;
+    const QDateTime made = QDateTime::currentDateTime();
+    const double reportMs = MedianMs(
+        5, [&] { pdf = ReportPdfBytes(RecordingReport(data, "bench.dat", Language::German, &sleeping, made)); });
+    std::printf("  PDF report:               %7.2f ms (median of 5; %lld bytes, one page)\n", reportMs,
+                qlonglong(pdf.size()));
+
+    // The live statistics with the panel open and an assessment chosen.
+    AssessmentChoice::instance().reset(ShippedAssessments());
+    AssessmentChoice::instance().choose(sleeping.key());
+    StatisticsPanel panel(nullptr);
+    panel.show();
+    StatisticsAccumulator live;
+    const std::vector<double> bounds = UpperBounds(sleeping);
+    const auto update = [&] {
+        const StatisticsTable t = live.table();
+        panel.showStatistics(t,
+                             BandRows(sleeping, CountsUpTo(live.sorted(0), bounds), t[0].overflow, 1, Language::German,
+                                      QStringLiteral("Überlauf")),
+                             QStringLiteral("Zeit"));
+        QCoreApplication::processEvents();
+    };
+    const double cpuStart = CpuSeconds();
+    for (const RecordingLine& line : data.lines) {
+        live.add(ReadingOfLine(line));
+        update();
+    }
+    const double cpu = CpuSeconds() - cpuStart;
+    const double lastMs = MedianMs(50, update);
+    std::printf("  live statistics:          %.2f s CPU over %d simulated s = %.3f %% of one core\n", cpu, Seconds,
+                100.0 * cpu / Seconds);
+    std::printf("                            one update with 43,200 readings: %.3f ms (median of 50)\n", lastMs);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// An assessment file either reads to assessments whose bands cover every value (rising bounds,
+// the last one open, a colour and a name in every language), or it is refused with a message
+// that names the file and a line of it; the program then goes on with the shipped assessments.
+#include "fuzzcheck.h"
+
+#include "findings/assessment.h"
+#include "findings/bandview.h"
+#include "findings/statistics.h"
+#include "platform/textlines.h"
+
+#include <QRegularExpression>
+
+#include <cstdint>
+
+using namespace kavelo;
+using namespace kavelo::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = WriteScratch(AssessmentFileName, bytes);
+    const auto parsed = ParseAssessments(bytes, path);
+    QString problem;
+    const AssessmentCatalogue loaded = LoadAssessments(FileLocations(ScratchDir()), &problem);
+    if (const QString* error = std::get_if<QString>(&parsed)) {
+        FUZZ_CHECK(error->contains(path), *error);
+        const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("Zeile (\\d+):")).match(*error);
+        FUZZ_CHECK(line.hasMatch(), *error);
+        const int number = line.captured(1).toInt();
+        FUZZ_CHECK(number >= 1 && number <= SplitTextLines(bytes).size(), *error);
+        FUZZ_CHECK(problem == *error, problem);
+        FUZZ_CHECK(loaded.assessments.size() == ShippedAssessments().assessments.size(), problem);
+        return 0;
+    }
+    FUZZ_CHECK(problem.isEmpty(), problem);
+    const AssessmentCatalogue& catalogue = std::get<AssessmentCatalogue>(parsed);
+    FUZZ_CHECK(loaded.assessments.size() == catalogue.assessments.size(), path);
+    for (const Assessment& a : catalogue.assessments) {
+        FUZZ_CHECK(!a.bands.empty() && a.bands.back().open(), a.key());
+        FUZZ_CHECK(catalogue.find(a.key()) == &a, a.key());
+        for (std::size_t i = 0; i < a.bands.size(); ++i) {
+            const Band& b = a.bands[i];
+            FUZZ_CHECK(b.colour.isValid(), a.key());
+            FUZZ_CHECK(i + 1 == a.bands.size() || (!b.open() && b.upper > 0.0), a.key());
+            FUZZ_CHECK(i == 0 || b.upper > a.bands[i - 1].upper, a.key());
+            for (const QString& name : b.names)
+                FUZZ_CHECK(!name.isEmpty(), a.key());
+            // The band's own bound lies in it, just above it lies the next band.
+            if (!b.open()) {
+                FUZZ_CHECK(a.bandOf(b.upper) == i, a.key());
+                const std::vector<int> counts = CountsUpTo({b.upper}, UpperBounds(a));
+                FUZZ_CHECK(counts[i] == 1, a.key());
+            }
+        }
+        for (const QString& name : a.names)
+            FUZZ_CHECK(!name.isEmpty(), a.key());
+    }
+    return 0;
+}

@@ -1,0 +1,234 @@
+#include "findings/assessment.h"
+
+#include "common/sharedstate.h"
+#include "platform/inputfile.h"
+#include "platform/textlines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+std::size_t Assessment::bandOf(double value) const
+{
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        if (value <= bands[i].upper)
+            return i;
+    return bands.empty() ? 0 : bands.size() - 1;
+}
+
+std::optional<double> Assessment::percentOfLimit(double value) const
+{
+    if (limit <= 0.0)
+        return std::nullopt;
+    return value / limit * 100.0;
+}
+
+const Assessment* AssessmentCatalogue::find(const QString& name) const
+{
+    const QString wanted = name.simplified();
+    for (const Assessment& a : assessments)
+        for (const QString& n : a.names)
+            if (n.simplified().compare(wanted, Qt::CaseInsensitive) == 0)
+                return &a;
+    return nullptr;
+}
+
+namespace {
+
+// The file's language columns DE, EN, FR, IT, SP as indices of LanguageNames.
+constexpr std::array<Language, LanguageCount> FileLanguageOrder{Language::German, Language::English, Language::French,
+                                                                Language::Italian, Language::Spanish};
+
+std::optional<double> BoundValue(QString text)
+{
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v <= 0.0)
+        return std::nullopt;
+    return v;
+}
+
+// One name, or five in the file's language order; the reason otherwise.
+std::variant<LanguageNames, QString> NamesOf(const QStringList& fields)
+{
+    if (fields.size() != 1 && fields.size() != LanguageCount)
+        return u"ein Name oder fünf (DE | EN | FR | IT | SP) erwartet, nicht %1"_s.arg(fields.size());
+    LanguageNames names;
+    for (std::size_t i = 0; i < std::size_t(LanguageCount); ++i) {
+        const QString& name = fields.at(fields.size() == 1 ? 0 : qsizetype(i));
+        if (name.isEmpty())
+            return u"ein Name ist leer"_s;
+        names[std::size_t(FileLanguageOrder[i])] = name;
+    }
+    return names;
+}
+
+QStringList Fields(const QString& value)
+{
+    QStringList fields = value.split(u'|');
+    for (QString& f : fields)
+        f = f.trimmed();
+    return fields;
+}
+
+} // namespace
+
+std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& bytes, const QString& fileName)
+{
+    const auto wrong = [&fileName](int line, const QString& why) {
+        return u"Die Bewertungsdatei \"%1\" kann nicht verwendet werden.\nZeile %2: %3."_s
+            .arg(QDir::toNativeSeparators(fileName))
+            .arg(line)
+            .arg(why);
+    };
+    AssessmentCatalogue catalogue;
+    Assessment* current = nullptr;
+    int lastBandLine = 0;
+    // An assessment is complete with at least one band, the last one open.
+    const auto finish = [&]() -> std::optional<QString> {
+        if (!current)
+            return std::nullopt;
+        if (current->bands.empty())
+            return wrong(current->line, u"die Bewertung \"%1\" hat keine Stufe (band = …)"_s.arg(current->key()));
+        if (!current->bands.back().open())
+            return wrong(lastBandLine,
+                         u"die letzte Stufe von \"%1\" braucht \"-\" als obere Grenze"_s.arg(current->key()));
+        return std::nullopt;
+    };
+
+    const QList<QByteArray> lines = SplitTextLines(bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i) + 1;
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString text = utf8(lines.at(i));
+        if (utf8.hasError())
+            return wrong(number, u"die Zeile ist kein UTF-8-Text"_s);
+        if (number == 1 && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text = text.trimmed();
+        if (text.isEmpty() || text.startsWith(u'#'))
+            continue;
+        const qsizetype eq = text.indexOf(u'=');
+        if (eq < 0)
+            return wrong(number, u"erwartet wird \"assessment = …\", \"limit = …\" oder \"band = …\""_s);
+        const QString key = text.left(eq).trimmed().toLower();
+        const QString value = text.mid(eq + 1).trimmed();
+        if (key == u"assessment"_s) {
+            if (const auto error = finish())
+                return *error;
+            const auto names = NamesOf(Fields(value));
+            if (const auto* why = std::get_if<QString>(&names))
+                return wrong(number, *why);
+            Assessment a;
+            a.names = std::get<LanguageNames>(names);
+            a.line = number;
+            if (catalogue.find(a.key()))
+                return wrong(number, u"eine Bewertung \"%1\" gibt es schon"_s.arg(a.key()));
+            catalogue.assessments.push_back(a);
+            current = &catalogue.assessments.back();
+        } else if (key == u"limit"_s) {
+            if (!current)
+                return wrong(number, u"\"limit\" steht vor der ersten Bewertung (assessment = …)"_s);
+            if (current->limit > 0.0)
+                return wrong(number, u"die Bewertung hat schon einen Grenzwert"_s);
+            const auto limit = BoundValue(value);
+            if (!limit)
+                return wrong(number, u"\"%1\" ist kein Grenzwert in V/m (eine Zahl größer als 0)"_s.arg(value));
+            current->limit = *limit;
+        } else if (key == u"band"_s) {
+            if (!current)
+                return wrong(number, u"\"band\" steht vor der ersten Bewertung (assessment = …)"_s);
+            const QStringList fields = Fields(value);
+            if (fields.size() < 3)
+                return wrong(number, u"eine Stufe braucht obere Grenze | Farbe | Name"_s);
+            Band band;
+            if (!current->bands.empty() && current->bands.back().open())
+                return wrong(number, u"nach der Stufe ohne obere Grenze (\"-\") kommt keine weitere"_s);
+            if (fields.at(0) != u"-"_s) {
+                const auto upper = BoundValue(fields.at(0));
+                if (!upper)
+                    return wrong(number,
+                                 u"\"%1\" ist keine obere Grenze in V/m (eine Zahl größer als 0, oder \"-\")"_s.arg(
+                                     fields.at(0)));
+                if (!current->bands.empty() && *upper <= current->bands.back().upper)
+                    return wrong(number,
+                                 u"die obere Grenze %1 ist nicht größer als die der Stufe davor"_s.arg(fields.at(0)));
+                band.upper = *upper;
+            }
+            static const QRegularExpression colour(u"^#[0-9A-Fa-f]{6}$"_s);
+            if (!colour.match(fields.at(1)).hasMatch())
+                return wrong(number, u"\"%1\" ist keine Farbe der Form #RRGGBB"_s.arg(fields.at(1)));
+            band.colour = QColor(fields.at(1));
+            const auto names = NamesOf(fields.mid(2));
+            if (const auto* why = std::get_if<QString>(&names))
+                return wrong(number, *why);
+            band.names = std::get<LanguageNames>(names);
+            current->bands.push_back(band);
+            lastBandLine = number;
+        } else {
+            return wrong(number, u"\"%1\" ist kein Schlüsselwort (assessment, limit, band)"_s.arg(key));
+        }
+    }
+    if (const auto error = finish())
+        return *error;
+    return catalogue;
+}
+
+const QByteArray& ShippedAssessmentText()
+{
+    static const QByteArray text = [] {
+        QFile file(u":/kavelo/Bewertungen.txt"_s);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return text;
+}
+
+const AssessmentCatalogue& ShippedAssessments()
+{
+    static const AssessmentCatalogue catalogue = [] {
+        auto parsed = ParseAssessments(ShippedAssessmentText(), AssessmentFileName);
+        return std::holds_alternative<AssessmentCatalogue>(parsed) ? std::get<AssessmentCatalogue>(parsed)
+                                                                   : AssessmentCatalogue();
+    }();
+    return catalogue;
+}
+
+AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem)
+{
+    const QString path = files.readable(AssessmentFileName);
+    if (!QFile::exists(path))
+        return ShippedAssessments();
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    if (!bytes) {
+        *problem =
+            u"Die Bewertungsdatei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+        return ShippedAssessments();
+    }
+    auto parsed = ParseAssessments(*bytes, path);
+    if (auto* error = std::get_if<QString>(&parsed)) {
+        *problem = *error;
+        return ShippedAssessments();
+    }
+    return std::get<AssessmentCatalogue>(std::move(parsed));
+}
+
+QString BandText(const Assessment& assessment, double value, Language language, const QString& percentOf)
+{
+    if (assessment.bands.empty())
+        return {};
+    QString text = assessment.bands[assessment.bandOf(value)].names[std::size_t(language)];
+    if (const auto percent = assessment.percentOfLimit(value))
+        text += u" (%1 % %2 %3 V/m)"_s.arg(FormatFixed(*percent, 1), percentOf, FormatFixedPoint(assessment.limit, 0));
+    return text;
+}
+
+} // namespace kavelo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/texttable.h"
+#include "platform/filelocations.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kavelo {
+
+// The user's file of assessments, read from the user folder when it is there, else the shipped
+// one; the program also carries the shipped file in itself for when neither can be used.
+inline const QString AssessmentFileName = QStringLiteral("Bewertungen.txt");
+
+// Names in the five languages, indexed by Language.
+using LanguageNames = std::array<QString, LanguageCount>;
+
+// One band of an assessment: the values above the band before it up to and including its upper
+// bound (the last band has none).
+struct Band {
+    double upper = std::numeric_limits<double>::infinity();
+    QColor colour;
+    LanguageNames names;
+    bool open() const { return upper == std::numeric_limits<double>::infinity(); }
+};
+
+// A named way to read values: a guidance's or a limit's bands, and for a limit the value as a
+// percentage of it.
+struct Assessment {
+    LanguageNames names;
+    double limit = 0.0; // V/m; 0: no limit
+    std::vector<Band> bands; // rising bounds, the last one open
+    int line = 0; // where it starts in its file
+
+    // The German name, which identifies it in the settings.
+    const QString& key() const { return names[0]; }
+    QString name(Language language) const { return names[std::size_t(language)]; }
+    // The band that holds a value; every value has one.
+    std::size_t bandOf(double value) const;
+    // The value as a percentage of the limit; nullopt without a limit.
+    std::optional<double> percentOfLimit(double value) const;
+};
+
+struct AssessmentCatalogue {
+    std::vector<Assessment> assessments;
+    // By any of its names, blanks and case aside; null when none has it.
+    const Assessment* find(const QString& name) const;
+};
+
+// Reads the text of an assessment file. A line that is not of the format (see the shipped file)
+// gives the message naming the file, the line and what is wrong.
+std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& bytes, const QString& fileName);
+
+// The shipped assessments as the program carries them.
+const QByteArray& ShippedAssessmentText();
+const AssessmentCatalogue& ShippedAssessments();
+
+// The user's assessments (the user's file, else the shipped file). A file that is there but
+// cannot be used gives the shipped assessments and the reason in `problem`.
+AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem);
+
+// The band's name with the value as a percentage of the limit when the assessment has one:
+// "schwach auffällig" or "über dem Referenzwert (104,0 % von 5000 V/m)" with the user's
+// decimal separator and the language's "of".
+QString BandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
+
+} // namespace kavelo

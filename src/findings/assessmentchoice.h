@@ -1,0 +1,55 @@
+#pragma once
+
+#include "findings/assessment.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QMenu;
+
+namespace kavelo {
+
+// The assessment the user chose under "Extras" (or none), for every window of the program. The
+// choice is kept in the user folder (one line, the assessment's German name) and taken up at
+// the next start; windows follow a new choice through `changed`.
+inline const QString AssessmentChoiceFileName = QStringLiteral("Bewertung.cfg");
+
+class AssessmentChoice : public QObject {
+    Q_OBJECT
+public:
+    static AssessmentChoice& instance();
+
+    const AssessmentCatalogue& catalogue() const { return m_catalogue; }
+    // Null while none is chosen.
+    const Assessment* chosen() const;
+
+    // Reads the assessments and the kept choice; the reason when the bands file could not be
+    // used (the shipped assessments then apply). A kept name that no assessment has chooses none.
+    std::optional<QString> load(const FileLocations& files);
+    // Chooses by name (empty: none) and keeps the choice when `files` is given; the reason
+    // when it could not be kept.
+    std::optional<QString> choose(const QString& name, const FileLocations* files = nullptr);
+    // For tests and tools: these assessments, none chosen.
+    void reset(AssessmentCatalogue catalogue);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AssessmentCatalogue m_catalogue = ShippedAssessments();
+    QString m_chosen;
+};
+
+// The chosen assessment; null while none is chosen.
+inline const Assessment* ChosenAssessment()
+{
+    return AssessmentChoice::instance().chosen();
+}
+
+// Adds the submenu "Bewertung" (objectName mnuBewertung) to `menu`: "keine" and every
+// assessment in the active language, the chosen one ticked. A choice that cannot be kept is
+// told through `notice`.
+QMenu* AddAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
+
+} // namespace kavelo

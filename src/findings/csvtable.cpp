@@ -1,0 +1,48 @@
+#include "findings/csvtable.h"
+
+#include <QRegularExpression>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+QString CsvField(const QString& text, QChar separator)
+{
+    const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
+    if (!quoted)
+        return text;
+    QString doubled = text;
+    doubled.replace(u"\""_s, u"\"\""_s);
+    return u'"' + doubled + u'"';
+}
+
+void CsvTable::addComment(const QString& key, const QString& value)
+{
+    QString plain = value;
+    plain.replace(QRegularExpression(u"\r\n|\r|\n"_s), u" "_s);
+    addRow({u"# "_s + key, plain});
+}
+
+void CsvTable::addRow(const QStringList& fields)
+{
+    QStringList written;
+    written.reserve(fields.size());
+    for (const QString& field : fields)
+        written << CsvField(field, m_format.separator());
+    m_bytes += written.join(m_format.separator()).toUtf8() + "\r\n";
+}
+
+QString CsvTable::number(const QString& text) const
+{
+    static const QRegularExpression plainNumber(u"^-?[0-9]+([.,][0-9]+)?$"_s);
+    QString t = text.trimmed();
+    if (!plainNumber.match(t).hasMatch())
+        return {};
+    if (m_format.decimalComma)
+        t.replace(u'.', u',');
+    else
+        t.replace(u',', u'.');
+    return t;
+}
+
+} // namespace kavelo

@@ -1,0 +1,141 @@
+#include "findings/statisticspanel.h"
+
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/findingtexts.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTableWidget* MakeTable(QWidget* parent, const QString& name)
+{
+    auto* t = new QTableWidget(parent);
+    t->setObjectName(name);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return t;
+}
+
+void SetCell(QTableWidget* t, int row, int column, const QString& text, Qt::Alignment alignment = Qt::AlignRight)
+{
+    QTableWidgetItem* item = t->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        t->setItem(row, column, item);
+    }
+    item->setText(text);
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+}
+
+// Shows every row and column without scrolling.
+void FitTable(QTableWidget* t)
+{
+    t->resizeColumnsToContents();
+    t->resizeRowsToContents();
+    int width = 2 * t->frameWidth();
+    for (int c = 0; c < t->columnCount(); ++c)
+        width += t->columnWidth(c);
+    int height = 2 * t->frameWidth() + t->horizontalHeader()->height();
+    for (int r = 0; r < t->rowCount(); ++r)
+        height += t->rowHeight(r);
+    t->setFixedSize(width, height);
+}
+
+} // namespace
+
+StatisticsPanel::StatisticsPanel(QWidget* parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setObjectName(u"frmStatistik"_s);
+    setModal(false);
+    auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    tblWerte = MakeTable(this, u"tblWerte"_s);
+    tblWerte->setColumnCount(8);
+    tblWerte->setRowCount(QuantityCount);
+    column->addWidget(tblWerte);
+    lblBewertung = new QLabel(this);
+    lblBewertung->setObjectName(u"lblBewertung"_s);
+    column->addWidget(lblBewertung);
+    tblStufen = MakeTable(this, u"tblStufen"_s);
+    tblStufen->setColumnCount(3);
+    column->addWidget(tblStufen);
+}
+
+void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
+                                     const QString& amountHeading)
+{
+    setWindowTitle(Text(FindingText::Statistics));
+    tblWerte->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
+                                         Text(FindingText::Overflow), Text(FindingText::Min), Text(FindingText::Mean),
+                                         Text(FindingText::Median), Text(FindingText::P95), Text(FindingText::Max)});
+    const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
+    for (int k = 0; k < QuantityCount; ++k) {
+        const QuantitySummary& s = table[std::size_t(k)];
+        SetCell(tblWerte, k, 0, Text(names[std::size_t(k)]), Qt::AlignLeft);
+        SetCell(tblWerte, k, 1, QString::number(s.count));
+        SetCell(tblWerte, k, 2, QString::number(s.overflow));
+        int column = 3;
+        for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
+            SetCell(tblWerte, k, column++, s.count > 0 ? FormatFixed(v, 2) : QString());
+    }
+    FitTable(tblWerte);
+
+    const Assessment* assessment = ChosenAssessment();
+    lblBewertung->setVisible(assessment && !bands.empty());
+    tblStufen->setVisible(assessment && !bands.empty());
+    if (assessment && !bands.empty()) {
+        lblBewertung->setText(u"%1: %2"_s.arg(Text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
+        tblStufen->setHorizontalHeaderLabels({Text(FindingText::Band), amountHeading, Text(FindingText::Share)});
+        tblStufen->setRowCount(int(bands.size()));
+        for (int r = 0; r < int(bands.size()); ++r) {
+            const BandRow& b = bands[std::size_t(r)];
+            SetCell(tblStufen, r, 0, b.name, Qt::AlignLeft);
+            tblStufen->item(r, 0)->setBackground(BandTint(b.colour));
+            SetCell(tblStufen, r, 1, b.amount);
+            SetCell(tblStufen, r, 2, b.share);
+        }
+        FitTable(tblStufen);
+    }
+}
+
+void FindingActions::retranslate() const
+{
+    statistics->setText(Text(FindingText::Statistics));
+    exportCsv->setText(Text(FindingText::ExportCsv));
+    report->setText(Text(FindingText::ReportPdf));
+}
+
+FindingActions AddFindingActions(QWidget* window)
+{
+    FindingActions a;
+    const auto make = [window](const char* name) {
+        auto* action = new QAction(window);
+        action->setObjectName(QString::fromLatin1(name));
+        window->addAction(action);
+        return action;
+    };
+    a.statistics = make("mnuStatistik");
+    a.exportCsv = make("mnuExportCsv");
+    a.report = make("mnuBerichtPdf");
+    window->setContextMenuPolicy(Qt::ActionsContextMenu);
+    a.retranslate();
+    return a;
+}
+
+} // namespace kavelo

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "findings/bandview.h"
+#include "findings/statistics.h"
+
+#include <QDialog>
+
+class QAction;
+class QLabel;
+class QTableWidget;
+class QWidget;
+
+namespace kavelo {
+
+// The compact statistics window of a recording or a grid: minimum, mean, median, 95th
+// percentile and maximum of the resultant, X, Y and Z with the number of readings and of
+// overflows; with an assessment chosen, the time or points per band below. It stays open beside
+// its window (not modal) and is filled by it.
+class StatisticsPanel : public QDialog {
+    Q_OBJECT
+public:
+    explicit StatisticsPanel(QWidget* parent);
+
+    // `amountHeading`: "Zeit" for a recording, "Punkte" for a grid. No band rows hide the
+    // band table.
+    void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading);
+
+    QTableWidget* tblWerte = nullptr;
+    QTableWidget* tblStufen = nullptr;
+    QLabel* lblBewertung = nullptr;
+};
+
+// The entries a recording or grid window offers for its measurement: the statistics panel, the
+// CSV export and the PDF report (objectNames mnuStatistik, mnuExportCsv, mnuBerichtPdf). They
+// are the window's context menu and follow the active language when `retranslate` runs.
+struct FindingActions {
+    QAction* statistics = nullptr;
+    QAction* exportCsv = nullptr;
+    QAction* report = nullptr;
+    void retranslate() const;
+    QList<QAction*> all() const { return {statistics, exportCsv, report}; }
+};
+FindingActions AddFindingActions(QWidget* window);
+
+} // namespace kavelo

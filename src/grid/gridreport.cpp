@@ -1,0 +1,173 @@
+#include "grid/gridreport.h"
+
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "findings/findingtexts.h"
+#include "grid/colourscale.h"
+#include "grid/fieldmap.h"
+#include "grid/gridstats.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+std::vector<BandRow> GridBandRows(const GridFileContent& content, const Assessment& assessment, Language language)
+{
+    std::vector<double> sorted;
+    int overflow = 0;
+    for (const GridPointTexts& point : content.points) {
+        const GridTextValue v = GridTextValueOf(point[0]);
+        if (v.overflow)
+            ++overflow;
+        else if (v.value)
+            sorted.push_back(*v.value);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return BandRows(assessment, CountsUpTo(sorted, UpperBounds(assessment)), overflow, 0, language,
+                    TextIn(language, FindingText::Overflow));
+}
+
+namespace {
+
+// The map of the resultant between the nine points, computed for `dots` across, with the
+// points' numbers and the legend below it, drawn into `area`.
+void DrawMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
+{
+    ColourScale scale;
+    if (!scale.SetScale(rangeIndex))
+        return;
+    const GridPointTable base = GridPointCoordinates();
+    const double legendHeight = 34;
+    // Room around the map for the points' labels on its edges.
+    const QRectF mapArea = area.adjusted(8, 8, -40, -legendHeight);
+    // The map keeps the proportions of the window's (2 : 1 between the outer points).
+    const double cropWidth = double(base[6].x - base[0].x);
+    const double cropHeight = double(base[2].y - base[0].y);
+    const double units = std::min(mapArea.width() / cropWidth, mapArea.height() / cropHeight);
+    const QRectF target(mapArea.left(), mapArea.top(), cropWidth * units, cropHeight * units);
+    // Map pixels per window pixel, so one map pixel is one printed dot.
+    const float factor = float(units * dotsPerUnit);
+    GridPointTable points = base;
+    const int fullScale = LeadingNumber(RangeEntries.value(rangeIndex));
+    for (std::size_t k = 0; k < 9; ++k) {
+        points[k].x = base[k].x * factor;
+        points[k].y = base[k].y * factor;
+        points[k].value = GridValueOf(content.points[k][0], DecimalCommaFlag, fullScale);
+    }
+    QImage map(int(std::ceil(MapWidth * factor)), int(std::ceil(MapHeight * factor)), QImage::Format_RGB32);
+    map.fill(Qt::white);
+    PaintFieldMap(map, points, scale);
+    const QRectF source(points[0].x, points[0].y, points[6].x - points[0].x, points[2].y - points[0].y);
+    p.drawImage(target, map, source);
+    p.setPen(QPen(Qt::black, 0.75));
+    p.drawRect(target);
+
+    // The points and their numbers, as the window labels them.
+    QFont font = p.font();
+    font.setPointSizeF(7.5);
+    font.setBold(true);
+    p.setFont(font);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const QPointF at(target.left() + (base[k].x - base[0].x) * units,
+                         target.top() + (base[k].y - base[0].y) * units);
+        const QRectF box(at.x() - 7, at.y() - 7, 14, 14);
+        p.fillRect(box, QColor(0, 0, 255));
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, QString::number(k + 1));
+    }
+
+    // The legend: the colour strip with its ticks and the range's labels.
+    const QRectF strip(target.left(), target.bottom() + 12, target.width(), 10);
+    p.drawImage(strip, LegendStrip());
+    p.setPen(QPen(Qt::black, 0.5));
+    p.drawRect(strip);
+    const double last = double(LegendTicks.back());
+    for (const int tick : LegendTicks) {
+        const double x = strip.left() + strip.width() * tick / last;
+        p.drawLine(QPointF(x, strip.bottom()), QPointF(x, strip.bottom() + 3));
+    }
+    font.setBold(false);
+    p.setFont(font);
+    for (std::size_t i = 0; i < LegendLabelTicks.size(); ++i) {
+        const double x = strip.left() + strip.width() * LegendTicks[std::size_t(LegendLabelTicks[i])] / last;
+        const Qt::Alignment align = i == 0                             ? Qt::AlignLeft
+                                    : i + 1 == LegendLabelTicks.size() ? Qt::AlignRight
+                                                                       : Qt::AlignHCenter;
+        const double left = i == 0 ? x : i + 1 == LegendLabelTicks.size() ? x - 60 : x - 30;
+        p.drawText(QRectF(left, strip.bottom() + 3, 60, 14), static_cast<int>((align | Qt::AlignTop).toInt()),
+                   scale.legendTexts[i]);
+    }
+    p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
+}
+
+} // namespace
+
+ReportDocument GridReport(const GridFileContent& content, const QString& fileName, Language language,
+                          const Assessment* assessment, const QDateTime& made)
+{
+    ReportDocument doc;
+    doc.title = ReportTitle(language, 11);
+    doc.creator = u"KAVELO 2.2"_s;
+    ReportBlock note;
+    note.kind = ReportBlock::Kind::Pairs;
+    note.pairs = {{TextIn(language, 122), content.note.date}, {TextIn(language, 123), content.note.place},
+                  {TextIn(language, 124), content.note.who},  {TextIn(language, 125), content.note.comment},
+                  {TextIn(language, 25), content.rangeText},  {TextIn(language, 26), content.filterText}};
+    doc.blocks.push_back(note);
+
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = TextIn(language, FindingText::Readings) + u" (V/m)"_s;
+    doc.blocks.push_back(heading);
+    ReportBlock values;
+    values.kind = ReportBlock::Kind::Table;
+    values.table.header = {TextIn(language, FindingText::Point), TextIn(language, 92), TextIn(language, 93),
+                           TextIn(language, 94), TextIn(language, 95)};
+    for (std::size_t k = 0; k < 9; ++k) {
+        const GridPointTexts& texts = content.points[k];
+        values.table.rows << QStringList{QString::number(k + 1), texts[0], texts[1], texts[2], texts[3]};
+        QColor tint;
+        if (const GridTextValue v = GridTextValueOf(texts[0]); assessment && v.value)
+            tint = BandTint(assessment->bands[assessment->bandOf(*v.value)].colour);
+        values.table.firstCellColours << tint;
+    }
+    doc.blocks.push_back(values);
+
+    std::array<QString, 9> resultants;
+    for (std::size_t k = 0; k < 9; ++k)
+        resultants[k] = content.points[k][0];
+    QString missing = MissingPointList(resultants);
+    const int rangeIndex = RangeIndexOfFileText(content.rangeText).value_or(-1);
+    if (missing.isEmpty() && rangeIndex >= 0) {
+        ReportBlock picture;
+        picture.kind = ReportBlock::Kind::Picture;
+        picture.heightMm = 78;
+        picture.draw = [content, rangeIndex](QPainter& p, const QRectF& area, double dotsPerUnit) {
+            DrawMap(p, area, dotsPerUnit, content, rangeIndex);
+        };
+        doc.blocks.push_back(picture);
+    } else {
+        ReportBlock text;
+        text.kind = ReportBlock::Kind::Text;
+        missing.chop(2); // the list's last ", "
+        text.text = TextIn(language, FindingText::MapMissingPoints) + u' ' + missing;
+        doc.blocks.push_back(text);
+    }
+
+    const StatisticsTable table = GridStatistics(content.points);
+    for (ReportBlock& b : StatisticsBlocks(table, language))
+        doc.blocks.push_back(std::move(b));
+    if (assessment)
+        for (ReportBlock& b : AssessmentBlocks(*assessment, table[0], GridBandRows(content, *assessment, language),
+                                               TextIn(language, FindingText::Points), language))
+            doc.blocks.push_back(std::move(b));
+    doc.footer = ReportFooter(language, fileName, made);
+    return doc;
+}
+
+} // namespace kavelo

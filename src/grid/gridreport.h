@@ -1,0 +1,18 @@
+#pragma once
+
+#include "findings/reportcontent.h"
+#include "grid/gridfile.h"
+
+namespace kavelo {
+
+// The one-page report of a grid measurement: title, note, range and filter, the value table
+// (each point tinted by its band when an assessment is given), the colour map of the resultant
+// with its legend, the statistics and, with an assessment, the band of the maximum and the
+// points per band; the footer names the file and when the report was made.
+ReportDocument GridReport(const GridFileContent& content, const QString& fileName, Language language,
+                          const Assessment* assessment, const QDateTime& made);
+
+// The band table of a grid: the points per band of their resultant, overflowing points apart.
+std::vector<BandRow> GridBandRows(const GridFileContent& content, const Assessment& assessment, Language language);
+
+} // namespace kavelo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kavelo {
+
+// A one-page report, A4 portrait, as a PDF: a title, then blocks from top to bottom, and a
+// footer at the bottom of the page. Texts are written as text (selectable and searchable);
+// pictures are drawn by their block straight into the page, so lines and text in them stay
+// sharp at any zoom and pixel pictures are made at the page's print resolution.
+struct ReportTable {
+    QStringList header;
+    QList<QStringList> rows;
+    // The background of a row's first cell (a band's colour); invalid: none.
+    QList<QColor> firstCellColours;
+    // Columns from this one on are right-aligned (numbers).
+    int firstNumberColumn = 1;
+};
+
+struct ReportBlock {
+    enum class Kind { Heading, Pairs, Table, Picture, Text };
+    Kind kind = Kind::Text;
+    QString text; // Heading, Text
+    QList<std::pair<QString, QString>> pairs; // Pairs: label and value, in two columns of pairs
+    ReportTable table; // Table
+    double heightMm = 0.0; // Picture
+    // Picture: draws into `area` (in the painter's units, 1/96 inch); `dotsPerUnit` is how many
+    // printed dots one unit holds, for pictures made of pixels.
+    std::function<void(QPainter& painter, const QRectF& area, double dotsPerUnit)> draw;
+};
+
+struct ReportDocument {
+    QString title;
+    std::vector<ReportBlock> blocks;
+    QString footer;
+    QString creator; // the PDF's creator field
+};
+
+// The print resolution that pixel pictures are made for, in dots per inch.
+inline constexpr int ReportPrintDpi = 300;
+
+// Lays the document out on one A4 page and returns the PDF.
+QByteArray ReportPdfBytes(const ReportDocument& document);
+
+// Writes the PDF to `path`, as a whole or not at all (an older file stays when it fails); the
+// reason when it failed.
+std::optional<QString> WriteReportPdf(const QString& path, const ReportDocument& document);
+
+} // namespace kavelo

@@ -1,0 +1,53 @@
+// The display window's band of the current resultant: hidden without an assessment, the band's
+// name (and the percentage of a limit) on its colour with one.
+#include "../support/fakehost.h"
+
+#include "calibration/factors.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "display/displaywindow.h"
+#include "findings/assessmentchoice.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+class TestDisplayBand : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bandOfTheResultant()
+    {
+        ActivateDesignTexts();
+        DemoMode = true;
+        MeasurementMode = 4;
+        DecimalCommaFlag = 0;
+        RangeFactorTable.fill(1.0f);
+        FilterFactorTable.fill(1.0f);
+        AssessmentChoice& choice = AssessmentChoice::instance();
+        choice.reset(ShippedAssessments());
+        FakeHost host;
+        host.settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        host.settingsBar()->TakeOverSettings();
+        DisplayWindow w(host);
+        w.Form_Load();
+        w.Timer2_Timer(); // a demo reading
+        w.Timer1_Timer();
+        QVERIFY(!w.lblErsatzFSt->text().isEmpty());
+        QVERIFY(!w.lblBewertung->isVisibleTo(&w)); // the window as it always was
+
+        QVERIFY(!choice.choose(u"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung"_s));
+        QVERIFY(w.lblBewertung->isVisibleTo(&w));
+        QVERIFY2(w.lblBewertung->text().startsWith(u"bis 50 % des Referenzwerts ("_s),
+                 qPrintable(w.lblBewertung->text()));
+        QVERIFY(w.lblBewertung->text().endsWith(u" % von 5000 V/m)"_s));
+        QVERIFY(w.lblBewertung->styleSheet().contains(ChosenAssessment()->bands[0].colour.name()));
+
+        QVERIFY(!choice.choose(QString()));
+        QVERIFY(!w.lblBewertung->isVisibleTo(&w));
+    }
+};
+
+QTEST_MAIN(TestDisplayBand)
+#include "tst_displayband.moc"

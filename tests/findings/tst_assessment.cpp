@@ -1,0 +1,178 @@
+// Assessment bands: the shipped file, the band of a value at the bounds, malformed files refused
+// with their line, the shipped bands in their place, and the user's choice kept.
+#include "common/sharedstate.h"
+#include "findings/assessment.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/statistics.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavelo;
+
+namespace {
+
+AssessmentCatalogue Parsed(const QByteArray& text)
+{
+    auto parsed = ParseAssessments(text, "test.txt");
+    if (auto* error = std::get_if<QString>(&parsed))
+        qWarning("%s", qPrintable(*error));
+    return std::get<AssessmentCatalogue>(parsed);
+}
+
+} // namespace
+
+class TestAssessment : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void shippedAssessments()
+    {
+        QFile file(KAVELO_DATA_DIR "/Bewertungen.txt");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(ShippedAssessmentText(), file.readAll()); // the program carries the shipped file
+        const AssessmentCatalogue& c = ShippedAssessments();
+        QCOMPARE(c.assessments.size(), std::size_t(3));
+        const Assessment& sleeping = c.assessments[0];
+        QCOMPARE(sleeping.key(), "Schlafplatz (Vorsorge)");
+        QCOMPARE(sleeping.name(Language::English), "Sleeping place (precaution)");
+        QCOMPARE(sleeping.bands.size(), std::size_t(4));
+        QCOMPARE(sleeping.bands[0].upper, 1.0);
+        QCOMPARE(sleeping.bands[1].names[std::size_t(Language::German)], "schwach auffällig");
+        QCOMPARE(sleeping.bands[3].names[std::size_t(Language::Italian)], "estremamente rilevante");
+        QCOMPARE(sleeping.bands[3].names[std::size_t(Language::Spanish)], "extremadamente significativo");
+        QVERIFY(sleeping.bands[3].open());
+        QCOMPARE(sleeping.limit, 0.0);
+        QCOMPARE(c.find("icnirp 2010, 50 Hz, general public")->limit, 5000.0);
+        QCOMPARE(c.find("ICNIRP 2010, 50 Hz, beruflich")->limit, 10000.0);
+    }
+
+    void bandOfAValue_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("band");
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("below 1") << 0.99 << 0;
+        QTest::newRow("at 1") << 1.0 << 0;
+        QTest::newRow("above 1") << 1.01 << 1;
+        QTest::newRow("at 5") << 5.0 << 1;
+        QTest::newRow("at 50") << 50.0 << 2;
+        QTest::newRow("above 50") << 50.1 << 3;
+        QTest::newRow("huge") << 1e9 << 3;
+    }
+    void bandOfAValue()
+    {
+        QFETCH(double, value);
+        QFETCH(int, band);
+        const Assessment& sleeping = ShippedAssessments().assessments[0];
+        QCOMPARE(int(sleeping.bandOf(value)), band);
+        // The counts of a run of values agree with the band of each.
+        const std::vector<int> counts = CountsUpTo({value}, UpperBounds(sleeping));
+        QCOMPARE(counts[std::size_t(band)], 1);
+    }
+
+    void percentOfTheLimit()
+    {
+        const Assessment* publicLevel = ShippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        QVERIFY(publicLevel);
+        QCOMPARE(*publicLevel->percentOfLimit(5200.0), 104.0);
+        QCOMPARE(BandText(*publicLevel, 5200.0, Language::English, "of"),
+                 QString::fromUtf8(DecimalSeparator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
+                                                              : "above the reference level (104.0 % of 5000 V/m)"));
+        QCOMPARE(int(publicLevel->bandOf(5000.0)), 1); // the limit itself is kept
+        QVERIFY(!ShippedAssessments().assessments[0].percentOfLimit(3.0));
+    }
+
+    void malformedFileIsRefusedWithItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("why");
+        const QByteArray head = "assessment = A\n";
+        QTest::newRow("no key") << QByteArray("# c\nassessment A\n") << 2 << "assessment = ";
+        QTest::newRow("unknown key") << head + "grenze = 5\n" << 2 << "grenze";
+        QTest::newRow("band first") << QByteArray("band = - | #000000 | x\n") << 1 << "vor der ersten";
+        QTest::newRow("limit first") << QByteArray("\nlimit = 5\n") << 2 << "vor der ersten";
+        QTest::newRow("bound no number") << head + "band = eins | #000000 | x\n" << 2 << "eins";
+        QTest::newRow("bound zero") << head + "band = 0 | #000000 | x\n" << 2 << "obere Grenze";
+        QTest::newRow("bounds fall") << head + "band = 5 | #000000 | x\nband = 5 | #000000 | y\n"
+                                     << 3 << "nicht größer";
+        QTest::newRow("band after open") << head + "band = - | #000000 | x\nband = 9 | #000000 | y\n" << 3 << "\"-\"";
+        QTest::newRow("last band closed") << head + "band = 5 | #000000 | x\n\nassessment = B\n" << 2 << "letzte Stufe";
+        QTest::newRow("closed at the end") << head + "band = 5 | #000000 | x\n" << 2 << "letzte Stufe";
+        QTest::newRow("no band") << QByteArray("# c\nassessment = A\n") << 2 << "keine Stufe";
+        QTest::newRow("three names") << head + "band = - | #000000 | a | b | c\n" << 2 << "fünf";
+        QTest::newRow("empty name") << QByteArray("assessment = |b|c|d|e\n") << 1 << "leer";
+        QTest::newRow("fields missing") << head + "band = 5 | #000000\n" << 2 << "Farbe";
+        QTest::newRow("limit twice") << head + "limit = 5\nlimit = 6\n" << 3 << "schon";
+        QTest::newRow("limit text") << head + "limit = viel\n" << 2 << "viel";
+        QTest::newRow("same name") << head + "band = - | #000000 | x\nassessment = a\n" << 3 << "gibt es schon";
+        QTest::newRow("not UTF-8") << head + "band = - | #000000 | gr\xfcn\n" << 2 << "UTF-8";
+    }
+    void malformedFileIsRefusedWithItsLine()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, line);
+        QFETCH(QString, why);
+        const auto parsed = ParseAssessments(text, "Bewertungen.txt");
+        const QString* error = std::get_if<QString>(&parsed);
+        QVERIFY(error);
+        QVERIFY2(error->contains(QStringLiteral("Zeile %1:").arg(line)), qPrintable(*error));
+        QVERIFY2(error->contains(why), qPrintable(*error));
+        QVERIFY(error->contains("Bewertungen.txt"));
+    }
+
+    void formatDetails()
+    {
+        // A byte order mark, CR LF, a decimal comma, blanks around the fields, one name for all.
+        const AssessmentCatalogue c =
+            Parsed("\xef\xbb\xbf# c\r\n  Assessment=A \r\nband = 0,5 |#aabbcc| x\r\nband=-|#AABBCC|y\r\n");
+        QCOMPARE(c.assessments.size(), std::size_t(1));
+        QCOMPARE(c.assessments[0].bands[0].upper, 0.5);
+        QCOMPARE(c.assessments[0].bands[0].colour, QColor(0xaa, 0xbb, 0xcc));
+        QCOMPARE(c.assessments[0].bands[1].names[std::size_t(Language::French)], "y");
+        QVERIFY(Parsed("# nothing but a comment\n").assessments.empty());
+    }
+
+    void malformedUserFileGivesTheShippedBands()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(KAVELO_TEST_DATA "/bands_bad_colour.txt", dir.filePath(AssessmentFileName)));
+        QString problem;
+        const AssessmentCatalogue c = LoadAssessments(FileLocations(dir.path()), &problem);
+        QVERIFY2(problem.contains("Zeile 9:") && problem.contains("rot"), qPrintable(problem));
+        QCOMPARE(c.assessments.size(), ShippedAssessments().assessments.size());
+        QCOMPARE(c.assessments[0].key(), "Schlafplatz (Vorsorge)");
+    }
+
+    void choiceIsKept()
+    {
+        QTemporaryDir dir;
+        const FileLocations files(dir.path());
+        AssessmentChoice& choice = AssessmentChoice::instance();
+        QVERIFY(!choice.load(files));
+        QVERIFY(!choice.chosen());
+        QSignalSpy changed(&choice, &AssessmentChoice::changed);
+        QVERIFY(!choice.choose("Sleeping place (precaution)", &files));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
+        choice.reset(ShippedAssessments());
+        QVERIFY(!choice.chosen());
+        QVERIFY(!choice.load(files)); // the next start
+        QVERIFY(choice.chosen());
+        QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
+        // A kept name that the file no longer has chooses none.
+        QFile kept(dir.filePath(AssessmentChoiceFileName));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("Gibt es nicht\r\n");
+        kept.close();
+        QVERIFY(!choice.load(files));
+        QVERIFY(!choice.chosen());
+        QVERIFY(!choice.choose(QString(), &files));
+        QVERIFY(!choice.chosen());
+    }
+};
+
+QTEST_MAIN(TestAssessment)
+#include "tst_assessment.moc"

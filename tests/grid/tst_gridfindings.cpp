@@ -1,0 +1,110 @@
+// The grid window's statistics panel, its value table tinted by the chosen assessment's bands,
+// and its CSV export and report.
+#include "../support/fakehost.h"
+#include "../support/filelines.h"
+
+#include "calibration/factors.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "grid/gridwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+class TestGridFindings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        ActivateDesignTexts();
+        DemoMode = true;
+        MeasurementMode = 2;
+        DecimalCommaFlag = 0;
+        AssessmentChoice::instance().reset(ShippedAssessments());
+        m_host = std::make_unique<FakeHost>();
+        m_host->locations = m_dir.path();
+        m_host->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+        m_window = std::make_unique<GridWindow>(*m_host);
+        m_window->Form_Load();
+        // Point 2 overflowed, point 3 is not measured.
+        const std::array<QString, 9> resultants{u"0,5"_s, u"OVERFL"_s, QString(), u"3,0"_s, u"5,0"_s,
+                                                u"5,1"_s, u"49,0"_s,   u"50,0"_s, u"60,0"_s};
+        for (std::size_t k = 1; k <= 9; ++k) {
+            m_window->lblGes[k]->setText(resultants[k - 1]);
+            for (QLabel* axis : {m_window->lblX[k], m_window->lblY[k], m_window->lblZ[k]})
+                axis->setText(resultants[k - 1].isEmpty() ? QString() : u"1,0"_s);
+        }
+        m_window->tintValueTable();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_host.reset();
+    }
+
+    void tableIsTintedByTheBandOfEachPoint()
+    {
+        GridWindow* w = m_window.get();
+        for (std::size_t k = 1; k <= 9; ++k) // no assessment: white, as ever
+            QVERIFY(w->lblGes[k]->styleSheet().contains(u"#ffffff"_s));
+        QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
+        const Assessment& a = *ChosenAssessment();
+        const std::array<int, 9> bands{0, -1, -1, 1, 1, 2, 2, 2, 3};
+        for (std::size_t k = 1; k <= 9; ++k) {
+            const QString colour =
+                bands[k - 1] < 0 ? u"#ffffff"_s : BandTint(a.bands[std::size_t(bands[k - 1])].colour).name();
+            for (QLabel* label : {w->lblGes[k], w->lblX[k], w->lblY[k], w->lblZ[k]})
+                QVERIFY2(label->styleSheet().contains(colour), qPrintable(label->styleSheet()));
+        }
+    }
+
+    void statisticsPanelCountsPointsPerBand()
+    {
+        GridWindow* w = m_window.get();
+        QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
+        w->findingActions.statistics->trigger();
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->tblWerte->item(0, 1)->text(), u"7"_s); // readings
+        QCOMPARE(panel->tblWerte->item(0, 2)->text(), u"1"_s); // overflow
+        QCOMPARE(panel->tblWerte->item(0, 3)->text(), u"0,50"_s);
+        QCOMPARE(panel->tblWerte->item(0, 7)->text(), u"60,00"_s);
+        QCOMPARE(panel->tblStufen->rowCount(), 5); // four bands and the overflow
+        const QStringList points{u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"1"_s};
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(panel->tblStufen->item(r, 1)->text(), points.at(r));
+        QCOMPARE(panel->tblStufen->item(4, 0)->text(), u"Überlauf"_s);
+    }
+
+    void csvAndReportOfTheTable()
+    {
+        GridWindow* w = m_window.get();
+        m_host->saveFileName = m_dir.filePath(u"raster.csv"_s);
+        QVERIFY(w->exportCsv());
+        const QList<QByteArray> lines = FileLines(m_host->saveFileName);
+        QCOMPARE(lines.size(), 8 + 1 + 9);
+        QCOMPARE(lines.at(8).trimmed(), "point;resultant;x;y;z;overflow"); // a decimal comma: semicolons
+        QCOMPARE(lines.at(10).trimmed(), "2;;1,0;1,0;1,0;1");
+        m_host->saveFileName = m_dir.filePath(u"raster.pdf"_s);
+        QVERIFY(w->saveReport());
+        QFile pdf(m_host->saveFileName);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(m_host->notices, QStringList());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<GridWindow> m_window;
+};
+
+QTEST_MAIN(TestGridFindings)
+#include "tst_gridfindings.moc"

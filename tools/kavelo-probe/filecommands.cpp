@@ -1,0 +1,152 @@
+#include "filecommands.h"
+
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessment.h"
+#include "findings/reportcontent.h"
+#include "grid/gridcsv.h"
+#include "grid/gridfile.h"
+#include "grid/gridreport.h"
+#include "grid/gridstats.h"
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
+#include "recording/recordingcsv.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingreport.h"
+#include "recording/recordingstats.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <variant>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int refuse(const QString& message)
+{
+    std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(message));
+    return 1;
+}
+
+// A saved measurement of either kind.
+using MeasurementFile = std::variant<RecordingData, GridFileContent>;
+
+// Reads a recording or a grid file, told apart by their first line; a file that is neither is
+// refused with the recording's reasons, as the recording window refuses it.
+std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
+{
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
+    if (!bytes)
+        return u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+    if (bytes->startsWith("Messung    \tRastermessung")) {
+        auto grid = ParseGridFile(*bytes, DecimalCommaFlag, path);
+        if (auto* error = std::get_if<QString>(&grid))
+            return *error;
+        return MeasurementFile(std::get<GridFileContent>(std::move(grid)));
+    }
+    auto recording = ParseRecordingFile(*bytes, path);
+    if (auto* error = std::get_if<QString>(&recording))
+        return *error;
+    return MeasurementFile(std::get<RecordingData>(std::move(recording)));
+}
+
+// Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the
+// reason, when that is the input file itself, which is never replaced.
+std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& suffix, QString* why)
+{
+    const QFileInfo input(o.file);
+    const QString out = o.out.isEmpty() ? input.dir().filePath(input.completeBaseName() + suffix) : o.out;
+    if (QFileInfo(out).absoluteFilePath() == input.absoluteFilePath()) {
+        *why = u"%1 is the input file; it is not replaced"_s.arg(QDir::toNativeSeparators(out));
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace
+
+int StatsCommand(const FileCommandOptions& o)
+{
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const StatisticsTable table = std::holds_alternative<RecordingData>(file)
+                                      ? RecordingStatistics(std::get<RecordingData>(file))
+                                      : GridStatistics(std::get<GridFileContent>(file).points);
+    const QByteArray text = StatisticsTsv(table);
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    return 0;
+}
+
+int ExportCommand(const FileCommandOptions& o)
+{
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const CsvFormat format{o.decimalComma};
+    const QByteArray csv = std::holds_alternative<RecordingData>(file)
+                               ? RecordingCsv(std::get<RecordingData>(file), format)
+                               : GridCsv(std::get<GridFileContent>(file), format);
+    if (o.out == u"-"_s) {
+        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+        return 0;
+    }
+    QString why;
+    const auto out = OutputPath(o, u".csv"_s, &why);
+    if (!out)
+        return refuse(why);
+    if (const auto error = ReplaceFile(*out, csv))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
+    return 0;
+}
+
+int ReportCommand(const FileCommandOptions& o)
+{
+    const Language language = LanguageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
+    const Assessment* assessment = nullptr;
+    AssessmentCatalogue catalogue;
+    if (!o.assessment.isEmpty()) {
+        QString problem;
+        catalogue = LoadAssessments(o.files, &problem);
+        if (!problem.isEmpty())
+            std::fprintf(stderr, "kavelo-probe: warning: %s (the shipped assessments apply)\n",
+                         qPrintable(QString(problem).replace(u'\n', u' ')));
+        assessment = catalogue.find(o.assessment);
+        if (!assessment) {
+            QStringList names;
+            for (const Assessment& a : catalogue.assessments)
+                names << u"\"%1\""_s.arg(a.name(language));
+            std::fprintf(stderr, "kavelo-probe: no assessment \"%s\"; there are %s\n", qPrintable(o.assessment),
+                         qPrintable(names.join(u", "_s)));
+            return 2;
+        }
+    }
+    auto read = ReadMeasurementFile(o.file);
+    if (auto* error = std::get_if<QString>(&read))
+        return refuse(*error);
+    // The language's texts; without its file the German ones.
+    LoadLanguageFile(language, o.files);
+    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const QDateTime made = QDateTime::currentDateTime();
+    const ReportDocument doc = std::holds_alternative<RecordingData>(file)
+                                   ? RecordingReport(std::get<RecordingData>(file), o.file, language, assessment, made)
+                                   : GridReport(std::get<GridFileContent>(file), o.file, language, assessment, made);
+    QString why;
+    const auto out = OutputPath(o, u".pdf"_s, &why);
+    if (!out)
+        return refuse(why);
+    if (const auto error = WriteReportPdf(*out, doc))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
+    return 0;
+}
+
+} // namespace kavelo
