@@ -83,12 +83,16 @@ void StartWindow::cmdSprache_Click(int index)
     const auto language = Language(index);
     QString notice;
     if (const auto error = LoadLanguageFile(language, m_files)) {
-        // No window is left without captions: the design texts stand in.
+        // No window is left without captions: the design texts stand in, and Qt's dialogs
+        // speak the same language as they.
         ActivateDesignTexts();
+        UseQtTranslations(Language::German);
         notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s.arg(
             *error);
     } else {
         ActivateLanguage(language);
+        // Without Qt's translations only its own dialogs stay English; the program goes on.
+        UseQtTranslations(language);
     }
     Q_EMIT showMainWindow(notice);
     close();
@@ -97,6 +101,7 @@ void StartWindow::cmdSprache_Click(int index)
 void StartWindow::Label2_Click()
 {
     ActivateDesignTexts();
+    UseQtTranslations(Language::German);
     Q_EMIT showMainWindow(QString());
     close();
 }

@@ -3,8 +3,13 @@
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStringDecoder>
+#include <QTranslator>
+
+#include <memory>
 
 namespace kavelo {
 
@@ -91,6 +96,26 @@ void ActivateLanguage(Language language)
     const Texts& table = LanguageTable(language);
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];
+}
+
+std::optional<QString> UseQtTranslations(Language language)
+{
+    static std::unique_ptr<QTranslator> active;
+    if (active) {
+        QCoreApplication::removeTranslator(active.get());
+        active.reset();
+    }
+    static const char* const codes[LanguageCount] = {"de", "", "fr", "es", "it"};
+    const QString code = QString::fromLatin1(codes[int(language)]);
+    if (code.isEmpty())
+        return std::nullopt;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(u"qtbase_"_s + code, folder))
+        return u"%1/qtbase_%2.qm"_s.arg(folder, code);
+    QCoreApplication::installTranslator(translator.get());
+    active = std::move(translator);
+    return std::nullopt;
 }
 
 const Texts& DesignTexts()

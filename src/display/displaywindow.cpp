@@ -30,9 +30,7 @@ constexpr int PercentHeight = 495;
 
 QFont DigitFont()
 {
-    QFont f(u"Arial"_s, 48);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    return SansFont(48);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)

@@ -2,6 +2,7 @@
 
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "platform/formelements.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -50,10 +51,7 @@ void DeleteInstances()
 
 QFont DialogFont()
 {
-    QFont f(u"MS Sans Serif"_s);
-    f.setPointSizeF(9.75);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    return SansFont(9.75);
 }
 
 // A grey label framed by a rectangle, carrying its caption at the left.

@@ -4,6 +4,7 @@
 #include "common/mainwindowhost.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "platform/formelements.h"
 #include "platform/removablemedia.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
@@ -130,9 +131,7 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     lblWindow->setText(u"Kalibrierfaktoren"_s);
     lblWindow->setAlignment(Qt::AlignCenter);
 
-    QFont courier(u"Courier New"_s);
-    courier.setStyleHint(QFont::Monospace);
-    courier.setPointSize(12);
+    const QFont courier = MonoFont(12);
     const auto headerBox = [&](const char* name, const QRect& place) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));

@@ -6,6 +6,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
+#include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "platform/wrappedcaption.h"
@@ -66,8 +67,7 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setGeometry(TwipsRect(210, 930, 1725, 495));
 
-    QFont valueFont(u"Arial"_s);
-    valueFont.setPointSize(18);
+    const QFont valueFont = SansFont(18);
     const char* const frameNames[4] = {"Frame3", "Frame4", "Frame5", "Frame6"};
     const char* const frameTexts[4] = {"X-Kanal", "Y-Kanal", "Z-Kanal", "Ersatzfeldstärke"};
     const char* const valueNames[4] = {"Picture2", "Picture3", "Picture4", "Picture5"};
