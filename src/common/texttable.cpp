@@ -1,5 +1,6 @@
 #include "common/texttable.h"
 
+#include "common/programtexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
@@ -14,6 +15,13 @@
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The ground layers' messages speak as the rest of the program from the start.
+[[maybe_unused]] const bool GroundTextsHandedDown = (SetGroundTextLookup(&TextOrDesign), true);
+
+} // namespace
 
 QString Text(int index)
 {
@@ -244,6 +252,8 @@ const Texts& DesignTexts()
         };
         Texts t;
         for (const auto& [index, text] : entries)
+            t[std::size_t(index)] = text;
+        for (const auto& [index, text] : ProgramDesignTexts())
             t[std::size_t(index)] = text;
         return t;
     }();

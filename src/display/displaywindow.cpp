@@ -1,6 +1,7 @@
 #include "display/displaywindow.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
@@ -44,6 +45,8 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmDisplay"_s);
     setAutoFillBackground(true);
     QPalette p = palette();

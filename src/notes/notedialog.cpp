@@ -1,5 +1,6 @@
 #include "notes/notedialog.h"
 
+#include "common/fittext.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
@@ -146,6 +147,8 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_kind(kind)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     const bool grid = kind == NoteKind::Grid;
     setObjectName(grid ? u"frmInfoRFMess"_s : u"frmInfoLangzeitMess"_s);
     setModal(true);

@@ -9,12 +9,13 @@
 #include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "platform/wrappedcaption.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
 #include "service/factorboxes.h"
 #include "service/tracepanel.h"
+#include "common/fittext.h"
+#include "common/programtexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -39,7 +40,6 @@ constexpr QSize ButtonSize(Px(855), Px(495));
 // A typed command's reply ends when more characters than this come at once.
 constexpr int TypedReplyChunkLimit = 10;
 
-const QString NoPortText = u"Keine serielle Schnittstelle gefunden."_s;
 
 } // namespace
 
@@ -47,6 +47,8 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmWTest"_s);
     setAutoFillBackground(true);
 
@@ -203,11 +205,11 @@ void DiagnosisPanel::Form_Load()
 
     if (cmbMessTyp->count() == 0) {
         // Nothing to talk to: the panel says so and sends nothing.
-        Label2->setText(NoPortText);
+        Label2->setText(TextOrDesign(NoSerialPortText));
         setBusy(false);
     } else if (openSelectedPort()) {
         // The port actually opened, not a fixed name.
-        Label2->setText(cmbMessTyp->currentText() + u" aktiv"_s);
+        Label2->setText(TextOrDesign(PortActiveShortText).arg(cmbMessTyp->currentText()));
     }
 
     m_offsets = DiagnosisOffsets{};
@@ -232,7 +234,7 @@ bool DiagnosisPanel::openSelectedPort()
     const PortOpenResult result = OpenSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
-        Label2->setText(u"%1 lässt sich nicht öffnen."_s.arg(entry));
+        Label2->setText(TextOrDesign(PortCannotOpenText).arg(entry));
         Label2->setToolTip(result.error);
         if (result.accessDenied)
             m_host.showNotice(result.error);
@@ -248,7 +250,7 @@ void DiagnosisPanel::portLost()
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
         return;
-    Label2->setText(u"Verbindung zu %1 unterbrochen."_s.arg(m_openPort));
+    Label2->setText(TextOrDesign(PortConnectionLostText).arg(m_openPort));
     m_openPort.clear();
 }
 
@@ -362,7 +364,7 @@ void DiagnosisPanel::Command19_Click()
 {
     if (m_busy || cmbMessTyp->count() == 0)
         return;
-    Label2->setText(cmbMessTyp->currentText() + u" ist aktiv"_s);
+    Label2->setText(TextOrDesign(PortIsActiveText).arg(cmbMessTyp->currentText()));
     openSelectedPort();
     m_offsets = DiagnosisOffsets{};
     run({tracedStep(DiagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});
