@@ -129,9 +129,12 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
                 texts << box->itemText(i);
         if (!w->toolTip().isEmpty())
             texts << w->toolTip();
+        // The start window's buttons each name their own language.
+        const bool languageButton = w->objectName().startsWith(u"cmdSprache_"_s);
         for (const QString& t : std::as_const(texts)) {
             f.shown << t;
-            CheckGerman(Name(w), t, german, f);
+            if (!languageButton)
+                CheckGerman(Name(w), t, german, f);
         }
         if (element && !(box && IsPathBox(box)) && !TextFits(w, w->font())) {
             const QString caption = box ? box->currentText() : texts.value(0);
@@ -285,7 +288,7 @@ private Q_SLOTS:
             Picture(&start, picture);
             Inspect(&start, german, f);
         } else {
-            auto main = LoadedMainWindow(m_dir->path(), SerialDeviceMap({}), [] { return QDateTime::currentDateTime(); },
+            auto main = LoadedMainWindow(m_dir->path(), SerialDeviceMap(), [] { return QDateTime::currentDateTime(); },
                                          [](QString* why) {
                                              *why = u"-"_s;
                                              return std::unique_ptr<QPrinter>();
