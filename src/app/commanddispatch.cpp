@@ -45,9 +45,8 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
 {
     connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
-    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
-        reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(ProbeLink::ReplyTimeoutMs / 1000.0));
-    });
+    connect(m_link, &ProbeLink::replyTimedOut, this,
+            [this] { reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(ProbeLink::ReplyTimeoutMs / 1000.0)); });
 }
 
 const MainWindowEnvironment& CommandDispatch::env() const
@@ -106,7 +105,7 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
         return;
     m_probeTroubleReported = true;
     m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(ProbeSilentText).arg(portInUse()), reason,
-                                              TextOrDesign(ProbeSilentHintText).arg(Text(14), Text(17))));
+                                             TextOrDesign(ProbeSilentHintText).arg(Text(14), Text(17))));
 }
 
 void CommandDispatch::reportPortLost(const QString& systemText)
@@ -117,10 +116,9 @@ void CommandDispatch::reportPortLost(const QString& systemText)
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
     // follow only as a detail for whoever looks into it.
-    m_frame.showNotice(
-        u"%1\n\n%2\n\n%3"_s.arg(TextOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
-                                 TextOrDesign(PortLostHintText).arg(Text(12)),
-                                 TextOrDesign(SystemMessageText).arg(systemText)));
+    m_frame.showNotice(u"%1\n\n%2\n\n%3"_s.arg(
+        TextOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
+        TextOrDesign(PortLostHintText).arg(Text(12)), TextOrDesign(SystemMessageText).arg(systemText)));
 }
 
 void CommandDispatch::reportPortRestored()
@@ -135,10 +133,10 @@ void CommandDispatch::reportPortRestored()
     // window's are sent again before its readings count.
     if (measuringWindow() && !m_connectionTest)
         sendMeasureSettings();
-    const QString since =
-        lostAt.isValid() ? TextOrDesign(PortRestoredSpanText)
-                               .arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
-                         : QString();
+    const QString since = lostAt.isValid()
+                              ? TextOrDesign(PortRestoredSpanText)
+                                    .arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
+                              : QString();
     m_frame.showNotice(TextOrDesign(PortRestoredText).arg(portInUse(), since));
 }
 
@@ -241,7 +239,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
         if (mode && !mode->usesRecordingBoxes)
             m_bar->disableRecordingBoxes();
         m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsUnusableText), fault->message(),
-                                                  TextOrDesign(FactorsUnusableHintText)));
+                                                 TextOrDesign(FactorsUnusableHintText)));
         return;
     }
     if (mode) {

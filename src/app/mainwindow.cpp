@@ -386,7 +386,7 @@ void MainWindow::LoadMainWindow()
     // 10. Calibration factors.
     if (const auto error = LoadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
         m_notices << u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotLoadedText), error->message(),
-                                            TextOrDesign(ValuesStayZeroText));
+                                           TextOrDesign(ValuesStayZeroText));
     // 11. The duration list.
     m_bar->cmbMessT->clear();
     m_bar->cmbMessT->addItems(DurationEntries);

@@ -92,7 +92,7 @@ void StartWindow::cmdSprache_Click(int index)
         ActivateDesignTexts();
         UseQtTranslations(Language::German);
         notice = u"%1\n%2\n\n%3"_s.arg(TextOrDesign(LanguageFileUnreadableText), *error,
-                                        TextOrDesign(GermanTextsInsteadText));
+                                       TextOrDesign(GermanTextsInsteadText));
     } else {
         ActivateLanguage(language);
         // Without Qt's translations only its own dialogs stay English; the program goes on.

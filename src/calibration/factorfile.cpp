@@ -108,8 +108,7 @@ std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumb
     if (line.size() <= ShortHeaderLine)
         return std::nullopt;
     if (line.size() < HeaderValueColumn)
-        return Error(path, lineNumber,
-                     TextOrDesign(HeaderLineShortText).arg(line.size()));
+        return Error(path, lineNumber, TextOrDesign(HeaderLineShortText).arg(line.size()));
     text = line.mid(HeaderValueColumn);
     present = true;
     return std::nullopt;
@@ -145,10 +144,7 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
 
     for (int number = 1; number <= FactorFileLineCount; ++number) {
         if (number > lines.size())
-            return Error(path, number,
-                         TextOrDesign(FactorFileEndsText)
-                             .arg(lines.size())
-                             .arg(FactorFileLineCount));
+            return Error(path, number, TextOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
         // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
         const QString line = decoder.decode(lines.at(number - 1));
 
@@ -183,8 +179,7 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
             continue; // title, labels and blank lines are not looked at
 
         if (line.size() <= ValueColumn)
-            return Error(path, number,
-                         TextOrDesign(ValueLineShortText).arg(line.size()));
+            return Error(path, number, TextOrDesign(ValueLineShortText).arg(line.size()));
         *text = SwapToUserSeparator(line.mid(ValueColumn));
 
         const std::optional<double> parsed = ParseFactor(*text);
@@ -303,8 +298,7 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         bytes += encoder.encode(lines.at(i));
         if (encoder.hasError())
-            return Error(path, static_cast<int>(i + 1),
-                         TextOrDesign(UnencodableCharText));
+            return Error(path, static_cast<int>(i + 1), TextOrDesign(UnencodableCharText));
         bytes += "\r\n";
     }
 

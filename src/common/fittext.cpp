@@ -38,8 +38,7 @@ bool Watched(const QObject* object)
 QString PlainText(const QLabel* label)
 {
     const QString text = label->text();
-    if (label->textFormat() == Qt::RichText
-        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
         QTextDocument document;
         document.setHtml(text);
         return document.toPlainText();
@@ -112,8 +111,11 @@ void SetFontQuietly(QWidget* element, const QFont& font)
     if (qobject_cast<QGroupBox*>(element)) {
         for (QObject* child : element->children()) {
             auto* widget = qobject_cast<QWidget*>(child);
-            if (widget && !widget->testAttribute(Qt::WA_SetFont))
-                widget->setFont(widget->font());
+            if (widget && !widget->testAttribute(Qt::WA_SetFont)) {
+                QFont own = widget->font();
+                own.setResolveMask(QFont::AllPropertiesResolved);
+                widget->setFont(own);
+            }
         }
     }
     element->setProperty(FittingProperty, true);
@@ -232,8 +234,10 @@ QRect TextRoom(const QWidget* element)
         option.initFrom(group);
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
         option.text = group->title();
-        const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
-        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect frame =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group);
+        const QRect label =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         return {frame.left() + 8, label.top(), std::max(0, frame.width() - 16), label.height()};
     }
     if (const auto* box = qobject_cast<const QComboBox*>(element)) {

@@ -120,8 +120,8 @@ inline constexpr int NotAPortNameText = 306; // ""%1" ist kein Name einer Schnit
 inline constexpr int NoDeviceKnownText = 307; // "kein Gerät ist als %1 bekannt"
 inline constexpr int BatteryLowText = 325; // "A k k u  l a d e n !"
 
-// The German texts of these entries and of the ground layers' (platform/groundtexts.h), as the
-// program says them without a language file.
+// The German texts of these entries, as the program says them without a language file (those of
+// the ground layers' entries: GroundDesignTexts()).
 const std::vector<std::pair<int, QString>>& ProgramDesignTexts();
 
 } // namespace kavelo

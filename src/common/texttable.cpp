@@ -255,6 +255,8 @@ const Texts& DesignTexts()
             t[std::size_t(index)] = text;
         for (const auto& [index, text] : ProgramDesignTexts())
             t[std::size_t(index)] = text;
+        for (const auto& [index, text] : GroundDesignTexts())
+            t[std::size_t(index)] = text;
         return t;
     }();
     return texts;

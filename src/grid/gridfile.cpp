@@ -1,10 +1,10 @@
 #include "grid/gridfile.h"
 
+#include "common/programtexts.h"
+#include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
-#include "common/programtexts.h"
-#include "common/texttable.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -90,9 +90,7 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
     for (const QByteArray& line : raw.mid(0, GridFileLines))
         lines << QString(decode(line));
     if (lines.size() < GridFileLines)
-        return Incomplete(
-            fileName,
-            TextOrDesign(GridEndsEarlyText).arg(lines.size()).arg(GridFileLines));
+        return Incomplete(fileName, TextOrDesign(GridEndsEarlyText).arg(lines.size()).arg(GridFileLines));
 
     GridFileContent content;
     content.note = {AfterFirstTab(lines[2]), AfterFirstTab(lines[3]), AfterFirstTab(lines[4]), AfterFirstTab(lines[5])};
@@ -103,9 +101,7 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
         const QString& line = lines[lineNumber - 1];
         const qsizetype tabs = line.count(QLatin1Char('\t'));
         if (tabs < 4)
-            return Incomplete(
-                fileName,
-                TextOrDesign(GridTabsText).arg(lineNumber).arg(k + 1).arg(tabs));
+            return Incomplete(fileName, TextOrDesign(GridTabsText).arg(lineNumber).arg(k + 1).arg(tabs));
         // Everything after the fourth tab is the Z text.
         const QStringList fields = line.split(QLatin1Char('\t'));
         GridPointTexts texts{fields[1], fields[2], fields[3], fields.mid(4).join(QLatin1Char('\t'))};

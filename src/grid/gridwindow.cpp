@@ -3,6 +3,7 @@
 #include "calibration/factors.h"
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -15,7 +16,6 @@
 #include "platform/lineshape.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "common/programtexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -451,9 +451,8 @@ void GridWindow::cmdDrawPicture_Click()
 
 void GridWindow::showMissing(const QString& list)
 {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
-                        TextOrDesign(MissingPointsRefusedText) + list, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s, TextOrDesign(MissingPointsRefusedText) + list,
+                                QMessageBox::Ok, this);
     box->setObjectName(u"msgMissingPoints"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

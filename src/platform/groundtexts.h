@@ -2,17 +2,23 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace kavelo {
 
 // The messages of the ground layers (file reasons, printing, picture files) take their words
 // from the program's text table, which lives above them (common/texttable); the table hands
-// its lookup down here before any of them can be shown.
+// its lookup down here as the program starts.
 using TextLookup = QString (*)(int index);
 void SetGroundTextLookup(TextLookup lookup);
 
 // The text table's entry `index`; while no table has handed its lookup down (a tool or test of
-// the ground layers alone), the index in brackets, so a message is never empty.
+// the ground layers alone), its German text.
 QString GroundText(int index);
+
+// The German texts of the entries below, as the program says them without a language file.
+const std::vector<std::pair<int, QString>>& GroundDesignTexts();
 
 // Text table entries of the ground layers' messages.
 inline constexpr int FileLineReasonText = 296; // "%1, Zeile %2: %3"

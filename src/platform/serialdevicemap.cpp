@@ -1,8 +1,8 @@
 #include "platform/serialdevicemap.h"
 
+#include "platform/groundtexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
-#include "platform/groundtexts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "recording/chart.h"
 
-#include "common/sharedstate.h"
 #include "common/programtexts.h"
+#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"

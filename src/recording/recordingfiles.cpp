@@ -1,12 +1,12 @@
 #include "recording/recordingfiles.h"
 
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
-#include "common/programtexts.h"
-#include "common/texttable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -392,15 +392,16 @@ std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
     const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, TextOrDesign(OfRangeText));
     if (const auto* e = std::get_if<QString>(&range))
         return *e;
-    const auto interval = setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, TextOrDesign(OfIntervalText));
+    const auto interval =
+        setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, TextOrDesign(OfIntervalText));
     if (const auto* e = std::get_if<QString>(&interval))
         return *e;
-    const auto duration = setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, TextOrDesign(OfDurationText));
+    const auto duration =
+        setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, TextOrDesign(OfDurationText));
     if (const auto* e = std::get_if<QString>(&duration))
         return *e;
-    const auto averaging =
-        setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging,
-                TextOrDesign(OfAveragingText));
+    const auto averaging = setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging,
+                                   TextOrDesign(OfAveragingText));
     if (const auto* e = std::get_if<QString>(&averaging))
         return *e;
     const auto filter = valueOf(12, "Filter     ");
@@ -455,12 +456,11 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
         // A grid file or another text says what it is in its first line.
         RecordingData probe;
         head.resize(RecordingHeaderLineCount);
-        if (const auto error = ReadHeader(head, probe); error && error->startsWith(TextOrDesign(LineWrongText).arg(1).arg(QString())))
+        if (const auto error = ReadHeader(head, probe);
+            error && error->startsWith(TextOrDesign(LineWrongText).arg(1).arg(QString())))
             return NotARecording(fileName, *error);
         return NotARecording(fileName,
-                             TextOrDesign(RecordingEndsEarlyText)
-                                 .arg(raw.size())
-                                 .arg(RecordingHeaderLineCount));
+                             TextOrDesign(RecordingEndsEarlyText).arg(raw.size()).arg(RecordingHeaderLineCount));
     }
     RecordingData data;
     if (const auto error = ReadHeader(head, data))
@@ -477,9 +477,7 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
         const QString text = FromWindows1252(raw.at(i));
         const auto line = ReadProtocolLine(text);
         if (!line)
-            return NotARecording(fileName, TextOrDesign(NotAValueLineText)
-                                               .arg(number)
-                                               .arg(text.left(80)));
+            return NotARecording(fileName, TextOrDesign(NotAValueLineText).arg(number).arg(text.left(80)));
         data.lines.push_back(*line);
     }
     return data;

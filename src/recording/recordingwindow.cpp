@@ -3,6 +3,7 @@
 #include "calibration/factors.h"
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -16,7 +17,6 @@
 #include "probe/commands.h"
 #include "probe/demo.h"
 #include "recording/replay.h"
-#include "common/programtexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -446,8 +446,8 @@ void RecordingWindow::OpenProtokoll()
     const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = m_run->protocol().open(path)) {
         m_protocolTroubleTold = true;
-        m_host.showNotice(u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error),
-                                            TextOrDesign(ProtocolUnusableHintText)));
+        m_host.showNotice(
+            u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolUnusableHintText)));
     }
 }
 
@@ -460,8 +460,8 @@ void RecordingWindow::CloseProtokoll()
 bool RecordingWindow::AufzeichnungSpeichern()
 {
     const QString folder = RecordingFolder(m_host.files());
-    const QString target = m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), folder,
-                                                  TextOrDesign(DataFileFilterText));
+    const QString target =
+        m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), folder, TextOrDesign(DataFileFilterText));
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);

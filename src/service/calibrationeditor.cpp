@@ -1,7 +1,9 @@
 #include "service/calibrationeditor.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
@@ -9,8 +11,6 @@
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "service/factorboxes.h"
-#include "common/fittext.h"
-#include "common/programtexts.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -337,8 +337,7 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 {
     FactorBoxTexts texts = boxTexts();
     if (const auto error = LoadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
-        m_host.showNotice(
-            u"%1\n%2\n\n%3"_s.arg(what, error->message(), TextOrDesign(FactorsUnchangedText)));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), TextOrDesign(FactorsUnchangedText)));
         return false;
     }
     setBoxTexts(texts);
@@ -349,9 +348,8 @@ bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
     if (const auto error = SaveFactorFile(m_host.files(), texts, m_host.now().date())) {
-        m_host.showNotice(
-            u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotSavedText), error->message(),
-                                  TextOrDesign(FileAndFactorsUnchangedText)));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotSavedText), error->message(),
+                                                TextOrDesign(FileAndFactorsUnchangedText)));
         if (const auto box = FactorBoxOfLine(error->line)) {
             QLineEdit* edit =
                 box->filter ? txtMessFilterKalF[std::size_t(box->index)] : txtMessBereichsKalF[std::size_t(box->index)];
@@ -391,9 +389,7 @@ void CalibrationEditor::Command4_Click()
         return; // cancelled: the current factor file stays as it is
     // The file is checked as a whole before anything of it is used, so a file that cannot be
     // read completely leaves the boxes, the tables and the current factor file alone.
-    if (!load(
-            path, false,
-            TextOrDesign(MakerValuesNotLoadedKeptText)))
+    if (!load(path, false, TextOrDesign(MakerValuesNotLoadedKeptText)))
         return;
     markSaved();
     save();

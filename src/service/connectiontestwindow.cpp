@@ -2,6 +2,7 @@
 
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -10,7 +11,6 @@
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/tracepanel.h"
-#include "common/programtexts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,7 +34,6 @@ constexpr int TitleHeight = Px(525);
 // Range 1000 V/m with the broadband filter: the probe answers it with its code, and it is a
 // sensible setting to leave the probe in.
 constexpr int TestSettingsCode = 140;
-
 
 // The side-menu command that "Weiter " continues with, by the mode that held before: right
 // after start and from the display it is the display, otherwise the mode that was chosen.

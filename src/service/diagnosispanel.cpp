@@ -1,7 +1,9 @@
 #include "service/diagnosispanel.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -14,8 +16,6 @@
 #include "service/connectiontestwindow.h"
 #include "service/factorboxes.h"
 #include "service/tracepanel.h"
-#include "common/fittext.h"
-#include "common/programtexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -39,7 +39,6 @@ constexpr int TitleHeight = Px(525);
 constexpr QSize ButtonSize(Px(855), Px(495));
 // A typed command's reply ends when more characters than this come at once.
 constexpr int TypedReplyChunkLimit = 10;
-
 
 } // namespace
 

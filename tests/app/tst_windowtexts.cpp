@@ -63,8 +63,8 @@ QList<QRegularExpression> GermanOnly(Language language)
                 longest = part.trimmed();
             part = QRegularExpression::escape(part);
         }
-        const QString pattern = longest.size() >= 12 ? QRegularExpression::escape(longest)
-                                                     : u"^\\s*"_s + parts.join(u".*"_s) + u"\\s*$"_s;
+        const QString pattern =
+            longest.size() >= 12 ? QRegularExpression::escape(longest) : u"^\\s*"_s + parts.join(u".*"_s) + u"\\s*$"_s;
         patterns << QRegularExpression(pattern);
     }
     return patterns;
@@ -138,8 +138,8 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
         }
         if (element && !(box && IsPathBox(box)) && !TextFits(w, w->font())) {
             const QString caption = box ? box->currentText() : texts.value(0);
-            f.cut << u"%1 (%2): \"%3\" in %4 x %5 px at %6 pt"_s.arg(Name(w), QString::fromLatin1(w->metaObject()->className()),
-                                                                  caption)
+            f.cut << u"%1 (%2): \"%3\" in %4 x %5 px at %6 pt"_s
+                         .arg(Name(w), QString::fromLatin1(w->metaObject()->className()), caption)
                          .arg(TextRoom(w).width())
                          .arg(TextRoom(w).height())
                          .arg(w->font().pointSizeF());
@@ -212,8 +212,7 @@ private Q_SLOTS:
         UseProgramFont();
         m_dir = ProgramDir();
         for (int l = 0; l < LanguageCount; ++l)
-            QVERIFY2(!LoadLanguageFile(Language(l), FileLocations(m_dir->path())),
-                     LanguageNames[l]);
+            QVERIFY2(!LoadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageNames[l]);
     }
 
     void cleanup()
@@ -230,9 +229,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         // Captions that must be shown whole in that language (besides everything fitting).
         QTest::addColumn<QStringList>("expected");
-        const QStringList windows{u"start"_s,       u"main"_s,          u"connectiontest"_s, u"display"_s,
-                                  u"recording"_s,   u"grid"_s,          u"calibration"_s,    u"diagnosis"_s,
-                                  u"recordingnote"_s, u"gridnote"_s,    u"savequestion"_s,   u"openrefused"_s,
+        const QStringList windows{u"start"_s,         u"main"_s,      u"connectiontest"_s, u"display"_s,
+                                  u"recording"_s,     u"grid"_s,      u"calibration"_s,    u"diagnosis"_s,
+                                  u"recordingnote"_s, u"gridnote"_s,  u"savequestion"_s,   u"openrefused"_s,
                                   u"leavequestion"_s, u"filedialog"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
@@ -288,11 +287,12 @@ private Q_SLOTS:
             Picture(&start, picture);
             Inspect(&start, german, f);
         } else {
-            auto main = LoadedMainWindow(m_dir->path(), SerialDeviceMap(), [] { return QDateTime::currentDateTime(); },
-                                         [](QString* why) {
-                                             *why = u"-"_s;
-                                             return std::unique_ptr<QPrinter>();
-                                         });
+            auto main = LoadedMainWindow(
+                m_dir->path(), SerialDeviceMap(), [] { return QDateTime::currentDateTime(); },
+                [](QString* why) {
+                    *why = u"-"_s;
+                    return std::unique_ptr<QPrinter>();
+                });
             main->resize(1024, 768);
             QWidget* shown = main.get();
             bool modalSeen = true;

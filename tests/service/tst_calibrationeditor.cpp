@@ -303,7 +303,8 @@ private Q_SLOTS:
                                                 << "truncated.KFA, Zeile 21";
         QTest::newRow("not a number") << Fixtures + "/notanumber.KFA"
                                       << "notanumber.KFA, Zeile";
-        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: kann nicht geöffnet werden";
+        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa")
+                                 << "gone.kfa: kann nicht geöffnet werden";
     }
     void disketteLoadThatFailsChangesNothing()
     {
