@@ -37,7 +37,7 @@ bool Watched(const QObject* object)
 
 QString PlainText(const QLabel* label)
 {
-    const QString text = label->text();
+    QString text = label->text();
     if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
         QTextDocument document;
         document.setHtml(text);
