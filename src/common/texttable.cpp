@@ -92,7 +92,7 @@ std::optional<QString> LoadLanguageFile(Language language, const FileLocations& 
         return u"%1: %2"_s.arg(path, why);
     QStringDecoder decode("windows-1252");
     if (!decode.isValid())
-        return u"%1: Windows-1252 is not available"_s.arg(path);
+        return u"%1: %2"_s.arg(path, TextOrDesign(CannotDecodeText));
     Texts table;
     ReadLanguageText(decode(*bytes), table);
     LanguageTable(language) = table;
