@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev qt6-qpa-plugins clang-format clang-tidy
           dpkg-dev file
           poppler-utils
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          fonts-liberation2 qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,6 +5,7 @@
 
 #include "calibration/factors.h"
 #include "common/measuringwindow.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/settingsfile.h"
 #include "common/sharedstate.h"
@@ -44,9 +45,8 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
 {
     connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
-    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
-        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
-    });
+    connect(m_link, &ProbeLink::replyTimedOut, this,
+            [this] { reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(ProbeLink::ReplyTimeoutMs / 1000.0)); });
 }
 
 const MainWindowEnvironment& CommandDispatch::env() const
@@ -104,9 +104,8 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
     if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
-    m_frame.showNotice(u"Die Sonde antwortet nicht an %1.\n%2\n\n"
-                       "Solange sie nicht antwortet, zeigt die Messung 0 an. Ob die Sonde antwortet, "
-                       "prüfen Sie unter \"%3\" > \"%4\"."_s.arg(portInUse(), reason, Text(14), Text(17)));
+    m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(ProbeSilentText).arg(portInUse()), reason,
+                                             TextOrDesign(ProbeSilentHintText).arg(Text(14), Text(17))));
 }
 
 void CommandDispatch::reportPortLost(const QString& systemText)
@@ -117,11 +116,9 @@ void CommandDispatch::reportPortLost(const QString& systemText)
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
     // follow only as a detail for whoever looks into it.
-    m_frame.showNotice(u"Die Verbindung zur Sonde an %1 ist seit %2 Uhr unterbrochen: Die Sonde oder ihr Adapter "
-                       "wurde entfernt oder ausgeschaltet.\n\nSolange die Sonde nicht verbunden ist, zeigt die "
-                       "Messung 0 an. Sobald die Sonde wieder angeschlossen ist, verbindet sich das Programm von "
-                       "selbst; \"%3\" baut die Verbindung ebenfalls neu auf.\n\n(Meldung des Systems: %4)"_s.arg(
-                           portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s), Text(12), systemText));
+    m_frame.showNotice(u"%1\n\n%2\n\n%3"_s.arg(
+        TextOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
+        TextOrDesign(PortLostHintText).arg(Text(12)), TextOrDesign(SystemMessageText).arg(systemText)));
 }
 
 void CommandDispatch::reportPortRestored()
@@ -136,11 +133,11 @@ void CommandDispatch::reportPortRestored()
     // window's are sent again before its readings count.
     if (measuringWindow() && !m_connectionTest)
         sendMeasureSettings();
-    const QString since =
-        lostAt.isValid() ? u" (unterbrochen von %1 bis %2 Uhr; in dieser Zeit zeigt die "
-                           "Messung 0)"_s.arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
-                         : QString();
-    m_frame.showNotice(u"Die Verbindung zur Sonde an %1 ist wieder hergestellt%2."_s.arg(portInUse(), since));
+    const QString since = lostAt.isValid()
+                              ? TextOrDesign(PortRestoredSpanText)
+                                    .arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
+                              : QString();
+    m_frame.showNotice(TextOrDesign(PortRestoredText).arg(portInUse(), since));
 }
 
 QString CommandDispatch::portInUse() const
@@ -222,7 +219,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_measuring = form;
     window->Form_Load();
-    window->setTitle(mode.title);
+    window->setTitle(Text(mode.titleText));
     window->chosen();
     m_frame.showChild(form);
     if (!DemoMode)
@@ -241,9 +238,8 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
         m_bar->UnlockSettingsBar();
         if (mode && !mode->usesRecordingBoxes)
             m_bar->disableRecordingBoxes();
-        m_frame.showNotice(u"Mit diesen Kalibrierfaktoren kann nicht gemessen werden.\n%1\n\n"
-                           "Wählen Sie einen anderen Messbereich oder Filter, oder korrigieren Sie die "
-                           "Kalibrierfaktoren."_s.arg(fault->message()));
+        m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsUnusableText), fault->message(),
+                                                 TextOrDesign(FactorsUnusableHintText)));
         return;
     }
     if (mode) {
@@ -393,11 +389,11 @@ void CommandDispatch::mnuDrucken_Click()
     QString why;
     const std::unique_ptr<QPrinter> printer = env().printer(&why);
     if (!printer) {
-        m_frame.showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(why));
+        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotPrintText), why));
         return;
     }
     if (const auto error = PrintForm(window, *printer))
-        m_frame.showNotice(u"Das Fenster kann nicht gedruckt werden.\n%1"_s.arg(*error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotPrintText), *error));
 }
 
 QStringList CommandDispatch::PictureFilters()
@@ -430,13 +426,13 @@ void CommandDispatch::mnuBildSpeichern_Click()
     if (suffix != u"png"_s && suffix != u"pdf"_s)
         path += chosen < 2 ? u".png"_s : u".pdf"_s;
     if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
-        m_frame.showNotice(u"Das Fenster kann nicht als Bild gespeichert werden.\n%1"_s.arg(*error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSavePictureText), *error));
 }
 
 void CommandDispatch::mnuSaveSetup_Click()
 {
     if (const auto error = SaveComboBoxes(*m_bar, env().files))
-        m_frame.showNotice(u"Die Grundeinstellungen können nicht gesichert werden.\n%1"_s.arg(*error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSaveSetupText), *error));
 }
 
 void CommandDispatch::Exitus()

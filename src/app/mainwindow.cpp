@@ -3,6 +3,8 @@
 #include "app/artwork.h"
 #include "app/commanddispatch.h"
 #include "app/measuringmodes.h"
+#include "common/fittext.h"
+#include "common/programtexts.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
@@ -74,6 +76,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     : QMainWindow(parent)
     , m_env(std::move(environment))
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"MDIForm1"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
     if (!m_env.endProgram)
@@ -86,7 +90,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
         QStringList warnings;
         m_devices = SerialDeviceMap::system(m_env.files, &warnings);
         for (const QString& warning : warnings)
-            m_notices << u"Die Datei %1 enthält einen Fehler:\n%2"_s.arg(SerialPortsFileName, warning);
+            m_notices << u"%1\n%2"_s.arg(TextOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
     }
 
     m_link = new ProbeLink(this);
@@ -394,8 +398,8 @@ void MainWindow::LoadMainWindow()
     MeasurementMode = 0;
     // 10. Calibration factors.
     if (const auto error = LoadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
-        m_notices << u"Die Kalibrierfaktoren können nicht geladen werden.\n%1\n\n"
-                     "Die Messwerte bleiben 0, bis Kalibrierfaktoren geladen sind."_s.arg(error->message());
+        m_notices << u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotLoadedText), error->message(),
+                                           TextOrDesign(ValuesStayZeroText));
     // 11. The duration list.
     m_bar->cmbMessT->clear();
     m_bar->cmbMessT->addItems(DurationEntries);
@@ -407,7 +411,7 @@ void MainWindow::LoadMainWindow()
     QString settingsError;
     setComboBoxes(*m_bar, m_env.files, &settingsError);
     if (!settingsError.isEmpty())
-        m_notices << u"Die Grundeinstellungen können nicht geladen werden.\n%1"_s.arg(settingsError);
+        m_notices << u"%1\n%2"_s.arg(TextOrDesign(CannotLoadSetupText), settingsError);
     // 13. The connection test is the first child window.
     m_commands->loadConnectionTest();
     // 14. Nothing to print yet (nor to save as a picture).

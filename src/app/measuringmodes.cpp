@@ -15,7 +15,7 @@ const std::array<MeasuringMode, 3>& Modes()
     static const std::array<MeasuringMode, 3> modes{{
         {.menuIndex = 1,
          .measurementMode = 4,
-         .title = QStringLiteral("Display"),
+         .titleText = 9, // "Display"
          .usesRecordingBoxes = false,
          .enabledOnChoice = {},
          .disabledOnStart = {},
@@ -26,7 +26,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new DisplayWindow(host); }},
         {.menuIndex = 3,
          .measurementMode = 3,
-         .title = QStringLiteral("Aufzeichnung"),
+         .titleText = 10, // "Aufzeichnung"
          .usesRecordingBoxes = true,
          .enabledOnChoice = {HostCommand::Save, HostCommand::Replay},
          .disabledOnStart = {HostCommand::Save, HostCommand::Replay},
@@ -37,7 +37,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new RecordingWindow(host); }},
         {.menuIndex = 4,
          .measurementMode = 2,
-         .title = QStringLiteral("Rastermessung 3x3"),
+         .titleText = 11, // "Rastermessung 3x3"
          .usesRecordingBoxes = false,
          .enabledOnChoice = {HostCommand::Save},
          .disabledOnStart = {HostCommand::Replay},

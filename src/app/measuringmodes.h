@@ -17,7 +17,7 @@ class MeasuringWindow;
 struct MeasuringMode {
     int menuIndex = 0; // side-menu image: 1 display, 3 recording, 4 grid
     int measurementMode = 0; // MeasurementMode while it is chosen: 4, 3, 2
-    QString title; // the window's title label after the choice
+    int titleText = 0; // the text table entry of the window's title label after the choice
     // Averaging, interval and duration stay enabled (only the recording reads them).
     bool usesRecordingBoxes = false;
     QList<HostCommand> enabledOnChoice; // after the mode is set, before the port opens

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
+#include "platform/formelements.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ namespace kavelo {
 
 StartWindow* StartProgram(const FileLocations& files)
 {
+    UseProgramFont();
     auto* splash = new StartWindow(files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &StartWindow::showMainWindow, [files](const QString& notice) {

@@ -1,6 +1,8 @@
 #include "app/startwindow.h"
 
 #include "app/artwork.h"
+#include "common/fittext.h"
+#include "common/programtexts.h"
 #include "common/texttable.h"
 #include "platform/clicklabel.h"
 
@@ -20,6 +22,8 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_files(files)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmSplash"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
     QDir::setCurrent(files.dataDir());
@@ -83,12 +87,16 @@ void StartWindow::cmdSprache_Click(int index)
     const auto language = Language(index);
     QString notice;
     if (const auto error = LoadLanguageFile(language, m_files)) {
-        // No window is left without captions: the design texts stand in.
+        // No window is left without captions: the design texts stand in, and Qt's dialogs
+        // speak the same language as they.
         ActivateDesignTexts();
-        notice = u"Die Sprachdatei kann nicht gelesen werden:\n%1\n\nDas Programm verwendet die deutschen Texte."_s.arg(
-            *error);
+        UseQtTranslations(Language::German);
+        notice = u"%1\n%2\n\n%3"_s.arg(TextOrDesign(LanguageFileUnreadableText), *error,
+                                       TextOrDesign(GermanTextsInsteadText));
     } else {
         ActivateLanguage(language);
+        // Without Qt's translations only its own dialogs stay English; the program goes on.
+        UseQtTranslations(language);
     }
     Q_EMIT showMainWindow(notice);
     close();
@@ -97,6 +105,7 @@ void StartWindow::cmdSprache_Click(int index)
 void StartWindow::Label2_Click()
 {
     ActivateDesignTexts();
+    UseQtTranslations(Language::German);
     Q_EMIT showMainWindow(QString());
     close();
 }

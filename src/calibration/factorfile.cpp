@@ -1,7 +1,9 @@
 #include "calibration/factorfile.h"
 
 #include "calibration/factors.h"
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
@@ -36,13 +38,12 @@ const char* const FilterNames[3] = {"f < 30 Hz", "f < 70 Hz", "f > 2 kHz"};
 
 QString RangeBoxName(std::size_t i)
 {
-    return QStringLiteral("range factor %1 %2").arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+    return TextOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
 }
 
 QString FilterBoxName(std::size_t i)
 {
-    return QStringLiteral("filter factor %1 %2")
-        .arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
+    return TextOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
 }
 
 FactorFileError Error(const QString& file, int line, const QString& reason)
@@ -68,8 +69,8 @@ QString NotANumber(const QString& what, const QString& text)
     const std::optional<double> value =
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : ParseUserNumber(text);
     if (value && !std::isnan(*value))
-        return QStringLiteral("%1 \"%2\" is too large for a factor").arg(what, text);
-    return QStringLiteral("%1 \"%2\" is not a number").arg(what, text);
+        return TextOrDesign(TooLargeForFactorText).arg(what, text);
+    return TextOrDesign(NotANumberText).arg(what, text);
 }
 
 QString SwapToUserSeparator(QString text)
@@ -107,8 +108,7 @@ std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumb
     if (line.size() <= ShortHeaderLine)
         return std::nullopt;
     if (line.size() < HeaderValueColumn)
-        return Error(path, lineNumber,
-                     QStringLiteral("the line has %1 characters, too few for its text in column 20").arg(line.size()));
+        return Error(path, lineNumber, TextOrDesign(HeaderLineShortText).arg(line.size()));
     text = line.mid(HeaderValueColumn);
     present = true;
     return std::nullopt;
@@ -125,7 +125,7 @@ QString FactorFileError::message() const
 {
     const QString where = QDir::toNativeSeparators(file);
     if (line > 0)
-        return QStringLiteral("%1, line %2: %3").arg(where).arg(line).arg(reason);
+        return TextOrDesign(FileLineReasonText).arg(where).arg(line).arg(reason);
     return QStringLiteral("%1: %2").arg(where, reason);
 }
 
@@ -139,15 +139,12 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
     const QList<QByteArray> lines = SplitTextLines(*data);
     QStringDecoder decoder(Codec);
     if (!decoder.isValid())
-        return Error(path, 0, QStringLiteral("cannot be decoded: Windows-1252 is not available"));
+        return Error(path, 0, TextOrDesign(CannotDecodeText));
     FactorFileContents read;
 
     for (int number = 1; number <= FactorFileLineCount; ++number) {
         if (number > lines.size())
-            return Error(path, number,
-                         QStringLiteral("the file ends after %1 lines; a factor file has %2")
-                             .arg(lines.size())
-                             .arg(FactorFileLineCount));
+            return Error(path, number, TextOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
         // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
         const QString line = decoder.decode(lines.at(number - 1));
 
@@ -176,14 +173,13 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
         if (number == BatteryFactorLine) {
             text = &read.texts.battery;
             value = &read.batteryFactor;
-            what = QStringLiteral("battery factor");
+            what = TextOrDesign(BatteryFactorNameText);
         }
         if (text == nullptr)
             continue; // title, labels and blank lines are not looked at
 
         if (line.size() <= ValueColumn)
-            return Error(path, number,
-                         QStringLiteral("the line has %1 characters; its value starts in column 28").arg(line.size()));
+            return Error(path, number, TextOrDesign(ValueLineShortText).arg(line.size()));
         *text = SwapToUserSeparator(line.mid(ValueColumn));
 
         const std::optional<double> parsed = ParseFactor(*text);
@@ -260,12 +256,12 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
         filter[i] = static_cast<float>(*f);
     }
     if (!ParseFactor(boxes.battery))
-        return Error(path, BatteryFactorLine, NotANumber(QStringLiteral("battery factor"), boxes.battery));
+        return Error(path, BatteryFactorLine, NotANumber(TextOrDesign(BatteryFactorNameText), boxes.battery));
     const QString serial = boxes.serial.trimmed();
     if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
-        return Error(path, SerialLine, QStringLiteral("the serial number holds a line break"));
+        return Error(path, SerialLine, TextOrDesign(SerialLineBreakText));
     if (!today.isValid())
-        return Error(path, DateLine, QStringLiteral("no valid date to write"));
+        return Error(path, DateLine, TextOrDesign(NoValidDateText));
 
     const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? CommaToPoint(text) : text; };
     // Box index i of an axis block: range lines first, then filter lines.
@@ -297,18 +293,17 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
 
     QStringEncoder encoder(Codec);
     if (!encoder.isValid())
-        return Error(path, 0, QStringLiteral("cannot be encoded: Windows-1252 is not available"));
+        return Error(path, 0, TextOrDesign(CannotEncodeText));
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         bytes += encoder.encode(lines.at(i));
         if (encoder.hasError())
-            return Error(path, static_cast<int>(i + 1),
-                         QStringLiteral("holds a character that Windows-1252 cannot store"));
+            return Error(path, static_cast<int>(i + 1), TextOrDesign(UnencodableCharText));
         bytes += "\r\n";
     }
 
     if (const auto why = ReplaceFile(path, bytes))
-        return Error(path, 0, QStringLiteral("cannot be written (%1)").arg(*why));
+        return Error(path, 0, TextOrDesign(CannotBeWrittenText).arg(*why));
 
     RangeFactorTable = range;
     FilterFactorTable = filter;

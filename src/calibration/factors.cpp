@@ -1,6 +1,8 @@
 #include "calibration/factors.h"
 
 #include "calibration/factorfile.h"
+#include "common/programtexts.h"
+#include "common/texttable.h"
 
 #include <cfloat>
 #include <cmath>
@@ -10,12 +12,11 @@ namespace kavelo {
 QString AxisFactorFault::message() const
 {
     static const char* const axes[] = {"X", "Y", "Z"};
-    const QString where = filterLine > 0 ? QStringLiteral("lines %1 and %2").arg(rangeLine).arg(filterLine)
-                                         : QStringLiteral("line %1").arg(rangeLine);
-    return QStringLiteral("the %1 factor of %2, %3, is too large: %4")
+    const QString where = filterLine > 0 ? TextOrDesign(FactorLinesText).arg(rangeLine).arg(filterLine)
+                                         : TextOrDesign(FactorLineText).arg(rangeLine);
+    return TextOrDesign(FactorTooLargeText)
         .arg(QLatin1String(axes[axis < 0 || axis > 2 ? 0 : axis]), QLatin1String(CurrentFactorFileName), where,
-             overflow ? QStringLiteral("the product of range and filter factor exceeds the number range")
-                      : QStringLiteral("the largest reading does not convert to a finite field strength"));
+             overflow ? TextOrDesign(ProductOverflowText) : TextOrDesign(NoFiniteFieldText));
 }
 
 std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterIndex, double largestInput)

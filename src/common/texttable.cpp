@@ -1,14 +1,27 @@
 #include "common/texttable.h"
 
+#include "common/programtexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QStringDecoder>
+#include <QTranslator>
+
+#include <memory>
 
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The ground layers' messages speak as the rest of the program from the start.
+[[maybe_unused]] const bool GroundTextsHandedDown = (SetGroundTextLookup(&TextOrDesign), true);
+
+} // namespace
 
 QString Text(int index)
 {
@@ -79,7 +92,7 @@ std::optional<QString> LoadLanguageFile(Language language, const FileLocations& 
         return u"%1: %2"_s.arg(path, why);
     QStringDecoder decode("windows-1252");
     if (!decode.isValid())
-        return u"%1: Windows-1252 is not available"_s.arg(path);
+        return u"%1: %2"_s.arg(path, TextOrDesign(CannotDecodeText));
     Texts table;
     ReadLanguageText(decode(*bytes), table);
     LanguageTable(language) = table;
@@ -92,6 +105,26 @@ void ActivateLanguage(Language language)
     ActiveLanguage = language;
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];
+}
+
+std::optional<QString> UseQtTranslations(Language language)
+{
+    static std::unique_ptr<QTranslator> active;
+    if (active) {
+        QCoreApplication::removeTranslator(active.get());
+        active.reset();
+    }
+    static const char* const codes[LanguageCount] = {"de", "", "fr", "es", "it"};
+    const QString code = QString::fromLatin1(codes[int(language)]);
+    if (code.isEmpty())
+        return std::nullopt;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(u"qtbase_"_s + code, folder))
+        return u"%1/qtbase_%2.qm"_s.arg(folder, code);
+    QCoreApplication::installTranslator(translator.get());
+    active = std::move(translator);
+    return std::nullopt;
 }
 
 const Texts& DesignTexts()
@@ -256,6 +289,10 @@ const Texts& DesignTexts()
         };
         Texts t;
         for (const auto& [index, text] : entries)
+            t[std::size_t(index)] = text;
+        for (const auto& [index, text] : ProgramDesignTexts())
+            t[std::size_t(index)] = text;
+        for (const auto& [index, text] : GroundDesignTexts())
             t[std::size_t(index)] = text;
         return t;
     }();

@@ -62,6 +62,12 @@ std::optional<QString> LoadLanguageFile(Language language, const FileLocations& 
 // Copies texts 1 to 999 of the language's table into TextTable.
 void ActivateLanguage(Language language);
 
+// Makes Qt's own texts (the file dialogs, the message boxes' standard buttons) speak the
+// language: Qt's translations of it from Qt's translations folder, in place of those loaded
+// before; English needs none. The reason when they cannot be loaded (Qt's texts then stay
+// English).
+std::optional<QString> UseQtTranslations(Language language);
+
 // The windows' German design texts, which apply when no language file could be activated.
 const Texts& DesignTexts();
 void ActivateDesignTexts();

@@ -1,6 +1,7 @@
 #include "display/displaywindow.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
@@ -34,9 +35,7 @@ constexpr int PercentHeight = 495;
 
 QFont DigitFont()
 {
-    QFont f(u"Arial"_s, 48);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    return SansFont(48);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
@@ -50,6 +49,8 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmDisplay"_s);
     setAutoFillBackground(true);
     QPalette p = palette();

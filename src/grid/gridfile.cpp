@@ -1,5 +1,7 @@
 #include "grid/gridfile.h"
 
+#include "common/programtexts.h"
+#include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
@@ -34,7 +36,7 @@ QString AfterFirstTab(const QString& line)
 
 QString Incomplete(const QString& fileName, const QString& why)
 {
-    return u"Die Datei \"%1\" ist keine vollständige Rastermessung und wurde nicht geladen.\n%2"_s.arg(fileName, why);
+    return u"%1\n%2"_s.arg(TextOrDesign(NotAGridText).arg(fileName), why);
 }
 
 } // namespace
@@ -70,8 +72,7 @@ QByteArray GridFileBytes(const GridFileContent& content)
 std::optional<QString> WriteGridFile(const QString& path, const GridFileContent& content)
 {
     const auto failed = [&path](const QString& why) {
-        return u"Die Rastermessung kann nicht als \"%1\" gespeichert werden.\n%2"_s.arg(QFileInfo(path).filePath(),
-                                                                                        why);
+        return u"%1\n%2"_s.arg(TextOrDesign(GridNotSavedText).arg(QFileInfo(path).filePath()), why);
     };
     if (const auto why = ReplaceFile(path, GridFileBytes(content)))
         return failed(*why);
@@ -83,15 +84,13 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
 {
     const QList<QByteArray> raw = SplitTextLines(bytes);
     if (raw.isEmpty())
-        return Incomplete(fileName, u"Die Datei ist leer."_s);
+        return Incomplete(fileName, TextOrDesign(FileEmptyText));
     QStringDecoder decode(Codec);
     QStringList lines;
     for (const QByteArray& line : raw.mid(0, GridFileLines))
         lines << QString(decode(line));
     if (lines.size() < GridFileLines)
-        return Incomplete(
-            fileName,
-            u"Sie endet nach Zeile %1; eine Rastermessung hat %2 Zeilen."_s.arg(lines.size()).arg(GridFileLines));
+        return Incomplete(fileName, TextOrDesign(GridEndsEarlyText).arg(lines.size()).arg(GridFileLines));
 
     GridFileContent content;
     content.note = {AfterFirstTab(lines[2]), AfterFirstTab(lines[3]), AfterFirstTab(lines[4]), AfterFirstTab(lines[5])};
@@ -102,9 +101,7 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
         const QString& line = lines[lineNumber - 1];
         const qsizetype tabs = line.count(QLatin1Char('\t'));
         if (tabs < 4)
-            return Incomplete(
-                fileName,
-                u"Zeile %1 (Messpunkt %2) hat %3 Tabulatoren statt 4."_s.arg(lineNumber).arg(k + 1).arg(tabs));
+            return Incomplete(fileName, TextOrDesign(GridTabsText).arg(lineNumber).arg(k + 1).arg(tabs));
         // Everything after the fourth tab is the Z text.
         const QStringList fields = line.split(QLatin1Char('\t'));
         GridPointTexts texts{fields[1], fields[2], fields[3], fields.mid(4).join(QLatin1Char('\t'))};
@@ -125,7 +122,7 @@ std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int dec
     QString why;
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
     if (!bytes)
-        return u"Die Datei \"%1\" kann nicht gelesen werden.\n%2"_s.arg(path, why);
+        return u"%1\n%2"_s.arg(TextOrDesign(FileUnreadableText).arg(path), why);
     return ParseGridFile(*bytes, decimalCommaFlag, path);
 }
 

@@ -1,7 +1,9 @@
 #include "grid/gridwindow.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -98,6 +100,8 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmRFMess"_s);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -106,10 +110,10 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     buildElements();
 
     dialogs.saveFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getSaveFileName(owner, title, folder, u"Daten(*.dat)"_s);
+        return QFileDialog::getSaveFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, u"Daten(*.dat)"_s);
+        return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
     };
     dialogs.confirm = [](QWidget* owner, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, u"KAVELO-Error"_s, text, QMessageBox::Ok | QMessageBox::Cancel, owner);
@@ -176,7 +180,7 @@ void GridWindow::buildElements()
     chkMode = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
     chkMode->setFont(SansFont(8, false));
     cmdInfo = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
-    cmdInfo->setToolTip(u"Notiz zur Rastermessung"_s);
+    cmdInfo->setToolTip(TextOrDesign(GridNoteTipText));
     connect(cmdInfo, &QPushButton::clicked, this, &GridWindow::cmdInfo_Click);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -561,9 +565,8 @@ void GridWindow::cmdDrawPicture_Click()
 
 void GridWindow::showMissing(const QString& list)
 {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
-                        u"Bearbeitung unmöglich. Es fehlen noch die Messpunkte :"_s + list, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s, TextOrDesign(MissingPointsRefusedText) + list,
+                                QMessageBox::Ok, this);
     box->setObjectName(u"msgMissingPoints"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -643,14 +646,14 @@ bool GridWindow::AufzeichnungSpeichern()
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = lblGes[k + 1]->text();
     const QString missing = MissingPointList(resultants);
-    if (!missing.isEmpty() && !dialogs.confirm(this, u"Es fehlen noch die Messpunkte :"_s + missing)) {
+    if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
             NoteDialog::instance(NoteKind::Grid).hide();
         return false;
     }
     // The default folder is made on the first save, so the dialog opens there.
     QDir().mkpath(fileFolder());
-    const QString path = dialogs.saveFileName(this, u"Rastermessung speichern"_s, fileFolder());
+    const QString path = dialogs.saveFileName(this, TextOrDesign(SaveGridTitleText), fileFolder());
     if (path.isEmpty())
         return false;
 
@@ -680,7 +683,7 @@ void GridWindow::AufzeichnungLaden()
     cmdDrawPicture->setEnabled(true);
     cmdInfo->setEnabled(true);
 
-    const QString path = dialogs.openFileName(this, u"Rastermessung öffnen"_s, fileFolder());
+    const QString path = dialogs.openFileName(this, TextOrDesign(OpenGridTitleText), fileFolder());
     if (path.isEmpty())
         return;
     // The whole file is read and checked before anything changes.

@@ -1,10 +1,13 @@
 #include "measurement/statustexts.h"
 
+#include "common/texttable.h"
+
 namespace kavelo {
 
 std::optional<QString> StatusText(int code, StatusTextStyle style)
 {
-    static const char* const filters[] = {" < 30 Hz", " < 70 Hz", " > 2 kHz", " Breitband"};
+    // Broadband is named in the chosen language, as in the filter box.
+    static const char* const filters[] = {" < 30 Hz", " < 70 Hz", " > 2 kHz"};
     if (code < 128 || code > 143)
         return std::nullopt;
     const int filter = (code - 128) / 4;
@@ -19,7 +22,7 @@ std::optional<QString> StatusText(int code, StatusTextStyle style)
     default: range = filter == 0 ? QStringLiteral("10 V/m") : QStringLiteral(" 10 V/m"); break;
     }
     const QString separator = style == StatusTextStyle::Display ? QStringLiteral("     ") : QStringLiteral("\n\r");
-    return range + separator + QString::fromLatin1(filters[filter]);
+    return range + separator + (filter < 3 ? QString::fromLatin1(filters[filter]) : u' ' + TextOrDesign(19));
 }
 
 } // namespace kavelo

@@ -1,7 +1,9 @@
 #include "notes/notedialog.h"
 
+#include "common/fittext.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "platform/formelements.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -50,10 +52,7 @@ void DeleteInstances()
 
 QFont DialogFont()
 {
-    QFont f(u"MS Sans Serif"_s);
-    f.setPointSizeF(9.75);
-    f.setStyleHint(QFont::SansSerif);
-    return f;
+    return SansFont(9.75);
 }
 
 // A grey label framed by a rectangle, carrying its caption at the left.
@@ -148,6 +147,8 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_kind(kind)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     const bool grid = kind == NoteKind::Grid;
     setObjectName(grid ? u"frmInfoRFMess"_s : u"frmInfoLangzeitMess"_s);
     setModal(true);

@@ -1,5 +1,7 @@
 #include "output/picturefile.h"
 
+#include "platform/groundtexts.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
@@ -85,24 +87,24 @@ std::optional<QString> SaveFormPicture(QWidget* window, const QString& path, Pic
     if (format == PictureFormat::Pdf) {
         const auto pdf = PdfBytes(window, std::max(1, scale));
         if (!pdf)
-            return u"Das PDF für %1 kann nicht erzeugt werden."_s.arg(shown);
+            return GroundText(PdfNotMadeText).arg(shown);
         bytes = *pdf;
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!RenderFormImage(window, scale).save(&buffer, "PNG"))
-            return u"Das Bild für %1 kann nicht erzeugt werden."_s.arg(shown);
+            return GroundText(PictureNotMadeText).arg(shown);
     }
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        return u"Die Datei %1 kann nicht angelegt werden (%2)."_s.arg(shown, file.errorString());
+        return GroundText(CannotCreateReasonText).arg(shown, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return u"In die Datei %1 kann nicht geschrieben werden (%2)."_s.arg(shown, file.errorString());
+        return GroundText(CannotWriteReasonText).arg(shown, file.errorString());
     }
     if (!file.commit())
-        return u"Die Datei %1 kann nicht fertig geschrieben werden (%2)."_s.arg(shown, file.errorString());
+        return GroundText(CannotFinishReasonText).arg(shown, file.errorString());
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "output/printcopy.h"
 
+#include "platform/groundtexts.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
@@ -27,7 +29,7 @@ std::unique_ptr<QPrinter> DefaultPrinter(QString* why)
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         if (why)
-            *why = QStringLiteral("Es ist kein Standarddrucker eingerichtet.");
+            *why = GroundText(NoDefaultPrinterText);
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -41,14 +43,14 @@ std::optional<QString> PrintForm(QWidget* window, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-        return QStringLiteral("Der Drucker \"%1\" kann nicht drucken.").arg(name);
+        return GroundText(PrinterCannotPrintText).arg(name);
     }
     // Screen size on paper: one window pixel is one pixel of the window's screen.
     const double scale = double(printer.resolution()) / double(window->logicalDpiX());
     painter.scale(scale, scale);
     painter.drawImage(QPoint(0, 0), image);
     if (!painter.end())
-        return QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.");
+        return GroundText(PrintJobUnfinishedText);
     return std::nullopt;
 }
 

@@ -1,16 +1,52 @@
 #include "platform/formelements.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLabel>
 
 namespace kavelo {
 
+namespace {
+
+QString InstalledOr(const QString& family, QFontDatabase::SystemFont fallback)
+{
+    return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
+}
+
+} // namespace
+
+QString ProgramFontFamily()
+{
+    static const QString family = InstalledOr(QStringLiteral("Liberation Sans"), QFontDatabase::GeneralFont);
+    return family;
+}
+
+QString ProgramMonoFamily()
+{
+    static const QString family = InstalledOr(QStringLiteral("Liberation Mono"), QFontDatabase::FixedFont);
+    return family;
+}
+
 QFont SansFont(double points, bool bold)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(ProgramFontFamily());
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setStyleHint(QFont::SansSerif);
     return f;
+}
+
+QFont MonoFont(double points)
+{
+    QFont f(ProgramMonoFamily());
+    f.setPointSizeF(points);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+void UseProgramFont()
+{
+    QApplication::setFont(SansFont(8));
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry)

@@ -9,9 +9,20 @@ class QWidget;
 
 namespace kavelo {
 
-// The windows' text font, "MS Sans Serif" at the given size, falling back to the system's
-// sans-serif font where that is missing.
+// The windows were laid out for MS Sans Serif and Arial. Liberation Sans has Arial's letter
+// widths, so a text takes the room it was given there; where it is not installed the system's
+// own sans-serif font stands in (wider letters, which the fitting of texts then absorbs).
+QString ProgramFontFamily();
+// The same for the fixed-pitch boxes laid out for Courier New: Liberation Mono, or the system's
+// fixed font.
+QString ProgramMonoFamily();
+
+// The windows' text font at the given size, in the program's family.
 QFont SansFont(double points, bool bold = false);
+QFont MonoFont(double points);
+
+// The controls' font (8 pt, as MS Sans Serif was) for every widget of the application.
+void UseProgramFont();
 
 // A label named for tests and tools, at a geometry in pixels.
 QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry);

@@ -1,5 +1,7 @@
 #include "platform/inputfile.h"
 
+#include "platform/groundtexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,7 +26,7 @@ std::optional<QByteArray> Refuse(QString* why, const QString& reason)
 
 QString TooLarge(qint64 maxBytes)
 {
-    return QStringLiteral("is larger than %1 bytes, so it is not a file of this program").arg(maxBytes);
+    return GroundText(FileTooLargeText).arg(maxBytes);
 }
 
 } // namespace
@@ -36,18 +38,18 @@ std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint6
     // between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Refuse(why, QStringLiteral("cannot be opened (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return Refuse(why, GroundText(CannotOpenReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st { };
     if (::fstat(fd, &st) != 0)
-        return Refuse(why, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return Refuse(why, GroundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISDIR(st.st_mode))
-        return Refuse(why, QStringLiteral("is a folder, not a file"));
+        return Refuse(why, GroundText(IsAFolderText));
     if (!S_ISREG(st.st_mode))
-        return Refuse(why, QStringLiteral("is not a regular file (a pipe or a device), so it is not read"));
+        return Refuse(why, GroundText(NotRegularFileText));
     if (st.st_size > maxBytes)
         return Refuse(why, TooLarge(maxBytes));
     QByteArray data;
@@ -57,7 +59,7 @@ std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint6
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Refuse(why, QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return Refuse(why, GroundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
             break;
         // The size may have grown since fstat.
@@ -69,17 +71,17 @@ std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint6
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return Refuse(why, QStringLiteral("cannot be opened (no such file)"));
+        return Refuse(why, GroundText(NoSuchFileText));
     if (info.isDir())
-        return Refuse(why, QStringLiteral("is a folder, not a file"));
+        return Refuse(why, GroundText(IsAFolderText));
     if (!info.isFile())
-        return Refuse(why, QStringLiteral("is not a regular file (a pipe or a device), so it is not read"));
+        return Refuse(why, GroundText(NotRegularFileText));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refuse(why, QStringLiteral("cannot be opened (%1)").arg(file.errorString()));
+        return Refuse(why, GroundText(CannotOpenReasonText).arg(file.errorString()));
     QByteArray data = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return Refuse(why, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        return Refuse(why, GroundText(CannotReadReasonText).arg(file.errorString()));
     if (data.size() > maxBytes)
         return Refuse(why, TooLarge(maxBytes));
     return data;

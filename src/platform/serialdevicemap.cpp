@@ -1,5 +1,6 @@
 #include "platform/serialdevicemap.h"
 
+#include "platform/groundtexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
@@ -51,12 +52,12 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
         const QString path = gap < 0 ? QString() : line.mid(gap).trimmed();
         QString problem;
         if (!PortNumberOf(name))
-            problem = QStringLiteral("\"%1\" is not a port name of the form COMn").arg(name);
+            problem = GroundText(NotComNameText).arg(name);
         else if (path.isEmpty())
-            problem = QStringLiteral("no device path after %1").arg(name);
+            problem = GroundText(NoDevicePathText).arg(name);
         if (!problem.isEmpty()) {
             if (warnings)
-                warnings->append(QStringLiteral("%1, line %2: %3").arg(fileName).arg(i + 1).arg(problem));
+                warnings->append(GroundText(FileLineReasonText).arg(fileName).arg(i + 1).arg(problem));
             continue;
         }
         const QString port = QStringLiteral("COM%1").arg(*PortNumberOf(name));
@@ -75,7 +76,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
     if (bindings.size() > MaxBindings) {
         for (qsizetype k = MaxBindings; k < bindings.size(); ++k) {
             if (warnings)
-                warnings->append(QStringLiteral("%1, line %2: %3 is left out: the port list takes at most %4 bindings")
+                warnings->append(GroundText(TooManyBindingsText)
                                      .arg(fileName)
                                      .arg(bindingLines.at(k))
                                      .arg(bindings.at(k).portName)

@@ -1,7 +1,9 @@
 #include "probe/commands.h"
 
 #include "calibration/factors.h"
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 
 namespace kavelo {
 
@@ -14,7 +16,7 @@ BatteryReading BatteryReadingOf(int raw)
     b.text = QStringLiteral("Ubat=") + t + QStringLiteral(" V");
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
     b.warning = FormatFixedPoint(volts, 2).toDouble() < 4.5;
-    b.warningCaption = QStringLiteral("A k k u  l a d e n !  U=") + t
+    b.warningCaption = TextOrDesign(BatteryLowText) + QStringLiteral("  U=") + t
                        + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)") : QStringLiteral(" V  (<4.5 V)"));
     return b;
 }

@@ -1,5 +1,6 @@
 #include "probe/portselection.h"
 
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/serialdevicemap.h"
@@ -44,12 +45,12 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
     result.portName = portEntry;
     const auto number = PortNumberOf(portEntry);
     if (!number) {
-        result.error = QStringLiteral("\"%1\" is not a port name").arg(portEntry);
+        result.error = TextOrDesign(NotAPortNameText).arg(portEntry);
         return result;
     }
     const QString path = devices.devicePathOf(*number);
     if (path.isEmpty()) {
-        result.error = QStringLiteral("no device is known as %1").arg(portEntry);
+        result.error = TextOrDesign(NoDeviceKnownText).arg(portEntry);
         return result;
     }
     QString error;

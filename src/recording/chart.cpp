@@ -1,6 +1,8 @@
 #include "recording/chart.h"
 
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"
 
@@ -44,10 +46,10 @@ void SetChartRange(ChartRecord& chart, int rangeValue)
 {
     chart.xDivisions = 12;
     chart.yDivisions = 15;
-    chart.xTitle = ChartXTitle;
+    chart.xTitle = TextOrDesign(ChartTimeAxisText);
     chart.yMin = 0.0f;
     chart.yMax = 1.5f * float(rangeValue);
-    chart.title = ChartTitle;
+    chart.title = TextOrDesign(ChartTitleText);
 }
 
 float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)

@@ -68,9 +68,6 @@ struct ChartColours {
 };
 ChartColours BackgroundColours(int mode);
 
-inline const QString ChartXTitle = QStringLiteral("Zeit [s] =>");
-inline const QString ChartTitle = QStringLiteral("Elektrische Feldstärke in [V/m] über der Zeit in [min]");
-
 // Fills the record for a range value (1000, 100, 10) as Picture1Properties does: 12 and 15
 // divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
 void SetChartRange(ChartRecord& chart, int rangeValue);

@@ -1,7 +1,9 @@
 #include "recording/recordingfiles.h"
 
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
@@ -134,16 +136,15 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     // A pipe would block the open until someone reads it, and a device is no place for a
     // recording: only a regular file (or none yet) is written.
     if (const QFileInfo existing(path); existing.exists() && !existing.isFile())
-        return u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) "
-               "und wird nicht beschrieben."_s.arg(QDir::toNativeSeparators(path));
+        return TextOrDesign(ProtocolNotRegularText).arg(QDir::toNativeSeparators(path));
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     mode |= creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate;
     if (!m_file.open(mode)) {
         const QString shown = QDir::toNativeSeparators(path);
         if (creation == Creation::NewOnly && QFileInfo::exists(path))
-            return u"Die Datei %1 gibt es schon; sie bleibt, wie sie ist."_s.arg(shown);
-        return Reason(u"Die Protokolldatei %1 kann nicht angelegt werden."_s.arg(shown), m_file.errorString());
+            return TextOrDesign(FileExistsText).arg(shown);
+        return Reason(TextOrDesign(ProtocolCannotCreateText).arg(shown), m_file.errorString());
     }
     return std::nullopt;
 }
@@ -155,8 +156,7 @@ bool ProtocolFile::writeHeader(const QByteArray& header, qint64 monotonicMs)
     if (m_file.write(header) != header.size()) {
         if (!m_writeError)
             m_writeError =
-                Reason(u"In die Datei %1 kann nicht geschrieben werden."_s.arg(QDir::toNativeSeparators(path())),
-                       m_file.errorString());
+                Reason(TextOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(path())), m_file.errorString());
         return false;
     }
     sync(monotonicMs);
@@ -172,9 +172,8 @@ bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
     const qint64 written = m_file.write(line);
     if (written != line.size()) {
         if (!m_writeError)
-            m_writeError = Reason(
-                u"In die Protokolldatei %1 kann nicht geschrieben werden."_s.arg(QDir::toNativeSeparators(path())),
-                m_file.errorString());
+            m_writeError = Reason(TextOrDesign(ProtocolCannotWriteText).arg(QDir::toNativeSeparators(path())),
+                                  m_file.errorString());
         return false;
     }
     ++m_lines;
@@ -218,14 +217,12 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
     const QString shownTarget = QDir::toNativeSeparators(target);
     QFile protocol(protocolPath);
     if (!protocol.exists())
-        return u"Es gibt keine Protokolldatei %1: Es wurde noch keine Aufzeichnung mit Protokoll gemacht."_s.arg(
-            QDir::toNativeSeparators(protocolPath));
+        return TextOrDesign(NoProtocolText).arg(QDir::toNativeSeparators(protocolPath));
     // A pipe would block the copy and a device would fill the disk.
     if (!QFileInfo(protocolPath).isFile())
-        return u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) "
-               "und wird nicht kopiert."_s.arg(QDir::toNativeSeparators(protocolPath));
+        return TextOrDesign(ProtocolNotCopiedText).arg(QDir::toNativeSeparators(protocolPath));
     if (!protocol.open(QIODevice::ReadOnly))
-        return Reason(u"Die Protokolldatei %1 kann nicht gelesen werden."_s.arg(QDir::toNativeSeparators(protocolPath)),
+        return Reason(TextOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
                       protocol.errorString());
 
     QSaveFile out(target);
@@ -233,28 +230,27 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
     // Unbuffered, so that a full disk fails a write here and not unnoticed in commit()'s flush
     // (see ReplaceFile, which the other saves use).
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Reason(u"Die Datei %1 kann nicht angelegt werden."_s.arg(shownTarget), out.errorString());
+        return Reason(TextOrDesign(CannotCreateFileText).arg(shownTarget), out.errorString());
     const QByteArray head = RecordingHeaderLines(header);
     if (out.write(head) != head.size()) {
         out.cancelWriting();
-        return Reason(u"In die Datei %1 kann nicht geschrieben werden."_s.arg(shownTarget), out.errorString());
+        return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), out.errorString());
     }
     // The protocol's lines unchanged, block by block.
     while (!protocol.atEnd()) {
         const QByteArray block = protocol.read(1 << 16);
         if (block.isEmpty() && protocol.error() != QFileDevice::NoError) {
             out.cancelWriting();
-            return Reason(
-                u"Die Protokolldatei %1 kann nicht gelesen werden."_s.arg(QDir::toNativeSeparators(protocolPath)),
-                protocol.errorString());
+            return Reason(TextOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
+                          protocol.errorString());
         }
         if (out.write(block) != block.size()) {
             out.cancelWriting();
-            return Reason(u"In die Datei %1 kann nicht geschrieben werden."_s.arg(shownTarget), out.errorString());
+            return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), out.errorString());
         }
     }
     if (!out.commit())
-        return Reason(u"Die Datei %1 kann nicht fertig geschrieben werden."_s.arg(shownTarget), out.errorString());
+        return Reason(TextOrDesign(CannotFinishFileText).arg(shownTarget), out.errorString());
     return std::nullopt;
 }
 
@@ -272,8 +268,7 @@ const QString ColumnHeading = u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s;
 
 QString NotARecording(const QString& fileName, const QString& why)
 {
-    return u"Die Datei \"%1\" ist keine vollständige Aufzeichnung und wurde nicht geöffnet.\n%2"_s.arg(
-        QDir::toNativeSeparators(fileName), why);
+    return u"%1\n%2"_s.arg(TextOrDesign(NotARecordingText).arg(QDir::toNativeSeparators(fileName)), why);
 }
 
 // The index of `text` among the box entries, compared without their blanks.
@@ -350,7 +345,7 @@ std::optional<std::pair<float, int>> ProtocolValue(QStringView text)
 // Lines 1 to 14, checked and taken into `data`; the message's second part when one is wrong.
 std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
 {
-    const auto wrong = [](int line, const QString& why) { return u"Zeile %1: %2"_s.arg(line).arg(why); };
+    const auto wrong = [](int line, const QString& why) { return TextOrDesign(LineWrongText).arg(line).arg(why); };
     const auto valueOf = [&lines](int line, const char* heading) -> std::optional<QString> {
         const QString prefix = QString::fromLatin1(heading) + QLatin1Char('\t');
         const QString& text = lines.at(line - 1);
@@ -359,11 +354,9 @@ std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
         return text.mid(prefix.size());
     };
     if (const auto kind = valueOf(1, "Messung    "); !kind || *kind != u"Aufzeichnung"_s)
-        return wrong(1, kind ? u"Die Datei enthält eine Messung der Art \"%1\", keine Aufzeichnung."_s.arg(*kind)
-                             : u"Das ist nicht der Anfang einer Aufzeichnung (\"Messung\", Tabulator, "
-                               "\"Aufzeichnung\")."_s);
+        return wrong(1, kind ? TextOrDesign(OtherMeasurementKindText).arg(*kind) : TextOrDesign(NotRecordingStartText));
     if (!valueOf(2, "Software V."))
-        return wrong(2, u"Die Zeile \"Software V.\" fehlt."_s);
+        return wrong(2, TextOrDesign(LineMissingText).arg(u"Software V."_s));
     const std::pair<int, const char*> note[] = {
         {3, "Datum      "}, {4, "Ort        "}, {5, "Bearbeiter "}, {6, "Kommentar  "}};
     QString* noteTexts[] = {&data.header.date, &data.header.place, &data.header.operatorName, &data.header.comment};
@@ -371,51 +364,52 @@ std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
         const auto text = valueOf(note[k].first, note[k].second);
         if (!text)
             return wrong(note[k].first,
-                         u"Die Zeile \"%1\" fehlt."_s.arg(QString::fromLatin1(note[k].second).trimmed()));
+                         TextOrDesign(LineMissingText).arg(QString::fromLatin1(note[k].second).trimmed()));
         *noteTexts[k] = *text;
     }
     for (const int line : {7, 13})
         if (lines.at(line - 1) != Rule)
-            return wrong(line, u"Hier steht in einer Aufzeichnung die Trennlinie \"-----------\"."_s);
+            return wrong(line, TextOrDesign(RuleExpectedText));
 
     const auto setting = [&](int line, const char* heading, const QStringList& entries, const QString& suffix,
                              QString* text, const QString& what) -> std::variant<int, QString> {
         const auto value = valueOf(line, heading);
         if (!value)
-            return wrong(line, u"Die Zeile \"%1\" fehlt."_s.arg(QString::fromLatin1(heading).trimmed()));
+            return wrong(line, TextOrDesign(LineMissingText).arg(QString::fromLatin1(heading).trimmed()));
         *text = *value;
         QString entry = *value;
         if (!suffix.isEmpty()) {
             if (!entry.endsWith(suffix))
-                return wrong(line, u"\"%1\" ist keine Angabe %2."_s.arg(*value, what));
+                return wrong(line, TextOrDesign(NotASettingText).arg(*value, what));
             entry.chop(suffix.size());
             *text = entry;
         }
         const auto index = EntryIndex(entries, entry);
         if (!index)
-            return wrong(line, u"\"%1\" ist keine Angabe %2."_s.arg(*value, what));
+            return wrong(line, TextOrDesign(NotASettingText).arg(*value, what));
         return *index;
     };
-    const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, u"des Messbereichs"_s);
+    const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, TextOrDesign(OfRangeText));
     if (const auto* e = std::get_if<QString>(&range))
         return *e;
-    const auto interval = setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, u"des Intervalls"_s);
+    const auto interval =
+        setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, TextOrDesign(OfIntervalText));
     if (const auto* e = std::get_if<QString>(&interval))
         return *e;
-    const auto duration = setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, u"der Dauer"_s);
+    const auto duration =
+        setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, TextOrDesign(OfDurationText));
     if (const auto* e = std::get_if<QString>(&duration))
         return *e;
-    const auto averaging =
-        setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging, u"der Mittelung"_s);
+    const auto averaging = setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging,
+                                   TextOrDesign(OfAveragingText));
     if (const auto* e = std::get_if<QString>(&averaging))
         return *e;
     const auto filter = valueOf(12, "Filter     ");
     if (!filter)
-        return wrong(12, u"Die Zeile \"Filter\" fehlt."_s);
+        return wrong(12, TextOrDesign(LineMissingText).arg(u"Filter"_s));
     data.header.filter = filter->trimmed();
     if (lines.at(13) != ColumnHeading)
-        return wrong(14, u"Hier steht in einer Aufzeichnung die Überschrift der Spalten "
-                         "(Datum, Zeit, Ersatz, X, Y, Z)."_s);
+        return wrong(14, TextOrDesign(ColumnHeadingExpectedText));
 
     data.rangeIndex = std::get<int>(range);
     data.rangeValue = LeadingNumber(RangeEntries.at(data.rangeIndex));
@@ -451,7 +445,7 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
 {
     const QList<QByteArray> raw = SplitTextLines(bytes);
     if (raw.isEmpty())
-        return NotARecording(fileName, u"Die Datei ist leer."_s);
+        return NotARecording(fileName, TextOrDesign(FileEmptyText));
     // Each line is written in one piece with its line end: a last line without one was cut
     // while it was being written.
     const bool endsWhole = bytes.endsWith('\n') || bytes.endsWith('\r');
@@ -462,11 +456,11 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
         // A grid file or another text says what it is in its first line.
         RecordingData probe;
         head.resize(RecordingHeaderLineCount);
-        if (const auto error = ReadHeader(head, probe); error && error->startsWith(u"Zeile 1:"_s))
+        if (const auto error = ReadHeader(head, probe);
+            error && error->startsWith(TextOrDesign(LineWrongText).arg(1).arg(QString())))
             return NotARecording(fileName, *error);
         return NotARecording(fileName,
-                             u"Sie endet nach Zeile %1; eine Aufzeichnung beginnt mit %2 Kopfzeilen."_s.arg(raw.size())
-                                 .arg(RecordingHeaderLineCount));
+                             TextOrDesign(RecordingEndsEarlyText).arg(raw.size()).arg(RecordingHeaderLineCount));
     }
     RecordingData data;
     if (const auto error = ReadHeader(head, data))
@@ -483,9 +477,7 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
         const QString text = FromWindows1252(raw.at(i));
         const auto line = ReadProtocolLine(text);
         if (!line)
-            return NotARecording(fileName, u"Zeile %1 ist keine Messwertzeile (Datum tt.mm.jj, Zeit hh:mm:ss und vier "
-                                           "Werte, durch Tabulatoren getrennt): \"%2\""_s.arg(number)
-                                               .arg(text.left(80)));
+            return NotARecording(fileName, TextOrDesign(NotAValueLineText).arg(number).arg(text.left(80)));
         data.lines.push_back(*line);
     }
     return data;
@@ -496,7 +488,7 @@ std::variant<RecordingData, QString> ReadRecordingFile(const QString& path)
     QString why;
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+        return TextOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
     return ParseRecordingFile(*bytes, path);
 }
 

@@ -1,7 +1,9 @@
 #include "recording/recordingwindow.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -87,6 +89,8 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmAktMess"_s);
     SetBackground(this, QColor(192, 192, 192));
     buildElements();
@@ -111,7 +115,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
         DrawChart(p, Picture1->size(), m_chart, m_colours, StopFlag == 1, averagingCount());
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, u"Daten(*.dat)"_s);
+        return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
     };
     dialogs.askUnsaved = [](QWidget* owner, const QString& text) {
         switch (QMessageBox::question(owner, u"KAVELO 2.2"_s, text,
@@ -217,7 +221,7 @@ void RecordingWindow::buildElements()
     cmdInfo = new QPushButton(this);
     cmdInfo->setObjectName(u"cmdInfo"_s);
     cmdInfo->setGeometry(TwipsRect(11550, 9270, 1515, 435));
-    cmdInfo->setToolTip(u"Notiz zur Aufzeichnung"_s);
+    cmdInfo->setToolTip(TextOrDesign(RecordingNoteTipText));
     cmdInfo->setEnabled(false);
     connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::cmdInfo_Click);
 
@@ -466,9 +470,8 @@ void RecordingWindow::OpenProtokoll()
     const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = m_run->protocol().open(path)) {
         m_protocolTroubleTold = true;
-        m_host.showNotice(u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1\n\n"
-                          "Die Aufzeichnung läuft trotzdem und zeigt ihr Diagramm, kann danach aber nicht "
-                          "gespeichert werden."_s.arg(*error));
+        m_host.showNotice(
+            u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolUnusableHintText)));
     }
 }
 
@@ -481,7 +484,8 @@ void RecordingWindow::CloseProtokoll()
 bool RecordingWindow::AufzeichnungSpeichern()
 {
     const QString folder = RecordingFolder(m_host.files());
-    const QString target = m_host.askSaveFileName(this, u"Aufzeichnung speichern"_s, folder, u"Daten(*.dat)"_s);
+    const QString target =
+        m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), folder, TextOrDesign(DataFileFilterText));
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
@@ -498,7 +502,7 @@ bool RecordingWindow::AufzeichnungSpeichern()
     header.filter = bar->cmbMessFilter->currentText();
     const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = SaveRecording(target, header, protocolPath)) {
-        m_host.showNotice(u"Die Aufzeichnung wurde nicht gespeichert.\n%1"_s.arg(*error));
+        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
         return false;
     }
     m_unsaved = false;
@@ -840,7 +844,7 @@ void RecordingWindow::tellProtocolTrouble()
     if (m_protocolTroubleTold || !error)
         return;
     m_protocolTroubleTold = true;
-    m_host.showNotice(u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s.arg(*error));
+    m_host.showNotice(TextOrDesign(ProtocolIncompleteText).arg(*error));
 }
 
 void RecordingWindow::openMeasurement()
@@ -907,8 +911,8 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
     Picture1Properties();
     if (data.cutLine > 0)
-        m_host.showNotice(u"Die Datei \"%1\" endet mitten in Zeile %2. Gezeigt werden die %3 ganzen Messwertzeilen "
-                          "davor."_s.arg(QDir::toNativeSeparators(path))
+        m_host.showNotice(TextOrDesign(RecordingCutText)
+                              .arg(QDir::toNativeSeparators(path))
                               .arg(data.cutLine)
                               .arg(data.lines.size()));
     return true;

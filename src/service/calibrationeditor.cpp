@@ -1,13 +1,15 @@
 #include "service/calibrationeditor.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "platform/formelements.h"
 #include "platform/removablemedia.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "platform/wrappedcaption.h"
 #include "service/factorboxes.h"
 
 #include <QDir>
@@ -50,11 +52,10 @@ constexpr std::array<int, 3> RangeAxisLabels{9, 11, 13};
 constexpr std::array<int, 3> FilterAxisLabels{28, 27, 26};
 constexpr std::array<int, 3> BroadbandLabels{16, 4, 8};
 
-const QString SaveQuestion = u"Datei AKTUELLE_FAKTOREN.KFA  mit den  neuen Werten ersetzen ?"_s;
-const QString SaveTitle = u"Speichern"_s;
-const QString DisketteTitle = u"KAVELO10 Herstellerwerte laden"_s;
-const QString UnsavedQuestion = u"Die Kalibrierfaktoren wurden geändert, aber noch nicht gespeichert.\n\n"
-                                u"Sollen die neuen Werte in Aktuelle_Faktoren.KFA gespeichert werden?"_s;
+QString UnsavedQuestion()
+{
+    return u"%1\n\n%2"_s.arg(TextOrDesign(FactorsChangedText), TextOrDesign(SaveChangedFactorsText));
+}
 
 // Our own demo notice: an exclamation mark in a warning triangle and a short text.
 QPixmap DemoNoticePicture(const QSize& size)
@@ -87,9 +88,11 @@ QPixmap DemoNoticePicture(const QSize& size)
     text.setBold(false);
     p.setFont(text);
     const qreal left = size.height();
-    p.drawText(QRectF(left, 6, size.width() - left - 8, size.height() - 12), Qt::AlignVCenter | Qt::TextWordWrap,
-               u"Achtung: Die Software rechnet noch mit den Kalibrierfaktoren des Demo-Modus. Damit Ihr "
-               u"Messgerät richtig misst, laden Sie bitte die Herstellerwerte von der mitgelieferten Diskette."_s);
+    const QRectF place(left, 6, size.width() - left - 8, size.height() - 12);
+    const QString notice = TextOrDesign(DemoFactorsNoticeText);
+    const int flags = Qt::AlignVCenter | Qt::TextWordWrap;
+    p.setFont(FittedFont(text, notice, place.toRect(), flags));
+    p.drawText(place, flags, notice);
     return picture;
 }
 
@@ -110,6 +113,8 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmKalibF"_s);
     setAutoFillBackground(true);
 
@@ -130,9 +135,7 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     lblWindow->setText(u"Kalibrierfaktoren"_s);
     lblWindow->setAlignment(Qt::AlignCenter);
 
-    QFont courier(u"Courier New"_s);
-    courier.setStyleHint(QFont::Monospace);
-    courier.setPointSize(12);
+    const QFont courier = MonoFont(12);
     const auto headerBox = [&](const char* name, const QRect& place) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
@@ -277,7 +280,7 @@ void CalibrationEditor::Form_Load()
 
     // The boxes show the tables below either way; a file that cannot be read is told and the
     // tables keep the factors they had.
-    load(QString::fromLatin1(CurrentFactorFileName), true, u"Die Kalibrierfaktoren können nicht geladen werden."_s);
+    load(QString::fromLatin1(CurrentFactorFileName), true, TextOrDesign(FactorsNotLoadedText));
     MeasurementMode = 5;
 
     resize(DesignSize);
@@ -334,8 +337,7 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 {
     FactorBoxTexts texts = boxTexts();
     if (const auto error = LoadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
-        m_host.showNotice(
-            u"%1\n%2\n\nDie angezeigten Kalibrierfaktoren bleiben unverändert."_s.arg(what, error->message()));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), TextOrDesign(FactorsUnchangedText)));
         return false;
     }
     setBoxTexts(texts);
@@ -346,9 +348,8 @@ bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
     if (const auto error = SaveFactorFile(m_host.files(), texts, m_host.now().date())) {
-        m_host.showNotice(
-            u"Die Kalibrierfaktoren können nicht gespeichert werden.\n%1\n\n"
-            u"Die Datei und die verwendeten Kalibrierfaktoren bleiben unverändert."_s.arg(error->message()));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotSavedText), error->message(),
+                                                TextOrDesign(FileAndFactorsUnchangedText)));
         if (const auto box = FactorBoxOfLine(error->line)) {
             QLineEdit* edit =
                 box->filter ? txtMessFilterKalF[std::size_t(box->index)] : txtMessBereichsKalF[std::size_t(box->index)];
@@ -363,34 +364,32 @@ bool CalibrationEditor::save()
 
 void CalibrationEditor::Command1_Click()
 {
-    if (load(QString::fromLatin1(OriginalFactorFileName), true, u"Die Herstellerwerte können nicht geladen werden."_s))
+    if (load(QString::fromLatin1(OriginalFactorFileName), true, TextOrDesign(MakerValuesNotLoadedText)))
         markSaved();
 }
 
 void CalibrationEditor::Command2_Click()
 {
-    if (load(QString::fromLatin1(CurrentFactorFileName), true, u"Die Kalibrierfaktoren können nicht geladen werden."_s))
+    if (load(QString::fromLatin1(CurrentFactorFileName), true, TextOrDesign(FactorsNotLoadedText)))
         markSaved();
 }
 
 void CalibrationEditor::Command3_Click()
 {
-    if (confirmSave(SaveQuestion, SaveTitle))
+    if (confirmSave(TextOrDesign(ReplaceFactorFileText), Text(3)))
         save();
 }
 
 void CalibrationEditor::Command4_Click()
 {
-    const OpenFileRequest request{DisketteTitle, u"*.kfa"_s, u"kfa"_s,
+    const OpenFileRequest request{TextOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
                                   RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath())};
     const QString path = openFileDialog(request);
     if (path.isEmpty())
         return; // cancelled: the current factor file stays as it is
     // The file is checked as a whole before anything of it is used, so a file that cannot be
     // read completely leaves the boxes, the tables and the current factor file alone.
-    if (!load(
-            path, false,
-            u"Die Herstellerwerte können nicht geladen werden; die Datei Aktuelle_Faktoren.KFA bleibt unverändert."_s))
+    if (!load(path, false, TextOrDesign(MakerValuesNotLoadedKeptText)))
         return;
     markSaved();
     save();
@@ -407,7 +406,7 @@ bool CalibrationEditor::QueryUnload()
 {
     if (!hasUnsavedEdits())
         return true;
-    switch (askUnsaved(UnsavedQuestion)) {
+    switch (askUnsaved(UnsavedQuestion())) {
     case LeaveAnswer::Save: return save();
     case LeaveAnswer::Discard: return true;
     case LeaveAnswer::Cancel: break;

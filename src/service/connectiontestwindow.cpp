@@ -1,6 +1,8 @@
 #include "service/connectiontestwindow.h"
 
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -32,13 +34,6 @@ constexpr int TitleHeight = Px(525);
 // Range 1000 V/m with the broadband filter: the probe answers it with its code, and it is a
 // sensible setting to leave the probe in.
 constexpr int TestSettingsCode = 140;
-
-const QString DemoMessage = u"Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!"_s;
-const QString ChoosePortMessage = u"Bitte stellen Sie einen gültigen COM-Port ein!"_s;
-const QString FailureMessage = u"Die Verbindung zur Sonde ist fehlerhaft. Bitte überprüfen Sie "
-                               u"die Anschlüsse und schalten die Sonde ein!"_s;
-const QString SuccessMessage = u"Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!"_s;
-const QString PortActiveSuffix = u" ist aktiv!"_s;
 
 // The side-menu command that "Weiter " continues with, by the mode that held before: right
 // after start and from the display it is the display, otherwise the mode that was chosen.
@@ -85,6 +80,8 @@ ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmWAnschluss"_s);
     setAutoFillBackground(true);
 
@@ -164,17 +161,17 @@ void ConnectionTestWindow::cmdAnschluss_Click()
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
     if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0) {
-        lblMsg->setText(DemoMessage);
-        Label2->setText(ChoosePortMessage);
+        lblMsg->setText(TextOrDesign(DemoModeActiveText));
+        Label2->setText(TextOrDesign(ChoosePortText));
         Q_EMIT testFinished();
         return;
     }
 
     m_trace->clear();
     // Stays until a character from the probe replaces it.
-    lblMsg->setText(FailureMessage);
+    lblMsg->setText(TextOrDesign(ConnectionFaultyText));
     link->close();
-    Label2->setText(bar->cmbMessTyp->currentText() + PortActiveSuffix);
+    Label2->setText(TextOrDesign(PortActiveText).arg(bar->cmbMessTyp->currentText()));
     initPorts();
 
     m_testRunning = true;
@@ -195,7 +192,7 @@ void ConnectionTestWindow::endTest(const QByteArray& received)
 {
     LastReplyValue = float(m_trace->endReply(received));
     if (List1->count() > 0)
-        lblMsg->setText(SuccessMessage);
+        lblMsg->setText(TextOrDesign(ConnectionGoodText));
     m_testRunning = false;
     cmdAnschluss->setEnabled(true);
     Q_EMIT testFinished();

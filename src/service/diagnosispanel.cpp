@@ -1,14 +1,16 @@
 #include "service/diagnosispanel.h"
 
 #include "calibration/factors.h"
+#include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/programtexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
+#include "platform/formelements.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
-#include "platform/wrappedcaption.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
@@ -38,14 +40,14 @@ constexpr QSize ButtonSize(Px(855), Px(495));
 // A typed command's reply ends when more characters than this come at once.
 constexpr int TypedReplyChunkLimit = 10;
 
-const QString NoPortText = u"Keine serielle Schnittstelle gefunden."_s;
-
 } // namespace
 
 DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
 {
+    // Every caption of the window whole, in every language.
+    FitTexts(this);
     setObjectName(u"frmWTest"_s);
     setAutoFillBackground(true);
 
@@ -66,8 +68,7 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setGeometry(TwipsRect(210, 930, 1725, 495));
 
-    QFont valueFont(u"Arial"_s);
-    valueFont.setPointSize(18);
+    const QFont valueFont = SansFont(18);
     const char* const frameNames[4] = {"Frame3", "Frame4", "Frame5", "Frame6"};
     const char* const frameTexts[4] = {"X-Kanal", "Y-Kanal", "Z-Kanal", "Ersatzfeldstärke"};
     const char* const valueNames[4] = {"Picture2", "Picture3", "Picture4", "Picture5"};
@@ -203,11 +204,11 @@ void DiagnosisPanel::Form_Load()
 
     if (cmbMessTyp->count() == 0) {
         // Nothing to talk to: the panel says so and sends nothing.
-        Label2->setText(NoPortText);
+        Label2->setText(TextOrDesign(NoSerialPortText));
         setBusy(false);
     } else if (openSelectedPort()) {
         // The port actually opened, not a fixed name.
-        Label2->setText(cmbMessTyp->currentText() + u" aktiv"_s);
+        Label2->setText(TextOrDesign(PortActiveShortText).arg(cmbMessTyp->currentText()));
     }
 
     m_offsets = DiagnosisOffsets{};
@@ -232,7 +233,7 @@ bool DiagnosisPanel::openSelectedPort()
     const PortOpenResult result = OpenSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
-        Label2->setText(u"%1 lässt sich nicht öffnen."_s.arg(entry));
+        Label2->setText(TextOrDesign(PortCannotOpenText).arg(entry));
         Label2->setToolTip(result.error);
         if (result.accessDenied)
             m_host.showNotice(result.error);
@@ -248,7 +249,7 @@ void DiagnosisPanel::portLost()
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
         return;
-    Label2->setText(u"Verbindung zu %1 unterbrochen."_s.arg(m_openPort));
+    Label2->setText(TextOrDesign(PortConnectionLostText).arg(m_openPort));
     m_openPort.clear();
 }
 
@@ -362,7 +363,7 @@ void DiagnosisPanel::Command19_Click()
 {
     if (m_busy || cmbMessTyp->count() == 0)
         return;
-    Label2->setText(cmbMessTyp->currentText() + u" ist aktiv"_s);
+    Label2->setText(TextOrDesign(PortIsActiveText).arg(cmbMessTyp->currentText()));
     openSelectedPort();
     m_offsets = DiagnosisOffsets{};
     run({tracedStep(DiagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});

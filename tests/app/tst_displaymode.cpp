@@ -551,7 +551,7 @@ private Q_SLOTS:
         w->imgMenu_Click(5);
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, lines 9 and 11"), qPrintable(notices.first()));
+        QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, Zeilen 9 und 11"), qPrintable(notices.first()));
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(!d->running());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again

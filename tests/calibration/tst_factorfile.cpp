@@ -403,7 +403,7 @@ void TestFactorFile::brokenFileChangesNothing()
     QCOMPARE(QFileInfo(editorError->file).fileName(), name);
     QVERIFY(editorError->message().contains(name));
     if (line > 0)
-        QVERIFY(editorError->message().contains(QStringLiteral("line %1:").arg(line)));
+        QVERIFY(editorError->message().contains(QStringLiteral("Zeile %1:").arg(line)));
     QVERIFY(boxes == SentinelBoxes());
     QVERIFY(HasSentinelState());
 

@@ -1,4 +1,5 @@
 #include "calibration/factors.h"
+#include "common/texttable.h"
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@ class TestFactors : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void axisFactors_data();
     void axisFactors();
@@ -20,6 +22,13 @@ private Q_SLOTS:
     void commaToPoint_data();
     void commaToPoint();
 };
+
+void TestFactors::initTestCase()
+{
+    // The reasons as the English program gives them.
+    QVERIFY(!LoadLanguageFile(Language::English, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+    ActivateLanguage(Language::English);
+}
 
 void TestFactors::init()
 {

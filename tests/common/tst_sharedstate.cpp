@@ -182,8 +182,8 @@ private Q_SLOTS:
         QCOMPARE(bindings[1].devicePath, "/dev/pts/5"); // the later line wins
         QCOMPARE(bindings[0].valueName, "COM0");
         QCOMPARE(warnings.size(), 2);
-        QVERIFY(warnings[0].contains("line 5"));
-        QVERIFY(warnings[1].contains("line 6"));
+        QVERIFY(warnings[0].contains("Zeile 5"));
+        QVERIFY(warnings[1].contains("Zeile 6"));
 
         // A lone CR ends a line as LF and CR LF do.
         warnings.clear();
@@ -209,8 +209,8 @@ private Q_SLOTS:
         QCOMPARE(ports.last(), "COM33");
         QCOMPARE(map.entries().size(), 33); // what is not listed cannot be opened either
         QCOMPARE(warnings.size(), 2);
-        QVERIFY2(warnings[0].contains("line 34") && warnings[0].contains("COM34"), qPrintable(warnings[0]));
-        QVERIFY2(warnings[1].contains("line 35") && warnings[1].contains("COM35"), qPrintable(warnings[1]));
+        QVERIFY2(warnings[0].contains("Zeile 34") && warnings[0].contains("COM34"), qPrintable(warnings[0]));
+        QVERIFY2(warnings[1].contains("Zeile 35") && warnings[1].contains("COM35"), qPrintable(warnings[1]));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -147,6 +148,55 @@ private Q_SLOTS:
         QCOMPARE(LanguageTable(Language::German), DesignTexts());
         QCOMPARE(DesignTexts()[38], " Display");
         QCOMPARE(DesignTexts()[32], "Weiter ");
+    }
+
+    // A translation names what its German text names: the same %1, %2 ... (a lost one would
+    // drop a file name or a reason from a message).
+    void shippedFilesKeepTheirPlaceholders()
+    {
+        static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+        const auto placeholders = [](const QString& text) {
+            QStringList found;
+            for (auto it = placeholder.globalMatch(text); it.hasNext();)
+                found << it.next().captured();
+            found.sort();
+            return found;
+        };
+        for (int i = 0; i < LanguageCount; ++i)
+            QVERIFY(!LoadLanguageFile(Language(i), QStringLiteral(KAVELO_DATA_DIR)));
+        const Texts& german = LanguageTable(Language::German);
+        for (int l = 1; l < LanguageCount; ++l) {
+            const Texts& other = LanguageTable(Language(l));
+            for (int i = 0; i < TextCount; ++i)
+                QVERIFY2(placeholders(other[std::size_t(i)]) == placeholders(german[std::size_t(i)]),
+                         qPrintable(QStringLiteral("%1, text %2: \"%3\"")
+                                        .arg(LanguageFileName(Language(l)))
+                                        .arg(i)
+                                        .arg(other[std::size_t(i)])));
+        }
+    }
+
+    // Qt's own texts (file dialogs, message-box buttons) follow the chosen language; English
+    // is Qt's own.
+    void qtTranslations_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << int(Language::German) << "Abbrechen";
+        QTest::newRow("English") << int(Language::English) << "Cancel";
+        QTest::newRow("French") << int(Language::French) << "Annuler";
+        QTest::newRow("Spanish") << int(Language::Spanish) << "Cancelar";
+        QTest::newRow("Italian") << int(Language::Italian) << "Annulla";
+    }
+    void qtTranslations()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, cancel);
+        const auto error = UseQtTranslations(Language(language));
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+        QVERIFY(!UseQtTranslations(Language::English));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     }
 };
 

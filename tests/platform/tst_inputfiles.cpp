@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(!ReadInputFile(f.fileName(), &why, 99));
         QVERIFY(why.contains("99"));
         QVERIFY(!ReadInputFile(dir.filePath("missing"), &why));
-        QVERIFY(why.contains("cannot be opened"));
+        QVERIFY(why.contains("kann nicht geöffnet werden"));
     }
 };
 

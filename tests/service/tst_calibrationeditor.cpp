@@ -300,10 +300,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told"); // part of the notice; empty: no notice
         QTest::newRow("cancelled") << QString() << QString();
         QTest::newRow("cut off after 20 lines") << Fixtures + "/truncated.KFA"
-                                                << "truncated.KFA, line 21";
+                                                << "truncated.KFA, Zeile 21";
         QTest::newRow("not a number") << Fixtures + "/notanumber.KFA"
-                                      << "notanumber.KFA, line";
-        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: cannot be opened";
+                                      << "notanumber.KFA, Zeile";
+        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa")
+                                 << "gone.kfa: kann nicht geöffnet werden";
     }
     void disketteLoadThatFailsChangesNothing()
     {
@@ -346,7 +347,7 @@ private Q_SLOTS:
         QFile::remove(m_dir->filePath(QString::fromLatin1(OriginalFactorFileName)));
         CalibrationEditor* w = loadedWindow();
         QCOMPARE(m_host->notices.size(), 1);
-        QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA: cannot be opened"));
+        QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
         QCOMPARE(w->txtMessBereichsKalF[0]->text(), "2,5");
         QCOMPARE(w->txtSerial->text(), "K-1");
 
@@ -354,8 +355,8 @@ private Q_SLOTS:
         w->Command2_Click();
         w->Command1_Click();
         QCOMPARE(m_host->notices.size(), 3);
-        QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: cannot be opened"));
-        QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: cannot be opened"));
+        QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
+        QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: kann nicht geöffnet werden"));
         QCOMPARE(w->txtMessBereichsKalF[0]->text(), "3");
         QCOMPARE(RangeFactorTable[0], 2.5f);
     }
@@ -368,9 +369,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
         QTest::newRow("empty range box") << false << 4 << ""
-                                         << "range factor Y 100 V/m";
+                                         << "Messbereichsfaktor Y 100 V/m";
         QTest::newRow("a comma alone") << true << 8 << ","
-                                       << "filter factor Z f > 2 kHz";
+                                       << "Filterfaktor Z f > 2 kHz";
     }
     void saveRefusesABoxThatIsNoNumber()
     {

@@ -117,7 +117,7 @@ private Q_SLOTS:
         const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3"});
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA, line 9"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA, Zeile 9"), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QVERIFY(m_sim.commands().isEmpty());
     }
@@ -130,7 +130,7 @@ private Q_SLOTS:
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.first().startsWith("Demo\t"));
         QVERIFY2(lines.contains("COM7\t" + m_sim.devicePath()), qPrintable(r.out));
-        QVERIFY2(r.err.contains("line 2"), qPrintable(r.err)); // the malformed line is pointed out
+        QVERIFY2(r.err.contains("Zeile 2"), qPrintable(r.err)); // the malformed line is pointed out
     }
 
     void measureWithTheProbe()

@@ -78,9 +78,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QStringList{"stats", "/nonexistent/k.dat"} << "kann nicht gelesen werden";
-        QTest::newRow("grid cut short") << QStringList{"stats", fixture("../../grid/data/cut.dat")} << "Zeile";
-        QTest::newRow("not a measurement") << QStringList{"export", fixture("../CMakeLists.txt")} << "Zeile 1";
+        QTest::newRow("missing") << QStringList{"stats", "/nonexistent/k.dat"} << "cannot be read";
+        QTest::newRow("grid cut short") << QStringList{"stats", fixture("../../grid/data/cut.dat")} << "line 15";
+        QTest::newRow("not a measurement") << QStringList{"export", fixture("../CMakeLists.txt")} << "Line 1";
     }
     void refusedFileGivesItsReasonAndExitCode1()
     {

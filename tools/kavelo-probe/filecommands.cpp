@@ -44,7 +44,7 @@ std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
     QString why;
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return u"Die Datei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+        return u"The file \"%1\" cannot be read: %2"_s.arg(QDir::toNativeSeparators(path), why);
     if (bytes->startsWith("Messung    \tRastermessung")) {
         auto grid = ParseGridFile(*bytes, DecimalCommaFlag, path);
         if (auto* error = std::get_if<QString>(&grid))

@@ -1,0 +1,369 @@
+// Every window and dialog a user can reach, in each of the five languages: each caption fits its
+// element, no German text shows in another language unless that language's own file has it, and
+// Qt's own dialogs speak the language. Each window is left as a picture in the build folder
+// (windowtexts/<window>-<language>.png) for a person to look at.
+
+#include "../support/mainwindowtest.h"
+#include "../support/windowtest.h"
+
+#include "app/mainwindow.h"
+#include "app/startwindow.h"
+#include "common/fittext.h"
+#include "common/programtexts.h"
+#include "common/texttable.h"
+#include "grid/gridwindow.h"
+#include "notes/notedialog.h"
+#include "platform/formelements.h"
+#include "service/calibrationeditor.h"
+#include "service/connectiontestwindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const LanguageCaptions[LanguageCount] = {"German", "English", "French", "Spanish", "Italian"};
+
+// Texts of the German file that the given language's file does not have as well: any of them
+// on screen is German where it should not be. Each becomes a pattern: its %1 ... stand for any
+// text, and a longer text is found inside a line, a short one only as the whole line.
+QList<QRegularExpression> GermanOnly(Language language)
+{
+    const Texts& german = LanguageTable(Language::German);
+    const Texts& own = LanguageTable(language);
+    QSet<QString> ownTexts;
+    for (const QString& t : own)
+        ownTexts.insert(t.trimmed());
+    QList<QRegularExpression> patterns;
+    QSet<QString> seen;
+    for (const QString& text : german) {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || ownTexts.contains(t) || seen.contains(t))
+            continue;
+        seen.insert(t);
+        QStringList parts = t.split(QRegularExpression(u"%\\d"_s));
+        QString longest;
+        for (QString& part : parts) {
+            if (part.trimmed().size() > longest.size())
+                longest = part.trimmed();
+            part = QRegularExpression::escape(part);
+        }
+        const QString pattern =
+            longest.size() >= 12 ? QRegularExpression::escape(longest) : u"^\\s*"_s + parts.join(u".*"_s) + u"\\s*$"_s;
+        patterns << QRegularExpression(pattern);
+    }
+    return patterns;
+}
+
+struct Findings {
+    QStringList cut;
+    QStringList german;
+    QStringList shown; // every caption, for the expected texts
+};
+
+QString Name(const QObject* o)
+{
+    return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
+}
+
+// A Qt dialog's own path boxes show folders, not captions.
+bool IsPathBox(const QComboBox* box)
+{
+    return box->objectName() == u"lookInCombo"_s;
+}
+
+void CheckGerman(const QString& where, const QString& text, const QList<QRegularExpression>& german, Findings& f)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        for (const QRegularExpression& pattern : german) {
+            if (pattern.match(line).hasMatch()) {
+                f.german << u"%1: \"%2\" (German \"%3\")"_s.arg(where, line, pattern.pattern());
+                break;
+            }
+        }
+    }
+}
+
+// Looks at every element of `top` that a user sees.
+void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
+{
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(top) && w != top)
+            continue;
+        QStringList texts;
+        if (w->isWindow()) {
+            texts << w->windowTitle();
+            // The title bar: the window's title beside its icon and three buttons.
+            const int room = w->width() - 100;
+            if (QFontMetrics(QApplication::font()).horizontalAdvance(w->windowTitle()) > room)
+                f.cut << u"%1: title \"%2\" wider than %3 px"_s.arg(Name(w), w->windowTitle()).arg(room);
+        }
+        const bool element = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)
+                             || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w);
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text() << QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (box && !IsPathBox(box))
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        if (!w->toolTip().isEmpty())
+            texts << w->toolTip();
+        // The start window's buttons each name their own language.
+        const bool languageButton = w->objectName().startsWith(u"cmdSprache_"_s);
+        for (const QString& t : std::as_const(texts)) {
+            f.shown << t;
+            if (!languageButton)
+                CheckGerman(Name(w), t, german, f);
+        }
+        if (element && !(box && IsPathBox(box)) && !TextFits(w, w->font())) {
+            const QString caption = box ? box->currentText() : texts.value(0);
+            f.cut << u"%1 (%2): \"%3\" in %4 x %5 px at %6 pt"_s
+                         .arg(Name(w), QString::fromLatin1(w->metaObject()->className()), caption)
+                         .arg(TextRoom(w).width())
+                         .arg(TextRoom(w).height())
+                         .arg(w->font().pointSizeF());
+        }
+    }
+    for (QAction* action : top->findChildren<QAction*>()) {
+        for (const QString& t : {action->text(), action->toolTip()}) {
+            f.shown << t;
+            CheckGerman(Name(action), QString(t).remove(QLatin1Char('&')), german, f);
+        }
+    }
+}
+
+// Draws the window (which fits its texts) and keeps the picture.
+void Picture(QWidget* window, const QString& name)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QPixmap first = window->grab();
+    Q_UNUSED(first);
+    QCoreApplication::processEvents();
+    const QString dir = QStringLiteral(KAVELO_SHOTS_DIR);
+    QDir().mkpath(dir);
+    window->grab().save(QDir(dir).filePath(name + u".png"_s));
+}
+
+// Runs `trigger`, which opens a modal dialog and waits for it; the dialog is pictured, looked
+// at and closed as a user would close it.
+void WithModal(const std::function<void()>& trigger, const QString& picture, const QList<QRegularExpression>& german,
+               Findings& f, bool* seen)
+{
+    *seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll.stop();
+        *seen = true;
+        modal->show();
+        Picture(modal, picture);
+        Inspect(modal, german, f);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    poll.start();
+    trigger();
+}
+
+QString WriteBadGridFile(const QString& dir)
+{
+    const QString path = QDir(dir).filePath(u"kaputt.dat"_s);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Messung    \tRastermessung 3x3\r\nSoftware V.\t2.0\r\n");
+    return path;
+}
+
+} // namespace
+
+class TestWindowTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        UseProgramFont();
+        m_dir = ProgramDir();
+        for (int l = 0; l < LanguageCount; ++l)
+            QVERIFY2(!LoadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageCaptions[l]);
+    }
+
+    void cleanup()
+    {
+        NoteDialog::discard(NoteKind::Recording);
+        NoteDialog::discard(NoteKind::Grid);
+        DeleteTopLevelWindows();
+        QCoreApplication::processEvents();
+    }
+
+    void windowInLanguage_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("language");
+        // Captions that must be shown whole in that language (besides everything fitting).
+        QTest::addColumn<QStringList>("expected");
+        const QStringList windows{u"start"_s,         u"main"_s,      u"connectiontest"_s, u"display"_s,
+                                  u"recording"_s,     u"grid"_s,      u"calibration"_s,    u"diagnosis"_s,
+                                  u"recordingnote"_s, u"gridnote"_s,  u"savequestion"_s,   u"openrefused"_s,
+                                  u"leavequestion"_s, u"filedialog"_s};
+        for (const QString& window : windows) {
+            for (int l = 0; l < LanguageCount; ++l) {
+                QStringList expected;
+                if (l == int(Language::English)) {
+                    if (window == u"display"_s)
+                        expected << u"Resultant field strength"_s;
+                    if (window == u"recording"_s)
+                        expected << u"Recording"_s << u"Resultant field strength"_s;
+                    if (window == u"grid"_s)
+                        expected << u"Grid measurement 3x3"_s << u"Measuring points"_s;
+                    if (window == u"filedialog"_s)
+                        expected << u"Cancel"_s << u"Look in:"_s << u"File name:"_s;
+                }
+                if (l == int(Language::German)) {
+                    if (window == u"filedialog"_s)
+                        expected << u"Abbrechen"_s << u"Suchen in:"_s << u"Dateiname:"_s << u"Daten(*.dat)"_s;
+                    if (window == u"leavequestion"_s)
+                        expected << u"Speichern"_s << u"Verwerfen"_s << u"Abbrechen"_s;
+                    if (window == u"gridnote"_s)
+                        expected << u"Kommentar"_s;
+                    if (window == u"grid"_s)
+                        expected << u"fixiert (langsam)"_s;
+                }
+                if (l == int(Language::French) && window == u"filedialog"_s)
+                    expected << u"Annuler"_s;
+                if (l == int(Language::Spanish) && window == u"filedialog"_s)
+                    expected << u"Cancelar"_s;
+                if (l == int(Language::Italian) && window == u"filedialog"_s)
+                    expected << u"Annulla"_s;
+                QTest::addRow("%s-%s", qPrintable(window), LanguageCaptions[l]) << window << l << expected;
+            }
+        }
+    }
+
+    void windowInLanguage()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, language);
+        QFETCH(QStringList, expected);
+        const auto lang = Language(language);
+        FreshProgramState();
+        ActivateLanguage(lang);
+        UseQtTranslations(lang);
+        const QList<QRegularExpression> german =
+            lang == Language::German ? QList<QRegularExpression>{} : GermanOnly(lang);
+        const QString picture = u"%1-%2"_s.arg(window, QString::fromLatin1(LanguageCaptions[language]));
+        Findings f;
+
+        if (window == u"start"_s) {
+            StartWindow start{FileLocations(m_dir->path())};
+            start.show();
+            Picture(&start, picture);
+            Inspect(&start, german, f);
+        } else {
+            auto main = LoadedMainWindow(
+                m_dir->path(), SerialDeviceMap(), [] { return QDateTime::currentDateTime(); },
+                [](QString* why) {
+                    *why = u"-"_s;
+                    return std::unique_ptr<QPrinter>();
+                });
+            main->resize(1024, 768);
+            QWidget* shown = main.get();
+            bool modalSeen = true;
+            if (window == u"connectiontest"_s) {
+                auto* test = main->findChild<ConnectionTestWindow*>();
+                QVERIFY(test);
+                test->cmdAnschluss_Click(); // "Demo" in the port box: the test refuses, and says why
+            } else if (window == u"display"_s) {
+                main->imgMenu_Click(1);
+            } else if (window == u"recording"_s) {
+                main->imgMenu_Click(3);
+            } else if (window == u"grid"_s || window == u"savequestion"_s || window == u"openrefused"_s
+                       || window == u"filedialog"_s) {
+                main->imgMenu_Click(4);
+                auto* grid = main->findChild<GridWindow*>();
+                QVERIFY(grid);
+                if (window == u"savequestion"_s) {
+                    // Saving with no point measured asks first.
+                    grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
+                    WithModal([grid] { grid->AufzeichnungSpeichern(); }, picture, german, f, &modalSeen);
+                } else if (window == u"openrefused"_s) {
+                    const QString bad = WriteBadGridFile(m_dir->path());
+                    grid->dialogs.openFileName = [bad](QWidget*, const QString&, const QString&) { return bad; };
+                    grid->AufzeichnungLaden();
+                    const auto boxes = main->findChildren<QMessageBox*>();
+                    QVERIFY(!boxes.isEmpty());
+                    shown = boxes.last();
+                } else if (window == u"filedialog"_s) {
+                    WithModal([grid] { grid->AufzeichnungLaden(); }, picture, german, f, &modalSeen);
+                }
+            } else if (window == u"calibration"_s || window == u"leavequestion"_s) {
+                main->mnuAnwKalib->trigger();
+                if (window == u"leavequestion"_s) {
+                    auto* editor = main->findChild<CalibrationEditor*>();
+                    QVERIFY(editor);
+                    editor->txtMessBereichsKalF[0]->setFocus();
+                    QTest::keyClicks(editor->txtMessBereichsKalF[0], u"1"_s);
+                    WithModal([&main] { main->imgMenu_Click(1); }, picture, german, f, &modalSeen);
+                }
+            } else if (window == u"diagnosis"_s) {
+                main->mnuTest->trigger();
+            } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
+                NoteDialog& note = NoteDialog::instance(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
+                note.setSaveVisible(true);
+                note.show();
+                shown = &note;
+            }
+            QVERIFY2(modalSeen, "the dialog did not come up");
+            const bool modal = window == u"savequestion"_s || window == u"leavequestion"_s || window == u"filedialog"_s;
+            if (!modal) {
+                Picture(shown, picture);
+                Inspect(shown, german, f);
+                if (shown != main.get())
+                    Inspect(main.get(), german, f);
+            }
+        }
+
+        QVERIFY2(f.cut.isEmpty(), qPrintable(u"cut off:\n"_s + f.cut.join(u'\n')));
+        QVERIFY2(f.german.isEmpty(), qPrintable(u"German in %1:\n"_s.arg(QString::fromLatin1(LanguageCaptions[language]))
+                                                + f.german.join(u'\n')));
+        for (const QString& text : expected) {
+            const bool found = std::any_of(f.shown.cbegin(), f.shown.cend(), [&text](const QString& s) {
+                return s == text || QString(s).remove(QLatin1Char('&')) == text;
+            });
+            QVERIFY2(found, qPrintable(u"\"%1\" is not shown"_s.arg(text)));
+        }
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestWindowTexts)
+#include "tst_windowtexts.moc"
