@@ -188,7 +188,7 @@ void ProbeLink::onReadyRead()
 {
     if (!m_port->isOpen())
         return;
-    const QByteArray chunk = m_port->readAll();
+    const QByteArray chunk = TakeBuffered(*m_port);
     if (chunk.isEmpty())
         return;
     if (!m_inFlight) {
