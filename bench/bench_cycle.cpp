@@ -3,13 +3,17 @@
 // Reports, per cycle and as the median over the runs:
 //  - wall time of the cycle as a ratio to the wire time of its characters (commands with their
 //    carriage returns plus replies, 10 bits each at 2400 baud);
-//  - CPU time of this process (user + system) as a share of the cycle's wall time.
+//  - CPU time of this process (user + system) as a share of the cycle's wall time, and how often
+//    the process woke up (voluntary context switches: one per wait in the event loop) and was
+//    put aside for another (involuntary ones: a busy machine). Each wake-up costs far more CPU
+//    time on a loaded machine, so the share follows the load; compare runs made side by side.
 //
 // Then the wall time of cycles against a silent probe, as a ratio to the 17 reply limits that
 // such a cycle must wait for.
 //
 // Usage: bench_cycle [cycles [silent-cycles]]   (default 20 and 2)
 #include "../tests/support/simprobe.h"
+#include "benchstats.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -20,35 +24,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 
 using namespace kavelo;
-
-namespace {
-
-struct Cpu {
-    double user = 0;
-    double system = 0;
-};
-
-Cpu cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6,
-            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6};
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -91,21 +70,21 @@ int main(int argc, char** argv)
     MeasurementCycle cycle(
         &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares;
-    std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share\n");
+    std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {
         chars = 0;
         chunks = 0;
         bool done = false;
         const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
         QElapsedTimer wall;
-        const Cpu cpu0 = cpuSeconds();
+        const CpuUse cpu0 = CpuUseNow();
         wall.start();
         cycle.tick();
         // Wait in the event loop the way the program does, without polling.
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
-        const Cpu cpu1 = cpuSeconds();
+        const CpuUse cpu1 = CpuUseNow();
         const double userS = cpu1.user - cpu0.user;
         const double sysS = cpu1.system - cpu0.system;
         const double cpuS = userS + sysS;
@@ -113,12 +92,14 @@ int main(int argc, char** argv)
         const double wireS = double(chars) * secondsPerChar;
         wallRatios.push_back(wallS / wireS);
         cpuShares.push_back(cpuS / wallS);
-        std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%\n", i + 1, chars, chunks, wireS * 1e3,
-                    wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS);
+        std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%  %8ld  %9ld\n", i + 1, chars, chunks,
+                    wireS * 1e3, wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS,
+                    cpu1.voluntarySwitches - cpu0.voluntarySwitches,
+                    cpu1.involuntarySwitches - cpu0.involuntarySwitches);
     }
-    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 1%%); "
+    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 0.7%%); "
                 "best: %.4f, %.3f%%\n",
-                cycles, median(wallRatios), 100.0 * median(cpuShares),
+                cycles, Median(wallRatios), 100.0 * Median(cpuShares),
                 *std::min_element(wallRatios.begin(), wallRatios.end()),
                 100.0 * *std::min_element(cpuShares.begin(), cpuShares.end()));
 

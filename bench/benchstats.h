@@ -23,12 +23,28 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The CPU time this process has used so far, user and system, in seconds.
-inline double CpuSeconds()
+// What this process has used so far: CPU time in seconds, and how often it gave up the CPU
+// (waiting for input: voluntary) or had it taken away (involuntary).
+struct CpuUse {
+    double user = 0;
+    double system = 0;
+    long voluntarySwitches = 0;
+    long involuntarySwitches = 0;
+};
+
+inline CpuUse CpuUseNow()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6,
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) / 1e6, u.ru_nvcsw, u.ru_nivcsw};
+}
+
+// The CPU time this process has used so far, user and system, in seconds.
+inline double CpuSeconds()
+{
+    const CpuUse u = CpuUseNow();
+    return u.user + u.system;
 }
 
 // This process's resident memory in MB (0 where /proc cannot tell).

@@ -107,7 +107,7 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             }
         }));
     }
-    m_link->run(this, steps, [this] { complete(); });
+    m_link->run(this, std::move(steps), [this] { complete(); });
 }
 
 void MeasurementCycle::complete()

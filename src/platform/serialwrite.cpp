@@ -39,9 +39,22 @@ bool WriteNow(QSerialPort& port, const QByteArray& data)
 
 namespace kavelo {
 
+QByteArray TakeBuffered(QSerialPort& port)
+{
+    QByteArray data;
+    const qint64 buffered = port.bytesAvailable();
+    if (buffered <= 0)
+        return data;
+    data.resize(buffered);
+    // Emptying the buffer lets QSerialPort resume reading the driver when a full buffer had
+    // stopped it, as readAll() does.
+    data.resize(qMax<qint64>(0, port.read(data.data(), buffered)));
+    return data;
+}
+
 QByteArray TakeWaitingInput(QSerialPort& port)
 {
-    QByteArray data = port.readAll();
+    QByteArray data = TakeBuffered(port);
 #ifdef Q_OS_UNIX
     // QSerialPort keeps its descriptor non-blocking, so this ends with EAGAIN once it is empty.
     const int fd = int(port.handle());

@@ -16,6 +16,12 @@ bool WriteNow(QSerialPort& port, const QByteArray& data);
 
 namespace kavelo {
 
+// Takes what QSerialPort has read from the driver so far, without touching the driver.
+// readAll() reserves a 16 KiB block for every call, even for the probe's one character a
+// wake-up; freed again at the top of the heap, such blocks make the heap grow and shrink
+// every few transactions.
+QByteArray TakeBuffered(QSerialPort& port);
+
 // Takes everything that has reached an open port and not been read yet, in QSerialPort's buffer
 // and in the driver's, without waiting. Where the driver cannot be read directly its input is
 // discarded unseen and only QSerialPort's buffer is returned.

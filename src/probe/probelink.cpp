@@ -128,7 +128,8 @@ void ProbeLink::pump()
         if (m_pendingReply) {
             ProbeReply reply = std::move(*m_pendingReply);
             m_pendingReply.reset();
-            const auto handler = m_job->steps.at(m_job->next).onReply;
+            // Each step answers once: its handler is taken, not copied with what it captured.
+            const auto handler = std::move(m_job->steps[m_job->next].onReply);
             ++m_job->next;
             if (m_job->alive() && handler)
                 handler(reply);
@@ -188,7 +189,7 @@ void ProbeLink::onReadyRead()
 {
     if (!m_port->isOpen())
         return;
-    const QByteArray chunk = m_port->readAll();
+    const QByteArray chunk = TakeBuffered(*m_port);
     if (chunk.isEmpty())
         return;
     if (!m_inFlight) {

@@ -102,6 +102,9 @@ private Q_SLOTS:
                                          << 512;
         QTest::newRow("one character a chunk")
             << QStringList{"chunk 1", "gap 5", "status 143"} << QByteArray("RS") << QByteArray("143?") << 143;
+        // The port keeps 1024 characters; a full buffer stops its reading until it is taken.
+        QTest::newRow("more than the port holds, read to its end")
+            << QStringList{"garbage long"} << QByteArray("MX") << QByteArray(ReplyReader::MaxReplyBytes, '7') << 0;
     }
     void replyForms()
     {
