@@ -1,7 +1,7 @@
 ; KAVELO language file: Spanish
 ; Each text line: a blank, the index right-aligned in three columns, a blank, then the text in double quotes closing the line.
    1 "Archivo"
-   2 "Abrir archivo (sólo medición en cuadrícula)"
+   2 "Abrir archivo"
    3 "Guardar"
    4 "Imprimir"
    5 "Salir"
@@ -20,7 +20,7 @@
   18 "Guardar configuración básica"
   19 "Banda ancha"
   20 "Salir del programa"
-  21 "Abrir archivo (sólo medición en cuadrícula)"
+  21 "Abrir archivo"
   22 "Guardar medición"
   23 "Imprimir"
   24 "Puerto"

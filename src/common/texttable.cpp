@@ -99,7 +99,7 @@ const Texts& DesignTexts()
         // Where one index serves two elements, the first element's design text stands here.
         static const std::pair<int, QString> entries[] = {
             {1, u"Datei"_s},
-            {2, u"Datei öffnen (nur Rastermessung)"_s},
+            {2, u"Datei öffnen"_s},
             {3, u"Speichern"_s},
             {4, u"Drucken"_s},
             {5, u"Beenden"_s},
@@ -118,7 +118,7 @@ const Texts& DesignTexts()
             {18, u"Grundeinstellungen sichern"_s},
             {19, u"Breitband"_s},
             {20, u"Programm beenden"_s},
-            {21, u"Datei öffnen (nur Rastermessung)"_s},
+            {21, u"Datei öffnen"_s},
             {22, u"Messung speichern"_s},
             {23, u"Drucken"_s},
             {24, u"Anschluss"_s},
