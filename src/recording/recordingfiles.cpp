@@ -131,11 +131,14 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     m_syncs = 0;
     m_unsynced = false;
     m_writeError.reset();
+    m_refusal.clear();
     // A pipe would block the open until someone reads it, and a device is no place for a
     // recording: only a regular file (or none yet) is written.
-    if (const QFileInfo existing(path); existing.exists() && !existing.isFile())
+    if (const QFileInfo existing(path); existing.exists() && !existing.isFile()) {
+        m_refusal = u"not a regular file (a folder, a pipe or a device)"_s;
         return u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) "
                "und wird nicht beschrieben."_s.arg(QDir::toNativeSeparators(path));
+    }
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     mode |= creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate;
