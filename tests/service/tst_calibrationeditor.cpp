@@ -118,6 +118,16 @@ private Q_SLOTS:
         QTest::newRow("comma: enter") << 0 << "1,5"
                                       << "\r"
                                       << "\r";
+        // Keys that are no characters keep their task in the box.
+        QTest::newRow("comma: tab") << 0 << "1,5"
+                                    << "\t"
+                                    << "\t";
+        QTest::newRow("comma: delete") << 0 << "1,5"
+                                       << "\x7f"
+                                       << "\x7f";
+        QTest::newRow("point: escape") << 1 << "2"
+                                       << "\x1b"
+                                       << "\x1b";
         QTest::newRow("point: comma becomes point") << 1 << ""
                                                     << ","
                                                     << ".";
@@ -173,6 +183,24 @@ private Q_SLOTS:
         }
         // The serial number box is read-only and has no key filter to pass.
         QVERIFY(w->txtSerial->isReadOnly());
+    }
+
+    // Tab moves on to the next box and Delete deletes, as in every other box of the program.
+    void tabAndDeleteInAFactorBox()
+    {
+        CalibrationEditor* w = loadedWindow();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
+            box->setFocus();
+            QVERIFY(box->hasFocus());
+            box->setText(QStringLiteral("1,5"));
+            box->setCursorPosition(0);
+            QTest::keyClick(box, Qt::Key_Delete);
+            QCOMPARE(box->text(), ",5");
+            QTest::keyClick(box, Qt::Key_Tab);
+            QVERIFY(!box->hasFocus());
+        }
     }
 
     void boxTexts_data()
