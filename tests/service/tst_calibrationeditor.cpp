@@ -320,25 +320,37 @@ private Q_SLOTS:
         QVERIFY(!w->hasUnsavedEdits());
     }
 
-    // A cancelled dialog, or a file that cannot be read completely, changes nothing: not the
-    // current factor file (byte for byte), not the tables, not the boxes.
+    // A cancelled dialog, a file that cannot be read completely, or a good file that cannot
+    // become the current factor file changes nothing: not the current factor file (byte for
+    // byte), not the tables, not the battery factor and serial number, not the boxes.
     void disketteLoadThatFailsChangesNothing_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("told"); // part of the notice; empty: no notice
-        QTest::newRow("cancelled") << QString() << QString();
+        QTest::addColumn<bool>("writable"); // false: the user folder cannot be made
+        QTest::newRow("cancelled") << QString() << QString() << true;
         QTest::newRow("cut off after 20 lines") << Fixtures + "/truncated.KFA"
-                                                << "truncated.KFA, line 21";
+                                                << "truncated.KFA, line 21" << true;
         QTest::newRow("not a number") << Fixtures + "/notanumber.KFA"
-                                      << "notanumber.KFA, line";
-        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: cannot be opened";
+                                      << "notanumber.KFA, line" << true;
+        QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: cannot be opened"
+                                 << true;
+        QTest::newRow("save fails") << Fixtures + "/roundtrip.KFA" << "cannot be written" << false;
     }
     void disketteLoadThatFailsChangesNothing()
     {
         QFETCH(QString, chosen);
         QFETCH(QString, told);
+        QFETCH(bool, writable);
+        if (!writable) {
+            // A user folder below a plain file cannot be made, whoever runs the test.
+            Write(m_dir->filePath("blocker"), "a file, no folder");
+            m_host->locations = FileLocations(m_dir->path(), m_dir->filePath("blocker/user"));
+        }
         const QByteArray before = ReadAll(current());
         CalibrationEditor* w = loadedWindow();
+        const QString serial = CalibrationSerial;
+        const QString date = CalibrationDate;
         const auto range = RangeFactorTable;
         const auto filter = FilterFactorTable;
         const float battery = BatteryFactor;
@@ -350,16 +362,22 @@ private Q_SLOTS:
         QCOMPARE(RangeFactorTable, range);
         QCOMPARE(FilterFactorTable, filter);
         QCOMPARE(BatteryFactor, battery);
+        QCOMPARE(CalibrationSerial, serial);
+        QCOMPARE(CalibrationDate, date);
         QCOMPARE(w->boxTexts().range, boxes.range);
         QCOMPARE(w->boxTexts().filter, boxes.filter);
+        QCOMPARE(w->boxTexts().battery, boxes.battery);
         QCOMPARE(w->txtSerial->text(), boxes.serial);
+        QCOMPARE(w->txtDatum->text(), boxes.date);
         QVERIFY(w->imgMessage->isVisibleTo(w));
+        QVERIFY(!w->hasUnsavedEdits());
         if (told.isEmpty()) {
             QVERIFY(m_host->notices.isEmpty());
         } else {
             QCOMPARE(m_host->notices.size(), 1);
             QVERIFY2(m_host->notices[0].contains(told), qPrintable(m_host->notices[0]));
-            QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA bleibt unverändert"));
+            QVERIFY2(m_host->notices[0].contains("Aktuelle_Faktoren.KFA bleibt unverändert"),
+                     qPrintable(m_host->notices[0]));
         }
     }
 
