@@ -424,7 +424,7 @@ std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
     data.rangeValue = LeadingNumber(RangeEntries.at(data.rangeIndex));
     data.intervalSeconds = LeadingNumber(IntervalEntries.at(std::get<int>(interval)));
     data.durationSeconds = DurationSeconds[std::size_t(std::get<int>(duration))];
-    data.averagingCount = LeadingNumber(AveragingEntries.at(std::get<int>(averaging)));
+    data.averagingCount = AveragingCounts.at(std::size_t(std::get<int>(averaging)));
     return std::nullopt;
 }
 

@@ -117,7 +117,7 @@ public:
     void cmdInfo_Click();
 
     int StopFlag = 0;
-    // The values as last shown (resultant, X, Y, Z), without unit, for the protocol.
+    // The values as last shown (resultant, X, Y, Z), without unit.
     std::array<QString, 4> ProtocolTexts;
 
     Dialogs dialogs;
@@ -132,6 +132,8 @@ public:
     const RecordingSampler& sampler() const { return m_run->sampler(); }
     const ProtocolFile& protocol() const { return m_run->protocol(); }
     int backgroundMode() const { return m_backgroundMode; }
+    // The readings each drawn point averages over: the chosen averaging, or a shown file's.
+    int averagingCount() const;
 
     QLabel* lblWindow = nullptr;
     QFrame* Picture3 = nullptr;
@@ -176,7 +178,6 @@ private:
     // Re-applies the current mode (dark when the chart's background is not white).
     void reapplyBackground();
     void redraw();
-    int averagingCount() const;
     void clearHighlight();
     void tellProtocolTrouble();
 
@@ -196,6 +197,9 @@ private:
     bool m_showsFile = false;
     // The averaging the shown file was recorded with.
     int m_fileAveraging = 0;
+    // The settings bar's range, interval, duration, averaging and filter as the recording
+    // started: the saved file says them, whatever the boxes were set to after the stop.
+    std::optional<RecordingHeader> m_recordedSettings;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.
