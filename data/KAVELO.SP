@@ -114,3 +114,8 @@
  190 "Sin permiso para abrir el puerto %1: pertenece al grupo "%2" y solo sus miembros pueden abrirlo."
  191 "Para unirse al grupo, introduzca sudo usermod -aG %1 $USER y luego cierre la sesión y vuelva a iniciarla."
  192 "Sin permiso para abrir el puerto %1."
+ 193 "Guardar"
+ 194 "Descartar"
+ 195 "Cancelar"
+ 196 "El registro sigue en curso. ¿Detenerlo y guardarlo antes de cerrarlo?"
+ 197 "El registro aún no se ha guardado. ¿Guardarlo antes de cerrarlo?"

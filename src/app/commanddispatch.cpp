@@ -168,6 +168,11 @@ bool CommandDispatch::mayCloseCalibrationEditor()
     return !m_calibration || m_calibration->QueryUnload();
 }
 
+bool CommandDispatch::mayLeaveRecording()
+{
+    return LeaveRecording(measuringWindow(), env().askLeaveRecording, &m_frame);
+}
+
 void CommandDispatch::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
@@ -176,8 +181,12 @@ void CommandDispatch::sendMeasureSettings()
 
 void CommandDispatch::imgMenu_Click(int index)
 {
-    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
+    // A mode choice closes the calibration editor: its unsaved edits are asked about first. It
+    // replaces the measuring window, and so does a start, which chooses the mode afresh: a
+    // recording there is asked about too.
     if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+        return;
+    if ((MeasuringModeOfMenu(index) || (index == 5 && MeasuringModeOf(MeasurementMode))) && !mayLeaveRecording())
         return;
     if (index >= 1 && index <= 6)
         m_frame.shpMenu[std::size_t(index)]->hide();
@@ -272,6 +281,9 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
 
 void CommandDispatch::mnuAnschluss_Click()
 {
+    // The test reopens the port and sets the probe to its own range: a recording ends there.
+    if (!mayLeaveRecording())
+        return;
     if (!m_connectionTest)
         loadConnectionTest();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {
@@ -285,7 +297,7 @@ void CommandDispatch::mnuAnschluss_Click()
 
 void CommandDispatch::mnuAnwKalib_Click()
 {
-    if (!mayCloseCalibrationEditor())
+    if (!mayCloseCalibrationEditor() || !mayLeaveRecording())
         return;
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
@@ -309,6 +321,8 @@ void CommandDispatch::mnuAnwKalib_Click()
 
 void CommandDispatch::mnuTest_Click()
 {
+    if (!mayLeaveRecording())
+        return;
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
     m_frame.setCommandEnabled(HostCommand::Print, false);
@@ -441,7 +455,7 @@ void CommandDispatch::mnuSaveSetup_Click()
 
 void CommandDispatch::Exitus()
 {
-    if (m_exiting || !mayCloseCalibrationEditor())
+    if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveRecording())
         return;
     m_exiting = true;
     if (!DemoMode && m_link->isOpen())

@@ -5,6 +5,10 @@ class QWidget;
 
 namespace kavelo {
 
+// What leaving a measuring window would cost: a recording still running, or one stopped and
+// not saved.
+enum class HeldRecording { None, Running, Unsaved };
+
 // What the mode switching of the main window does with a measuring window (display,
 // recording, grid): load it, start and stop a measurement, let it go, print and copy it.
 // Everything that differs between the modes is a row of the main window's mode table, not a
@@ -39,6 +43,14 @@ public:
     // The main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
     // opens files.
     virtual void openMeasurement() { }
+
+    // A recording that leaving the window would end or drop (see LeaveRecording).
+    virtual HeldRecording heldRecording() const { return HeldRecording::None; }
+    // Keeps the recording: a running one stops, then the note with its save button saves it.
+    // True when it is saved.
+    virtual bool keepRecording() { return true; }
+    // Lets the recording go: a running one stops, and what it recorded asks nothing more.
+    virtual void dropRecording() { }
 };
 
 } // namespace kavelo

@@ -216,6 +216,14 @@ const Texts& DesignTexts()
                   u"Mitglieder dürfen sie öffnen."_s},
             {191, u"In die Gruppe aufnehmen: sudo usermod -aG %1 $USER eingeben, danach ab- und wieder anmelden."_s},
             {192, u"Keine Berechtigung für die Schnittstelle %1."_s},
+            // The question before a recording is left (common/leaverecording).
+            {193, u"Speichern"_s},
+            {194, u"Verwerfen"_s},
+            {195, u"Abbrechen"_s},
+            {196, u"Die Aufzeichnung läuft noch. Soll sie beendet und gespeichert werden, bevor sie geschlossen "
+                  u"wird?"_s},
+            {197, u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor sie "
+                  u"geschlossen wird?"_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)

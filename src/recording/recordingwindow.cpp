@@ -24,7 +24,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -105,15 +104,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, u"Daten(*.dat)"_s);
     };
-    dialogs.askUnsaved = [](QWidget* owner, const QString& text) {
-        switch (QMessageBox::question(owner, u"KAVELO 2.2"_s, text,
-                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                      QMessageBox::Save)) {
-        case QMessageBox::Save: return UnsavedAnswer::Save;
-        case QMessageBox::Discard: return UnsavedAnswer::Discard;
-        default: return UnsavedAnswer::Cancel;
-        }
-    };
+    dialogs.askUnsaved = AskLeaveQuestion;
 }
 
 RecordingWindow::~RecordingWindow()
@@ -518,6 +509,29 @@ void RecordingWindow::saveMeasurement()
     note.showModal(true);
 }
 
+HeldRecording RecordingWindow::heldRecording() const
+{
+    if (m_running || StopFlag == 1)
+        return HeldRecording::Running;
+    return m_unsaved ? HeldRecording::Unsaved : HeldRecording::None;
+}
+
+bool RecordingWindow::keepRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    if (m_unsaved)
+        saveMeasurement();
+    return !m_unsaved;
+}
+
+void RecordingWindow::dropRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    m_unsaved = false;
+}
+
 void RecordingWindow::cmdInfo_Click()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
@@ -704,17 +718,8 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         m_host.showNotice(*error);
         return false;
     }
-    if (m_unsaved) {
-        switch (dialogs.askUnsaved(this, Text(ReplayUnsavedText))) {
-        case UnsavedAnswer::Cancel: return false;
-        case UnsavedAnswer::Discard: break;
-        case UnsavedAnswer::Save:
-            saveMeasurement();
-            if (m_unsaved)
-                return false;
-            break;
-        }
-    }
+    if (!LeaveRecording(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
+        return false;
     const RecordingData data = std::get<RecordingData>(std::move(read));
     m_showsFile = true;
     m_unsaved = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/leaverecording.h"
 #include "common/measuringwindow.h"
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
@@ -62,10 +63,10 @@ public:
     static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
 
     // The open command's file dialog and question; tests answer them.
-    enum class UnsavedAnswer { Save, Discard, Cancel };
+    using UnsavedAnswer = LeaveAnswer;
     struct Dialogs {
         std::function<QString(QWidget* parent, const QString& title, const QString& folder)> openFileName;
-        std::function<UnsavedAnswer(QWidget* parent, const QString& text)> askUnsaved;
+        AskLeave askUnsaved;
     };
 
     explicit RecordingWindow(MainWindowHost& host, QWidget* parent = nullptr);
@@ -87,6 +88,11 @@ public:
     // recording that was not saved is asked about first.
     void openMeasurement() override;
     QWidget* form() override { return this; }
+    // Running from the start (also while it waits for the first values) to the stop; unsaved
+    // from a stop with protocol lines to the save.
+    HeldRecording heldRecording() const override;
+    bool keepRecording() override;
+    void dropRecording() override;
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
