@@ -281,9 +281,15 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
 
 void CommandDispatch::mnuAnschluss_Click()
 {
-    // The test reopens the port and sets the probe to its own range: a recording ends there.
+    // The test reopens the port and sets the probe to its own range and filter: a recording
+    // ends there, and a measurement left running under it would read in a range it does not
+    // convert for. It stops as with "Stop Messung", so the port box is free for the test.
     if (!mayLeaveRecording())
         return;
+    if (const MeasuringMode* mode = MeasuringModeOf(MeasurementMode); mode && measuringWindow()) {
+        m_bar->UnlockSettingsBar();
+        stopMeasuringMode(*mode);
+    }
     if (!m_connectionTest)
         loadConnectionTest();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {

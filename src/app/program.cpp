@@ -11,10 +11,10 @@ StartWindow* StartProgram(const FileLocations& files)
 {
     MainWindowEnvironment environment;
     environment.files = files;
-    return StartProgram(std::move(environment));
+    return StartProgram(environment);
 }
 
-StartWindow* StartProgram(MainWindowEnvironment environment)
+StartWindow* StartProgram(const MainWindowEnvironment& environment)
 {
     auto* splash = new StartWindow(environment.files);
     splash->setAttribute(Qt::WA_DeleteOnClose);

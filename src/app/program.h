@@ -14,7 +14,7 @@ class StartWindow;
 StartWindow* StartProgram(const FileLocations& files);
 // The same with the main window's surroundings given (its files in `environment.files`): the
 // program as a user starts it, on a test's clock, dialogs or printer.
-StartWindow* StartProgram(MainWindowEnvironment environment);
+StartWindow* StartProgram(const MainWindowEnvironment& environment);
 
 // The main window once the start window has opened it; null before.
 MainWindow* ProgramMainWindow();

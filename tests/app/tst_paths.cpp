@@ -8,6 +8,7 @@
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "display/displaywindow.h"
 #include "grid/gridwindow.h"
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
@@ -390,7 +391,8 @@ private Q_SLOTS:
             p.answerFile(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/recording_long.dat")));
             p.answerButton(QMessageBox::Cancel);
             QVERIFY(p.click(u"tlbReplay"_s));
-            QCOMPARE(p.asked(), QStringList{u"The recording has not been saved yet. Save it before the file is opened?"_s});
+            QCOMPARE(p.asked(),
+                     QStringList{u"The recording has not been saved yet. Save it before the file is opened?"_s});
             QStringList buttons = p.questionButtons().first();
             buttons.sort();
             QCOMPARE(buttons, (QStringList{u"Cancel"_s, u"Discard"_s, u"Save"_s}));
@@ -414,6 +416,29 @@ private Q_SLOTS:
             QTest::addRow("display 4, recording 3, grid 2 in the order %d %d %d", order[0], order[1], order[2])
                 << Path([order](ProgramPath& p) { SwitchWhileRunning(p, order); });
         } while (std::next_permutation(order.begin(), order.end()));
+
+        // The connection test chosen while the display measures: the measurement stops and the
+        // port box is free for the test; "Weiter " measures again.
+        QTest::newRow("connection test while the display measures") << Path([](ProgramPath& p) {
+            QVERIFY(p.attachProbe({u"x 500"_s, u"y 120"_s, u"z 30"_s}));
+            QVERIFY(p.start());
+            QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
+            QVERIFY(p.click(MenuDisplay));
+            QVERIFY(p.click(MenuStart));
+            p.elapse(2000);
+            QVERIFY(Running(p, 4));
+            QVERIFY(p.click(u"mnuAnschluss"_s));
+            QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
+            QVERIFY(p.click(u"frmWAnschluss/cmdAnschluss"_s));
+            QVERIFY(p.text(u"frmWAnschluss/lblMsg"_s).contains(u"erfolgreich"_s));
+            auto* display = qobject_cast<DisplayWindow*>(p.main()->commands().displayWindow());
+            QVERIFY(display && !display->running());
+            QVERIFY(p.click(u"frmWAnschluss/Command1"_s));
+            QVERIFY(p.click(MenuStart));
+            p.elapse(2000);
+            QVERIFY(Running(p, 4));
+            QVERIFY(p.takeNotices().isEmpty());
+        });
 
         // The port box during a recording: locked while it runs, so the recording goes on; once
         // stopped, another port may be chosen and the recording is still there to be saved;
