@@ -313,9 +313,10 @@ private Q_SLOTS:
             QVERIFY(box);
             box->setFocus();
             box->setCursorPosition(0);
-            QTest::keyClick(box, Qt::Key_Delete);
+            // With the characters a keyboard gives these keys.
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, u"\x7f"_s, Qt::NoModifier);
             QCOMPARE(box->text(), QString());
-            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Tab, u"\t"_s, Qt::NoModifier);
             QVERIFY(!box->hasFocus());
         });
 
@@ -341,7 +342,7 @@ private Q_SLOTS:
         // A probe slower than the first protocol tick: the recording's first line, and
         // kavelo-probe's, hold what the probe measured.
         QTest::newRow("first protocol line from a slow probe") << Path([](ProgramPath& p) {
-            QVERIFY(p.attachProbe({u"x 500"_s, u"y 120"_s, u"z 30"_s, u"chunk 1"_s, u"gap 15"_s}));
+            QVERIFY(p.attachProbe({u"x 500"_s, u"y 120"_s, u"z 30"_s, u"chunk 1"_s, u"gap 80"_s}));
             const QString tool = p.file(u"werkzeug.dat"_s);
             QProcess probeTool;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

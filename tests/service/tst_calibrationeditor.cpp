@@ -196,9 +196,10 @@ private Q_SLOTS:
             QVERIFY(box->hasFocus());
             box->setText(QStringLiteral("1,5"));
             box->setCursorPosition(0);
-            QTest::keyClick(box, Qt::Key_Delete);
+            // With the characters a keyboard gives these keys.
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
             QCOMPARE(box->text(), ",5");
-            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
             QVERIFY(!box->hasFocus());
         }
     }
@@ -335,7 +336,8 @@ private Q_SLOTS:
                                       << "notanumber.KFA, line" << true;
         QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa") << "gone.kfa: cannot be opened"
                                  << true;
-        QTest::newRow("save fails") << Fixtures + "/roundtrip.KFA" << "cannot be written" << false;
+        QTest::newRow("save fails") << Fixtures + "/roundtrip.KFA"
+                                    << "cannot be written" << false;
     }
     void disketteLoadThatFailsChangesNothing()
     {
