@@ -339,24 +339,30 @@ private Q_SLOTS:
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });
 
-        // A probe slower than the first protocol tick: the recording's first line, and
-        // kavelo-probe's, hold what the probe measured.
+        // A probe slower than the first protocol tick: the recording's first line, and that of
+        // kavelo-probe with the same probe (a second one alike, in a folder of its own), hold
+        // what the probe measured.
         QTest::newRow("first protocol line from a slow probe") << Path([](ProgramPath& p) {
-            QVERIFY(p.attachProbe({u"x 500"_s, u"y 120"_s, u"z 30"_s, u"chunk 1"_s, u"gap 80"_s}));
-            const QString tool = p.file(u"werkzeug.dat"_s);
+            const QStringList slowProbe{u"x 500"_s, u"y 120"_s, u"z 30"_s, u"chunk 1"_s, u"gap 80"_s};
+            QVERIFY(p.attachProbe(slowProbe));
+            SimProbe alike;
+            QVERIFY(alike.start());
+            for (const QString& c : slowProbe)
+                QVERIFY(alike.control(c));
+            QTemporaryDir toolDir;
+            QVERIFY(QFile::copy(p.file(u"Aktuelle_Faktoren.KFA"_s), toolDir.filePath(u"Aktuelle_Faktoren.KFA"_s)));
+            Write(toolDir.filePath(u"serialports.cfg"_s), "COM7 " + alike.devicePath().toUtf8() + "\n");
+            const QString tool = toolDir.filePath(u"werkzeug.dat"_s);
             QProcess probeTool;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(u"LC_ALL"_s, u"C"_s);
             env.insert(u"KAVELO_PROBE_SECOND_MS"_s, u"100"_s);
             probeTool.setProcessEnvironment(env);
             probeTool.start(QStringLiteral(KAVELO_PROBE_TOOL),
-                            {u"record"_s, u"--dir"_s, p.dir(), u"--port"_s, u"COM7"_s, u"--range"_s, u"1"_s,
+                            {u"record"_s, u"--dir"_s, toolDir.path(), u"--port"_s, u"COM7"_s, u"--range"_s, u"1"_s,
                              u"--filter"_s, u"0"_s, u"--interval"_s, u"1"_s, u"--minutes"_s, u"12"_s, u"--out"_s,
                              tool});
             QVERIFY(probeTool.waitForStarted());
-            QTRY_VERIFY_WITH_TIMEOUT(FileLines(tool).size() >= 14 + 2, 30000);
-            probeTool.terminate();
-            QVERIFY(probeTool.waitForFinished(10000));
 
             QVERIFY(p.start());
             QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
@@ -367,8 +373,12 @@ private Q_SLOTS:
             const QList<QByteArray> protocol = FileLines(p.file(u"Protokoll.tmp"_s));
             QVERIFY(protocol.size() >= 2);
             QCOMPARE(ValuesOf(protocol.first()), QByteArray("51.5\t50.0\t12.0\t3.0"));
-            QCOMPARE(ValuesOf(FileLines(tool).at(14)), ValuesOf(protocol.first()));
             QCOMPARE(p.drawnPoints(4).front(), Resultant(50.0f, 12.0f, 3.0f));
+
+            QTRY_VERIFY_WITH_TIMEOUT(FileLines(tool).size() >= 14 + 2, 30000);
+            probeTool.terminate();
+            QVERIFY(probeTool.waitForFinished(10000));
+            QCOMPARE(ValuesOf(FileLines(tool).at(14)), ValuesOf(protocol.first()));
         });
 
         // One rule for every way out of a recording: asked, and each answer keeps its word.
