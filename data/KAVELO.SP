@@ -1,7 +1,7 @@
 ; KAVELO language file: Spanish
 ; Each text line: a blank, the index right-aligned in three columns, a blank, then the text in double quotes closing the line.
    1 "Archivo"
-   2 "Abrir archivo (sólo medición en cuadrícula)"
+   2 "Abrir archivo"
    3 "Guardar"
    4 "Imprimir"
    5 "Salir"
@@ -20,7 +20,7 @@
   18 "Guardar configuración básica"
   19 "Banda ancha"
   20 "Salir del programa"
-  21 "Abrir archivo (sólo medición en cuadrícula)"
+  21 "Abrir archivo"
   22 "Guardar medición"
   23 "Imprimir"
   24 "Puerto"
@@ -114,6 +114,12 @@
  190 "Sin permiso para abrir el puerto %1: pertenece al grupo "%2" y solo sus miembros pueden abrirlo."
  191 "Para unirse al grupo, introduzca sudo usermod -aG %1 $USER y luego cierre la sesión y vuelva a iniciarla."
  192 "Sin permiso para abrir el puerto %1."
+ 193 "Guardar"
+ 194 "Descartar"
+ 195 "Cancelar"
+ 196 "El registro sigue en curso. ¿Detenerlo y guardarlo antes de cerrarlo?"
+ 197 "El registro aún no se ha guardado. ¿Guardarlo antes de cerrarlo?"
+ 198 "Los factores de calibración mostrados y los utilizados no cambian."
 ; Mensajes, títulos y avisos del programa
  200 "No se puede leer el archivo de idioma:"
  201 "El programa utiliza los textos alemanes."

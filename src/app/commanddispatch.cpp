@@ -165,6 +165,11 @@ bool CommandDispatch::mayCloseCalibrationEditor()
     return !m_calibration || m_calibration->QueryUnload();
 }
 
+bool CommandDispatch::mayLeaveRecording()
+{
+    return LeaveRecording(measuringWindow(), env().askLeaveRecording, &m_frame);
+}
+
 void CommandDispatch::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
@@ -173,8 +178,12 @@ void CommandDispatch::sendMeasureSettings()
 
 void CommandDispatch::imgMenu_Click(int index)
 {
-    // A mode choice closes the calibration editor: its unsaved edits are asked about first.
+    // A mode choice closes the calibration editor: its unsaved edits are asked about first. It
+    // replaces the measuring window, and so does a start, which chooses the mode afresh: a
+    // recording there is asked about too.
     if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+        return;
+    if ((MeasuringModeOfMenu(index) || (index == 5 && MeasuringModeOf(MeasurementMode))) && !mayLeaveRecording())
         return;
     if (index >= 1 && index <= 6)
         m_frame.shpMenu[std::size_t(index)]->hide();
@@ -268,6 +277,15 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
 
 void CommandDispatch::mnuAnschluss_Click()
 {
+    // The test reopens the port and sets the probe to its own range and filter: a recording
+    // ends there, and a measurement left running under it would read in a range it does not
+    // convert for. It stops as with "Stop Messung", so the port box is free for the test.
+    if (!mayLeaveRecording())
+        return;
+    if (const MeasuringMode* mode = MeasuringModeOf(MeasurementMode); mode && measuringWindow()) {
+        m_bar->UnlockSettingsBar();
+        stopMeasuringMode(*mode);
+    }
     if (!m_connectionTest)
         loadConnectionTest();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m_connectionTest->parentWidget())) {
@@ -281,7 +299,7 @@ void CommandDispatch::mnuAnschluss_Click()
 
 void CommandDispatch::mnuAnwKalib_Click()
 {
-    if (!mayCloseCalibrationEditor())
+    if (!mayCloseCalibrationEditor() || !mayLeaveRecording())
         return;
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
@@ -305,6 +323,8 @@ void CommandDispatch::mnuAnwKalib_Click()
 
 void CommandDispatch::mnuTest_Click()
 {
+    if (!mayLeaveRecording())
+        return;
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
     m_frame.setCommandEnabled(HostCommand::Print, false);
@@ -437,7 +457,7 @@ void CommandDispatch::mnuSaveSetup_Click()
 
 void CommandDispatch::Exitus()
 {
-    if (m_exiting || !mayCloseCalibrationEditor())
+    if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveRecording())
         return;
     m_exiting = true;
     if (!DemoMode && m_link->isOpen())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/leaverecording.h"
 #include "common/mainwindowhost.h"
 #include "platform/serialdevicemap.h"
 
@@ -53,6 +54,9 @@ struct MainWindowEnvironment {
     // The save dialog of "Als Bild speichern…": title, starting folder, file types; the chosen
     // path (empty when cancelled) and the chosen file type in `selectedFilter`.
     std::function<QString(const QString&, const QString&, const QStringList&, QString* selectedFilter)> pictureFileName;
+    // The question before a recording is left (Save, Discard, Cancel); the program's message box
+    // when absent.
+    AskLeave askLeaveRecording;
 };
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the

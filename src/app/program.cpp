@@ -10,13 +10,18 @@ namespace kavelo {
 
 StartWindow* StartProgram(const FileLocations& files)
 {
+    MainWindowEnvironment environment;
+    environment.files = files;
+    return StartProgram(environment);
+}
+
+StartWindow* StartProgram(const MainWindowEnvironment& environment)
+{
     UseProgramFont();
-    auto* splash = new StartWindow(files);
+    auto* splash = new StartWindow(environment.files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(splash, &StartWindow::showMainWindow, [files](const QString& notice) {
-        MainWindowEnvironment environment;
-        environment.files = files;
-        auto* window = new MainWindow(std::move(environment));
+    QObject::connect(splash, &StartWindow::showMainWindow, [environment](const QString& notice) {
+        auto* window = new MainWindow(environment);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->LoadMainWindow();
         window->show();

@@ -210,14 +210,12 @@ std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, co
     return std::nullopt;
 }
 
-std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
-                                              FactorBoxTexts& boxes)
-{
-    const QString path = inProgramDirectory ? files.readable(name) : name;
-    FactorFileContents contents;
-    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
-        return error;
+namespace {
 
+// The editor's box texts after a load of `contents`: serial and date only where their line
+// was long enough.
+FactorBoxTexts BoxTextsOf(const FactorFileContents& contents, FactorBoxTexts boxes)
+{
     boxes.range = contents.texts.range;
     boxes.filter = contents.texts.filter;
     boxes.battery = contents.texts.battery;
@@ -225,12 +223,44 @@ std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const 
         boxes.serial = contents.texts.serial;
     if (contents.hasDate)
         boxes.date = contents.texts.date;
+    return boxes;
+}
 
+void UseLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& boxes)
+{
     RangeFactorTable = contents.rangeFactors;
     FilterFactorTable = contents.filterFactors;
     BatteryFactor = contents.batteryFactor;
     CalibrationSerial = boxes.serial;
     CalibrationDate = boxes.date;
+}
+
+} // namespace
+
+std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
+                                              FactorBoxTexts& boxes)
+{
+    const QString path = inProgramDirectory ? files.readable(name) : name;
+    FactorFileContents contents;
+    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
+        return error;
+    boxes = BoxTextsOf(contents, boxes);
+    UseLoadedFactors(contents, boxes);
+    return std::nullopt;
+}
+
+std::optional<FactorFileError> InstallFactorFile(const FileLocations& files, const QString& path, const QDate& today,
+                                                 FactorBoxTexts& boxes)
+{
+    FactorFileContents contents;
+    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
+        return error;
+    const FactorBoxTexts loaded = BoxTextsOf(contents, boxes);
+    // A save that fails changes nothing; only a saved file's values are put to use.
+    if (auto error = SaveFactorFile(files, loaded, today))
+        return error;
+    boxes = loaded;
+    UseLoadedFactors(contents, boxes);
     return std::nullopt;
 }
 

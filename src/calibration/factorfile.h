@@ -91,4 +91,13 @@ std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const 
 std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today);
 
+// The maker's file at `path` becomes the current factor file: it is read and checked as a
+// whole, written as the user's "Aktuelle_Faktoren.KFA" with `today` as its creation date, and
+// only then do the tables, BatteryFactor, CalibrationSerial, CalibrationDate and `boxes` take
+// its values, as LoadFactorFile gives them. On failure (the file cannot be read completely, or
+// the current file cannot be written) nothing changes: neither file, nor `boxes`, nor any
+// shared value.
+std::optional<FactorFileError> InstallFactorFile(const FileLocations& files, const QString& path, const QDate& today,
+                                                 FactorBoxTexts& boxes);
+
 } // namespace kavelo

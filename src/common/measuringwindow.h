@@ -8,6 +8,10 @@ class QWidget;
 
 namespace kavelo {
 
+// What leaving a measuring window would cost: a recording still running, or one stopped and
+// not saved.
+enum class HeldRecording { None, Running, Unsaved };
+
 // What the mode switching of the main window does with a measuring window (display,
 // recording, grid): load it, start and stop a measurement, let it go, print and copy it.
 // Everything that differs between the modes is a row of the main window's mode table, not a
@@ -45,6 +49,14 @@ public:
     // The window's own entries for its measurement (statistics, CSV export, report), which the
     // main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
+
+    // A recording that leaving the window would end or drop (see LeaveRecording).
+    virtual HeldRecording heldRecording() const { return HeldRecording::None; }
+    // Keeps the recording: a running one stops, then the note with its save button saves it.
+    // True when it is saved.
+    virtual bool keepRecording() { return true; }
+    // Lets the recording go: a running one stops, and what it recorded asks nothing more.
+    virtual void dropRecording() { }
 };
 
 } // namespace kavelo

@@ -118,7 +118,9 @@ inline constexpr int UnencodableCharText = 304; // "enthält ein Zeichen, das Wi
 inline constexpr int CannotBeWrittenText = 305; // "kann nicht geschrieben werden (%1)"
 inline constexpr int NotAPortNameText = 306; // ""%1" ist kein Name einer Schnittstelle"
 inline constexpr int NoDeviceKnownText = 307; // "kein Gerät ist als %1 bekannt"
-inline constexpr int BatteryLowText = 325; // "A k k u  l a d e n !"
+inline constexpr int BatteryLowText = 325;
+// After a maker's factor file that could not be put to use.
+inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…" // "A k k u  l a d e n !"
 
 // The German texts of these entries, as the program says them without a language file (those of
 // the ground layers' entries: GroundDesignTexts()).

@@ -1,5 +1,7 @@
 #include "common/sharedstate.h"
 
+#include <algorithm>
+
 namespace kavelo {
 
 int DetectDecimalCommaFlag(const QLocale& locale)
@@ -11,6 +13,17 @@ int DetectDecimalCommaFlag(const QLocale& locale)
     if (text.contains(QLatin1Char('.')))
         flag = 1;
     return flag;
+}
+
+void FillAveragingCounts()
+{
+    SettingsRecord.averagingCounts = AveragingCounts;
+}
+
+int SelectedAveragingCount()
+{
+    const auto index = std::size_t(std::clamp(SettingsRecord.averagingIndex, 0, 2));
+    return std::max(1, SettingsRecord.averagingCounts[index]);
 }
 
 QChar DecimalSeparator()

@@ -19,6 +19,10 @@ inline bool ConnectionTestActive = false;
 // 0: the user's number format writes a decimal comma; 1: a decimal point.
 inline int DecimalCommaFlag = 0;
 
+// The number of readings the chart averages over, by averaging index (cmbMessMW "  1 ", "  5",
+// "10"): the table averagingCounts is filled from.
+inline constexpr std::array<int, 3> AveragingCounts{1, 5, 10};
+
 // The settings taken over for the measurement being started.
 struct MeasurementSettings {
     int rangeIndex = 0;
@@ -29,6 +33,14 @@ struct MeasurementSettings {
     int durationIndex = 0;
 };
 inline MeasurementSettings SettingsRecord;
+
+// Fills SettingsRecord.averagingCounts with 1, 5, 10; the connection test's settings
+// initialisation and the recording window's load do it, so the chart averages the same
+// whichever way the user came.
+void FillAveragingCounts();
+// The readings the chart averages over for the taken-over averaging index; 1 (no averaging)
+// while the counts are not filled.
+int SelectedAveragingCount();
 
 inline constexpr std::array<int, 10> DurationMinutes{2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
 inline constexpr std::array<int, 10> DurationSeconds{120, 360, 720, 1800, 3600, 7200, 10800, 21600, 32400, 43200};

@@ -133,7 +133,7 @@ const Texts& DesignTexts()
         // Where one index serves two elements, the first element's design text stands here.
         static const std::pair<int, QString> entries[] = {
             {1, u"Datei"_s},
-            {2, u"Datei öffnen (nur Rastermessung)"_s},
+            {2, u"Datei öffnen"_s},
             {3, u"Speichern"_s},
             {4, u"Drucken"_s},
             {5, u"Beenden"_s},
@@ -152,7 +152,7 @@ const Texts& DesignTexts()
             {18, u"Grundeinstellungen sichern"_s},
             {19, u"Breitband"_s},
             {20, u"Programm beenden"_s},
-            {21, u"Datei öffnen (nur Rastermessung)"_s},
+            {21, u"Datei öffnen"_s},
             {22, u"Messung speichern"_s},
             {23, u"Drucken"_s},
             {24, u"Anschluss"_s},
@@ -286,6 +286,15 @@ const Texts& DesignTexts()
             {432, u"Dauer der Messwerte"_s},
             {433, u"Messwerte ohne Überlauf"_s},
             {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
+            // The question before a recording is left (common/leaverecording).
+            {193, u"Speichern"_s},
+            {194, u"Verwerfen"_s},
+            {195, u"Abbrechen"_s},
+            {196, u"Die Aufzeichnung läuft noch. Soll sie beendet und gespeichert werden, bevor sie geschlossen "
+                  u"wird?"_s},
+            {197, u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor sie "
+                  u"geschlossen wird?"_s},
+            {198, u"Die angezeigten und die verwendeten Kalibrierfaktoren bleiben unverändert."_s},
         };
         Texts t;
         for (const auto& [index, text] : entries)

@@ -33,6 +33,13 @@ inline constexpr int ReplayTitleText = 184; // the open dialog's title in record
 inline constexpr int ReplayUnsavedText = 185; // the question before an unsaved recording is left
 inline constexpr int ReplayRefusedText = 186; // the open command while a recording runs
 
+// The question before a recording is left: its three buttons and its two questions.
+inline constexpr int LeaveSaveText = 193; // "Speichern"
+inline constexpr int LeaveDiscardText = 194; // "Verwerfen"
+inline constexpr int LeaveCancelText = 195; // "Abbrechen"
+inline constexpr int LeaveRunningText = 196; // a running recording
+inline constexpr int LeaveUnsavedText = 197; // a stopped recording not saved
+
 // TextTable[index], or an empty text for an index outside the table.
 QString Text(int index);
 // Text(index), or its German design text while no language has filled it (a message that may

@@ -677,7 +677,6 @@ void GridWindow::openMeasurement()
 
 void GridWindow::AufzeichnungLaden()
 {
-    NoteDialog::discard(NoteKind::Grid);
     // The stop ends a running measurement: a reading still on the wire is dropped.
     m_host.imgMenu_Click(6);
     cmdDrawPicture->setEnabled(true);
@@ -694,6 +693,9 @@ void GridWindow::AufzeichnungLaden()
     }
     const GridFileContent& content = std::get<GridFileContent>(read);
     m_shownPath = path;
+    // The note typed so far goes only now that a file's note takes its place: a cancelled or
+    // refused open keeps it.
+    NoteDialog::discard(NoteKind::Grid);
     NoteDialog::instance(NoteKind::Grid)
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();

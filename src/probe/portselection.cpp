@@ -81,7 +81,7 @@ PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEn
 void InitEinstellungen(int portIndex)
 {
     DemoMode = portIndex <= 0;
-    SettingsRecord.averagingCounts = {1, 5, 10};
+    FillAveragingCounts();
 }
 
 } // namespace kavelo

@@ -66,8 +66,7 @@ float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
 
 float SmoothedValue(const ChartRecord& chart, int curve, int j)
 {
-    const int index = std::clamp(SettingsRecord.averagingIndex, 0, 2);
-    return SmoothedValue(chart, curve, j, SettingsRecord.averagingCounts[std::size_t(index)]);
+    return SmoothedValue(chart, curve, j, SelectedAveragingCount());
 }
 
 bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q)

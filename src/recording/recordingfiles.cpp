@@ -133,10 +133,13 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     m_syncs = 0;
     m_unsynced = false;
     m_writeError.reset();
+    m_refusal.clear();
     // A pipe would block the open until someone reads it, and a device is no place for a
     // recording: only a regular file (or none yet) is written.
-    if (const QFileInfo existing(path); existing.exists() && !existing.isFile())
+    if (const QFileInfo existing(path); existing.exists() && !existing.isFile()) {
+        m_refusal = u"not a regular file (a folder, a pipe or a device)"_s;
         return TextOrDesign(ProtocolNotRegularText).arg(QDir::toNativeSeparators(path));
+    }
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     mode |= creation == Creation::NewOnly ? QIODevice::NewOnly : QIODevice::Truncate;
@@ -415,7 +418,7 @@ std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
     data.rangeValue = LeadingNumber(RangeEntries.at(data.rangeIndex));
     data.intervalSeconds = LeadingNumber(IntervalEntries.at(std::get<int>(interval)));
     data.durationSeconds = DurationSeconds[std::size_t(std::get<int>(duration))];
-    data.averagingCount = LeadingNumber(AveragingEntries.at(std::get<int>(averaging)));
+    data.averagingCount = AveragingCounts.at(std::size_t(std::get<int>(averaging)));
     return std::nullopt;
 }
 

@@ -91,8 +91,9 @@ public:
     void close();
 
     int linesWritten() const { return m_lines; }
-    // The system's words for the last failure of the file.
-    QString systemError() const { return m_file.errorString(); }
+    // Why the last open or write of the file failed: the system's words, or that the name is
+    // no regular file when the open refused it before asking the system.
+    QString systemError() const { return m_refusal.isEmpty() ? m_file.errorString() : m_refusal; }
     int syncCount() const { return m_syncs; }
     // The first write error, if any (told once by the window).
     const std::optional<QString>& writeError() const { return m_writeError; }
@@ -106,6 +107,7 @@ private:
     bool m_unsynced = false;
     qint64 m_lastSyncMs = 0;
     std::optional<QString> m_writeError;
+    QString m_refusal;
 };
 
 // Writes the recording data file `target`: the header lines, then every line of the protocol

@@ -2,28 +2,43 @@
 
 namespace kavelo {
 
+void AfterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
+{
+    QObject::connect(&cycle, &MeasurementCycle::finished, &cycle, std::move(begin), Qt::SingleShotConnection);
+    cycle.tick(); // a cycle already on the wire delivers them as well
+}
+
 RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int protocolIntervalMs)
     : m_sampler(sampleInterval, recordingDuration, chartSpan)
     , m_protocolIntervalMs(protocolIntervalMs)
 {
 }
 
-bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& texts, qint64 nowMs)
+void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 {
-    if (!m_protocol.isOpen())
-        return true;
-    return m_protocol.writeLine(ProtocolLine(wallClock, texts), nowMs);
+    m_values = {reading.X, reading.Y, reading.Z, reading.E};
+    if (const auto texts = ProtocolTextsOf(reading, rangeIndex))
+        m_texts = *texts;
+    m_delivered = true;
 }
 
-SamplingTick RecordingRun::sample(qint64 nowMs, const std::array<float, 4>& current, ChartRecord& chart,
-                                  const QDateTime& wallClock, const std::array<QString, 4>& texts)
+bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
 {
-    const SamplingTick tick = m_sampler.tick(nowMs, current, chart);
+    if (!m_protocol.isOpen() || !m_delivered)
+        return true;
+    return m_protocol.writeLine(ProtocolLine(wallClock, m_texts), nowMs);
+}
+
+SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateTime& wallClock)
+{
+    if (!m_delivered)
+        return {};
+    const SamplingTick tick = m_sampler.tick(nowMs, m_values, chart);
     m_protocol.syncIfDue(nowMs);
     if (tick.ended) {
         const int interval = m_protocolIntervalMs / 1000;
         if (interval > 0 && m_protocol.isOpen() && m_protocol.linesWritten() < m_sampler.recordingDuration() / interval)
-            writeProtocolLine(wallClock, texts, nowMs);
+            writeProtocolLine(wallClock, nowMs);
     }
     return tick;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measurement/measurementcycle.h"
 #include "recording/chart.h"
 #include "recording/recordingfiles.h"
 #include "recording/sampling.h"
@@ -7,12 +8,17 @@
 #include <QDateTime>
 
 #include <array>
+#include <functional>
 
 namespace kavelo {
 
 // One recording without its window: the sampling into the chart with the end of the duration
 // (every second), the protocol line (every interval) and the protocol file. The recording
 // window and `kavelo-probe record` drive it from their timers, so both record alike.
+//
+// Both the chart point and the protocol line are made of the values the last whole cycle
+// delivered (deliver()), never of a cycle half-way through its replies nor of zeros before the
+// first cycle: a second's point and its line hold the same reading.
 class RecordingRun {
 public:
     // Interval, duration and chart span in seconds; the protocol timer's interval in ms.
@@ -28,22 +34,38 @@ public:
     // The recording's time counts from now.
     void start(qint64 nowMs) { m_sampler.start(nowMs); }
 
-    // The protocol step: one line with the wall clock's date and time and the texts (resultant,
-    // X, Y, Z). False when it could not be written (the protocol's writeError says why); true
-    // also when no protocol file is open.
-    bool writeProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& texts, qint64 nowMs);
+    // A cycle has delivered its reading, measured in the range of `rangeIndex`.
+    void deliver(const CycleReading& reading, int rangeIndex);
+    // Whether a cycle has delivered since the run was made.
+    bool delivered() const { return m_delivered; }
+    // The last delivered values X, Y, Z, E and their protocol texts (resultant, X, Y, Z).
+    const std::array<float, 4>& values() const { return m_values; }
+    const std::array<QString, 4>& texts() const { return m_texts; }
 
-    // The sampling step with the current values X, Y, Z, E: the chart point, a sync of the
-    // protocol when one is due, and the end of the duration. The tick that ends the recording
-    // writes the last interval's protocol line when its timer has not yet (it would fire just
-    // after this tick), so a recording has one line per interval of its duration.
-    SamplingTick sample(qint64 nowMs, const std::array<float, 4>& current, ChartRecord& chart,
-                        const QDateTime& wallClock, const std::array<QString, 4>& texts);
+    // The protocol step: one line with the wall clock's date and time and the delivered texts.
+    // False when it could not be written (the protocol's writeError says why); true also when
+    // no protocol file is open, and when no cycle has delivered yet (nothing is written then).
+    bool writeProtocolLine(const QDateTime& wallClock, qint64 nowMs);
+
+    // The sampling step with the delivered values: the chart point, a sync of the protocol when
+    // one is due, and the end of the duration. The tick that ends the recording writes the last
+    // interval's protocol line when its timer has not yet (it would fire just after this tick),
+    // so a recording has one line per interval of its duration.
+    SamplingTick sample(qint64 nowMs, ChartRecord& chart, const QDateTime& wallClock);
 
 private:
     RecordingSampler m_sampler;
     ProtocolFile m_protocol;
     int m_protocolIntervalMs;
+    bool m_delivered = false;
+    std::array<float, 4> m_values{};
+    std::array<QString, 4> m_texts;
 };
+
+// A recording begins with values the probe gave: runs a cycle (or waits for the one on the
+// wire) and calls `begin` once it has delivered its values. Before them there is nothing to
+// write or draw, and zeros would be a reading nobody measured. `begin` is not called when the
+// cycle goes away first.
+void AfterFirstValues(MeasurementCycle& cycle, std::function<void()> begin);
 
 } // namespace kavelo

@@ -34,7 +34,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -117,15 +116,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
     };
-    dialogs.askUnsaved = [](QWidget* owner, const QString& text) {
-        switch (QMessageBox::question(owner, u"KAVELO 2.2"_s, text,
-                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                      QMessageBox::Save)) {
-        case QMessageBox::Save: return UnsavedAnswer::Save;
-        case QMessageBox::Discard: return UnsavedAnswer::Discard;
-        default: return UnsavedAnswer::Cancel;
-        }
-    };
+    dialogs.askUnsaved = AskLeaveQuestion;
 }
 
 RecordingWindow::~RecordingWindow()
@@ -296,6 +287,10 @@ void RecordingWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
     connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
+    connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
+        if (m_cycle)
+            m_run->deliver(m_cycle->reading(), bar->cmbMessBereich->currentIndex());
+    });
 }
 
 void RecordingWindow::Form_Load()
@@ -323,6 +318,8 @@ void RecordingWindow::Form_Load()
 
     SettingsBar* bar = m_host.settingsBar();
     ComputeConversionFactors(bar->selection()); // a refusal is told by the start
+    // The chart averages as the saved file will say, whichever way led here.
+    FillAveragingCounts();
 
     for (int i = 1; i <= 4; ++i)
         chkSelMessung[std::size_t(i)]->setChecked(true);
@@ -384,6 +381,14 @@ void RecordingWindow::prepareStart()
 void RecordingWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Recording);
+    const SettingsBar* bar = m_host.settingsBar();
+    RecordingHeader settings;
+    settings.range = bar->cmbMessBereich->currentText();
+    settings.interval = bar->cmbMessDT->currentText();
+    settings.duration = bar->cmbMessT->currentText();
+    settings.averaging = bar->cmbMessMW->currentText();
+    settings.filter = bar->cmbMessFilter->currentText();
+    m_recordedSettings = settings;
     const int index = std::clamp(m_host.settingsBar()->cmbMessDT->currentIndex(), 0, 3);
     Timer6->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
     m_run->setProtocolInterval(Timer6->interval());
@@ -403,17 +408,22 @@ void RecordingWindow::StartMessung()
     m_run->start(m_host.monotonicMs());
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the recording begins once the probe
-    // has its settings, and its time counts from then.
+    // has its settings and has given its first values, and its time counts from then.
     SendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
-        if (generation != m_runGeneration)
+        if (generation != m_runGeneration || !m_cycle)
             return;
-        m_run->start(m_host.monotonicMs());
-        StopFlag = 0;
-        m_running = true;
-        for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
-            t->start();
-        m_host.setCommandEnabled(HostCommand::Start, false);
-        m_host.setCommandEnabled(HostCommand::Stop, true);
+        AfterFirstValues(*m_cycle, [this, generation] {
+            if (generation != m_runGeneration)
+                return;
+            m_run->start(m_host.monotonicMs());
+            StopFlag = 0;
+            m_running = true;
+            Timer1_Timer(); // the first values on screen at once
+            for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
+                t->start();
+            m_host.setCommandEnabled(HostCommand::Start, false);
+            m_host.setCommandEnabled(HostCommand::Stop, true);
+        });
     });
 }
 
@@ -489,17 +499,21 @@ bool RecordingWindow::AufzeichnungSpeichern()
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    const SettingsBar* bar = m_host.settingsBar();
     RecordingHeader header;
+    if (m_recordedSettings) {
+        header = *m_recordedSettings;
+    } else {
+        const SettingsBar* bar = m_host.settingsBar();
+        header.range = bar->cmbMessBereich->currentText();
+        header.interval = bar->cmbMessDT->currentText();
+        header.duration = bar->cmbMessT->currentText();
+        header.averaging = bar->cmbMessMW->currentText();
+        header.filter = bar->cmbMessFilter->currentText();
+    }
     header.date = note.date();
     header.place = note.place();
     header.operatorName = note.operatorName();
     header.comment = note.comment();
-    header.range = bar->cmbMessBereich->currentText();
-    header.interval = bar->cmbMessDT->currentText();
-    header.duration = bar->cmbMessT->currentText();
-    header.averaging = bar->cmbMessMW->currentText();
-    header.filter = bar->cmbMessFilter->currentText();
     const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = SaveRecording(target, header, protocolPath)) {
         m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
@@ -521,6 +535,29 @@ void RecordingWindow::saveMeasurement()
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
     note.showModal(true);
+}
+
+HeldRecording RecordingWindow::heldRecording() const
+{
+    if (m_running || StopFlag == 1)
+        return HeldRecording::Running;
+    return m_unsaved ? HeldRecording::Unsaved : HeldRecording::None;
+}
+
+bool RecordingWindow::keepRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    if (m_unsaved)
+        saveMeasurement();
+    return !m_unsaved;
+}
+
+void RecordingWindow::dropRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    m_unsaved = false;
 }
 
 void RecordingWindow::cmdInfo_Click()
@@ -566,8 +603,7 @@ int RecordingWindow::averagingCount() const
 {
     if (m_showsFile)
         return std::max(1, m_fileAveraging);
-    const int index = std::clamp(SettingsRecord.averagingIndex, 0, 2);
-    return std::max(1, SettingsRecord.averagingCounts[std::size_t(index)]);
+    return SelectedAveragingCount();
 }
 
 void RecordingWindow::applyBackground(int mode)
@@ -674,14 +710,8 @@ void RecordingWindow::Timer2_Timer()
 void RecordingWindow::Timer3_Timer()
 {
     lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
-    const qint64 now = m_host.monotonicMs();
-    CycleReading r;
-    if (m_cycle)
-        r = m_cycle->reading();
-    const bool protocolled = chkProtokoll->isChecked();
     const int linesBefore = m_run->protocol().linesWritten();
-    const SamplingTick tick = m_run->sample(now, {r.X, r.Y, r.Z, r.E}, m_chart, m_host.now(),
-                                            protocolled ? ProtocolTexts : std::array<QString, 4>{});
+    const SamplingTick tick = m_run->sample(m_host.monotonicMs(), m_chart, m_host.now());
     if (m_run->protocol().linesWritten() > linesBefore)
         addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
@@ -701,9 +731,11 @@ void RecordingWindow::Timer6_Timer()
 {
     if (!chkProtokoll->isChecked())
         return;
-    if (!m_run->writeProtocolLine(m_host.now(), ProtocolTexts, m_host.monotonicMs()))
+    const int linesBefore = m_run->protocol().linesWritten();
+    if (!m_run->writeProtocolLine(m_host.now(), m_host.monotonicMs()))
         tellProtocolTrouble();
-    addLiveReading();
+    if (m_run->protocol().linesWritten() > linesBefore)
+        addLiveReading();
 }
 
 void RecordingWindow::addLiveReading()
@@ -712,7 +744,7 @@ void RecordingWindow::addLiveReading()
     QuantityReading reading;
     for (std::size_t k = 0; k < 4; ++k)
         if (!m_overflow[k])
-            reading[k] = ParseUserNumber(ProtocolTexts[k]).value_or(0.0);
+            reading[k] = ParseUserNumber(m_run->texts()[k]).value_or(0.0);
     m_live.add(reading);
 }
 
@@ -866,17 +898,8 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         m_host.showNotice(*error);
         return false;
     }
-    if (m_unsaved) {
-        switch (dialogs.askUnsaved(this, Text(ReplayUnsavedText))) {
-        case UnsavedAnswer::Cancel: return false;
-        case UnsavedAnswer::Discard: break;
-        case UnsavedAnswer::Save:
-            saveMeasurement();
-            if (m_unsaved)
-                return false;
-            break;
-        }
-    }
+    if (!LeaveRecording(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
+        return false;
     const RecordingData data = std::get<RecordingData>(std::move(read));
     m_shownFile = data;
     m_shownPath = path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/leaverecording.h"
 #include "common/measuringwindow.h"
 #include "findings/statistics.h"
 #include "findings/statisticspanel.h"
@@ -65,10 +66,10 @@ public:
     static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
 
     // The open command's file dialog and question; tests answer them.
-    enum class UnsavedAnswer { Save, Discard, Cancel };
+    using UnsavedAnswer = LeaveAnswer;
     struct Dialogs {
         std::function<QString(QWidget* parent, const QString& title, const QString& folder)> openFileName;
-        std::function<UnsavedAnswer(QWidget* parent, const QString& text)> askUnsaved;
+        AskLeave askUnsaved;
     };
 
     explicit RecordingWindow(MainWindowHost& host, QWidget* parent = nullptr);
@@ -107,6 +108,11 @@ public:
     // Asks for a file and writes the one-page PDF report of the recording shown, in the active
     // language and with the chosen assessment; true when written.
     bool saveReport();
+    // Running from the start (also while it waits for the first values) to the stop; unsaved
+    // from a stop with protocol lines to the save.
+    HeldRecording heldRecording() const override;
+    bool keepRecording() override;
+    void dropRecording() override;
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
@@ -137,7 +143,7 @@ public:
     void cmdInfo_Click();
 
     int StopFlag = 0;
-    // The values as last shown (resultant, X, Y, Z), without unit, for the protocol.
+    // The values as last shown (resultant, X, Y, Z), without unit.
     std::array<QString, 4> ProtocolTexts;
 
     Dialogs dialogs;
@@ -152,6 +158,8 @@ public:
     const RecordingSampler& sampler() const { return m_run->sampler(); }
     const ProtocolFile& protocol() const { return m_run->protocol(); }
     int backgroundMode() const { return m_backgroundMode; }
+    // The readings each drawn point averages over: the chosen averaging, or a shown file's.
+    int averagingCount() const;
 
     QLabel* lblWindow = nullptr;
     QFrame* Picture3 = nullptr;
@@ -198,7 +206,6 @@ private:
     // Re-applies the current mode (dark when the chart's background is not white).
     void reapplyBackground();
     void redraw();
-    int averagingCount() const;
     void clearHighlight();
     void tellProtocolTrouble();
     // The protocol step's reading into the live statistics.
@@ -231,6 +238,9 @@ private:
     // Which of resultant, X, Y, Z showed "OVERFL" at the last display step.
     std::array<bool, 4> m_overflow{};
     QPointer<StatisticsPanel> m_statisticsPanel;
+    // The settings bar's range, interval, duration, averaging and filter as the recording
+    // started: the saved file says them, whatever the boxes were set to after the stop.
+    std::optional<RecordingHeader> m_recordedSettings;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.

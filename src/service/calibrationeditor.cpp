@@ -387,12 +387,17 @@ void CalibrationEditor::Command4_Click()
     const QString path = openFileDialog(request);
     if (path.isEmpty())
         return; // cancelled: the current factor file stays as it is
-    // The file is checked as a whole before anything of it is used, so a file that cannot be
-    // read completely leaves the boxes, the tables and the current factor file alone.
-    if (!load(path, false, TextOrDesign(MakerValuesNotLoadedKeptText)))
+    // The file is checked as a whole and saved as the current factor file before anything of it
+    // is used, so a file that cannot be read completely, or a save that fails, leaves the boxes,
+    // the factors in use and the current factor file alone.
+    FactorBoxTexts texts = boxTexts();
+    if (const auto error = InstallFactorFile(m_host.files(), path, m_host.now().date(), texts)) {
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(MakerValuesNotLoadedKeptText), error->message(),
+                                                TextOrDesign(FactorsShownAndUsedUnchangedText)));
         return;
+    }
+    setBoxTexts(texts);
     markSaved();
-    save();
     if (!ShowsDemoNotice(txtSerial->text()))
         imgMessage->hide();
 }

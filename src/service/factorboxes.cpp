@@ -18,7 +18,7 @@ std::optional<QChar> FilterFactorKey(QChar typed, const QString& boxText)
     const QChar separator = DecimalSeparator();
     const bool hasSeparator = boxText.contains(separator);
     const char16_t code = typed.unicode();
-    if (code == 8 || code == 13 || (code >= u'0' && code <= u'9'))
+    if (typed.category() == QChar::Other_Control || (code >= u'0' && code <= u'9'))
         return typed;
     if (code != u',' && code != u'.')
         return std::nullopt;

@@ -17,6 +17,8 @@ QString FactorBoxText(float value);
 // The key filter of the factor boxes: what a typed character puts into a box that holds
 // `boxText`, or nothing when the key is dropped. Backspace and Enter pass; so do the digits;
 // a point or comma becomes the user's separator and is dropped when the text already has one.
+// A control character (Tab, Delete, Escape) is no typed character but a key with a task of its
+// own in every box: it passes untouched.
 std::optional<QChar> FilterFactorKey(QChar typed, const QString& boxText);
 
 // The notice that the factors are the demo set: only the exact serial number "DEMO".

@@ -363,9 +363,20 @@ private Q_SLOTS:
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
 
-    // A file that cannot be read completely changes nothing and names its line.
-    void incompleteFileChangesNothing()
+    // A file that cannot be read completely, or a cancelled dialog, changes nothing: neither
+    // the table, the selections and the map, nor the note typed for the measurement.
+    void refusedOrCancelledOpenChangesNothing_data()
     {
+        QTest::addColumn<QString>("file"); // empty: the dialog is cancelled
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("cut file") << QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../grid/data/fewtabs.dat"))
+                                  << "Zeile 16 (Messpunkt 5)";
+        QTest::newRow("cancelled") << QString() << QString();
+    }
+    void refusedOrCancelledOpenChangesNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, notice);
         auto w = loadedWindow(SerialDeviceMap());
         w->imgMenu_Click(4);
         w->imgMenu_Click(5);
@@ -377,16 +388,20 @@ private Q_SLOTS:
         const QImage map = g->picRF->picture();
         w->imgMenu_Click(6); // opening waits for the stop
         w->settingsBar()->cmbMessFilter->setCurrentIndex(2);
+        NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
-        const QString cut = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../grid/data/fewtabs.dat"));
-        g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return cut; };
+        g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
         w->tlbReplay->trigger();
-        QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY2(NoticeTexts(w.get()).first().contains("Zeile 16 (Messpunkt 5)"),
-                 qPrintable(NoticeTexts(w.get()).first()));
+        const QStringList notices = NoticeTexts(w.get());
+        QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
+        if (!notice.isEmpty())
+            QVERIFY2(notices.first().contains(notice), qPrintable(notices.first()));
         QCOMPARE(AllTexts(g), before);
         QCOMPARE(w->settingsBar()->cmbMessFilter->currentIndex(), 2);
         QCOMPARE(g->picRF->picture(), map);
+        const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        QCOMPARE(QStringList({note.date(), note.place(), note.operatorName(), note.comment()}),
+                 QStringList({"01.02.26", "Halle 3", QString::fromUtf8("Krüger"), QString::fromUtf8("Trafo Süd")}));
     }
 
     // A save that fails tells the file and the reason and keeps the note open.

@@ -97,6 +97,32 @@ private Q_SLOTS:
         QVERIFY(NoticeTexts(w).isEmpty());
     }
 
+    // The open command opens recordings as well as grid files: its menu entry and its toolbar
+    // tip say only that, in every shipped language (hidden buttons are pressed by the program).
+    void openCommandNamedInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German") << 0 << QString::fromUtf8("Datei öffnen");
+        QTest::newRow("English") << 1 << "Open file";
+        QTest::newRow("French") << 2 << "Ouvrir un fichier";
+        QTest::newRow("Spanish") << 3 << "Abrir archivo";
+        QTest::newRow("Italian") << 4 << "Apri file";
+    }
+    void openCommandNamedInEveryLanguage()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        auto dir = ProgramDir();
+        QPointer<StartWindow> splash = StartProgram(dir->path());
+        splash->cmdSprache[std::size_t(button)]->click();
+        QTRY_VERIFY(splash.isNull());
+        MainWindow* w = ShownMainWindow();
+        QVERIFY(w);
+        QCOMPARE(w->mnuReplay->text(), text);
+        QCOMPARE(w->tlbReplay->toolTip(), text);
+    }
+
     // Without a language, and when the chosen file cannot be read, the German texts apply.
     void germanTextsWithoutALanguage_data()
     {

@@ -291,7 +291,8 @@ private Q_SLOTS:
         RecordingWindow* w = started(1, 3, 0);
         runSeconds(w, 200);
         QVERIFY(!w->running());
-        // A selection changed after the stop goes into the header.
+        // A selection changed after the stop (for the next recording) does not go into the
+        // header: the file says how it was recorded.
         m_host->settingsBar()->cmbMessFilter->setCurrentIndex(2);
         const QString target = m_dir.filePath(u"Aufzeichnung/messung.dat"_s);
         m_host->saveFileName = target;
@@ -314,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(lines[3], QByteArray("Ort        \tLabor\r"));
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[8], QByteArray("Intervall  \t10 sec\r"));
-        QCOMPARE(lines[11], QByteArray("Filter     \tf > 2 kHz\r"));
+        QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
         QCOMPARE(lines[14] + '\n', ProtocolLines(m_dir.path())[0] + '\n');
     }
 

@@ -118,6 +118,16 @@ private Q_SLOTS:
         QTest::newRow("comma: enter") << 0 << "1,5"
                                       << "\r"
                                       << "\r";
+        // Keys that are no characters keep their task in the box.
+        QTest::newRow("comma: tab") << 0 << "1,5"
+                                    << "\t"
+                                    << "\t";
+        QTest::newRow("comma: delete") << 0 << "1,5"
+                                       << "\x7f"
+                                       << "\x7f";
+        QTest::newRow("point: escape") << 1 << "2"
+                                       << "\x1b"
+                                       << "\x1b";
         QTest::newRow("point: comma becomes point") << 1 << ""
                                                     << ","
                                                     << ".";
@@ -173,6 +183,25 @@ private Q_SLOTS:
         }
         // The serial number box is read-only and has no key filter to pass.
         QVERIFY(w->txtSerial->isReadOnly());
+    }
+
+    // Tab moves on to the next box and Delete deletes, as in every other box of the program.
+    void tabAndDeleteInAFactorBox()
+    {
+        CalibrationEditor* w = loadedWindow();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
+            box->setFocus();
+            QVERIFY(box->hasFocus());
+            box->setText(QStringLiteral("1,5"));
+            box->setCursorPosition(0);
+            // With the characters a keyboard gives these keys.
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+            QCOMPARE(box->text(), ",5");
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+            QVERIFY(!box->hasFocus());
+        }
     }
 
     void boxTexts_data()
@@ -292,26 +321,38 @@ private Q_SLOTS:
         QVERIFY(!w->hasUnsavedEdits());
     }
 
-    // A cancelled dialog, or a file that cannot be read completely, changes nothing: not the
-    // current factor file (byte for byte), not the tables, not the boxes.
+    // A cancelled dialog, a file that cannot be read completely, or a good file that cannot
+    // become the current factor file changes nothing: not the current factor file (byte for
+    // byte), not the tables, not the battery factor and serial number, not the boxes.
     void disketteLoadThatFailsChangesNothing_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("told"); // part of the notice; empty: no notice
-        QTest::newRow("cancelled") << QString() << QString();
+        QTest::addColumn<bool>("writable"); // false: the user folder cannot be made
+        QTest::newRow("cancelled") << QString() << QString() << true;
         QTest::newRow("cut off after 20 lines") << Fixtures + "/truncated.KFA"
-                                                << "truncated.KFA, Zeile 21";
+                                                << "truncated.KFA, Zeile 21" << true;
         QTest::newRow("not a number") << Fixtures + "/notanumber.KFA"
-                                      << "notanumber.KFA, Zeile";
+                                      << "notanumber.KFA, Zeile" << true;
         QTest::newRow("missing") << QStringLiteral("/nonexistent-kavelo/gone.kfa")
-                                 << "gone.kfa: kann nicht geöffnet werden";
+                                 << "gone.kfa: kann nicht geöffnet werden" << true;
+        QTest::newRow("save fails") << Fixtures + "/roundtrip.KFA"
+                                    << "kann nicht geschrieben werden" << false;
     }
     void disketteLoadThatFailsChangesNothing()
     {
         QFETCH(QString, chosen);
         QFETCH(QString, told);
+        QFETCH(bool, writable);
+        if (!writable) {
+            // A user folder below a plain file cannot be made, whoever runs the test.
+            Write(m_dir->filePath("blocker"), "a file, no folder");
+            m_host->locations = FileLocations(m_dir->path(), m_dir->filePath("blocker/user"));
+        }
         const QByteArray before = ReadAll(current());
         CalibrationEditor* w = loadedWindow();
+        const QString serial = CalibrationSerial;
+        const QString date = CalibrationDate;
         const auto range = RangeFactorTable;
         const auto filter = FilterFactorTable;
         const float battery = BatteryFactor;
@@ -323,16 +364,22 @@ private Q_SLOTS:
         QCOMPARE(RangeFactorTable, range);
         QCOMPARE(FilterFactorTable, filter);
         QCOMPARE(BatteryFactor, battery);
+        QCOMPARE(CalibrationSerial, serial);
+        QCOMPARE(CalibrationDate, date);
         QCOMPARE(w->boxTexts().range, boxes.range);
         QCOMPARE(w->boxTexts().filter, boxes.filter);
+        QCOMPARE(w->boxTexts().battery, boxes.battery);
         QCOMPARE(w->txtSerial->text(), boxes.serial);
+        QCOMPARE(w->txtDatum->text(), boxes.date);
         QVERIFY(w->imgMessage->isVisibleTo(w));
+        QVERIFY(!w->hasUnsavedEdits());
         if (told.isEmpty()) {
             QVERIFY(m_host->notices.isEmpty());
         } else {
             QCOMPARE(m_host->notices.size(), 1);
             QVERIFY2(m_host->notices[0].contains(told), qPrintable(m_host->notices[0]));
-            QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA bleibt unverändert"));
+            QVERIFY2(m_host->notices[0].contains("Aktuelle_Faktoren.KFA bleibt unverändert"),
+                     qPrintable(m_host->notices[0]));
         }
     }
 

@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -80,7 +81,15 @@ int Drive(int argc, char** argv, const QString& programDir)
             .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
     w->imgMenu_Click(6);
 
+    // The recording was not saved: the way to the editor asks about it, and it is let go.
+    QTimer discard;
+    QObject::connect(&discard, &QTimer::timeout, w, [w] {
+        if (auto* box = w->findChild<QMessageBox*>(QStringLiteral("msgLeaveRecording")); box && box->isVisible())
+            box->button(QMessageBox::Discard)->click();
+    });
+    discard.start(10);
     w->commands().mnuAnwKalib_Click();
+    discard.stop();
     CalibrationEditor* editor = w->commands().calibrationWindow();
     if (!editor)
         return 12;

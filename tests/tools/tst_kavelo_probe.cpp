@@ -6,9 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -330,6 +334,13 @@ private Q_SLOTS:
             << "cannot create /nonexistent-folder/x.dat";
         QTest::newRow("output file exists")
             << base + QStringList{"--interval", "1", "--minutes", "2", "--out", "EXISTING"} << "exists already";
+        // Replacing what is no regular file is refused with its name and why, never "Unknown error".
+        QTest::newRow("overwrite a folder")
+            << base + QStringList{"--interval", "1", "--minutes", "2", "--overwrite", "--out", "FOLDER"}
+            << "cannot create FOLDER: not a regular file";
+        QTest::newRow("overwrite a pipe")
+            << base + QStringList{"--interval", "1", "--minutes", "2", "--overwrite", "--out", "FIFO"}
+            << "cannot create FIFO: not a regular file";
     }
     void recordRefusals()
     {
@@ -341,12 +352,21 @@ private Q_SLOTS:
         f.write("older file");
         f.close();
         args.replaceInStrings("EXISTING", existing);
+        const QString folder = m_dir.filePath("folder.dat");
+        const QString fifo = m_dir.filePath("fifo.dat");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        for (const auto& [token, path] : {std::pair{"FOLDER", folder}, std::pair{"FIFO", fifo}}) {
+            args.replaceInStrings(token, path);
+            cause.replace(token, path);
+        }
         const Run r = runTool(args << "--dir" << m_dir.path());
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(cause), qPrintable(r.err));
         QCOMPARE(ReadAll(existing), QByteArray("older file"));
         QVERIFY(!QFile::exists("x.dat"));
+        QVERIFY(QFileInfo(folder).isDir() && !QFileInfo(fifo).isFile());
     }
 
 private:

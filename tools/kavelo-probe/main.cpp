@@ -541,9 +541,8 @@ int record(QCoreApplication& app, const Options& o)
     chart.allocate(duration);
     MeasurementCycle cycle(
         &link, [sel] { return sel; }, StatusTextStyle::Recording);
-    // The values as the window last showed them: zeros until the first cycle is in.
-    std::array<QString, 4> texts = *ProtocolTextsOf(CycleReading{}, o.range);
-    QObject::connect(&cycle, &MeasurementCycle::finished, [&] { texts = *ProtocolTextsOf(cycle.reading(), o.range); });
+    // The recording writes and draws what each whole cycle delivers; it begins with the first.
+    QObject::connect(&cycle, &MeasurementCycle::finished, [&] { run.deliver(cycle.reading(), o.range); });
 
     QTimer cycleTimer;
     QTimer samplingTimer;
@@ -577,13 +576,12 @@ int record(QCoreApplication& app, const Options& o)
 
     QObject::connect(&cycleTimer, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
     QObject::connect(&protocolTimer, &QTimer::timeout, [&] {
-        if (!run.writeProtocolLine(QDateTime::currentDateTime(), texts, nowMs()))
+        if (!run.writeProtocolLine(QDateTime::currentDateTime(), nowMs()))
             writeFailed();
     });
     QObject::connect(&samplingTimer, &QTimer::timeout, [&] {
         const qint64 now = nowMs();
-        const CycleReading& r = cycle.reading();
-        const SamplingTick tick = run.sample(now, {r.X, r.Y, r.Z, r.E}, chart, QDateTime::currentDateTime(), texts);
+        const SamplingTick tick = run.sample(now, chart, QDateTime::currentDateTime());
         if (file.writeError()) {
             writeFailed();
             return;
@@ -591,8 +589,8 @@ int record(QCoreApplication& app, const Options& o)
         if (progress) {
             const qint64 elapsed = RecordingSampler::WholeSeconds(run.sampler().recordingStartMs(), now);
             std::fprintf(stderr, "\r%s / %s   E %s   X %s   Y %s   Z %s V/m   ", qPrintable(clockText(elapsed)),
-                         qPrintable(clockText(duration)), qPrintable(texts[0]), qPrintable(texts[1]),
-                         qPrintable(texts[2]), qPrintable(texts[3]));
+                         qPrintable(clockText(duration)), qPrintable(run.texts()[0]), qPrintable(run.texts()[1]),
+                         qPrintable(run.texts()[2]), qPrintable(run.texts()[3]));
             std::fflush(stderr);
         }
         if (tick.ended)
@@ -615,10 +613,13 @@ int record(QCoreApplication& app, const Options& o)
     SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
         if (finished)
             return;
-        run.start(nowMs());
-        cycle.tick();
-        for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
-            t->start();
+        AfterFirstValues(cycle, [&] {
+            if (finished)
+                return;
+            run.start(nowMs());
+            for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+                t->start();
+        });
     });
     return app.exec();
 }
