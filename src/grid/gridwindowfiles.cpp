@@ -1,0 +1,235 @@
+// The grid window with its measurement as a file: the note, saving, opening a saved one, and its
+// statistics, CSV export and report.
+
+#include "grid/gridwindow.h"
+
+#include "calibration/factors.h"
+#include "common/fittext.h"
+#include "common/mainwindowhost.h"
+#include "common/programtexts.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/findingtexts.h"
+#include "grid/cubepicture.h"
+#include "grid/fieldmap.h"
+#include "grid/gridcsv.h"
+#include "grid/gridreport.h"
+#include "grid/gridstats.h"
+#include "measurement/displayformat.h"
+#include "notes/notedialog.h"
+#include "platform/clicklabel.h"
+#include "platform/formelements.h"
+#include "platform/lineshape.h"
+#include "platform/outputfile.h"
+#include "platform/titlelabel.h"
+#include "platform/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+GridFileContent GridWindow::shownContent() const
+{
+    GridFileContent content;
+    content.note = noteTexts();
+    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    for (int k = 1; k <= 9; ++k)
+        content.points[std::size_t(k - 1)] = pointTexts(k);
+    return content;
+}
+
+void GridWindow::showStatistics()
+{
+    if (!m_statisticsPanel) {
+        m_statisticsPanel = new StatisticsPanel(this);
+        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_statisticsPanel->show();
+    refreshStatistics();
+    m_statisticsPanel->raise();
+}
+
+void GridWindow::refreshStatistics()
+{
+    if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
+        return;
+    const GridFileContent content = shownContent();
+    std::vector<BandRow> bands;
+    if (const Assessment* a = ChosenAssessment()) {
+        std::vector<double> sorted;
+        int overflow = 0;
+        for (const GridPointTexts& point : content.points) {
+            const GridTextValue v = GridTextValueOf(point[0]);
+            if (v.overflow)
+                ++overflow;
+            else if (v.value)
+                sorted.push_back(*v.value);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        bands =
+            BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, 0, ActiveLanguage, Text(FindingText::Overflow));
+    }
+    m_statisticsPanel->showStatistics(GridStatistics(content.points), bands, Text(FindingText::Points));
+}
+
+bool GridWindow::saveReport()
+{
+    QString path = m_host.askSaveFileName(this, Text(FindingText::ReportTitle), fileFolder(), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
+                                          ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+bool GridWindow::exportCsv()
+{
+    const QString path = m_host.askSaveFileName(this, Text(FindingText::CsvTitle), fileFolder(), u"CSV (*.csv)"_s);
+    if (path.isEmpty())
+        return false;
+    const Assessment* a = ChosenAssessment();
+    const QByteArray csv =
+        GridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = ReplaceFile(path, csv)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+GridPointTexts GridWindow::pointTexts(int point) const
+{
+    const auto n = std::size_t(point);
+    return {lblGes[n]->text(), lblX[n]->text(), lblY[n]->text(), lblZ[n]->text()};
+}
+
+QString GridWindow::fileFolder() const
+{
+    return m_host.files().writable(u"Rastermessung"_s);
+}
+
+GridNote GridWindow::noteTexts() const
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    return {note.date(), note.place(), note.operatorName(), note.comment()};
+}
+
+void GridWindow::cmdInfo_Click()
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    note.setSaveAction({});
+    note.showModal(false);
+}
+
+void GridWindow::saveMeasurement()
+{
+    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    QPointer<GridWindow> self(this);
+    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.showModal(true);
+}
+
+bool GridWindow::AufzeichnungSpeichern()
+{
+    std::array<QString, 9> resultants;
+    for (std::size_t k = 0; k < 9; ++k)
+        resultants[k] = lblGes[k + 1]->text();
+    const QString missing = MissingPointList(resultants);
+    if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + missing)) {
+        if (NoteDialog::exists(NoteKind::Grid))
+            NoteDialog::instance(NoteKind::Grid).hide();
+        return false;
+    }
+    // The default folder is made on the first save, so the dialog opens there.
+    QDir().mkpath(fileFolder());
+    const QString path = dialogs.saveFileName(this, TextOrDesign(SaveGridTitleText), fileFolder());
+    if (path.isEmpty())
+        return false;
+
+    GridFileContent content;
+    content.note = noteTexts();
+    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    for (int k = 1; k <= 9; ++k)
+        content.points[std::size_t(k - 1)] = pointTexts(k);
+    if (const auto error = WriteGridFile(path, content)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    return true;
+}
+
+void GridWindow::openMeasurement()
+{
+    AufzeichnungLaden();
+}
+
+void GridWindow::AufzeichnungLaden()
+{
+    // The stop ends a running measurement: a reading still on the wire is dropped.
+    m_host.imgMenu_Click(6);
+    cmdDrawPicture->setEnabled(true);
+    cmdInfo->setEnabled(true);
+
+    const QString path = dialogs.openFileName(this, TextOrDesign(OpenGridTitleText), fileFolder());
+    if (path.isEmpty())
+        return;
+    // The whole file is read and checked before anything changes.
+    const auto read = ReadGridFile(path, DecimalCommaFlag);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return;
+    }
+    const GridFileContent& content = std::get<GridFileContent>(read);
+    m_shownPath = path;
+    // The note typed so far goes only now that a file's note takes its place: a cancelled or
+    // refused open keeps it.
+    NoteDialog::discard(NoteKind::Grid);
+    NoteDialog::instance(NoteKind::Grid)
+        .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
+    SettingsBar* bar = m_host.settingsBar();
+    if (const auto range = RangeIndexOfFileText(content.rangeText))
+        bar->cmbMessBereich->setCurrentIndex(*range);
+    if (const auto filter = FilterIndexOfFileText(content.filterText))
+        bar->cmbMessFilter->setCurrentIndex(*filter);
+    for (int k = 1; k <= 9; ++k) {
+        const GridPointTexts& texts = content.points[std::size_t(k - 1)];
+        const auto n = std::size_t(k);
+        lblGes[n]->setText(texts[0]);
+        lblX[n]->setText(texts[1]);
+        lblY[n]->setText(texts[2]);
+        lblZ[n]->setText(texts[3]);
+    }
+    SetScale();
+    picRF->clearPicture();
+    valuesChanged();
+}
+
+} // namespace kavelo

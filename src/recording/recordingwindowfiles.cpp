@@ -1,0 +1,312 @@
+// The recording window with its recording as a file: saving it, leaving it, opening a saved one,
+// and its statistics, CSV export and report.
+
+#include "recording/recordingwindow.h"
+
+#include "calibration/factors.h"
+#include "common/fittext.h"
+#include "common/mainwindowhost.h"
+#include "common/programtexts.h"
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/bandview.h"
+#include "findings/findingtexts.h"
+#include "measurement/displayformat.h"
+#include "notes/notedialog.h"
+#include "output/picturefile.h"
+#include "platform/clicklabel.h"
+#include "platform/formelements.h"
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
+#include "platform/titlelabel.h"
+#include "platform/twips.h"
+#include "probe/commands.h"
+#include "probe/demo.h"
+#include "recording/recordingcsv.h"
+#include "recording/recordingreport.h"
+#include "recording/recordingstats.h"
+#include "recording/replay.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+bool RecordingWindow::AufzeichnungSpeichern()
+{
+    const QString folder = RecordingFolder(m_host.files());
+    const QString target =
+        m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), folder, TextOrDesign(DataFileFilterText));
+    if (target.isEmpty())
+        return false;
+    const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    RecordingHeader header;
+    if (m_recordedSettings) {
+        header = *m_recordedSettings;
+    } else {
+        const SettingsBar* bar = m_host.settingsBar();
+        header.range = bar->cmbMessBereich->currentText();
+        header.interval = bar->cmbMessDT->currentText();
+        header.duration = bar->cmbMessT->currentText();
+        header.averaging = bar->cmbMessMW->currentText();
+        header.filter = bar->cmbMessFilter->currentText();
+    }
+    header.date = note.date();
+    header.place = note.place();
+    header.operatorName = note.operatorName();
+    header.comment = note.comment();
+    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    if (const auto error = SaveRecording(target, header, protocolPath)) {
+        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
+        return false;
+    }
+    m_unsaved = false;
+    return true;
+}
+
+void RecordingWindow::saveMeasurement()
+{
+    // A shown file is saved already, and this window's protocol is not what it shows: its note
+    // is only shown.
+    if (m_showsFile) {
+        cmdInfo_Click();
+        return;
+    }
+    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    QPointer<RecordingWindow> self(this);
+    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.showModal(true);
+}
+
+HeldRecording RecordingWindow::heldRecording() const
+{
+    if (m_running || StopFlag == 1)
+        return HeldRecording::Running;
+    return m_unsaved ? HeldRecording::Unsaved : HeldRecording::None;
+}
+
+bool RecordingWindow::keepRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    if (m_unsaved)
+        saveMeasurement();
+    return !m_unsaved;
+}
+
+void RecordingWindow::dropRecording()
+{
+    if (heldRecording() == HeldRecording::Running)
+        StopMessung();
+    m_unsaved = false;
+}
+
+void RecordingWindow::addLiveReading()
+{
+    // The values as the protocol line has them, so the statistics are those of the saved file.
+    QuantityReading reading;
+    for (std::size_t k = 0; k < 4; ++k)
+        if (!m_overflow[k])
+            reading[k] = ParseUserNumber(m_run->texts()[k]).value_or(0.0);
+    m_live.add(reading);
+}
+
+StatisticsTable RecordingWindow::statistics() const
+{
+    return m_shownFile ? RecordingStatistics(*m_shownFile) : m_live.table();
+}
+
+void RecordingWindow::showStatistics()
+{
+    if (!m_statisticsPanel) {
+        m_statisticsPanel = new StatisticsPanel(this);
+        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_statisticsPanel->show();
+    refreshStatistics();
+    m_statisticsPanel->raise();
+}
+
+void RecordingWindow::refreshStatistics()
+{
+    if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
+        return;
+    std::vector<BandRow> bands;
+    if (const Assessment* a = ChosenAssessment()) {
+        std::vector<double> sorted;
+        int overflow = 0;
+        int interval = m_sampleInterval;
+        if (m_shownFile) {
+            for (const RecordingLine& line : m_shownFile->lines)
+                sorted.push_back(*ReadingOfLine(line)[0]);
+            std::sort(sorted.begin(), sorted.end());
+            interval = m_shownFile->intervalSeconds;
+        } else {
+            sorted = m_live.sorted(0);
+            overflow = m_live.table()[0].overflow;
+        }
+        bands = BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, std::max(1, interval), ActiveLanguage,
+                         Text(FindingText::Overflow));
+    }
+    m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
+}
+
+std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
+{
+    if (m_shownFile)
+        return m_shownFile;
+    const NoteDialog* note =
+        NoteDialog::exists(NoteKind::Recording) ? &NoteDialog::instance(NoteKind::Recording) : nullptr;
+    const SettingsBar* bar = m_host.settingsBar();
+    RecordingHeader header;
+    if (note) {
+        header.date = note->date();
+        header.place = note->place();
+        header.operatorName = note->operatorName();
+        header.comment = note->comment();
+    }
+    header.range = bar->cmbMessBereich->currentText();
+    header.interval = bar->cmbMessDT->currentText();
+    header.duration = bar->cmbMessT->currentText();
+    header.averaging = bar->cmbMessMW->currentText();
+    header.filter = bar->cmbMessFilter->currentText();
+    QString readWhy;
+    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    const std::optional<QByteArray> protocol =
+        m_live.readings() > 0 ? ReadInputFile(protocolPath, &readWhy, MaxRecordingFileBytes) : std::nullopt;
+    if (!protocol) {
+        *why = Text(FindingText::NothingToExport);
+        return std::nullopt;
+    }
+    auto parsed = ParseRecordingFile(RecordingHeaderLines(header) + *protocol, protocolPath);
+    if (auto* error = std::get_if<QString>(&parsed)) {
+        *why = *error;
+        return std::nullopt;
+    }
+    return std::get<RecordingData>(std::move(parsed));
+}
+
+bool RecordingWindow::saveReport()
+{
+    QString why;
+    const std::optional<RecordingData> recording = shownRecording(&why);
+    if (!recording) {
+        m_host.showNotice(why);
+        return false;
+    }
+    QString path =
+        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), RecordingFolder(m_host.files()), u"PDF (*.pdf)"_s);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
+    if (const auto error = WriteReportPdf(path, doc)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+bool RecordingWindow::exportCsv()
+{
+    QString why;
+    const std::optional<RecordingData> recording = shownRecording(&why);
+    if (!recording) {
+        m_host.showNotice(why);
+        return false;
+    }
+    const QString path =
+        m_host.askSaveFileName(this, Text(FindingText::CsvTitle), RecordingFolder(m_host.files()), u"CSV (*.csv)"_s);
+    if (path.isEmpty())
+        return false;
+    const Assessment* a = ChosenAssessment();
+    const QByteArray csv =
+        RecordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = ReplaceFile(path, csv)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    return true;
+}
+
+void RecordingWindow::openMeasurement()
+{
+    if (m_running || StopFlag == 1) {
+        m_host.showNotice(Text(ReplayRefusedText));
+        return;
+    }
+    const QString path = dialogs.openFileName(this, Text(ReplayTitleText), RecordingFolder(m_host.files()));
+    if (!path.isEmpty())
+        showRecordingFile(path);
+}
+
+bool RecordingWindow::showRecordingFile(const QString& path)
+{
+    // The whole file is read and checked before anything changes.
+    auto read = ReadRecordingFile(path);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    if (!LeaveRecording(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
+        return false;
+    const RecordingData file = std::get<RecordingData>(std::move(read));
+    m_shownFile = file;
+    m_shownPath = path;
+    m_showsFile = true;
+    m_unsaved = false;
+    m_fileAveraging = file.averagingCount;
+
+    NoteDialog::discard(NoteKind::Recording);
+    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    note.setTexts(file.header.date, file.header.place, file.header.operatorName, file.header.comment);
+    note.setReadOnly(true);
+    cmdInfo->setEnabled(true);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+    m_host.setCommandEnabled(HostCommand::Replay, true);
+
+    // The value axis follows the file's range, as the box shows it; so does the filter.
+    SettingsBar* bar = m_host.settingsBar();
+    bar->cmbMessBereich->setCurrentIndex(file.rangeIndex);
+    for (int i = 0; i < bar->cmbMessFilter->count(); ++i)
+        if (bar->cmbMessFilter->itemText(i).trimmed() == file.header.filter)
+            bar->cmbMessFilter->setCurrentIndex(i);
+
+    const std::array<QLabel*, 4> values{lblErsatzFSt, lblxWert, lblyWert, lblzWert};
+    for (std::size_t k = 0; k < 4; ++k)
+        values[k]->setText(file.lines.empty() ? QString()
+                                              : FieldValueText(file.lines.back().values[k], file.rangeIndex));
+    lblZeit->setText(file.header.duration);
+    lblStatus->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
+    lblWindow->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
+
+    FillReplayChart(file, m_chart);
+    m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
+    Picture1Properties();
+    if (file.cutLine > 0)
+        m_host.showNotice(TextOrDesign(RecordingCutText)
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(file.cutLine)
+                              .arg(file.lines.size()));
+    return true;
+}
+
+} // namespace kavelo
