@@ -31,7 +31,7 @@ using namespace kavelo;
 
 namespace {
 
-MainWindow* MainWindow()
+MainWindow* VisibleMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible())
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QTest::mouseClick(splash->cmdSprache[1], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = MainWindow();
+        MainWindow* w = VisibleMainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuDatei->title(), "File");
         QCOMPARE(w->mnuMessStart->text(), "Begin"); // the later line wins
@@ -117,7 +117,7 @@ private Q_SLOTS:
             QTest::mouseClick(splash->cmdSprache[std::size_t(button)], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = MainWindow();
+        MainWindow* w = VisibleMainWindow();
         QVERIFY(w);
         QCOMPARE(w->mnuMessStart->text(), "Start Messung");
         QCOMPARE(w->Command1->text(), "Messung");
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QPointer<StartWindow> splash = StartProgram(dir->path());
         QTest::keyClick(splash->cmdSprache[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
-        QVERIFY(!MainWindow());
+        QVERIFY(!VisibleMainWindow());
         for (const QString& t : TextTable)
             QVERIFY(t.isEmpty());
     }
