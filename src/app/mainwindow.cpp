@@ -115,7 +115,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     connect(m_link, &ProbeLink::portLost, this, &MainWindow::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &MainWindow::reportPortRestored);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
-        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(ProbeLink::ReplyTimeoutMs / 1000.0));
+        reportProbeTrouble(u"Keine Antwort innerhalb von %1 s."_s.arg(m_link->limits().replyTimeoutMs / 1000.0));
     });
 }
 
