@@ -47,13 +47,13 @@ function(kavelo_precompile_qt_headers)
   file(CONFIGURE OUTPUT ${empty} CONTENT "")
 
   add_library(kavelo_pch OBJECT ${empty})
-  set_target_properties(kavelo_pch PROPERTIES AUTOMOC OFF)
+  set_target_properties(kavelo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_link_libraries(kavelo_pch PRIVATE Qt6::Widgets)
   target_precompile_headers(kavelo_pch PRIVATE ${KAVELO_PCH_HEADERS})
 
   # Built as kavelo_add_test builds a suite: with QtWidgets and without the folder macros.
   add_library(kavelo_test_pch OBJECT ${empty})
-  set_target_properties(kavelo_test_pch PROPERTIES AUTOMOC OFF)
+  set_target_properties(kavelo_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   target_link_libraries(kavelo_test_pch PRIVATE Qt6::Test Qt6::Widgets)
   target_compile_options(kavelo_test_pch PRIVATE ${KAVELO_TEST_COMPILE_OPTIONS})
   target_precompile_headers(kavelo_test_pch PRIVATE ${KAVELO_TEST_PCH_HEADERS})
