@@ -15,7 +15,12 @@ cmake -S "$root" -B "$root/$dir" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 mapfile -t units < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'bench/*.cpp')
 # Qt's generated files need the build's moc output first.
 cmake --build "$root/$dir" --parallel >/dev/null
-run-clang-tidy -quiet -p "$root/$dir" -j "$(nproc)" "${units[@]/#/$root/}" >"$root/$dir/clang-tidy.log" 2>&1 || {
+# clang-tidy reads each file as it is, without GCC's precompiled header (which clang cannot
+# load), so a missing include is a finding too.
+mkdir -p "$root/$dir/lint"
+sed -E 's/ -Winvalid-pch//g; s/ -include [^ ]*cmake_pch\.hxx//g' "$root/$dir/compile_commands.json" \
+  >"$root/$dir/lint/compile_commands.json"
+run-clang-tidy -quiet -p "$root/$dir/lint" -j "$(nproc)" "${units[@]/#/$root/}" >"$root/$dir/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$root/$dir/clang-tidy.log" || tail -50 "$root/$dir/clang-tidy.log"
   echo "clang-tidy: findings above (full log: $dir/clang-tidy.log)"
   exit 1

@@ -5,13 +5,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
+# The suites spend their time waiting for the simulated probe, its pseudo-terminal and their
+# timers, hardly on the processor: several run side by side on each core. Each suite keeps to
+# its own temporary folders, pseudo-terminals and program state.
+jobs=${KAVELO_TEST_JOBS:-$(($(nproc) * 4))}
 
 "$root/scripts/build.sh" build
-ctest --test-dir "$root/build" --output-on-failure
+ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
-  ctest --test-dir "$root/build-asan" --output-on-failure
+  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 fi

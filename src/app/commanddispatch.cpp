@@ -46,7 +46,7 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
     connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
     connect(m_link, &ProbeLink::replyTimedOut, this,
-            [this] { reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(ProbeLink::ReplyTimeoutMs / 1000.0)); });
+            [this] { reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0)); });
 }
 
 const MainWindowEnvironment& CommandDispatch::env() const

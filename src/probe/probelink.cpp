@@ -17,7 +17,7 @@ ProbeLink::ProbeLink(QObject* parent)
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
     m_drainTimer.setSingleShot(true);
-    m_reconnectTimer.setInterval(ReconnectIntervalMs);
+    m_reconnectTimer.setInterval(m_limits.reconnectIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ProbeLink::tryReconnect);
     connect(&m_drainTimer, &QTimer::timeout, this, &ProbeLink::onDrainTimeout);
     connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
@@ -32,6 +32,12 @@ ProbeLink::~ProbeLink()
     m_pendingReply.reset();
     m_inFlight = false;
     m_draining = false;
+}
+
+void ProbeLink::setLimits(const Limits& limits)
+{
+    m_limits = limits;
+    m_reconnectTimer.setInterval(limits.reconnectIntervalMs);
 }
 
 bool ProbeLink::open(const QString& devicePath, QString* error)
@@ -86,7 +92,7 @@ void ProbeLink::closePort()
         // The probe still answers the command on the wire, and the answer may reach the port
         // once it is open again: it is owed for the rest of its limit.
         m_owedDevice = m_devicePath;
-        startDrain(int(qMax<qint64>(0, m_replyTimer.remainingTime())) + QuietGraceMs);
+        startDrain(int(qMax<qint64>(0, m_replyTimer.remainingTime())) + m_limits.quietGraceMs);
     }
     if (m_port->isOpen())
         m_port->close();
@@ -106,7 +112,7 @@ void ProbeLink::run(QObject* context, QList<ProbeStep> steps, std::function<void
     job->guarded = context != nullptr;
     job->steps = std::move(steps);
     job->done = std::move(done);
-    job->timeoutMs = timeoutMs;
+    job->timeoutMs = timeoutMs > 0 ? timeoutMs : m_limits.replyTimeoutMs;
     m_queue.push_back(std::move(job));
     pump();
 }
@@ -215,7 +221,7 @@ void ProbeLink::onReadyRead()
     } else if (endsEarly) {
         // The probe is still answering: the rest of this reply must not answer the next command.
         m_owedDevice = m_devicePath;
-        startDrain(LateReplyGraceMs);
+        startDrain(m_limits.lateReplyGraceMs);
         finish(ProbeReply::Outcome::TimedOut);
     }
 }
@@ -228,7 +234,7 @@ void ProbeLink::onTimeout()
     // keeps missing its limit is silent, and the short wait keeps its cycles quick.
     ++m_timeoutsInRow;
     m_owedDevice = m_devicePath;
-    startDrain(m_timeoutsInRow == 1 ? LateReplyGraceMs : QuietGraceMs);
+    startDrain(m_timeoutsInRow == 1 ? m_limits.lateReplyGraceMs : m_limits.quietGraceMs);
     Q_EMIT replyTimedOut(m_job ? m_job->steps.at(m_job->next).command : QByteArray());
     finish(ProbeReply::Outcome::TimedOut);
 }
@@ -287,7 +293,7 @@ void ProbeLink::finish(ProbeReply::Outcome outcome)
 void ProbeLink::startDrain(int ms)
 {
     m_draining = true;
-    m_drainCap = QDeadlineTimer(ms + ReplyTimeoutMs);
+    m_drainCap = QDeadlineTimer(ms + m_limits.replyTimeoutMs);
     m_drainTimer.start(ms);
 }
 
@@ -316,9 +322,9 @@ void ProbeLink::discardStale(const QByteArray& bytes)
             // The owed reply has ended; the probe answers the next command next.
             endDrain();
             owedReplyEnded = true;
-        } else if (m_drainTimer.remainingTime() < QuietGraceMs) {
+        } else if (m_drainTimer.remainingTime() < m_limits.quietGraceMs) {
             // More of it is coming: wait until the line is quiet, but not for ever.
-            m_drainTimer.start(int(qMin<qint64>(QuietGraceMs, m_drainCap.remainingTime())));
+            m_drainTimer.start(int(qMin<qint64>(m_limits.quietGraceMs, m_drainCap.remainingTime())));
         }
     }
     Q_EMIT staleInputDiscarded(bytes);

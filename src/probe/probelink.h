@@ -74,12 +74,36 @@ public:
     // The wait after further time-outs in a row, and the quiet that ends a wait once late
     // characters have started to come.
     static constexpr int QuietGraceMs = 100;
+    // How often the device of a lost port is looked for again.
+    static constexpr int ReconnectIntervalMs = 1000;
+    // The reply limit of a probe that may just be waking up (the connection test, the
+    // diagnosis panel): longer than the measuring reads'.
+    static constexpr int WakeUpReplyTimeoutMs = 2000;
+
+    // The times a link works with. The program keeps the probe's; tests shorten them all alike
+    // to run the same exchanges in a fraction of the time.
+    struct Limits {
+        int replyTimeoutMs = ReplyTimeoutMs;
+        int lateReplyGraceMs = LateReplyGraceMs;
+        int quietGraceMs = QuietGraceMs;
+        int reconnectIntervalMs = ReconnectIntervalMs;
+        int wakeUpReplyTimeoutMs = WakeUpReplyTimeoutMs;
+
+        // Every time `factor` times shorter (at least 1 ms).
+        Limits dividedBy(int factor) const
+        {
+            const auto divided = [factor](int ms) { return factor > 1 ? qMax(1, ms / factor) : ms; };
+            return {divided(replyTimeoutMs), divided(lateReplyGraceMs), divided(quietGraceMs),
+                    divided(reconnectIntervalMs), divided(wakeUpReplyTimeoutMs)};
+        }
+    };
 
     explicit ProbeLink(QObject* parent = nullptr);
     ~ProbeLink() override;
 
-    // How often the device of a lost port is looked for again.
-    static constexpr int ReconnectIntervalMs = 1000;
+    // Takes effect from the next transaction on (a search for a lost device at once).
+    void setLimits(const Limits& limits);
+    const Limits& limits() const { return m_limits; }
 
     // Opens the device with the probe's line settings. On failure returns false with the reason.
     bool open(const QString& devicePath, QString* error = nullptr);
@@ -91,9 +115,10 @@ public:
     void close();
     bool isOpen() const;
 
-    // Queues a job. `done` runs after the last step's reply. Steps run with a port that is not
-    // open fail at once with the value 0.
-    void run(QObject* context, QList<ProbeStep> steps, std::function<void()> done = {}, int timeoutMs = ReplyTimeoutMs);
+    // Queues a job. `done` runs after the last step's reply, each of which waits up to
+    // `timeoutMs` (0: the link's reply limit). Steps run with a port that is not open fail at
+    // once with the value 0.
+    void run(QObject* context, QList<ProbeStep> steps, std::function<void()> done = {}, int timeoutMs = 0);
 
     // A job is on the wire or waiting.
     bool busy() const;
@@ -106,7 +131,7 @@ Q_SIGNALS:
     void chunkReceived(const QByteArray& chunk);
     void replyTimedOut(const QByteArray& command);
     // The port broke (device unplugged, read or write error) and has been closed. The link then
-    // tries its device again every ReconnectIntervalMs until it opens, or until close() or
+    // tries its device again every reconnect interval until it opens, or until close() or
     // open() is called; steps run meanwhile fail at once.
     void portLost(const QString& reason);
     // The device of a lost port has been opened again by itself.
@@ -120,7 +145,7 @@ private:
         bool guarded = false;
         QList<ProbeStep> steps;
         std::function<void()> done;
-        int timeoutMs = ReplyTimeoutMs;
+        int timeoutMs = 0;
         qsizetype next = 0;
         bool alive() const { return !guarded || !context.isNull(); }
     };
@@ -146,6 +171,7 @@ private:
     void complete(ProbeReply::Outcome outcome);
 
     QSerialPort* m_port;
+    Limits m_limits;
     bool m_openRefused = false;
     QTimer m_replyTimer;
     QTimer m_drainTimer;

@@ -185,7 +185,7 @@ void ConnectionTestWindow::cmdAnschluss_Click()
     // A reply cut short by the time limit or a broken port is judged by what did arrive.
     step.onReply = [this](const ProbeReply& reply) { endTest(reply.text); };
     // With this window as the context a reply that comes after the window closed calls nobody.
-    link->run(this, {step}, {}, ConnectionTestTimeoutMs);
+    link->run(this, {step}, {}, link->limits().wakeUpReplyTimeoutMs);
 }
 
 void ConnectionTestWindow::endTest(const QByteArray& received)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "probe/probelink.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
@@ -17,8 +19,8 @@ class MainWindowHost;
 class ReplyTracePanel;
 
 // How long "Verbindungstest" waits for the probe's reply before it judges the test by what
-// arrived. Longer than the measuring reads' limit: a probe that is just waking up gets time.
-inline constexpr int ConnectionTestTimeoutMs = 2000;
+// arrived (the link's wake-up limit, unless a test shortens it).
+inline constexpr int ConnectionTestTimeoutMs = ProbeLink::WakeUpReplyTimeoutMs;
 
 // The connection test window: sends one settings command to the probe on the selected port,
 // traces every character of the reply and says whether the probe answers. "Weiter " closes it

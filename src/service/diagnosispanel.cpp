@@ -291,7 +291,7 @@ void DiagnosisPanel::run(QList<ProbeStep> steps)
             setBusy(false);
             Q_EMIT commandFinished();
         },
-        ConnectionTestTimeoutMs);
+        link->limits().wakeUpReplyTimeoutMs);
 }
 
 void DiagnosisPanel::sendSetting(DiagnosisSetting button)

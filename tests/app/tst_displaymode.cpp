@@ -2,7 +2,7 @@
 // probe on the wire, overflow and status texts, the run limit, a probe that goes away, copy
 // and print.
 #include "../support/mainwindowtest.h"
-#include "../support/simprobe.h"
+#include "../support/probetime.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -257,12 +257,13 @@ private Q_SLOTS:
     }
 
     // "Display" chosen at a table of moments inside a cycle, then "Start Messung": every value
-    // after it is its own command's, though the replaced cycle's reply was on the wire.
+    // after it is its own command's, though the replaced cycle's reply was on the wire. The
+    // moments are those of the probe's wire, run at the tests' speed.
     void modeChoiceMidCycleThenStart_data()
     {
         QTest::addColumn<int>("offsetMs");
         for (int ms : {5, 20, 60, 150, 350})
-            QTest::addRow("%d ms into the cycle", ms) << ms;
+            QTest::addRow("%d ms into the cycle", ms) << Scaled(ms);
     }
     void modeChoiceMidCycleThenStart()
     {
@@ -623,16 +624,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The probe link's limits are the tests' short ones.
     std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
-        return LoadedMainWindow(
+        auto w = LoadedMainWindow(
             m_dir->path(), devices, [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
+        w->probeLink()->setLimits(ShortLimits());
+        return w;
     }
 
-    // The probe answers like the 2400 baud wire, with a different value for every command.
+    // The probe answers like its wire, with a different value for every command.
     bool pacedProbeWithOwnValues()
     {
-        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486"})
+        if (!PaceAtTestSpeed(m_sim))
+            return false;
+        for (const char* c : {"x 500", "y 120", "z 30", "battery 486"})
             if (!m_sim.control(c))
                 return false;
         return true;
@@ -654,11 +660,14 @@ private:
         }
     }
 
-    // A main window with the simulated probe as COM7, selected.
+    // A main window with the simulated probe as COM7, selected, and the tests' short limits.
     std::unique_ptr<MainWindow> probeWindow()
     {
-        return ProbeMainWindow(
+        auto w = ProbeMainWindow(
             m_sim, m_dir->path(), [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
+        if (w)
+            w->probeLink()->setLimits(ShortLimits());
+        return w;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;

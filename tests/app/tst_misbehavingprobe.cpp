@@ -5,7 +5,7 @@
 // the value read is 0 or what actually came over the line, and the user hears of it at most
 // once, in plain words.
 #include "../support/mainwindowtest.h"
-#include "../support/simprobe.h"
+#include "../support/probetime.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -151,10 +151,11 @@ private Q_SLOTS:
                 return nullptr;
             });
         QVERIFY(w);
+        w->probeLink()->setLimits(ShortLimits());
         // At the wire's pace: a real line carries at most 240 characters a second, which is
-        // what bounds a trace of every character.
+        // what bounds a trace of every character (as many in the tests' shorter limits).
         QVERIFY(m_sim.control("x 140"));
-        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
         const double mbBefore = HeapInUseMB();
         int value = -1;
 
@@ -171,7 +172,7 @@ private Q_SLOTS:
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            // One measurement (a silent probe's takes some 20 s), its sample and protocol line.
+            // One measurement (a silent probe's takes some 20 limits), its sample and protocol line.
             r->Timer2_Timer();
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
             r->Timer1_Timer();
@@ -259,6 +260,7 @@ private Q_SLOTS:
         env.monotonicClock = [&mono] { return mono; };
         env.endProgram = [] {};
         auto w = std::make_unique<MainWindow>(env);
+        w->probeLink()->setLimits(ShortLimits());
         w->LoadMainWindow();
         w->show();
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
@@ -304,9 +306,9 @@ private Q_SLOTS:
         QVERIFY(QFile::link(back.devicePath(), link));
         QElapsedTimer clock;
         clock.start();
-        while (r->cycle()->rawX() != 300 && clock.elapsed() < 5 * ProbeLink::ReconnectIntervalMs) {
+        while (r->cycle()->rawX() != 300 && clock.elapsed() < 5 * w->probeLink()->limits().reconnectIntervalMs) {
             QVERIFY(second());
-            QTest::qWait(100);
+            QTest::qWait(Scaled(100));
         }
         QCOMPARE(r->cycle()->rawX(), 300);
         QVERIFY(second()); // a whole second on the probe that came back

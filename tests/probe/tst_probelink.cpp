@@ -1,5 +1,5 @@
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
-#include "../support/simprobe.h"
+#include "../support/probetime.h"
 
 #include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
@@ -20,7 +20,7 @@ namespace {
 
 // Runs one job and waits for it; the replies in order.
 QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QObject* context = nullptr,
-                         int timeoutMs = ProbeLink::ReplyTimeoutMs)
+                         int timeoutMs = 0)
 {
     QList<ProbeReply> replies;
     QList<ProbeStep> steps;
@@ -78,6 +78,7 @@ private Q_SLOTS:
     void init()
     {
         DemoMode = false;
+        m_link.setLimits(ShortLimits());
         QVERIFY(m_sim.start());
         QVERIFY(m_link.open(m_sim.devicePath()));
     }
@@ -123,19 +124,20 @@ private Q_SLOTS:
 
     // A reply that comes after its limit reads 0 for its own command and is thrown away; every
     // later command of the cycle, and of the cycles after it, reads its own value. The probe is
-    // paced like the 2400 baud wire and the next command goes out as soon as the link lets it.
+    // paced like its wire and the next command goes out as soon as the link lets it. The times
+    // are the probe's (a limit of 1 s), run at the tests' speed.
     void lateReplyNeverAnswersALaterCommand_data()
     {
         QTest::addColumn<int>("late"); // index of the late command in the cycle
         QTest::addColumn<QString>("pieces");
         QTest::addColumn<int>("gapMs");
-        const int limit = ProbeLink::ReplyTimeoutMs;
-        QTest::newRow("MX 50 ms after its limit") << 0 << "|500?" << limit + 50;
-        QTest::newRow("MZ 100 ms after") << 2 << "|30?" << limit + 100;
-        QTest::newRow("MB 300 ms after") << 4 << "|486?" << limit + 300;
-        QTest::newRow("RS 900 ms after") << 3 << "|129?" << limit + 900;
-        QTest::newRow("MX begun in time, ended 100 ms after") << 0 << "5|00?" << limit + 100;
-        QTest::newRow("last RS 300 ms after, next cycle waits") << 16 << "1|29?" << limit + 300;
+        const int limit = ShortLimits().replyTimeoutMs;
+        QTest::newRow("MX 50 ms after its limit") << 0 << "|500?" << limit + Scaled(50);
+        QTest::newRow("MZ 100 ms after") << 2 << "|30?" << limit + Scaled(100);
+        QTest::newRow("MB 300 ms after") << 4 << "|486?" << limit + Scaled(300);
+        QTest::newRow("RS 900 ms after") << 3 << "|129?" << limit + Scaled(900);
+        QTest::newRow("MX begun in time, ended 100 ms after") << 0 << "5|00?" << limit + Scaled(100);
+        QTest::newRow("last RS 300 ms after, next cycle waits") << 16 << "1|29?" << limit + Scaled(300);
     }
     void lateReplyNeverAnswersALaterCommand()
     {
@@ -144,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, gapMs);
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(gapMs)));
         for (int i = 0; i < late; ++i)
             QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
@@ -183,7 +185,7 @@ private Q_SLOTS:
     {
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
         bool sent = false;
         m_link.run(nullptr, {{"MX", [&](const ProbeReply&) {
                                   // Written to the port before the next cycle's first command.
@@ -196,19 +198,20 @@ private Q_SLOTS:
     }
 
     // Stop and start while a cycle is on the wire: the port closes and opens again at once, the
-    // reply owed from before the close reaches the reopened port and is not taken.
+    // reply owed from before the close reaches the reopened port and is not taken. The moments
+    // are those of the probe's wire, run at the tests' speed.
     void reopenWhileAReplyIsOnTheWire_data()
     {
         QTest::addColumn<int>("offsetMs");
         for (int ms : {5, 12, 20, 30, 50, 100, 200, 400})
-            QTest::addRow("%d ms into the cycle", ms) << ms;
+            QTest::addRow("%d ms into the cycle", ms) << Scaled(ms);
     }
     void reopenWhileAReplyIsOnTheWire()
     {
         QFETCH(int, offsetMs);
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
         auto* window = new QObject; // the stopped window: its job is dropped with it
         m_link.run(window, CycleStepsInto(nullptr));
         QTest::qWait(offsetMs);
@@ -222,13 +225,13 @@ private Q_SLOTS:
     {
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(m_sim.control("pace on"));
-        QVERIFY(m_sim.control("gap 600"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(Scaled(600))));
         QVERIFY(m_sim.control("script 5|00?"));
         m_link.run(nullptr, {{"MX", {}}});
-        QTest::qWait(100);
+        QTest::qWait(Scaled(100));
         m_link.close();
-        QTest::qWait(100);
+        QTest::qWait(Scaled(100));
         QVERIFY(m_link.open(m_sim.devicePath()));
         QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
     }
@@ -242,7 +245,7 @@ private Q_SLOTS:
         const auto replies = RunCycles(m_link, 1);
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(Values(replies), QList<int>(CycleCommands.size(), 0));
-        const qint64 bound = CycleCommands.size() * ProbeLink::ReplyTimeoutMs * 12 / 10;
+        const qint64 bound = CycleCommands.size() * m_link.limits().replyTimeoutMs * 12 / 10;
         QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms > %2 ms").arg(elapsed).arg(bound)));
         // When it speaks again, its first reply counts.
         QVERIFY(m_sim.control("silent off"));
@@ -255,12 +258,12 @@ private Q_SLOTS:
         int ticks = 0;
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
-        ui.start(20);
+        ui.start(Scaled(20));
         QSignalSpy timedOut(&m_link, &ProbeLink::replyTimedOut);
         QElapsedTimer clock;
         clock.start();
         const auto replies = runJob(m_link, {"MX"});
-        QVERIFY(clock.elapsed() >= ProbeLink::ReplyTimeoutMs - 50);
+        QVERIFY(clock.elapsed() >= m_link.limits().replyTimeoutMs - Scaled(50));
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::TimedOut);
         QCOMPARE(replies[0].value, 0);
         QCOMPARE(timedOut.size(), 1);
@@ -281,7 +284,7 @@ private Q_SLOTS:
 
     void jobOfAVanishedCallerIsDropped()
     {
-        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(PaceAtTestSpeed(m_sim));
         auto* caller = new QObject;
         bool called = false;
         bool doneCalled = false;
@@ -349,7 +352,7 @@ private Q_SLOTS:
                    [&done] { done = true; });
         QTest::qWait(50);
         m_sim.kill();
-        QVERIFY(QTest::qWaitFor([&] { return done; }, ProbeLink::ReplyTimeoutMs * 3));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, m_link.limits().replyTimeoutMs * 3));
         QTest::qWait(200);
         QCOMPARE(replies.size(), 2);
         for (const ProbeReply& r : replies)
@@ -361,7 +364,7 @@ private Q_SLOTS:
         clock.start();
         const auto later = runJob(m_link, {"MZ"});
         QCOMPARE(later[0].outcome, ProbeReply::Outcome::Failed);
-        QVERIFY(clock.elapsed() < ProbeLink::ReplyTimeoutMs);
+        QVERIFY(clock.elapsed() < m_link.limits().replyTimeoutMs);
     }
 
     // A lost device is looked for until it is back, and opened again by itself; a close by the
@@ -384,11 +387,11 @@ private Q_SLOTS:
                 m_link.close();
             QVERIFY(QFile::link(m_sim.devicePath(), path));
             if (round == 0) {
-                QVERIFY(restored.wait(3 * ProbeLink::ReconnectIntervalMs));
+                QVERIFY(restored.wait(3 * m_link.limits().reconnectIntervalMs));
                 QVERIFY(m_link.isOpen());
                 QCOMPARE(Values(runJob(m_link, {"RS"})), QList<int>{129});
             } else {
-                QTest::qWait(2 * ProbeLink::ReconnectIntervalMs + 200);
+                QTest::qWait(2 * m_link.limits().reconnectIntervalMs + Scaled(200));
                 QVERIFY(!m_link.isOpen());
                 QCOMPARE(restored.size(), 1);
             }

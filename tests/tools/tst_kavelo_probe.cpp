@@ -1,6 +1,6 @@
 // The command-line probe tool, run as a user runs it, against the simulated probe.
 #include "../support/filelines.h"
-#include "../support/simprobe.h"
+#include "../support/probetime.h"
 
 #include "recording/recordingfiles.h"
 
@@ -30,6 +30,8 @@ QProcessEnvironment toolEnvironment()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C"); // decimal point in the battery text and the recorded values
     env.insert("KAVELO_PROBE_SECOND_MS", QString::number(FastSecondMs));
+    // The link's limits and the measuring pace at the tests' speed.
+    env.insert("KAVELO_PROBE_SPEEDUP", QString::number(TimeScale));
     return env;
 }
 
@@ -160,12 +162,15 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sim.commands(), expected);
     }
 
-    // The settings exchange answered in time, then the first MX reply ends 1100 ms after it began:
-    // MX reads 0 once, every other field keeps its own value, and the tool warns once.
+    // The settings exchange answered in time, then the first MX reply ends 1100 ms (of the probe's
+    // time, run at the tests' speed) after it began: MX reads 0 once, every other field keeps its
+    // own value, and the tool warns once.
     void lateReplyKeepsEveryFieldInItsPlace()
     {
-        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 1100", "script 129?",
-                              "script 129?", "script 129?", "script 5|00?"})
+        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(ShortLimits().replyTimeoutMs + Scaled(100))));
+        for (const char* c :
+             {"x 500", "y 120", "z 30", "battery 486", "script 129?", "script 129?", "script 129?", "script 5|00?"})
             QVERIFY(m_sim.control(c));
         const Run r = runTool(
             {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"});

@@ -5,6 +5,8 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class TestProbeSim : public QObject {
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void replies_data();
     void replies();
     void silentProbeSendsNothing();
+    void baudRates_data();
+    void baudRates();
     void reopenedPortStillAnswers();
     void hangupInTheMiddleOfAReply();
 
@@ -177,6 +181,45 @@ void TestProbeSim::silentProbeSendsNothing()
     send("MB");
     QTRY_COMPARE(received(), QByteArray("480?"));
     QCOMPARE(commandsLogged(), (QList<QByteArray>{"MX", "MB"}));
+}
+
+// The paced wire's rate: the probe's 2400 baud or another one a test runs at. A rate outside
+// 300 to 921600 is refused with a reason, and the simulator goes on at the rate it had.
+void TestProbeSim::baudRates_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the probe's") << u"2400"_s << true;
+    QTest::newRow("four times as fast") << u"9600"_s << true;
+    QTest::newRow("lowest") << u"300"_s << true;
+    QTest::newRow("highest") << u"921600"_s << true;
+    QTest::newRow("too slow") << u"299"_s << false;
+    QTest::newRow("too fast") << u"921601"_s << false;
+    QTest::newRow("not a number") << u"fast"_s << false;
+    QTest::newRow("negative") << u"-9600"_s << false;
+    QTest::newRow("none") << QString() << false;
+}
+
+void TestProbeSim::baudRates()
+{
+    QFETCH(QString, rate);
+    QFETCH(bool, taken);
+    const QString line = rate.isEmpty() ? u"baud"_s : u"baud "_s + rate;
+    m_sim.write((line + u'\n').toLatin1());
+    const auto answered = [this] {
+        return std::any_of(m_log.begin(), m_log.end(),
+                           [](const QString& l) { return l.startsWith(u"OK "_s) || l.startsWith(u"ERR "_s); });
+    };
+    QTRY_VERIFY(answered());
+    QCOMPARE(m_log.contains(u"OK "_s + line), taken);
+    if (!taken)
+        QVERIFY(std::any_of(m_log.begin(), m_log.end(), [](const QString& l) { return l.startsWith(u"ERR "_s); }));
+
+    // Paced at the rate in force, a reply comes whole.
+    QVERIFY(control(u"pace on"_s));
+    QVERIFY(control(u"x 321"_s));
+    send("MX");
+    QTRY_COMPARE(received(), QByteArray("321?"));
 }
 
 void TestProbeSim::reopenedPortStillAnswers()

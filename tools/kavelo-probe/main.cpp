@@ -289,15 +289,31 @@ QString openPort(ProbeLink& link, const Options& o)
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
+// How many times shorter than the probe's the link's limits and the measuring pace are: 1,
+// unless a test speeds them up with the environment variable KAVELO_PROBE_SPEEDUP (1 to 10).
+int speedup()
+{
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("KAVELO_PROBE_SPEEDUP", &ok);
+    return ok && factor >= 1 && factor <= 10 ? factor : 1;
+}
+
+// The link every command runs on, with the probe's limits (or a test's shorter ones).
+void setUpLink(ProbeLink& link)
+{
+    link.setLimits(ProbeLink::Limits{}.dividedBy(speedup()));
+}
+
 // A probe that misses a reply is told of once on standard error, not at every command.
 void WarnOnceOfSilence(ProbeLink& link, const QString& port)
 {
     auto warned = std::make_shared<bool>(false);
-    QObject::connect(&link, &ProbeLink::replyTimedOut, [warned, port](const QByteArray& command) {
+    const int limitMs = link.limits().replyTimeoutMs;
+    QObject::connect(&link, &ProbeLink::replyTimedOut, [warned, port, limitMs](const QByteArray& command) {
         if (!*warned)
             warn(QStringLiteral("no reply from the probe on %1 within %2 ms (command %3); its values are 0")
                      .arg(port)
-                     .arg(ProbeLink::ReplyTimeoutMs)
+                     .arg(limitMs)
                      .arg(QString::fromLatin1(command)));
         *warned = true;
     });
@@ -323,6 +339,7 @@ QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const Measu
 int measure(QCoreApplication& app, const Options& o)
 {
     ProbeLink link;
+    setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
     if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
@@ -391,7 +408,7 @@ int measure(QCoreApplication& app, const Options& o)
     });
 
     // The same pace as the display: a tick every 500 ms that is skipped while a cycle is on the wire.
-    ticker.setInterval(500);
+    ticker.setInterval(500 / speedup());
     QObject::connect(&ticker, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
     SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
         cycle.tick();
@@ -403,6 +420,7 @@ int measure(QCoreApplication& app, const Options& o)
 int send(QCoreApplication& app, const Options& o)
 {
     ProbeLink link;
+    setUpLink(link);
     if (const QString error = openPort(link, o); !error.isEmpty())
         return fail(error);
     QString lostReason;
@@ -419,7 +437,7 @@ int send(QCoreApplication& app, const Options& o)
                        return;
                    }
                    if (reply.outcome == ProbeReply::Outcome::TimedOut)
-                       warn(QStringLiteral("no complete reply within %1 ms").arg(ProbeLink::ReplyTimeoutMs));
+                       warn(QStringLiteral("no complete reply within %1 ms").arg(link.limits().replyTimeoutMs));
                    out() << visible(reply.text) << '\t' << reply.value << '\n';
                    out().flush();
                }}},
@@ -498,6 +516,7 @@ int recordingSecondMs()
 int record(QCoreApplication& app, const Options& o)
 {
     ProbeLink link;
+    setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = SelectionFor(o.range, o.filter);
     if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())

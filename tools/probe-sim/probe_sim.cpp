@@ -32,17 +32,22 @@ using TimePoint = Clock::time_point;
 using Nanos = std::chrono::nanoseconds;
 using Millis = std::chrono::milliseconds;
 
-// 2400 baud, 10 bits a character (start, 8 data, stop): 240 characters a second.
-constexpr std::int64_t kCharsPerSecond = 240;
+// The probe's line: 2400 baud, 10 bits a character (start, 8 data, stop), 240 characters a
+// second. Tests that shorten the program's time limits run the wire as much faster.
+constexpr std::uint64_t kProbeBaud = 2400;
+constexpr std::uint64_t kMinBaud = 300;
+constexpr std::uint64_t kMaxBaud = 921600;
+constexpr std::int64_t kBitsPerChar = 10;
 // Longest command kept; the probe has no use for more and an endless line must not grow memory.
 constexpr std::size_t kMaxCommand = 64;
 constexpr std::uint64_t kAdcMax = 1023;
 constexpr std::uint64_t kValidCodes[] = {128, 129, 131, 132, 133, 135, 136, 137, 139, 140, 141, 143};
 
-// Wire time of `chars` characters, computed from the count so that long runs do not drift.
-Nanos wireTime(std::int64_t chars)
+// Wire time of `chars` characters at `baud`, computed from the count so that long runs do not
+// drift.
+Nanos wireTime(std::int64_t chars, std::uint64_t baud)
 {
-    return Nanos(chars * 1'000'000'000LL / kCharsPerSecond);
+    return Nanos(chars * kBitsPerChar * 1'000'000'000LL / static_cast<std::int64_t>(baud));
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -53,7 +58,7 @@ extern "C" void onStopSignal(int sig)
 }
 
 constexpr const char* kUsage = R"(Usage: probe-sim [--x N] [--y N] [--z N] [--battery N] [--status N] [--pace]
-                 [--silent] [--prefix TEXT] [--chunk N] [--gap-ms MS] [--quiet] [--help]
+                 [--baud N] [--silent] [--prefix TEXT] [--chunk N] [--gap-ms MS] [--quiet] [--help]
 
 Simulated three-axis field probe on a pseudo-terminal (2400 baud, 8N1).
 The first line on stdout is the device path to open (e.g. /dev/pts/7).
@@ -63,6 +68,7 @@ Options:
   --battery N          raw battery reading (default 480)
   --status N           settings code reported by RS (default 129)
   --pace               time the line like a 2400 baud wire (see Pacing)
+  --baud N             the wire's rate with pace on, 300 to 921600 (default 2400)
   --silent             read and log commands but never answer them
   --prefix TEXT        characters put before the digits of every numeric reply
   --chunk N            send replies in pieces of N characters (0: whole replies)
@@ -98,6 +104,7 @@ Control lines on stdin, each acknowledged on stdout once in effect with
   flood on|off       characters (no "?") on the line all the time, at the wire's rate, whatever
                      the program sends
   pace on|off        wire timing (see Pacing)
+  baud N             the wire's rate with pace on (300 to 921600; the probe's is 2400)
   prefix TEXT        put TEXT before the digits of numeric replies ("prefix" alone clears)
   chunk N            send replies in pieces of N characters, 0 for whole replies
   gap MS             pause between pieces in milliseconds
@@ -113,10 +120,11 @@ Control lines on stdin, each acknowledged on stdout once in effect with
   quit               exit
 
 Pacing: with pace on, the line behaves like a 2400 baud wire, 1/240 s (about 4.17 ms)
-a character. A command counts as arrived when its last character would have come over
-the wire at that rate from its first one; its reply starts then, and each reply character
-is delivered 1/240 s after the previous one (at the end of its stop bit), so "MX" CR answered
-by "500?" takes 7 character times from the first command byte to the "?". Gaps between
+a character; "baud" sets another rate (10 bit times a character). A command counts as
+arrived when its last character would have come over the wire at that rate from its first
+one; its reply starts then, and each reply character is delivered one character time after
+the previous one (at the end of its stop bit), so "MX" CR answered by "500?" takes 7
+character times from the first command byte to the "?". Gaps between
 pieces come on top. Commands that arrive while a reply is going out are answered in order
 after it. All deadlines are absolute, so timing errors do not add up.
 
@@ -184,6 +192,7 @@ struct Options {
     std::uint64_t battery = 480;
     std::uint64_t status = 129;
     bool pace = false;
+    std::uint64_t baud = kProbeBaud;
     bool silent = false;
     bool quiet = false;
     std::string prefix;
@@ -388,12 +397,12 @@ void ProbeSim::schedule(const std::vector<std::string>& pieces, TimePoint earlie
             // One write per character, each at the end of its own wire time.
             for (const char ch : pieces[i]) {
                 ++chars;
-                m_queue.push_back({start + wireTime(chars) + gapTime, std::string(1, ch)});
+                m_queue.push_back({start + wireTime(chars, m_opt.baud) + gapTime, std::string(1, ch)});
             }
         } else if (!pieces[i].empty()) {
             m_queue.push_back({start + gapTime, pieces[i]});
         }
-        m_outFree = start + (m_opt.pace ? wireTime(chars) : Nanos(0)) + gapTime;
+        m_outFree = start + (m_opt.pace ? wireTime(chars, m_opt.baud) : Nanos(0)) + gapTime;
     }
 }
 
@@ -416,12 +425,12 @@ void ProbeSim::readPort()
     for (ssize_t i = 0; i < n; ++i) {
         // Wire model of the incoming line: bytes that come in faster than the wire could carry
         // them are taken as one back-to-back burst starting with the first of them.
-        if (m_burstChars == 0 || now > m_burstStart + wireTime(m_burstChars)) {
+        if (m_burstChars == 0 || now > m_burstStart + wireTime(m_burstChars, m_opt.baud)) {
             m_burstStart = now;
             m_burstChars = 0;
         }
         ++m_burstChars;
-        const TimePoint arrived = m_opt.pace ? m_burstStart + wireTime(m_burstChars) : now;
+        const TimePoint arrived = m_opt.pace ? m_burstStart + wireTime(m_burstChars, m_opt.baud) : now;
 
         const char ch = buffer[i];
         if (ch == '\n')
@@ -585,6 +594,13 @@ std::string ProbeSim::applyControl(const std::string& line)
     }
     if (word == "pace")
         return setSwitch(m_opt.pace);
+    if (word == "baud") {
+        const auto value = parseNumber(arg);
+        if (!value || *value < kMinBaud || *value > kMaxBaud)
+            return "not a baud rate from 300 to 921600: " + line;
+        m_opt.baud = *value;
+        return {};
+    }
     if (word == "prefix") {
         m_opt.prefix = text;
         return {};
@@ -636,9 +652,9 @@ int ProbeSim::run()
 
     while (!m_quit && g_stopSignal == 0) {
         if (m_flood && Clock::now() >= m_floodNext) {
-            // 12 characters every 50 ms: what a 2400 baud line carries at most.
+            // 12 characters every 50 ms at 2400 baud: what the line carries at most.
             m_pending += "A7b3C9d1E5f2";
-            m_floodNext += Millis(50);
+            m_floodNext += wireTime(12, m_opt.baud);
         }
         releaseDue(Clock::now());
         flushPending();
@@ -756,6 +772,10 @@ bool parseArguments(int argc, char** argv, Options& opt)
             opt.prefix = *text;
         } else if (name == "--pace") {
             ok = flag(opt.pace);
+        } else if (name == "--baud") {
+            ok = number(opt.baud);
+            if (ok && (opt.baud < kMinBaud || opt.baud > kMaxBaud))
+                ok = fail("--baud is from 300 to 921600");
         } else if (name == "--silent") {
             ok = flag(opt.silent);
         } else if (name == "--quiet") {
