@@ -244,6 +244,22 @@ private Q_SLOTS:
         QVERIFY(extracted.contains(QFileInfo(file).fileName())); // the footer names the file
     }
 
+    // A bands file that cannot be used is told in the tool's English with its line, and the
+    // shipped assessments apply.
+    void reportWithABandsFileThatCannotBeUsed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(KAVELO_DATA_DIR "/KAVELO.EN", dir.filePath("KAVELO.EN")));
+        QVERIFY(QFile::copy(fixture("../../findings/data/bands_bad_colour.txt"), dir.filePath("Bewertungen.txt")));
+        const QString out = dir.filePath("report.pdf");
+        const Run r = runTool({"report", fixture("stats_recording.dat"), "--dir", dir.path(), "--out", out,
+                               "--language", "EN", "--assessment", "Sleeping place (precaution)"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("The assessment file") && r.err.contains("Line 9: \"rot\" is not a colour of the form"),
+                 qPrintable(r.err));
+        QVERIFY(QFileInfo(out).size() > 0);
+    }
+
     void reportRefusals()
     {
         const QString out = m_dir.filePath("refused.pdf");
