@@ -201,10 +201,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts"); // place, range, maximum, ...
         QTest::newRow("recording") << "stats_recording.dat" << QStringList{}
                                    << QStringList{"Schlafzimmer \"Nord\"; Bett", "100 V/m", "50.00",
-                                                  "Bericht: Aufzeichnung"};
+                                                  "Bericht: Aufzeichnung", "Elektrische Feldstärke in [V/m]"};
         QTest::newRow("recording, English, assessed")
             << "stats_recording.dat" << QStringList{"--language", "EN", "--assessment", "Schlafplatz (Vorsorge)"}
-            << QStringList{"Schlafzimmer", "100 V/m", "50.00", "Report: Recording", "strongly conspicuous", "0:00:05"};
+            << QStringList{"Schlafzimmer",
+                           "100 V/m",
+                           "50.00",
+                           "Report: Recording",
+                           "strongly conspicuous",
+                           "0:00:05",
+                           "Electric field strength in [V/m]"};
         QTest::newRow("grid, assessed") << "report_grid.dat"
                                         << QStringList{"--assessment", "icnirp 2010, 50 hz, beruflich"}
                                         << QStringList{"Schlafzimmer Nord, Bett", "100 V/m", "57.90",
