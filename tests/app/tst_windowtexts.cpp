@@ -232,7 +232,7 @@ void WithModal(const std::function<void()>& trigger, const QString& picture, con
 // A measurement file of the tests of kavelo-probe.
 QString ToolFixture(const char* name)
 {
-    return QStringLiteral(KAVELO_TEST_DATA "/../../tools/data/") + QLatin1String(name);
+    return QStringLiteral(KAVELO_DATA_DIR "/../tests/tools/data/") + QLatin1String(name);
 }
 
 QString WriteBadGridFile(const QString& dir)
@@ -410,6 +410,7 @@ private Q_SLOTS:
                 entry->trigger();
                 auto* panel = measuring->findChild<StatisticsPanel*>();
                 QVERIFY(panel && panel->isVisible());
+                QCOMPARE(panel->tblWerte->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
                 shown = panel;
             } else if (window == u"bandsrefused"_s) {
                 main->showNotices();
