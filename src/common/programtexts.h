@@ -118,9 +118,29 @@ inline constexpr int UnencodableCharText = 304; // "enthält ein Zeichen, das Wi
 inline constexpr int CannotBeWrittenText = 305; // "kann nicht geschrieben werden (%1)"
 inline constexpr int NotAPortNameText = 306; // ""%1" ist kein Name einer Schnittstelle"
 inline constexpr int NoDeviceKnownText = 307; // "kein Gerät ist als %1 bekannt"
-inline constexpr int BatteryLowText = 325;
+inline constexpr int BatteryLowText = 325; // "A k k u  l a d e n !"
+// The assessment file's reasons (the file's keywords assessment, limit and band stay as they are).
+inline constexpr int AssessmentFileUnusableText = 435; // "Die Bewertungsdatei "%1" kann nicht verwendet werden."
+inline constexpr int AssessmentFileUnreadableText = 436; // "Die Bewertungsdatei "%1" kann nicht gelesen werd…"
+inline constexpr int OneOrFiveNamesText = 437; // "ein Name oder fünf (DE | EN | FR | IT | SP) erwartet…"
+inline constexpr int NameEmptyText = 438; // "ein Name ist leer"
+inline constexpr int NoBandText = 439; // "die Bewertung "%1" hat keine Stufe (band = …)"
+inline constexpr int LastBandBoundedText = 440; // "die letzte Stufe von "%1" braucht "-" als obere Grenze"
+inline constexpr int NotUtf8Text = 441; // "die Zeile ist kein UTF-8-Text"
+inline constexpr int KeywordExpectedText = 442; // "erwartet wird "assessment = …", "limit = …" oder "ba…"
+inline constexpr int AssessmentExistsText = 443; // "eine Bewertung "%1" gibt es schon"
+inline constexpr int LimitBeforeAssessmentText = 444; // ""limit" steht vor der ersten Bewertung (assessment = …)"
+inline constexpr int LimitTwiceText = 445; // "die Bewertung hat schon einen Grenzwert"
+inline constexpr int NotALimitText = 446; // ""%1" ist kein Grenzwert in V/m (eine Zahl größer als 0)"
+inline constexpr int BandBeforeAssessmentText = 447; // ""band" steht vor der ersten Bewertung (assessment = …)"
+inline constexpr int BandFieldsText = 448; // "eine Stufe braucht obere Grenze | Farbe | Name"
+inline constexpr int BandAfterOpenText = 449; // "nach der Stufe ohne obere Grenze ("-") kommt keine weitere"
+inline constexpr int NotABoundText = 450; // ""%1" ist keine obere Grenze in V/m (eine Zahl größer als…"
+inline constexpr int BoundNotRisingText = 451; // "die obere Grenze %1 ist nicht größer als die der Stufe…"
+inline constexpr int NotAColourText = 452; // ""%1" ist keine Farbe der Form #RRGGBB"
+inline constexpr int NotAKeywordText = 453; // ""%1" ist kein Schlüsselwort (assessment, limit, band)"
 // After a maker's factor file that could not be put to use.
-inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…" // "A k k u  l a d e n !"
+inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 
 // The German texts of these entries, as the program says them without a language file (those of
 // the ground layers' entries: GroundDesignTexts()).

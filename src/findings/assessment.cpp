@@ -1,5 +1,6 @@
 #include "findings/assessment.h"
 
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
@@ -60,12 +61,12 @@ std::optional<double> BoundValue(QString text)
 std::variant<LanguageNames, QString> NamesOf(const QStringList& fields)
 {
     if (fields.size() != 1 && fields.size() != LanguageCount)
-        return u"ein Name oder fünf (DE | EN | FR | IT | SP) erwartet, nicht %1"_s.arg(fields.size());
+        return TextOrDesign(OneOrFiveNamesText).arg(fields.size());
     LanguageNames names;
     for (std::size_t i = 0; i < std::size_t(LanguageCount); ++i) {
         const QString& name = fields.at(fields.size() == 1 ? 0 : qsizetype(i));
         if (name.isEmpty())
-            return u"ein Name ist leer"_s;
+            return TextOrDesign(NameEmptyText);
         names[std::size_t(FileLanguageOrder[i])] = name;
     }
     return names;
@@ -83,11 +84,11 @@ QStringList Fields(const QString& value)
 
 std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& bytes, const QString& fileName)
 {
+    // Each part filled in one pass: a file name or a value of the file that holds "%1" stays as
+    // it is.
     const auto wrong = [&fileName](int line, const QString& why) {
-        return u"Die Bewertungsdatei \"%1\" kann nicht verwendet werden.\nZeile %2: %3."_s
-            .arg(QDir::toNativeSeparators(fileName))
-            .arg(line)
-            .arg(why);
+        return u"%1\n%2."_s.arg(TextOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
+                                TextOrDesign(LineWrongText).arg(QString::number(line), why));
     };
     AssessmentCatalogue catalogue;
     Assessment* current = nullptr;
@@ -97,10 +98,9 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
         if (!current)
             return std::nullopt;
         if (current->bands.empty())
-            return wrong(current->line, u"die Bewertung \"%1\" hat keine Stufe (band = …)"_s.arg(current->key()));
+            return wrong(current->line, TextOrDesign(NoBandText).arg(current->key()));
         if (!current->bands.back().open())
-            return wrong(lastBandLine,
-                         u"die letzte Stufe von \"%1\" braucht \"-\" als obere Grenze"_s.arg(current->key()));
+            return wrong(lastBandLine, TextOrDesign(LastBandBoundedText).arg(current->key()));
         return std::nullopt;
     };
 
@@ -110,7 +110,7 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString text = utf8(lines.at(i));
         if (utf8.hasError())
-            return wrong(number, u"die Zeile ist kein UTF-8-Text"_s);
+            return wrong(number, TextOrDesign(NotUtf8Text));
         if (number == 1 && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         text = text.trimmed();
@@ -118,7 +118,7 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             continue;
         const qsizetype eq = text.indexOf(u'=');
         if (eq < 0)
-            return wrong(number, u"erwartet wird \"assessment = …\", \"limit = …\" oder \"band = …\""_s);
+            return wrong(number, TextOrDesign(KeywordExpectedText));
         const QString key = text.left(eq).trimmed().toLower();
         const QString value = text.mid(eq + 1).trimmed();
         if (key == u"assessment"_s) {
@@ -131,41 +131,38 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             a.names = std::get<LanguageNames>(names);
             a.line = number;
             if (catalogue.find(a.key()))
-                return wrong(number, u"eine Bewertung \"%1\" gibt es schon"_s.arg(a.key()));
+                return wrong(number, TextOrDesign(AssessmentExistsText).arg(a.key()));
             catalogue.assessments.push_back(a);
             current = &catalogue.assessments.back();
         } else if (key == u"limit"_s) {
             if (!current)
-                return wrong(number, u"\"limit\" steht vor der ersten Bewertung (assessment = …)"_s);
+                return wrong(number, TextOrDesign(LimitBeforeAssessmentText));
             if (current->limit > 0.0)
-                return wrong(number, u"die Bewertung hat schon einen Grenzwert"_s);
+                return wrong(number, TextOrDesign(LimitTwiceText));
             const auto limit = BoundValue(value);
             if (!limit)
-                return wrong(number, u"\"%1\" ist kein Grenzwert in V/m (eine Zahl größer als 0)"_s.arg(value));
+                return wrong(number, TextOrDesign(NotALimitText).arg(value));
             current->limit = *limit;
         } else if (key == u"band"_s) {
             if (!current)
-                return wrong(number, u"\"band\" steht vor der ersten Bewertung (assessment = …)"_s);
+                return wrong(number, TextOrDesign(BandBeforeAssessmentText));
             const QStringList fields = Fields(value);
             if (fields.size() < 3)
-                return wrong(number, u"eine Stufe braucht obere Grenze | Farbe | Name"_s);
+                return wrong(number, TextOrDesign(BandFieldsText));
             Band band;
             if (!current->bands.empty() && current->bands.back().open())
-                return wrong(number, u"nach der Stufe ohne obere Grenze (\"-\") kommt keine weitere"_s);
+                return wrong(number, TextOrDesign(BandAfterOpenText));
             if (fields.at(0) != u"-"_s) {
                 const auto upper = BoundValue(fields.at(0));
                 if (!upper)
-                    return wrong(number,
-                                 u"\"%1\" ist keine obere Grenze in V/m (eine Zahl größer als 0, oder \"-\")"_s.arg(
-                                     fields.at(0)));
+                    return wrong(number, TextOrDesign(NotABoundText).arg(fields.at(0)));
                 if (!current->bands.empty() && *upper <= current->bands.back().upper)
-                    return wrong(number,
-                                 u"die obere Grenze %1 ist nicht größer als die der Stufe davor"_s.arg(fields.at(0)));
+                    return wrong(number, TextOrDesign(BoundNotRisingText).arg(fields.at(0)));
                 band.upper = *upper;
             }
             static const QRegularExpression colour(u"^#[0-9A-Fa-f]{6}$"_s);
             if (!colour.match(fields.at(1)).hasMatch())
-                return wrong(number, u"\"%1\" ist keine Farbe der Form #RRGGBB"_s.arg(fields.at(1)));
+                return wrong(number, TextOrDesign(NotAColourText).arg(fields.at(1)));
             band.colour = QColor(fields.at(1));
             const auto names = NamesOf(fields.mid(2));
             if (const auto* why = std::get_if<QString>(&names))
@@ -174,7 +171,7 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             current->bands.push_back(band);
             lastBandLine = number;
         } else {
-            return wrong(number, u"\"%1\" ist kein Schlüsselwort (assessment, limit, band)"_s.arg(key));
+            return wrong(number, TextOrDesign(NotAKeywordText).arg(key));
         }
     }
     if (const auto error = finish())
@@ -209,8 +206,7 @@ AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem
     QString why;
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
     if (!bytes) {
-        *problem =
-            u"Die Bewertungsdatei \"%1\" kann nicht gelesen werden: %2"_s.arg(QDir::toNativeSeparators(path), why);
+        *problem = TextOrDesign(AssessmentFileUnreadableText).arg(QDir::toNativeSeparators(path), why);
         return ShippedAssessments();
     }
     auto parsed = ParseAssessments(*bytes, path);

@@ -1,7 +1,8 @@
 #pragma once
 
 // Indices of the language files' texts of the statistics, the assessment bands, the CSV
-// export and the report (400 to 499).
+// export and the report (400 to 499). The assessment file's reasons (435 to 453) stand with the
+// other files' reasons in common/programtexts.h.
 namespace kavelo::FindingText {
 
 inline constexpr int AssessmentMenu = 400; // "Bewertung" (menu Extras)

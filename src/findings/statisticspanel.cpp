@@ -1,5 +1,6 @@
 #include "findings/statisticspanel.h"
 
+#include "common/fittext.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
@@ -75,6 +76,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     tblStufen = MakeTable(this, u"tblStufen"_s);
     tblStufen->setColumnCount(3);
     column->addWidget(tblStufen);
+    FitTexts(this);
 }
 
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,

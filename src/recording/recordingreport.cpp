@@ -1,5 +1,6 @@
 #include "recording/recordingreport.h"
 
+#include "common/programtexts.h"
 #include "findings/findingtexts.h"
 #include "recording/chart.h"
 #include "recording/recordingstats.h"
@@ -48,6 +49,9 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     chart->allocate(1);
     FillReplayChart(data, *chart);
     SetChartRange(*chart, data.rangeValue);
+    // The chart speaks the report's language, which need not be the active one (kavelo-probe).
+    chart->title = TextIn(language, ChartTitleText);
+    chart->xTitle = TextIn(language, ChartTimeAxisText);
     for (std::size_t i = 0; i < 4; ++i) {
         chart->curves[i].shown = 1;
         chart->curves[i].lineWidth = 1;

@@ -11,9 +11,14 @@
 #include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
+#include "findings/assessment.h"
+#include "findings/assessmentchoice.h"
+#include "findings/findingtexts.h"
+#include "findings/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
 #include "platform/formelements.h"
+#include "recording/recordingwindow.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 
@@ -22,11 +27,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -99,6 +106,34 @@ void CheckGerman(const QString& where, const QString& text, const QList<QRegular
     }
 }
 
+// A table's headings and cells: each column as wide as its widest text needs.
+void InspectTable(QTableWidget* table, const QList<QRegularExpression>& german, Findings& f)
+{
+    const QAbstractItemView* view = table;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QStringList texts;
+        if (const QTableWidgetItem* heading = table->horizontalHeaderItem(c))
+            texts << heading->text();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (const QTableWidgetItem* item = table->item(r, c))
+                texts << item->text();
+        for (const QString& t : std::as_const(texts)) {
+            f.shown << t;
+            CheckGerman(Name(table), t, german, f);
+        }
+        const int needed = std::max(view->sizeHintForColumn(c), table->horizontalHeader()->sectionSizeHint(c));
+        if (!table->isColumnHidden(c) && table->columnWidth(c) < needed)
+            f.cut << u"%1: column %2 \"%3\" %4 px wide, needs %5"_s.arg(Name(table))
+                         .arg(c)
+                         .arg(texts.value(0))
+                         .arg(table->columnWidth(c))
+                         .arg(needed);
+    }
+    const int width = table->horizontalHeader()->length() + 2 * table->frameWidth();
+    if (table->width() < width)
+        f.cut << u"%1: %2 px wide, its columns %3"_s.arg(Name(table)).arg(table->width()).arg(width);
+}
+
 // Looks at every element of `top` that a user sees.
 void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
 {
@@ -136,6 +171,8 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
             if (!languageButton)
                 CheckGerman(Name(w), t, german, f);
         }
+        if (auto* table = qobject_cast<QTableWidget*>(w))
+            InspectTable(table, german, f);
         if (element && !(box && IsPathBox(box)) && !TextFits(w, w->font())) {
             const QString caption = box ? box->currentText() : texts.value(0);
             f.cut << u"%1 (%2): \"%3\" in %4 x %5 px at %6 pt"_s
@@ -192,6 +229,12 @@ void WithModal(const std::function<void()>& trigger, const QString& picture, con
     trigger();
 }
 
+// A measurement file of the tests of kavelo-probe.
+QString ToolFixture(const char* name)
+{
+    return QStringLiteral(KAVELO_DATA_DIR "/../tests/tools/data/") + QLatin1String(name);
+}
+
 QString WriteBadGridFile(const QString& dir)
 {
     const QString path = QDir(dir).filePath(u"kaputt.dat"_s);
@@ -219,6 +262,8 @@ private Q_SLOTS:
     {
         NoteDialog::discard(NoteKind::Recording);
         NoteDialog::discard(NoteKind::Grid);
+        QVERIFY(!AssessmentChoice::instance().choose(QString(), nullptr));
+        QFile::remove(QDir(m_dir->path()).filePath(AssessmentFileName));
         DeleteTopLevelWindows();
         QCoreApplication::processEvents();
     }
@@ -229,10 +274,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         // Captions that must be shown whole in that language (besides everything fitting).
         QTest::addColumn<QStringList>("expected");
-        const QStringList windows{u"start"_s,         u"main"_s,      u"connectiontest"_s, u"display"_s,
-                                  u"recording"_s,     u"grid"_s,      u"calibration"_s,    u"diagnosis"_s,
-                                  u"recordingnote"_s, u"gridnote"_s,  u"savequestion"_s,   u"openrefused"_s,
-                                  u"leavequestion"_s, u"filedialog"_s};
+        const QStringList windows{u"start"_s,         u"main"_s,       u"connectiontest"_s, u"display"_s,
+                                  u"recording"_s,     u"grid"_s,       u"calibration"_s,    u"diagnosis"_s,
+                                  u"recordingnote"_s, u"gridnote"_s,   u"savequestion"_s,   u"openrefused"_s,
+                                  u"leavequestion"_s, u"filedialog"_s, u"statsrecording"_s, u"statsgrid"_s,
+                                  u"bandsrefused"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -245,6 +291,11 @@ private Q_SLOTS:
                         expected << u"Grid measurement 3x3"_s << u"Measuring points"_s;
                     if (window == u"filedialog"_s)
                         expected << u"Cancel"_s << u"Look in:"_s << u"File name:"_s;
+                    if (window == u"statsrecording"_s)
+                        expected << u"95th percentile"_s << u"Assessment: Sleeping place (precaution)"_s
+                                 << u"strongly conspicuous"_s;
+                    if (window == u"statsgrid"_s)
+                        expected << u"Statistics"_s << u"Points"_s << u"above the reference level"_s;
                 }
                 if (l == int(Language::German)) {
                     if (window == u"filedialog"_s)
@@ -255,6 +306,10 @@ private Q_SLOTS:
                         expected << u"Kommentar"_s;
                     if (window == u"grid"_s)
                         expected << u"fixiert (langsam)"_s;
+                    if (window == u"statsrecording"_s)
+                        expected << u"95. Perzentil"_s << u"Bewertung: Schlafplatz (Vorsorge)"_s << u"Zeit"_s;
+                    if (window == u"statsgrid"_s)
+                        expected << u"Statistik"_s << u"Punkte"_s;
                 }
                 if (l == int(Language::French) && window == u"filedialog"_s)
                     expected << u"Annuler"_s;
@@ -281,6 +336,12 @@ private Q_SLOTS:
         const QString picture = u"%1-%2"_s.arg(window, QString::fromLatin1(LanguageCaptions[language]));
         Findings f;
 
+        if (window == u"bandsrefused"_s) {
+            // A bands file with a colour that is none: told as the program starts.
+            QFile bands(QDir(m_dir->path()).filePath(AssessmentFileName));
+            QVERIFY(bands.open(QIODevice::WriteOnly));
+            bands.write("assessment = A\nband = - | rot | x\n");
+        }
         if (window == u"start"_s) {
             StartWindow start{FileLocations(m_dir->path())};
             start.show();
@@ -323,6 +384,41 @@ private Q_SLOTS:
                 } else if (window == u"filedialog"_s) {
                     WithModal([grid] { grid->AufzeichnungLaden(); }, picture, german, f, &modalSeen);
                 }
+            } else if (window == u"statsrecording"_s || window == u"statsgrid"_s) {
+                // A file shown, read against an assessment, its statistics opened.
+                const bool grid = window == u"statsgrid"_s;
+                QVERIFY(!AssessmentChoice::instance().choose(
+                    grid ? u"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung"_s : u"Schlafplatz (Vorsorge)"_s, nullptr));
+                main->imgMenu_Click(grid ? 4 : 3);
+                QWidget* measuring = nullptr;
+                if (grid) {
+                    auto* gridWindow = main->findChild<GridWindow*>();
+                    QVERIFY(gridWindow);
+                    gridWindow->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
+                        return ToolFixture("report_grid.dat");
+                    };
+                    gridWindow->AufzeichnungLaden();
+                    measuring = gridWindow;
+                } else {
+                    auto* recording = main->findChild<RecordingWindow*>();
+                    QVERIFY(recording);
+                    QVERIFY(recording->showRecordingFile(ToolFixture("stats_recording.dat")));
+                    measuring = recording;
+                }
+                auto* entry = measuring->findChild<QAction*>(u"mnuStatistik"_s);
+                QVERIFY(entry);
+                entry->trigger();
+                auto* panel = measuring->findChild<StatisticsPanel*>();
+                QVERIFY(panel && panel->isVisible());
+                QCOMPARE(panel->tblWerte->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
+                shown = panel;
+            } else if (window == u"bandsrefused"_s) {
+                main->showNotices();
+                auto* notice = main->findChild<QMessageBox*>(u"msgNotice"_s);
+                QVERIFY(notice);
+                QVERIFY(notice->text().contains(TextOrDesign(NotAColourText).arg(u"rot"_s)));
+                QVERIFY(notice->text().contains(Text(FindingText::ShippedApply)));
+                shown = notice;
             } else if (window == u"calibration"_s || window == u"leavequestion"_s) {
                 main->mnuAnwKalib->trigger();
                 if (window == u"leavequestion"_s) {
@@ -351,8 +447,9 @@ private Q_SLOTS:
         }
 
         QVERIFY2(f.cut.isEmpty(), qPrintable(u"cut off:\n"_s + f.cut.join(u'\n')));
-        QVERIFY2(f.german.isEmpty(), qPrintable(u"German in %1:\n"_s.arg(QString::fromLatin1(LanguageCaptions[language]))
-                                                + f.german.join(u'\n')));
+        QVERIFY2(f.german.isEmpty(),
+                 qPrintable(u"German in %1:\n"_s.arg(QString::fromLatin1(LanguageCaptions[language]))
+                            + f.german.join(u'\n')));
         for (const QString& text : expected) {
             const bool found = std::any_of(f.shown.cbegin(), f.shown.cend(), [&text](const QString& s) {
                 return s == text || QString(s).remove(QLatin1Char('&')) == text;

@@ -1,16 +1,19 @@
 // Assessment bands: the shipped file, the band of a value at the bounds, malformed files refused
 // with their line, the shipped bands in their place, and the user's choice kept.
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
 #include "findings/statistics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kavelo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -121,6 +124,41 @@ private Q_SLOTS:
         QVERIFY2(error->contains(QStringLiteral("Zeile %1:").arg(line)), qPrintable(*error));
         QVERIFY2(error->contains(why), qPrintable(*error));
         QVERIFY(error->contains("Bewertungen.txt"));
+    }
+
+    // The reasons speak the active language (kavelo-probe's is English); a file name or a value
+    // that holds "%1" or "%2" stays as it is.
+    void reasonsInTheActiveLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        for (int l = 0; l < LanguageCount; ++l)
+            QTest::addRow("%d", l) << l;
+    }
+    void reasonsInTheActiveLanguage()
+    {
+        QFETCH(int, language);
+        const auto lang = Language(language);
+        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        const Texts& table = LanguageTable(lang);
+        ActivateLanguage(lang);
+        QTemporaryDir dir(QDir::tempPath() + "/%1 und %2-XXXXXX");
+        QVERIFY(QDir(dir.path()).mkdir(AssessmentFileName)); // a folder in the file's place
+        const QString path = QDir(dir.path()).filePath(AssessmentFileName);
+        const auto parsed = ParseAssessments("assessment = A\nlimit = 5\nband = - | r%2t | x\n", path);
+        QString problem;
+        const AssessmentCatalogue loaded = LoadAssessments(FileLocations(dir.path()), &problem);
+        ActivateDesignTexts();
+
+        const QString* error = std::get_if<QString>(&parsed);
+        QVERIFY(error);
+        const QString expected = table[AssessmentFileUnusableText].arg(QDir::toNativeSeparators(path)) + u'\n'
+                                 + table[LineWrongText].arg(u"3"_s, table[NotAColourText].arg(u"r%2t"_s)) + u'.';
+        QCOMPARE(*error, expected);
+        QVERIFY2(problem.startsWith(table[AssessmentFileUnreadableText].arg(QDir::toNativeSeparators(path), QString())),
+                 qPrintable(problem));
+        QCOMPARE(loaded.assessments.size(), ShippedAssessments().assessments.size());
+        if (lang != Language::German)
+            QVERIFY2(!error->contains("Zeile") && !problem.contains("Bewertungsdatei"), qPrintable(*error + problem));
     }
 
     void formatDetails()

@@ -201,10 +201,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts"); // place, range, maximum, ...
         QTest::newRow("recording") << "stats_recording.dat" << QStringList{}
                                    << QStringList{"Schlafzimmer \"Nord\"; Bett", "100 V/m", "50.00",
-                                                  "Bericht: Aufzeichnung"};
+                                                  "Bericht: Aufzeichnung", "Elektrische Feldstärke in [V/m]"};
         QTest::newRow("recording, English, assessed")
             << "stats_recording.dat" << QStringList{"--language", "EN", "--assessment", "Schlafplatz (Vorsorge)"}
-            << QStringList{"Schlafzimmer", "100 V/m", "50.00", "Report: Recording", "strongly conspicuous", "0:00:05"};
+            << QStringList{"Schlafzimmer",
+                           "100 V/m",
+                           "50.00",
+                           "Report: Recording",
+                           "strongly conspicuous",
+                           "0:00:05",
+                           "Electric field strength in [V/m]"};
         QTest::newRow("grid, assessed") << "report_grid.dat"
                                         << QStringList{"--assessment", "icnirp 2010, 50 hz, beruflich"}
                                         << QStringList{"Schlafzimmer Nord, Bett", "100 V/m", "57.90",
@@ -242,6 +248,22 @@ private Q_SLOTS:
         for (const QString& t : texts)
             QVERIFY2(extracted.contains(t), qPrintable(t + " not in: " + extracted));
         QVERIFY(extracted.contains(QFileInfo(file).fileName())); // the footer names the file
+    }
+
+    // A bands file that cannot be used is told in the tool's English with its line, and the
+    // shipped assessments apply.
+    void reportWithABandsFileThatCannotBeUsed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(KAVELO_DATA_DIR "/KAVELO.EN", dir.filePath("KAVELO.EN")));
+        QVERIFY(QFile::copy(fixture("../../findings/data/bands_bad_colour.txt"), dir.filePath("Bewertungen.txt")));
+        const QString out = dir.filePath("report.pdf");
+        const Run r = runTool({"report", fixture("stats_recording.dat"), "--dir", dir.path(), "--out", out,
+                               "--language", "EN", "--assessment", "Sleeping place (precaution)"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains("The assessment file") && r.err.contains("Line 9: \"rot\" is not a colour of the form"),
+                 qPrintable(r.err));
+        QVERIFY(QFileInfo(out).size() > 0);
     }
 
     void reportRefusals()
