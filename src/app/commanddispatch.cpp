@@ -45,8 +45,9 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
 {
     connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
-    connect(m_link, &ProbeLink::replyTimedOut, this,
-            [this] { reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0)); });
+    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
+        reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0));
+    });
 }
 
 const MainWindowEnvironment& CommandDispatch::env() const
