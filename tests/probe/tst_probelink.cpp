@@ -1,5 +1,6 @@
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
 #include "../support/probetime.h"
+#include "../support/splitsuite.h"
 
 #include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
@@ -233,9 +234,12 @@ private Q_SLOTS:
         QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
     }
 
-    // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for.
+    // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for. At
+    // the probe's own limits: the machine's timer latency would weigh four times as much against
+    // the tests' short ones (this suite's ctest entries run it apart from the rest).
     void silentProbeCycleStaysNearItsLimits()
     {
+        m_link.setLimits({});
         QVERIFY(m_sim.control("silent on"));
         QElapsedTimer clock;
         clock.start();
@@ -456,5 +460,5 @@ private:
     ProbeLink m_link;
 };
 
-QTEST_GUILESS_MAIN(TestProbeLink)
+KAVELO_SPLIT_GUILESS_MAIN(TestProbeLink)
 #include "tst_probelink.moc"
