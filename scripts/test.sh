@@ -10,12 +10,19 @@ export QT_QPA_PLATFORM=offscreen
 # its own temporary folders, pseudo-terminals and program state.
 jobs=${KAVELO_TEST_JOBS:-$(($(nproc) * 4))}
 
-"$root/scripts/build.sh" build
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $name took $((SECONDS - start)) s"
+}
+
+step "the build" "$root/scripts/build.sh" build
+step "ctest" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
-  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+  step "the sanitizer build" "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
+  step "ctest of the sanitizer build" ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 fi

@@ -199,8 +199,10 @@ private Q_SLOTS:
             QVERIFY(finished.wait(ConnectionTestTimeoutMs * 5));
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(t->cmdAnschluss->isEnabled());
-            value = int(t->LastReplyValue);
-            QCOMPARE(TracedValue(t->pictureLines()), value);
+            value = TracedValue(t->pictureLines());
+            // The window keeps its value as a float, exact up to 2^24; a flood's digits joined
+            // to a reply may make more.
+            QCOMPARE(t->LastReplyValue, float(value));
             // The window tells its result in its own words.
             QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {

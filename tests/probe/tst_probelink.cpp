@@ -1,5 +1,6 @@
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
 #include "../support/probetime.h"
+#include "../support/splitsuite.h"
 
 #include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
@@ -124,29 +125,32 @@ private Q_SLOTS:
 
     // A reply that comes after its limit reads 0 for its own command and is thrown away; every
     // later command of the cycle, and of the cycles after it, reads its own value. The probe is
-    // paced like its wire and the next command goes out as soon as the link lets it. The times
-    // are the probe's (a limit of 1 s), run at the tests' speed.
+    // paced like the 2400 baud wire and the next command goes out as soon as the link lets it.
+    // At the probe's own limits and wire: a row's margin is the 5 % a coarse reply timer may be
+    // off and a few characters' wire time, which the tests' shorter time would cut to a few
+    // milliseconds (this suite's ctest entries run it apart from the rest).
     void lateReplyNeverAnswersALaterCommand_data()
     {
         QTest::addColumn<int>("late"); // index of the late command in the cycle
         QTest::addColumn<QString>("pieces");
         QTest::addColumn<int>("gapMs");
-        const int limit = ShortLimits().replyTimeoutMs;
-        QTest::newRow("MX 50 ms after its limit") << 0 << "|500?" << limit + Scaled(50);
-        QTest::newRow("MZ 100 ms after") << 2 << "|30?" << limit + Scaled(100);
-        QTest::newRow("MB 300 ms after") << 4 << "|486?" << limit + Scaled(300);
-        QTest::newRow("RS 900 ms after") << 3 << "|129?" << limit + Scaled(900);
-        QTest::newRow("MX begun in time, ended 100 ms after") << 0 << "5|00?" << limit + Scaled(100);
-        QTest::newRow("last RS 300 ms after, next cycle waits") << 16 << "1|29?" << limit + Scaled(300);
+        const int limit = ProbeLink::ReplyTimeoutMs;
+        QTest::newRow("MX 50 ms after its limit") << 0 << "|500?" << limit + 50;
+        QTest::newRow("MZ 100 ms after") << 2 << "|30?" << limit + 100;
+        QTest::newRow("MB 300 ms after") << 4 << "|486?" << limit + 300;
+        QTest::newRow("RS 900 ms after") << 3 << "|129?" << limit + 900;
+        QTest::newRow("MX begun in time, ended 100 ms after") << 0 << "5|00?" << limit + 100;
+        QTest::newRow("last RS 300 ms after, next cycle waits") << 16 << "1|29?" << limit + 300;
     }
     void lateReplyNeverAnswersALaterCommand()
     {
         QFETCH(int, late);
         QFETCH(QString, pieces);
         QFETCH(int, gapMs);
+        m_link.setLimits({});
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(m_sim.control("pace on"));
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(gapMs)));
         for (int i = 0; i < late; ++i)
             QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
@@ -236,9 +240,12 @@ private Q_SLOTS:
         QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
     }
 
-    // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for.
+    // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for. At
+    // the probe's own limits: the machine's timer latency would weigh four times as much against
+    // the tests' short ones (this suite's ctest entries run it apart from the rest).
     void silentProbeCycleStaysNearItsLimits()
     {
+        m_link.setLimits({});
         QVERIFY(m_sim.control("silent on"));
         QElapsedTimer clock;
         clock.start();
@@ -459,5 +466,5 @@ private:
     ProbeLink m_link;
 };
 
-QTEST_GUILESS_MAIN(TestProbeLink)
+KAVELO_SPLIT_GUILESS_MAIN(TestProbeLink)
 #include "tst_probelink.moc"

@@ -25,20 +25,23 @@ struct Run {
 // A recording second of the tool in ms: a 2-minute recording then takes a few seconds.
 constexpr int FastSecondMs = 20;
 
-QProcessEnvironment toolEnvironment()
+// How fast the tool's time runs against the probe's: the link's limits and the measuring pace.
+enum class ToolTime { Tests, Probe };
+
+QProcessEnvironment toolEnvironment(ToolTime time = ToolTime::Tests)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C"); // decimal point in the battery text and the recorded values
     env.insert("KAVELO_PROBE_SECOND_MS", QString::number(FastSecondMs));
-    // The link's limits and the measuring pace at the tests' speed.
-    env.insert("KAVELO_PROBE_SPEEDUP", QString::number(TimeScale));
+    if (time == ToolTime::Tests)
+        env.insert("KAVELO_PROBE_SPEEDUP", QString::number(TimeScale));
     return env;
 }
 
-Run runTool(const QStringList& args, int timeoutMs = 30000)
+Run runTool(const QStringList& args, int timeoutMs = 30000, ToolTime time = ToolTime::Tests)
 {
     QProcess p;
-    p.setProcessEnvironment(toolEnvironment());
+    p.setProcessEnvironment(toolEnvironment(time));
     p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
     Run r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -162,18 +165,18 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sim.commands(), expected);
     }
 
-    // The settings exchange answered in time, then the first MX reply ends 1100 ms (of the probe's
-    // time, run at the tests' speed) after it began: MX reads 0 once, every other field keeps its
-    // own value, and the tool warns once.
+    // The settings exchange answered in time, then the first MX reply ends 1100 ms after it began:
+    // MX reads 0 once, every other field keeps its own value, and the tool warns once. At the
+    // probe's own time: the reply's margin is the 5 % a coarse reply timer may be off and a few
+    // characters, which the tests' shorter time would cut to a few milliseconds.
     void lateReplyKeepsEveryFieldInItsPlace()
     {
-        QVERIFY(PaceAtTestSpeed(m_sim));
-        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(ShortLimits().replyTimeoutMs + Scaled(100))));
-        for (const char* c :
-             {"x 500", "y 120", "z 30", "battery 486", "script 129?", "script 129?", "script 129?", "script 5|00?"})
+        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 1100", "script 129?",
+                              "script 129?", "script 129?", "script 5|00?"})
             QVERIFY(m_sim.control(c));
         const Run r = runTool(
-            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"});
+            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"},
+            30000, ToolTime::Probe);
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
