@@ -79,6 +79,16 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     FitTexts(this);
 }
 
+void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window)
+{
+    if (!panel) {
+        panel = new StatisticsPanel(window);
+        panel->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    panel->show();
+    panel->raise();
+}
+
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
                                      const QString& amountHeading)
 {

@@ -4,6 +4,7 @@
 #include "findings/statistics.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QAction;
 class QLabel;
@@ -28,6 +29,9 @@ public:
     QTableWidget* tblWerte = nullptr;
     QTableWidget* tblStufen = nullptr;
     QLabel* lblBewertung = nullptr;
+
+    // Shows the window's panel, made the first time or after it was closed, in front.
+    static void open(QPointer<StatisticsPanel>& panel, QWidget* window);
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the

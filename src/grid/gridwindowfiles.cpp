@@ -59,13 +59,8 @@ GridFileContent GridWindow::shownContent() const
 
 void GridWindow::showStatistics()
 {
-    if (!m_statisticsPanel) {
-        m_statisticsPanel = new StatisticsPanel(this);
-        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_statisticsPanel->show();
+    StatisticsPanel::open(m_statisticsPanel, this);
     refreshStatistics();
-    m_statisticsPanel->raise();
 }
 
 void GridWindow::refreshStatistics()

@@ -132,13 +132,8 @@ StatisticsTable RecordingWindow::statistics() const
 
 void RecordingWindow::showStatistics()
 {
-    if (!m_statisticsPanel) {
-        m_statisticsPanel = new StatisticsPanel(this);
-        m_statisticsPanel->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_statisticsPanel->show();
+    StatisticsPanel::open(m_statisticsPanel, this);
     refreshStatistics();
-    m_statisticsPanel->raise();
 }
 
 void RecordingWindow::refreshStatistics()
