@@ -207,8 +207,8 @@ private Q_SLOTS:
         env.insert(u"KAVELO_PROBE_SECOND_MS"_s, u"10"_s);
         tool.setProcessEnvironment(env);
         tool.start(QStringLiteral(KAVELO_PROBE_TOOL),
-                   {u"record"_s, u"--dir"_s, m_dir->path(), u"--port"_s, u"Demo"_s, u"--range"_s,
-                    u"2"_s, u"--filter"_s, u"1"_s, u"--interval"_s, u"10"_s, u"--minutes"_s, u"2"_s, u"--out"_s, file});
+                   {u"record"_s, u"--dir"_s, m_dir->path(), u"--port"_s, u"Demo"_s, u"--range"_s, u"2"_s, u"--filter"_s,
+                    u"1"_s, u"--interval"_s, u"10"_s, u"--minutes"_s, u"2"_s, u"--out"_s, file});
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), 0);
 
