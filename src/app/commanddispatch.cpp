@@ -152,6 +152,7 @@ void CommandDispatch::closeMeasuringWindows()
     m_frame.closeChild(m_diagnosis);
     m_frame.closeChild(m_calibration);
     m_frame.closeChild(m_measuring);
+    m_frame.setShownFile({});
 }
 
 void CommandDispatch::closeMeasuringWindow()
@@ -159,6 +160,7 @@ void CommandDispatch::closeMeasuringWindow()
     if (MeasuringWindow* window = measuringWindow())
         window->Unload();
     m_frame.closeChild(m_measuring);
+    m_frame.setShownFile({});
 }
 
 bool CommandDispatch::mayCloseCalibrationEditor()
@@ -166,9 +168,9 @@ bool CommandDispatch::mayCloseCalibrationEditor()
     return !m_calibration || m_calibration->QueryUnload();
 }
 
-bool CommandDispatch::mayLeaveRecording()
+bool CommandDispatch::mayLeaveMeasurement()
 {
-    return LeaveRecording(measuringWindow(), env().askLeaveRecording, &m_frame);
+    return LeaveMeasurement(measuringWindow(), env().askLeaveMeasurement, &m_frame);
 }
 
 void CommandDispatch::sendMeasureSettings()
@@ -184,7 +186,7 @@ void CommandDispatch::imgMenu_Click(int index)
     // recording there is asked about too.
     if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
         return;
-    if ((MeasuringModeOfMenu(index) || (index == 5 && MeasuringModeOf(MeasurementMode))) && !mayLeaveRecording())
+    if ((MeasuringModeOfMenu(index) || (index == 5 && MeasuringModeOf(MeasurementMode))) && !mayLeaveMeasurement())
         return;
     if (index >= 1 && index <= 6)
         m_frame.shpMenu[std::size_t(index)]->hide();
@@ -281,7 +283,7 @@ void CommandDispatch::mnuAnschluss_Click()
     // The test reopens the port and sets the probe to its own range and filter: a recording
     // ends there, and a measurement left running under it would read in a range it does not
     // convert for. It stops as with "Stop Messung", so the port box is free for the test.
-    if (!mayLeaveRecording())
+    if (!mayLeaveMeasurement())
         return;
     if (const MeasuringMode* mode = MeasuringModeOf(MeasurementMode); mode && measuringWindow()) {
         m_bar->UnlockSettingsBar();
@@ -300,7 +302,7 @@ void CommandDispatch::mnuAnschluss_Click()
 
 void CommandDispatch::mnuAnwKalib_Click()
 {
-    if (!mayCloseCalibrationEditor() || !mayLeaveRecording())
+    if (!mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
@@ -324,7 +326,7 @@ void CommandDispatch::mnuAnwKalib_Click()
 
 void CommandDispatch::mnuTest_Click()
 {
-    if (!mayLeaveRecording())
+    if (!mayLeaveMeasurement())
         return;
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
@@ -448,6 +450,8 @@ void CommandDispatch::mnuBildSpeichern_Click()
         path += chosen < 2 ? u".png"_s : u".pdf"_s;
     if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
         m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSavePictureText), *error));
+    else
+        m_frame.showSaved(path);
 }
 
 void CommandDispatch::mnuSaveSetup_Click()
@@ -458,7 +462,7 @@ void CommandDispatch::mnuSaveSetup_Click()
 
 void CommandDispatch::Exitus()
 {
-    if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveRecording())
+    if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;
     m_exiting = true;
     if (!DemoMode && m_link->isOpen())

@@ -78,7 +78,7 @@ private:
     // Asks the calibration editor about unsaved edits before it goes; false: it stays.
     bool mayCloseCalibrationEditor();
     // Asks about a recording that the way out would end or drop; false: it stays.
-    bool mayLeaveRecording();
+    bool mayLeaveMeasurement();
     void chooseMeasuringMode(const MeasuringMode& mode);
     void startMeasuringMode(const MeasuringMode* mode);
     void stopMeasuringMode(const MeasuringMode& mode);

@@ -331,6 +331,8 @@ void MainWindow::buildStatusBar()
         m_panels[std::size_t(i)] = label;
     }
     m_panels[8]->setText(u"KAVELO 2.2"_s);
+    // The panel takes the room left and never widens the window, whatever was saved where.
+    m_panels[8]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 QLabel* MainWindow::panel(int number) const
@@ -525,10 +527,25 @@ qint64 MainWindow::monotonicMs() const
     return m_env.monotonicClock ? m_env.monotonicClock() : MainWindowHost::monotonicMs();
 }
 
-QString MainWindow::askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+QString MainWindow::askSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter)
 {
-    return m_env.saveFileName ? m_env.saveFileName(title, folder, filter)
-                              : MainWindowHost::askSaveFileName(parent, title, folder, filter);
+    return m_env.saveFileName ? m_env.saveFileName(title, start, filter)
+                              : MainWindowHost::askSaveFileName(parent, title, start, filter);
+}
+
+void MainWindow::showSaved(const QString& path)
+{
+    // The file's folder and name say where it went; the whole path would not fit the panel.
+    const QFileInfo file(path);
+    const QString shortPath = u"…/%1/%2"_s.arg(file.absoluteDir().dirName(), file.fileName());
+    m_panels[8]->setText(TextOrDesign(SavedText).arg(QDir::toNativeSeparators(shortPath)));
+    m_panels[8]->setToolTip(QDir::toNativeSeparators(file.absoluteFilePath()));
+}
+
+void MainWindow::setShownFile(const QString& path)
+{
+    const QString program = u"KAVELO 2.2"_s;
+    setWindowTitle(path.isEmpty() ? program : u"%1 - %2"_s.arg(QFileInfo(path).fileName(), program));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

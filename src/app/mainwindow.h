@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/leaverecording.h"
+#include "common/leavemeasurement.h"
 #include "common/mainwindowhost.h"
 #include "platform/serialdevicemap.h"
 
@@ -56,7 +56,7 @@ struct MainWindowEnvironment {
     std::function<QString(const QString&, const QString&, const QStringList&, QString* selectedFilter)> pictureFileName;
     // The question before a recording is left (Save, Discard, Cancel); the program's message box
     // when absent.
-    AskLeave askLeaveRecording;
+    AskLeave askLeaveMeasurement;
 };
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
@@ -89,8 +89,12 @@ public:
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
     const FileLocations& files() const override { return m_env.files; }
-    QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder,
+    QString askSaveFileName(QWidget* parent, const QString& title, const QString& start,
                             const QString& filter) override;
+    // "Gespeichert: …/Aufzeichnung/messung.dat" in the wide panel 8, the whole path as its tip.
+    void showSaved(const QString& path) override;
+    // "messung.dat - KAVELO 2.2" as the title while the file is shown.
+    void setShownFile(const QString& path) override;
     // Status bar panels 1 to 8.
     QLabel* panel(int number) const;
     QString panelText(int panel) const override;

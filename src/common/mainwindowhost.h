@@ -12,6 +12,9 @@ class QWidget;
 
 namespace kavelo {
 
+// The system's save dialog as MainWindowHost::askSaveFileName describes it.
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+
 class ProbeLink;
 class SerialDeviceMap;
 class SettingsBar;
@@ -53,12 +56,16 @@ public:
         return clock.elapsed();
     }
     // Asks the user for a file to save to (asking before an existing file is replaced); empty
-    // when the user cancels.
-    virtual QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
+    // when the user cancels. `start` is the folder to start in, or a file in it whose name the
+    // dialog proposes; a name typed without a suffix gets the suffix of `filter` ("*.dat").
+    virtual QString askSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter)
     {
-        return QFileDialog::getSaveFileName(parent, title, folder, filter);
+        return AskSaveFileName(parent, title, start, filter);
     }
-
+    // Tells in the status bar what was saved and where.
+    virtual void showSaved(const QString& /*path*/) { }
+    // The file a measuring window shows, named in the main window's title; empty for none.
+    virtual void setShownFile(const QString& /*path*/) { }
     // Status bar panels 1 to 8.
     virtual QString panelText(int panel) const = 0;
     virtual void setPanelText(int panel, const QString& text) = 0;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QAction;
-class QString;
 class QWidget;
 
 namespace kavelo {
 
-// What leaving a measuring window would cost: a recording still running, or one stopped and
-// not saved.
-enum class HeldRecording { None, Running, Unsaved };
+// What leaving a measuring window would cost: a recording still running, or a measurement (a
+// stopped recording, grid readings) not saved.
+enum class HeldMeasurement { None, Running, Unsaved };
 
 // What the mode switching of the main window does with a measuring window (display,
 // recording, grid): load it, start and stop a measurement, let it go, print and copy it.
@@ -50,13 +50,16 @@ public:
     // main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
 
-    // A recording that leaving the window would end or drop (see LeaveRecording).
-    virtual HeldRecording heldRecording() const { return HeldRecording::None; }
-    // Keeps the recording: a running one stops, then the note with its save button saves it.
-    // True when it is saved.
-    virtual bool keepRecording() { return true; }
-    // Lets the recording go: a running one stops, and what it recorded asks nothing more.
-    virtual void dropRecording() { }
+    // A measurement that leaving the window would end or drop (see LeaveMeasurement).
+    virtual HeldMeasurement heldMeasurement() const { return HeldMeasurement::None; }
+    // The question before the window closes on what it holds, in the window's own words.
+    virtual QString leaveQuestion(HeldMeasurement held) const;
+    // Keeps the measurement: a running recording stops, then the note with its save button
+    // saves it. True when it is saved.
+    virtual bool keepMeasurement() { return true; }
+    // Lets the measurement go: a running recording stops, and what it measured asks nothing
+    // more.
+    virtual void dropMeasurement() { }
 };
 
 } // namespace kavelo

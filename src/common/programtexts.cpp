@@ -79,8 +79,8 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {GridEndsEarlyText, u"Sie endet nach Zeile %1; eine Rastermessung hat %2 Zeilen."_s},
         {GridTabsText, u"Zeile %1 (Messpunkt %2) hat %3 Tabulatoren statt 4."_s},
         {FileUnreadableText, u"Die Datei \"%1\" kann nicht gelesen werden."_s},
-        {MissingPointsRefusedText, u"Bearbeitung unmöglich. Es fehlen noch die Messpunkte :"_s},
-        {MissingPointsText, u"Es fehlen noch die Messpunkte :"_s},
+        {MissingPointsRefusedText, u"Bearbeitung unmöglich. Es fehlen noch die Messpunkte:"_s},
+        {MissingPointsText, u"Es fehlen noch die Messpunkte:"_s},
         {SaveGridTitleText, u"Rastermessung speichern"_s},
         {OpenGridTitleText, u"Rastermessung öffnen"_s},
         {DemoFactorsNoticeText,
@@ -96,7 +96,8 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {MakerValuesNotLoadedKeptText,
          u"Die Herstellerwerte können nicht geladen werden; die Datei Aktuelle_Faktoren.KFA bleibt unverändert."_s},
         {DemoModeActiveText, u"Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!"_s},
-        {ChoosePortText, u"Bitte stellen Sie einen gültigen COM-Port ein!"_s},
+        {DemoNeedsNoPortText,
+         u"Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen und ihren COM-Port wählen."_s},
         {ConnectionFaultyText,
          u"Die Verbindung zur Sonde ist fehlerhaft. Bitte überprüfen Sie die Anschlüsse und schalten die Sonde ein!"_s},
         {ConnectionGoodText, u"Die Verbindung zur Sonde ist erfolgreich. Messungen können durchgeführt werden!"_s},
@@ -147,6 +148,12 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {BoundNotRisingText, u"die obere Grenze %1 ist nicht größer als die der Stufe davor"_s},
         {NotAColourText, u"\"%1\" ist keine Farbe der Form #RRGGBB"_s},
         {NotAKeywordText, u"\"%1\" ist kein Schlüsselwort (assessment, limit, band)"_s},
+        {GridUnsavedText,
+         u"Die Messwerte der Rastermessung wurden noch nicht gespeichert. Sollen sie gespeichert werden, bevor das Fenster geschlossen wird?"_s},
+        {GridReplayUnsavedText,
+         u"Die Messwerte der Rastermessung wurden noch nicht gespeichert. Sollen sie gespeichert werden, bevor die Datei geöffnet wird?"_s},
+        {SavedText, u"Gespeichert: %1"_s},
+        {TimeLeftText, u"noch %1"_s},
     };
     return texts;
 }

@@ -74,7 +74,7 @@ inline constexpr int GridEndsEarlyText = 259; // "Sie endet nach Zeile %1; eine 
 inline constexpr int GridTabsText = 260; // "Zeile %1 (Messpunkt %2) hat %3 Tabulatoren st…"
 inline constexpr int FileUnreadableText = 261; // "Die Datei "%1" kann nicht gelesen werden."
 inline constexpr int MissingPointsRefusedText = 262; // "Bearbeitung unmöglich. Es fehlen noch die Mes…"
-inline constexpr int MissingPointsText = 263; // "Es fehlen noch die Messpunkte :"
+inline constexpr int MissingPointsText = 263; // "Es fehlen noch die Messpunkte:"
 inline constexpr int SaveGridTitleText = 264; // "Rastermessung speichern"
 inline constexpr int OpenGridTitleText = 265; // "Rastermessung öffnen"
 inline constexpr int DemoFactorsNoticeText = 266; // "Achtung: Die Software rechnet noch mit den Ka…"
@@ -88,7 +88,7 @@ inline constexpr int FileAndFactorsUnchangedText = 273; // "Die Datei und die ve
 inline constexpr int MakerValuesNotLoadedText = 274; // "Die Herstellerwerte können nicht geladen werden."
 inline constexpr int MakerValuesNotLoadedKeptText = 275; // "Die Herstellerwerte können nicht geladen werd…"
 inline constexpr int DemoModeActiveText = 276; // "Der DEMO-Mode ist aktiv. Der Verbindungstest…"
-inline constexpr int ChoosePortText = 277; // "Bitte stellen Sie einen gültigen COM-Port ein!"
+inline constexpr int DemoNeedsNoPortText = 277; // "Im DEMO-Mode wird keine Schnittstelle gebraucht…"
 inline constexpr int ConnectionFaultyText = 278; // "Die Verbindung zur Sonde ist fehlerhaft. Bitt…"
 inline constexpr int ConnectionGoodText = 279; // "Die Verbindung zur Sonde ist erfolgreich. Mes…"
 inline constexpr int PortActiveText = 280; // "%1 ist aktiv!"
@@ -139,6 +139,12 @@ inline constexpr int NotABoundText = 450; // ""%1" ist keine obere Grenze in V/m
 inline constexpr int BoundNotRisingText = 451; // "die obere Grenze %1 ist nicht größer als die der Stufe…"
 inline constexpr int NotAColourText = 452; // ""%1" ist keine Farbe der Form #RRGGBB"
 inline constexpr int NotAKeywordText = 453; // ""%1" ist kein Schlüsselwort (assessment, limit, band)"
+// Grid readings not saved, before the window closes and before a file is opened in it.
+inline constexpr int GridUnsavedText = 560; // "Die Messwerte der Rastermessung wurden noch nich…"
+inline constexpr int GridReplayUnsavedText = 561; // "Die Messwerte der Rastermessung wurden noch nich…"
+// The status bar after a save, and the time left of a running recording.
+inline constexpr int SavedText = 562; // "Gespeichert: %1"
+inline constexpr int TimeLeftText = 563; // "noch %1"
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 

@@ -286,7 +286,7 @@ const Texts& DesignTexts()
             {432, u"Dauer der Messwerte"_s},
             {433, u"Messwerte ohne Überlauf"_s},
             {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
-            // The question before a recording is left (common/leaverecording).
+            // The question before a recording is left (common/leavemeasurement).
             {193, u"Speichern"_s},
             {194, u"Verwerfen"_s},
             {195, u"Abbrechen"_s},

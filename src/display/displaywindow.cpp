@@ -159,7 +159,6 @@ void DisplayWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
     connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
-    connect(m_cycle, &MeasurementCycle::finished, this, &DisplayWindow::showRelative);
 }
 
 void DisplayWindow::Form_Load()
@@ -273,9 +272,9 @@ void DisplayWindow::Timer2_Timer()
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
 }
 
-void DisplayWindow::showRelative()
+void DisplayWindow::showRelative(const CycleReading& reading)
 {
-    const std::array<AxisShare, 3> shares = RelativeShares(m_cycle->reading(), Px(BarWidthTwips));
+    const std::array<AxisShare, 3> shares = RelativeShares(reading, Px(BarWidthTwips));
     QLabel* const percents[] = {lblXProzent, lblYProzent, lblZProzent};
     QLabel* const bars[] = {lblX, lblY, lblZ};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -289,7 +288,10 @@ void DisplayWindow::Timer1_Timer()
     if (!m_cycle)
         return;
     const int rangeIndex = m_host.settingsBar()->cmbMessBereich->currentIndex();
-    const CycleReading& r = m_cycle->reading();
+    // Numbers, bars and percentages of one and the same complete cycle: the last one the
+    // cycle finished (a cycle renews its reading only once all its replies are in).
+    const CycleReading r = m_cycle->reading();
+    showRelative(r);
     lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
     const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
     for (const auto& [label, value, panel] : axes) {

@@ -38,9 +38,9 @@ public:
     void Unload() override;
     QWidget* form() override { return this; }
 
-    // The measurement cycle and the relative display.
+    // The measurement cycle.
     void Timer2_Timer();
-    // The value labels.
+    // The value labels with the bars and percentages, all of the last complete cycle.
     void Timer1_Timer();
     // The run limit.
     void Timer3_Timer();
@@ -78,7 +78,8 @@ protected:
 private:
     void buildElements();
     void newCycle();
-    void showRelative();
+    // The bars and percentages of the axes' shares of this reading.
+    void showRelative(const CycleReading& reading);
     void showBand();
     void stopTimers();
 

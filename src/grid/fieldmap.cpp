@@ -79,11 +79,11 @@ void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, 
 
 QString MissingPointList(const std::array<QString, 9>& resultantTexts)
 {
-    QString list;
+    QStringList list;
     for (std::size_t k = 0; k < 9; ++k)
         if (resultantTexts[k].isEmpty())
-            list += QString::number(k + 1) + QStringLiteral(", ");
-    return list;
+            list << QString::number(k + 1);
+    return list.join(QStringLiteral(", "));
 }
 
 float GridValueOf(QString text, int decimalCommaFlag, int fullScale)

@@ -33,8 +33,8 @@ int RoundEven(float v);
 void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float x2, float y2,
                            float Q3, float x3, float y3, float Q4, float x4, float y4);
 
-// The completeness list of the resultant row: "k, " for every empty text, in point order.
-// Empty when all nine points are measured.
+// The completeness list of the resultant row: the points whose text is empty, in point order,
+// as "3, 8". Empty when all nine points are measured.
 QString MissingPointList(const std::array<QString, 9>& resultantTexts);
 
 // The map value of one value-table text: the number at its start with "." as decimal point

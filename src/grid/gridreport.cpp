@@ -141,7 +141,7 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = content.points[k][0];
-    QString missing = MissingPointList(resultants);
+    const QString missing = MissingPointList(resultants);
     const int rangeIndex = RangeIndexOfFileText(content.rangeText).value_or(-1);
     if (missing.isEmpty() && rangeIndex >= 0) {
         ReportBlock picture;
@@ -154,7 +154,6 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
     } else {
         ReportBlock text;
         text.kind = ReportBlock::Kind::Text;
-        missing.chop(2); // the list's last ", "
         text.text = TextIn(language, FindingText::MapMissingPoints) + u' ' + missing;
         doc.blocks.push_back(text);
     }

@@ -109,8 +109,10 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     setPalette(p);
     buildElements();
 
-    dialogs.saveFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getSaveFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
+    dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
+                                  const QString& proposedName) {
+        return m_host.askSaveFileName(owner, title, QDir(folder).filePath(proposedName),
+                                      TextOrDesign(DataFileFilterText));
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
@@ -336,6 +338,7 @@ void GridWindow::Form_Load()
                             Px(TickBottom));
     // 9, 10. Cursor on point 1, empty table.
     m_gridReading = {};
+    m_unsaved = false;
     for (int n = 1; n <= 9; ++n)
         for (QLabel* label : {lblGes[std::size_t(n)], lblX[std::size_t(n)], lblY[std::size_t(n)], lblZ[std::size_t(n)]})
             label->clear();
@@ -435,7 +438,11 @@ void GridWindow::lblMessPunkt_MouseMove(int point)
 
 void GridWindow::lblMessPunkt_Click(int point)
 {
+    // The point's number takes the reading as the cursor on it does: a click chooses the point
+    // even when no mouse movement came before it (a touch screen, a tablet).
+    m_selectedPoint = point;
     centreCursorOn(point);
+    imgWuerfel_Click();
 }
 
 void GridWindow::imgWuerfel_Click()
@@ -467,6 +474,8 @@ void GridWindow::showReading()
             lblGes[n]->setText(GridOverflowText);
         }
     }
+    m_unsaved = true;
+    m_host.setShownFile({}); // the table is no longer the file's
     valuesChanged();
 }
 
@@ -487,8 +496,8 @@ void GridWindow::cmdDrawPicture_Click()
 
 void GridWindow::showMissing(const QString& list)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s, TextOrDesign(MissingPointsRefusedText) + list,
-                                QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
+                                TextOrDesign(MissingPointsRefusedText) + u' ' + list, QMessageBox::Ok, this);
     box->setObjectName(u"msgMissingPoints"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/leavemeasurement.h"
 #include "common/measuringwindow.h"
 #include "findings/statisticspanel.h"
 #include "grid/colourscale.h"
@@ -54,10 +55,15 @@ class GridWindow : public QWidget, public MeasuringWindow {
 public:
     // The file dialogs and the question the window asks; tests answer them.
     struct Dialogs {
-        std::function<QString(QWidget* parent, const QString& title, const QString& folder)> saveFileName;
+        // The save dialog, starting in `folder` with `proposedName` in its name box.
+        std::function<QString(QWidget* parent, const QString& title, const QString& folder,
+                              const QString& proposedName)>
+            saveFileName;
         std::function<QString(QWidget* parent, const QString& title, const QString& folder)> openFileName;
         // The completeness question before a save: true for OK.
         std::function<bool(QWidget* parent, const QString& text)> confirm;
+        // The question before readings not saved are dropped for an opened file.
+        AskLeave askUnsaved;
     };
 
     explicit GridWindow(MainWindowHost& host, QWidget* parent = nullptr);
@@ -77,6 +83,12 @@ public:
     // The main window's open command.
     void openMeasurement() override;
     QList<QAction*> measurementActions() override { return findingActions.all(); }
+    // Readings taken since the window loaded or last saved or opened a file are held: leaving
+    // the window asks about them first.
+    HeldMeasurement heldMeasurement() const override;
+    QString leaveQuestion(HeldMeasurement held) const override;
+    bool keepMeasurement() override;
+    void dropMeasurement() override;
 
     // What the window shows as a grid file holds it: note, range, filter and the nine points.
     GridFileContent shownContent() const;
@@ -165,6 +177,8 @@ private:
     GridNote noteTexts() const;
     void showMissing(const QString& list);
     void showSaveFailure(const QString& message);
+    // The name the save dialogs propose: the note's day and place.
+    QString proposedName(const QString& suffix) const;
     QString fileFolder() const;
 
     MainWindowHost& m_host;
@@ -181,6 +195,8 @@ private:
     QPointer<StatisticsPanel> m_statisticsPanel;
     // The file the table was read from; empty for a measurement of this window.
     QString m_shownPath;
+    // A reading taken and not yet saved.
+    bool m_unsaved = false;
 };
 
 } // namespace kavelo

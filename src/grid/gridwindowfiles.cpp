@@ -88,11 +88,12 @@ void GridWindow::refreshStatistics()
 
 bool GridWindow::saveReport()
 {
-    QString path = m_host.askSaveFileName(this, Text(FindingText::ReportTitle), fileFolder(), u"PDF (*.pdf)"_s);
+    const QString path =
+        WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::ReportTitle),
+                                                 QDir(fileFolder()).filePath(proposedName(u"pdf"_s)), u"PDF (*.pdf)"_s),
+                          u"pdf"_s);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".pdf"_s;
     const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
                                           ActiveLanguage, ChosenAssessment(), m_host.now());
     if (const auto error = WriteReportPdf(path, doc)) {
@@ -100,12 +101,16 @@ bool GridWindow::saveReport()
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
+    m_host.showSaved(path);
     return true;
 }
 
 bool GridWindow::exportCsv()
 {
-    const QString path = m_host.askSaveFileName(this, Text(FindingText::CsvTitle), fileFolder(), u"CSV (*.csv)"_s);
+    const QString path =
+        WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::CsvTitle),
+                                                 QDir(fileFolder()).filePath(proposedName(u"csv"_s)), u"CSV (*.csv)"_s),
+                          u"csv"_s);
     if (path.isEmpty())
         return false;
     const Assessment* a = ChosenAssessment();
@@ -116,7 +121,35 @@ bool GridWindow::exportCsv()
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
+    m_host.showSaved(path);
     return true;
+}
+
+QString GridWindow::proposedName(const QString& suffix) const
+{
+    const GridNote note = noteTexts();
+    return ProposedFileName(note.date, note.place, m_host.now().date(), suffix);
+}
+
+HeldMeasurement GridWindow::heldMeasurement() const
+{
+    return m_unsaved ? HeldMeasurement::Unsaved : HeldMeasurement::None;
+}
+
+QString GridWindow::leaveQuestion(HeldMeasurement /*held*/) const
+{
+    return TextOrDesign(GridUnsavedText);
+}
+
+bool GridWindow::keepMeasurement()
+{
+    saveMeasurement();
+    return !m_unsaved;
+}
+
+void GridWindow::dropMeasurement()
+{
+    m_unsaved = false;
 }
 
 GridPointTexts GridWindow::pointTexts(int point) const
@@ -157,14 +190,15 @@ bool GridWindow::AufzeichnungSpeichern()
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = lblGes[k + 1]->text();
     const QString missing = MissingPointList(resultants);
-    if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + missing)) {
+    if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + u' ' + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
             NoteDialog::instance(NoteKind::Grid).hide();
         return false;
     }
     // The default folder is made on the first save, so the dialog opens there.
     QDir().mkpath(fileFolder());
-    const QString path = dialogs.saveFileName(this, TextOrDesign(SaveGridTitleText), fileFolder());
+    const QString path = WithDefaultSuffix(
+        dialogs.saveFileName(this, TextOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
     if (path.isEmpty())
         return false;
 
@@ -178,6 +212,9 @@ bool GridWindow::AufzeichnungSpeichern()
         m_host.showNotice(*error);
         return false;
     }
+    m_unsaved = false;
+    m_host.showSaved(path);
+    m_host.setShownFile(path);
     return true;
 }
 
@@ -202,8 +239,12 @@ void GridWindow::AufzeichnungLaden()
         m_host.showNotice(*error);
         return;
     }
+    if (!LeaveMeasurement(this, dialogs.askUnsaved, this, TextOrDesign(GridReplayUnsavedText)))
+        return;
     const GridFileContent& content = std::get<GridFileContent>(read);
     m_shownPath = path;
+    m_unsaved = false;
+    m_host.setShownFile(path);
     // The note typed so far goes only now that a file's note takes its place: a cancelled or
     // refused open keeps it.
     NoteDialog::discard(NoteKind::Grid);

@@ -77,14 +77,16 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             Q_EMIT panelText(4 + i, QString::number(raw));
             if (i < 2)
                 return;
-            // All three axes are in: convert them together. Without a known range the factors
-            // are 0 as well, so the values become 0.
+            // All three axes are in: convert them together, with their resultant, so that whoever
+            // reads the reading meanwhile sees one cycle's four values. Without a known range the
+            // factors are 0 as well, so the values become 0.
             const auto x = RangeScaled(m_raw[0], rangeIndex).value_or(m_reading.X);
             const auto y = RangeScaled(m_raw[1], rangeIndex).value_or(m_reading.Y);
             const auto z = RangeScaled(m_raw[2], rangeIndex).value_or(m_reading.Z);
             m_reading.X = float(double(AxisFactors.x) * double(x));
             m_reading.Y = float(double(AxisFactors.y) * double(y));
             m_reading.Z = float(double(AxisFactors.z) * double(z));
+            m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
         }));
     }
     // A status or battery read without a reply shows no value: an unplugged probe is neither
@@ -94,7 +96,6 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     steps.append(ReadBatteryStep([this](const std::optional<BatteryReading>& b) {
         Q_EMIT panelText(7, b ? b->text : QString());
         Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
-        m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
     }));
     // Each code is compared with a status read of its own; a later match overwrites an earlier.
     for (const int code : SettingsCodeTable) {

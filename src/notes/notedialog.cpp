@@ -4,6 +4,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
+#include "platform/outputfile.h"
 #include "platform/twips.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace kavelo {
 
@@ -64,6 +69,21 @@ QLabel* MakeFieldLabel(QWidget* parent, int index, int top, int width, int heigh
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet(u"QLabel { background: rgb(224, 224, 224); border: 1px solid black; padding-left: 3px; }"_s);
     return label;
+}
+
+// Puts a text box inside its field's frame, right of the caption, the frame's border left whole
+// on every side; the caption is fitted (FitTexts) into the room left of the box.
+void PlaceInFrame(QWidget* box, QLabel* frame)
+{
+    const QRect outer = frame->geometry();
+    QRect inner = box->geometry();
+    inner.setRight(outer.right() - 1);
+    inner.setTop(std::max(inner.top(), outer.top() + 1));
+    inner.setBottom(std::min(inner.bottom(), outer.bottom() - 1));
+    box->setGeometry(inner);
+    const int captionRoom = inner.left() - outer.left() - 1;
+    frame->setStyleSheet(frame->styleSheet().replace(
+        u"padding-left: 3px;"_s, u"padding-left: 3px; padding-right: %1px;"_s.arg(outer.width() - captionRoom)));
 }
 
 QLineEdit* MakeLineBox(QWidget* parent, const QString& name, int top, int width)
@@ -169,6 +189,10 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     txtComment->setTabChangesFocus(true);
     txtComment->setGeometry(TwipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
 
+    const std::array<QWidget*, 4> boxes{txtDate, txtLoc, txtWho, txtComment};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        PlaceInFrame(boxes[i], label2[i]);
+
     cmdNow = MakeButton(this, u"cmdNow"_s, 4260, 150, 315);
     cmdSpeichern = MakeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
     cmdAbbrechen = MakeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
@@ -183,6 +207,18 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     cmdSpeichern->setText(Text(t.save));
     cmdAbbrechen->setText(Text(t.close));
     setWindowTitle(Text(t.title));
+
+    // A date goes into the date box, nothing else: a letter typed there is refused.
+    static const QRegularExpression datePattern(
+        u"\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}(\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2})?)?|\\d{4}-\\d{1,2}-\\d{1,2}"_s);
+    txtDate->setValidator(new QRegularExpressionValidator(datePattern, txtDate));
+    // Tab goes through the boxes top to bottom, "Heute" beside the date after it.
+    setTabOrder(txtDate, cmdNow);
+    setTabOrder(cmdNow, txtLoc);
+    setTabOrder(txtLoc, txtWho);
+    setTabOrder(txtWho, txtComment);
+    setTabOrder(txtComment, cmdSpeichern);
+    setTabOrder(cmdSpeichern, cmdAbbrechen);
 
     connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::cmdNow_Click);
     connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::cmdSpeichern_Click);
@@ -280,6 +316,8 @@ void NoteDialog::cmdNow_Click()
     if (m_readOnly)
         return;
     txtDate->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
+    // The date is written: the next box is the one to type in.
+    txtLoc->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteDialog::cmdSpeichern_Click()
@@ -305,6 +343,37 @@ void NoteDialog::centreOnScreen()
         return;
     const QRect area = screen->geometry();
     move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+std::optional<QDate> NoteDateOf(const QString& text)
+{
+    static const QRegularExpression dayFirst(u"^\\s*(\\d{1,2})[./-](\\d{1,2})[./-](\\d{2}|\\d{4})(\\s|$)"_s);
+    static const QRegularExpression yearFirst(u"^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(\\s|$)"_s);
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (const QRegularExpressionMatch m = yearFirst.match(text); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch d = dayFirst.match(text); d.hasMatch()) {
+        day = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        year = d.captured(3).toInt();
+        if (d.captured(3).size() == 2)
+            year += 2000; // "Heute" writes two digits
+    } else {
+        return std::nullopt;
+    }
+    const QDate date(year, month, day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+QString ProposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix)
+{
+    const QDate day = NoteDateOf(noteDate).value_or(today);
+    const QString name = SafeFileName(day.toString(u"yyyy-MM-dd"_s) + u' ' + place);
+    return suffix.isEmpty() ? name : name + u'.' + suffix;
 }
 
 } // namespace kavelo

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -132,5 +133,13 @@ private:
 
 // A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
 QString WithoutLineBreaks(const QString& text);
+
+// The day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it, "16.12.2026",
+// "16/12/26" or "2026-12-16"; nullopt for a text that names none.
+std::optional<QDate> NoteDateOf(const QString& text);
+
+// The name a save dialog proposes for a measurement with this note: the note's day (or `today`
+// when it names none) and its place, as in "2026-12-16 Bedroom.dat", made safe as a file name.
+QString ProposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix);
 
 } // namespace kavelo

@@ -14,4 +14,15 @@ namespace kavelo {
 // the system's reason when it failed.
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes);
 
+// A file name typed without a suffix gets `suffix` ("dat"); one with a suffix keeps it.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
+
+// `name` made usable as a file name on every system: characters no file name may hold
+// (\ / : * ? " < > | and control characters) become blanks, runs of blanks become one, and no
+// blank or dot stands at either end.
+QString SafeFileName(const QString& name);
+
+// The suffix a save dialog's file type gives ("Daten(*.dat)" gives "dat"); empty without one.
+QString FilterSuffix(const QString& filter);
+
 } // namespace kavelo

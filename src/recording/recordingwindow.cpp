@@ -369,6 +369,7 @@ void RecordingWindow::chosen()
     chkProtokoll->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{shpZeit, lblZeitHeader, lblZeit})
         w->show();
+    showRecordingTime();
 }
 
 void RecordingWindow::prepareStart()
@@ -419,6 +420,7 @@ void RecordingWindow::StartMessung()
             StopFlag = 0;
             m_running = true;
             Timer1_Timer(); // the first values on screen at once
+            showRecordingTime();
             for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
                 t->start();
             m_host.setCommandEnabled(HostCommand::Start, false);
@@ -435,6 +437,7 @@ void RecordingWindow::StopMessung()
     m_running = false;
     ++m_runGeneration;
     StopFlag = 0;
+    showRecordingTime();
     SettingsBar* bar = m_host.settingsBar();
     bar->UnlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
@@ -638,9 +641,26 @@ void RecordingWindow::Timer2_Timer()
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
 }
 
+void RecordingWindow::showRecordingTime()
+{
+    if (!m_running || !m_run) {
+        lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
+        return;
+    }
+    // A night's recording: how long it ran and how long it still runs.
+    const qint64 elapsed =
+        std::clamp<qint64>(RecordingSampler::WholeSeconds(m_run->sampler().recordingStartMs(), m_host.monotonicMs()), 0,
+                           m_recordingDuration);
+    const auto clock = [](qint64 seconds) {
+        return u"%1:%2:%3"_s.arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    };
+    lblZeit->setText(clock(elapsed) + u'\n' + TextOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
+}
+
 void RecordingWindow::Timer3_Timer()
 {
-    lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
     const int linesBefore = m_run->protocol().linesWritten();
     const SamplingTick tick = m_run->sample(m_host.monotonicMs(), m_chart, m_host.now());
     if (m_run->protocol().linesWritten() > linesBefore)
@@ -650,6 +670,7 @@ void RecordingWindow::Timer3_Timer()
         StopMessung();
         redraw(); // the finished page, restored when the last tick began a new one
     }
+    showRecordingTime();
 }
 
 void RecordingWindow::Timer4_Timer()

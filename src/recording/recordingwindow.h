@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/leaverecording.h"
+#include "common/leavemeasurement.h"
 #include "common/measuringwindow.h"
 #include "findings/statistics.h"
 #include "findings/statisticspanel.h"
@@ -110,9 +110,12 @@ public:
     bool saveReport();
     // Running from the start (also while it waits for the first values) to the stop; unsaved
     // from a stop with protocol lines to the save.
-    HeldRecording heldRecording() const override;
-    bool keepRecording() override;
-    void dropRecording() override;
+    HeldMeasurement heldMeasurement() const override;
+    // Where the save dialogs start: the recording folder, with a name of the note's day and
+    // place.
+    QString proposedPath(const QString& suffix) const;
+    bool keepMeasurement() override;
+    void dropMeasurement() override;
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
@@ -208,6 +211,9 @@ private:
     void redraw();
     void clearHighlight();
     void tellProtocolTrouble();
+    // "Aufz.dauer": the chosen duration, and while the recording runs its elapsed and remaining
+    // time.
+    void showRecordingTime();
     // The protocol step's reading into the live statistics.
     void addLiveReading();
     void refreshStatistics();

@@ -48,9 +48,10 @@ using namespace Qt::StringLiterals;
 
 bool RecordingWindow::AufzeichnungSpeichern()
 {
-    const QString folder = RecordingFolder(m_host.files());
     const QString target =
-        m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), folder, TextOrDesign(DataFileFilterText));
+        WithDefaultSuffix(m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
+                                                 TextOrDesign(DataFileFilterText)),
+                          u"dat"_s);
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
@@ -75,7 +76,24 @@ bool RecordingWindow::AufzeichnungSpeichern()
         return false;
     }
     m_unsaved = false;
+    m_host.showSaved(target);
+    m_host.setShownFile(target);
     return true;
+}
+
+QString RecordingWindow::proposedPath(const QString& suffix) const
+{
+    QString date;
+    QString place;
+    if (m_shownFile) {
+        date = m_shownFile->header.date;
+        place = m_shownFile->header.place;
+    } else if (NoteDialog::exists(NoteKind::Recording)) {
+        const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+        date = note.date();
+        place = note.place();
+    }
+    return QDir(RecordingFolder(m_host.files())).filePath(ProposedFileName(date, place, m_host.now().date(), suffix));
 }
 
 void RecordingWindow::saveMeasurement()
@@ -92,25 +110,25 @@ void RecordingWindow::saveMeasurement()
     note.showModal(true);
 }
 
-HeldRecording RecordingWindow::heldRecording() const
+HeldMeasurement RecordingWindow::heldMeasurement() const
 {
     if (m_running || StopFlag == 1)
-        return HeldRecording::Running;
-    return m_unsaved ? HeldRecording::Unsaved : HeldRecording::None;
+        return HeldMeasurement::Running;
+    return m_unsaved ? HeldMeasurement::Unsaved : HeldMeasurement::None;
 }
 
-bool RecordingWindow::keepRecording()
+bool RecordingWindow::keepMeasurement()
 {
-    if (heldRecording() == HeldRecording::Running)
+    if (heldMeasurement() == HeldMeasurement::Running)
         StopMessung();
     if (m_unsaved)
         saveMeasurement();
     return !m_unsaved;
 }
 
-void RecordingWindow::dropRecording()
+void RecordingWindow::dropMeasurement()
 {
-    if (heldRecording() == HeldRecording::Running)
+    if (heldMeasurement() == HeldMeasurement::Running)
         StopMessung();
     m_unsaved = false;
 }
@@ -203,12 +221,11 @@ bool RecordingWindow::saveReport()
         m_host.showNotice(why);
         return false;
     }
-    QString path =
-        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), RecordingFolder(m_host.files()), u"PDF (*.pdf)"_s);
+    const QString path = WithDefaultSuffix(
+        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s),
+        u"pdf"_s);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += u".pdf"_s;
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
     const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
     if (const auto error = WriteReportPdf(path, doc)) {
@@ -216,6 +233,7 @@ bool RecordingWindow::saveReport()
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
+    m_host.showSaved(path);
     return true;
 }
 
@@ -227,8 +245,8 @@ bool RecordingWindow::exportCsv()
         m_host.showNotice(why);
         return false;
     }
-    const QString path =
-        m_host.askSaveFileName(this, Text(FindingText::CsvTitle), RecordingFolder(m_host.files()), u"CSV (*.csv)"_s);
+    const QString path = WithDefaultSuffix(
+        m_host.askSaveFileName(this, Text(FindingText::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
     if (path.isEmpty())
         return false;
     const Assessment* a = ChosenAssessment();
@@ -239,6 +257,7 @@ bool RecordingWindow::exportCsv()
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
+    m_host.showSaved(path);
     return true;
 }
 
@@ -261,13 +280,14 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         m_host.showNotice(*error);
         return false;
     }
-    if (!LeaveRecording(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
+    if (!LeaveMeasurement(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
         return false;
     const RecordingData file = std::get<RecordingData>(std::move(read));
     m_shownFile = file;
     m_shownPath = path;
     m_showsFile = true;
     m_unsaved = false;
+    m_host.setShownFile(path);
     m_fileAveraging = file.averagingCount;
 
     NoteDialog::discard(NoteKind::Recording);

@@ -162,7 +162,7 @@ void ConnectionTestWindow::cmdAnschluss_Click()
     ProbeLink* link = m_host.probeLink();
     if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0) {
         lblMsg->setText(TextOrDesign(DemoModeActiveText));
-        Label2->setText(TextOrDesign(ChoosePortText));
+        Label2->setText(TextOrDesign(DemoNeedsNoPortText));
         Q_EMIT testFinished();
         return;
     }

@@ -240,7 +240,7 @@ private Q_SLOTS:
         FillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
         QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
         QCOMPARE(NoticeTexts(g),
-                 QStringList{QString::fromUtf8("Bearbeitung unmöglich. Es fehlen noch die Messpunkte :5, ")});
+                 QStringList{QString::fromUtf8("Bearbeitung unmöglich. Es fehlen noch die Messpunkte: 5")});
         QVERIFY(MapIsEmpty(g));
         QVERIFY(g->imgWuerfel->isVisibleTo(g));
         qDeleteAll(g->findChildren<QMessageBox*>());
@@ -319,12 +319,12 @@ private Q_SLOTS:
             asked << text;
             return false;
         };
-        g->dialogs.saveFileName = [&](QWidget*, const QString& title, const QString& folder) {
+        g->dialogs.saveFileName = [&](QWidget*, const QString& title, const QString& folder, const QString&) {
             fileDialogTitle = title;
             return QDir(folder).filePath("messung.dat");
         };
         saveThroughNote(w.get(), "Halle 3\nTor 2");
-        QCOMPARE(asked, QStringList{"Es fehlen noch die Messpunkte :3, 8, "});
+        QCOMPARE(asked, QStringList{"Es fehlen noch die Messpunkte: 3, 8"});
         QVERIFY(fileDialogTitle.isEmpty());
         QVERIFY(!QFile::exists(path));
         QVERIFY(!NoteDialog::instance(NoteKind::Grid).isVisible());
@@ -412,7 +412,7 @@ private Q_SLOTS:
         auto* g = grid(w.get());
         FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QString bad = m_dir->filePath("fehlt/messung.dat");
-        g->dialogs.saveFileName = [&](QWidget*, const QString&, const QString&) { return bad; };
+        g->dialogs.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return bad; };
         bool stayedOpen = false;
         QTimer::singleShot(0, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);

@@ -278,7 +278,7 @@ private Q_SLOTS:
                                   u"recording"_s,     u"grid"_s,       u"calibration"_s,    u"diagnosis"_s,
                                   u"recordingnote"_s, u"gridnote"_s,   u"savequestion"_s,   u"openrefused"_s,
                                   u"leavequestion"_s, u"filedialog"_s, u"statsrecording"_s, u"statsgrid"_s,
-                                  u"bandsrefused"_s};
+                                  u"bandsrefused"_s,  u"gridleave"_s,  u"gridmissing"_s,    u"recordingrunning"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -365,6 +365,31 @@ private Q_SLOTS:
                 main->imgMenu_Click(1);
             } else if (window == u"recording"_s) {
                 main->imgMenu_Click(3);
+            } else if (window == u"recordingrunning"_s) {
+                // Demo: elapsed and remaining time under "Aufz.dauer".
+                main->imgMenu_Click(3);
+                main->imgMenu_Click(5);
+                auto* recording = main->findChild<RecordingWindow*>();
+                QVERIFY(recording && recording->running());
+                QVERIFY(recording->lblZeit->text().contains(u'\n'));
+            } else if (window == u"gridleave"_s || window == u"gridmissing"_s) {
+                // Five points measured, then another mode, or the map with points missing.
+                main->imgMenu_Click(4);
+                main->imgMenu_Click(5);
+                auto* grid = main->findChild<GridWindow*>();
+                QVERIFY(grid);
+                for (int k = 1; k <= 5; ++k) {
+                    grid->lblMessPunkt_Click(k);
+                    QVERIFY(!grid->pointTexts(k)[0].isEmpty());
+                }
+                if (window == u"gridleave"_s) {
+                    WithModal([&main] { main->imgMenu_Click(1); }, picture, german, f, &modalSeen);
+                } else {
+                    grid->cmdDrawPicture_Click();
+                    auto* box = main->findChild<QMessageBox*>(u"msgMissingPoints"_s);
+                    QVERIFY(box);
+                    shown = box;
+                }
             } else if (window == u"grid"_s || window == u"savequestion"_s || window == u"openrefused"_s
                        || window == u"filedialog"_s) {
                 main->imgMenu_Click(4);
@@ -372,7 +397,9 @@ private Q_SLOTS:
                 QVERIFY(grid);
                 if (window == u"savequestion"_s) {
                     // Saving with no point measured asks first.
-                    grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&) { return QString(); };
+                    grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
+                        return QString();
+                    };
                     WithModal([grid] { grid->AufzeichnungSpeichern(); }, picture, german, f, &modalSeen);
                 } else if (window == u"openrefused"_s) {
                     const QString bad = WriteBadGridFile(m_dir->path());
@@ -437,7 +464,8 @@ private Q_SLOTS:
                 shown = &note;
             }
             QVERIFY2(modalSeen, "the dialog did not come up");
-            const bool modal = window == u"savequestion"_s || window == u"leavequestion"_s || window == u"filedialog"_s;
+            const bool modal = window == u"savequestion"_s || window == u"leavequestion"_s || window == u"filedialog"_s
+                               || window == u"gridleave"_s;
             if (!modal) {
                 Picture(shown, picture);
                 Inspect(shown, german, f);

@@ -102,10 +102,10 @@ void TestFieldMap::missingPoints_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("list");
     QTest::newRow("complete") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"} << QString();
-    QTest::newRow("point 5") << QStringList{"1", "2", "3", "4", "", "6", "7", "8", "9"} << QStringLiteral("5, ");
+    QTest::newRow("point 5") << QStringList{"1", "2", "3", "4", "", "6", "7", "8", "9"} << QStringLiteral("5");
     QTest::newRow("points 3 and 8") << QStringList{"1", "2", "", "4", "OVERFL", "6", "7", "", "9"}
-                                    << QStringLiteral("3, 8, ");
-    QTest::newRow("none measured") << QStringList(9, QString()) << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, ");
+                                    << QStringLiteral("3, 8");
+    QTest::newRow("none measured") << QStringList(9, QString()) << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9");
 }
 
 void TestFieldMap::missingPoints()

@@ -224,14 +224,17 @@ public:
     // answered is cancelled and counted in unexpected().
     void answerFile(const QString& path)
     {
-        m_answers.push_back([path](QWidget* w) {
+        m_answers.push_back([this, path](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             if (!dialog)
                 return false;
-            // As typed: the folder, then the name in the dialog's name box.
+            // As typed: the folder, then the name in the dialog's name box, in place of the name
+            // the dialog proposed.
             const QFileInfo file(path);
             dialog->setDirectory(file.absolutePath());
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            m_proposed << (name ? name->text() : QString());
+            if (name)
                 name->setText(file.fileName());
             else
                 dialog->selectFile(file.fileName());
@@ -277,6 +280,11 @@ public:
             return true;
         });
     }
+    // Any other dialog: `handle` does with it what a person does, and says whether it was the
+    // dialog it expected.
+    void answer(std::function<bool(QWidget*)> handle) { m_answers.push_back(std::move(handle)); }
+    // The names the file dialogs answered so far had proposed, in order.
+    const QStringList& proposedNames() const { return m_proposed; }
     // The questions asked and the texts of their buttons, in order.
     const QStringList& asked() const { return m_asked; }
     const QList<QStringList>& questionButtons() const { return m_buttons; }
@@ -450,6 +458,7 @@ private:
     bool m_pending = false;
     std::deque<std::function<bool(QWidget*)>> m_answers;
     QStringList m_asked;
+    QStringList m_proposed;
     QList<QStringList> m_buttons;
     QStringList m_unexpected;
 };

@@ -84,7 +84,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     // The recording was not saved: the way to the editor asks about it, and it is let go.
     QTimer discard;
     QObject::connect(&discard, &QTimer::timeout, w, [w] {
-        if (auto* box = w->findChild<QMessageBox*>(QStringLiteral("msgLeaveRecording")); box && box->isVisible())
+        if (auto* box = w->findChild<QMessageBox*>(QStringLiteral("msgLeaveMeasurement")); box && box->isVisible())
             box->button(QMessageBox::Discard)->click();
     });
     discard.start(10);

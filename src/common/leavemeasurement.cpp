@@ -1,4 +1,4 @@
-#include "common/leaverecording.h"
+#include "common/leavemeasurement.h"
 
 #include "common/measuringwindow.h"
 #include "common/texttable.h"
@@ -14,7 +14,7 @@ LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, u"KAVELO 2.2"_s, text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.setObjectName(u"msgLeaveRecording"_s);
+    box.setObjectName(u"msgLeaveMeasurement"_s);
     // Qt's own button texts would stay English: the program's language names them.
     box.button(QMessageBox::Save)->setText(TextOrDesign(LeaveSaveText));
     box.button(QMessageBox::Discard)->setText(TextOrDesign(LeaveDiscardText));
@@ -28,25 +28,31 @@ LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text)
     }
 }
 
-bool LeaveRecording(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text)
+QString MeasuringWindow::leaveQuestion(HeldMeasurement held) const
+{
+    // A recording's words; a window holding another kind of measurement says its own.
+    return TextOrDesign(held == HeldMeasurement::Running ? LeaveRunningText : LeaveUnsavedText);
+}
+
+bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text)
 {
     if (!window)
         return true;
-    const HeldRecording held = window->heldRecording();
-    if (held == HeldRecording::None)
+    const HeldMeasurement held = window->heldMeasurement();
+    if (held == HeldMeasurement::None)
         return true;
-    const QString question = held == HeldRecording::Running ? TextOrDesign(LeaveRunningText) : text;
+    const QString question = held == HeldMeasurement::Running ? window->leaveQuestion(held) : text;
     switch (ask ? ask(parent, question) : AskLeaveQuestion(parent, question)) {
     case LeaveAnswer::Cancel: return false;
-    case LeaveAnswer::Discard: window->dropRecording(); return true;
-    case LeaveAnswer::Save: return window->keepRecording();
+    case LeaveAnswer::Discard: window->dropMeasurement(); return true;
+    case LeaveAnswer::Save: return window->keepMeasurement();
     }
     return false;
 }
 
-bool LeaveRecording(MeasuringWindow* window, const AskLeave& ask, QWidget* parent)
+bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent)
 {
-    return LeaveRecording(window, ask, parent, TextOrDesign(LeaveUnsavedText));
+    return LeaveMeasurement(window, ask, parent, window ? window->leaveQuestion(HeldMeasurement::Unsaved) : QString());
 }
 
 } // namespace kavelo
