@@ -47,6 +47,13 @@ void MeasureWithTheCube(ProgramPath& p, int k)
     QVERIFY(!grid->pointTexts(k)[0].isEmpty());
 }
 
+// Where a key goes: the widget with the keyboard focus, else the dialog itself.
+QWidget* KeyTarget(QWidget* dialog)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? focused : dialog;
+}
+
 QStringList Sorted(QStringList list)
 {
     list.sort();
@@ -244,16 +251,16 @@ private Q_SLOTS:
                     return false;
                 // A letter in the date is refused; a digit is taken.
                 QTest::mouseClick(note->txtDate, Qt::LeftButton);
-                QTest::keyClicks(QApplication::focusWidget(), u"A1"_s);
+                QTest::keyClicks(KeyTarget(note), u"A1"_s);
                 refused = note->txtDate->text();
                 QTest::mouseClick(note->cmdNow, Qt::LeftButton);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QTest::keyClicks(QApplication::focusWidget(), u"J. Smith"_s);
+                QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
+                QTest::keyClicks(KeyTarget(note), u"J. Smith"_s);
                 // From the date down, every field in its turn.
                 QTest::mouseClick(note->txtDate, Qt::LeftButton);
                 for (int i = 0; i < 5; ++i) {
-                    order << QApplication::focusWidget()->objectName();
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    order << KeyTarget(note)->objectName();
+                    QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
                 }
                 note->cmdAbbrechen->click();
                 return true;
