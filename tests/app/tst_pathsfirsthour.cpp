@@ -54,6 +54,14 @@ QWidget* KeyTarget(QWidget* dialog)
     return focused ? focused : dialog;
 }
 
+// The window as the user sees it now, for a person to look at (in the build folder).
+void Picture(QWidget* window, const QString& name)
+{
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KAVELO_SHOTS_DIR));
+    window->grab().save(QStringLiteral(KAVELO_SHOTS_DIR "/") + name + u".png"_s);
+}
+
 QStringList Sorted(QStringList list)
 {
     list.sort();
@@ -303,6 +311,7 @@ private Q_SLOTS:
                 const QString saved = language == 0 ? u"Gespeichert: %1"_s : u"Saved: %1"_s;
                 QCOMPARE(p.text(u"Panel_8"_s), saved.arg(QDir::toNativeSeparators(u"…/Aufzeichnung/bedroom1.dat"_s)));
                 QCOMPARE(p.main()->windowTitle(), u"bedroom1.dat - KAVELO 2.2"_s);
+                Picture(p.main(), language == 0 ? u"saved-German"_s : u"saved-English"_s);
 
                 // CSV and report: the same proposal with their own suffix, added when typed without.
                 p.answerFile(p.file(u"Aufzeichnung/table"_s));

@@ -6,6 +6,7 @@
 #include "../support/mainwindowtest.h"
 #include "../support/windowtest.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "common/fittext.h"
@@ -369,14 +370,14 @@ private Q_SLOTS:
                 // Demo: elapsed and remaining time under "Aufz.dauer".
                 main->imgMenu_Click(3);
                 main->imgMenu_Click(5);
-                auto* recording = main->findChild<RecordingWindow*>();
+                auto* recording = dynamic_cast<RecordingWindow*>(main->commands().measuringWindow());
                 QVERIFY(recording && recording->running());
                 QVERIFY(recording->lblZeit->text().contains(u'\n'));
             } else if (window == u"gridleave"_s || window == u"gridmissing"_s) {
                 // Five points measured, then another mode, or the map with points missing.
                 main->imgMenu_Click(4);
                 main->imgMenu_Click(5);
-                auto* grid = main->findChild<GridWindow*>();
+                auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
                 QVERIFY(grid);
                 for (int k = 1; k <= 5; ++k) {
                     grid->lblMessPunkt_Click(k);
