@@ -227,7 +227,9 @@ private Q_SLOTS:
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
         QCOMPARE(w->lblMsg->text(), "Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!");
-        QCOMPARE(w->Label2->text(), "Bitte stellen Sie einen gültigen COM-Port ein!");
+        // What is meant: demo needs no port, the test a probe on one.
+        QCOMPARE(w->Label2->text(), "Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen "
+                                    "und ihren COM-Port wählen.");
         QCOMPARE(ListLines(w->List1), QStringList{"from an earlier test"});
         QVERIFY(ConnectionTestActive);
         QCOMPARE(sent.size(), 0);
