@@ -308,8 +308,10 @@ private Q_SLOTS:
         w->saveMeasurement();
         QVERIFY(closedAfterSave);
         QCOMPARE(m_host->saveDialogs.size(), 1);
+        // The dialog starts in the recording folder with a name of the note's day and place.
         QCOMPARE(m_host->saveDialogs[0],
-                 (QStringList{u"Aufzeichnung speichern"_s, m_dir.filePath(u"Aufzeichnung"_s), u"Daten(*.dat)"_s}));
+                 (QStringList{u"Aufzeichnung speichern"_s, m_dir.filePath(u"Aufzeichnung/2025-02-03 Labor.dat"_s),
+                              u"Daten(*.dat)"_s}));
         const QList<QByteArray> lines = ReadAll(target).split('\n');
         QCOMPARE(lines.size(), 14 + 12 + 1);
         QCOMPARE(lines[3], QByteArray("Ort        \tLabor\r"));
