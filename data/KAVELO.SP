@@ -301,3 +301,5 @@
  451 "el límite superior %1 no es mayor que el del nivel anterior"
  452 ""%1" no es un color de la forma #RRGGBB"
  453 ""%1" no es una palabra clave (assessment, limit, band)"
+ 620 "Mapa"
+ 621 "El mapa muestra la fila «%1»"

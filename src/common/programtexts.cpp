@@ -147,6 +147,8 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {BoundNotRisingText, u"die obere Grenze %1 ist nicht größer als die der Stufe davor"_s},
         {NotAColourText, u"\"%1\" ist keine Farbe der Form #RRGGBB"_s},
         {NotAKeywordText, u"\"%1\" ist kein Schlüsselwort (assessment, limit, band)"_s},
+        {MapChoiceText, u"Karte"_s},
+        {MapChoiceTipText, u"Die Karte zeigt die Zeile „%1“"_s},
     };
     return texts;
 }

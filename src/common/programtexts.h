@@ -139,6 +139,8 @@ inline constexpr int NotABoundText = 450; // ""%1" ist keine obere Grenze in V/m
 inline constexpr int BoundNotRisingText = 451; // "die obere Grenze %1 ist nicht größer als die der Stufe…"
 inline constexpr int NotAColourText = 452; // ""%1" ist keine Farbe der Form #RRGGBB"
 inline constexpr int NotAKeywordText = 453; // ""%1" ist kein Schlüsselwort (assessment, limit, band)"
+inline constexpr int MapChoiceText = 620; // "Karte"
+inline constexpr int MapChoiceTipText = 621; // "Die Karte zeigt die Zeile „%1“"
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 

@@ -182,6 +182,9 @@ public:
     std::array<ClickLabel*, 4> lblKurve2{};
     std::array<ClickLabel*, 2> lblHG{};
     QFrame* shpMarker = nullptr;
+    // Frames around the chosen line width and the chosen background.
+    QFrame* shpWidthChoice = nullptr;
+    QFrame* shpBackgroundChoice = nullptr;
     QPushButton* cmdInfo = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions findingActions;

@@ -132,7 +132,7 @@ StatisticsTable RecordingWindow::statistics() const
 
 void RecordingWindow::showStatistics()
 {
-    StatisticsPanel::open(m_statisticsPanel, this);
+    StatisticsPanel::open(m_statisticsPanel, this, m_host);
     refreshStatistics();
 }
 

@@ -408,7 +408,7 @@ private Q_SLOTS:
                 auto* entry = measuring->findChild<QAction*>(u"mnuStatistik"_s);
                 QVERIFY(entry);
                 entry->trigger();
-                auto* panel = measuring->findChild<StatisticsPanel*>();
+                auto* panel = main->findChild<StatisticsPanel*>(); // docked in the main window
                 QVERIFY(panel && panel->isVisible());
                 QCOMPARE(panel->tblWerte->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
                 shown = panel;

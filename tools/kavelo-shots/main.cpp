@@ -2,7 +2,9 @@
 // during a demo run, the calibration editor, the diagnosis panel, the grid window while
 // measuring and with nine demo readings and their map, and the recording window during a
 // demo recording), the way the user sees them, without a display:
-//   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
+//   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4] [--size WIDTHxHEIGHT]
+// --size gives the main windows that size (a laptop's 1366x768, a large screen's 1920x1080);
+// the program's own 1024x768 otherwise.
 // The program's own files are taken from the folder of this executable.
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
@@ -63,7 +65,21 @@ int main(int argc, char** argv)
                       QStringLiteral(".")});
     parser.addOption({QStringLiteral("language"), QStringLiteral("Language button 0 to 4 (0 German)."),
                       QStringLiteral("index"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Size of the main window, e.g. 1366x768."),
+                      QStringLiteral("size")});
     parser.process(app);
+    QSize mainSize;
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QStringList parts = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        if (parts.size() == 2)
+            mainSize = QSize(parts[0].toInt(&wide), parts[1].toInt(&high));
+        if (!wide || !high || mainSize.width() < 200 || mainSize.height() < 200) {
+            std::fprintf(stderr, "kavelo-shots: --size takes WIDTHxHEIGHT, e.g. 1366x768\n");
+            return 2;
+        }
+    }
     const QString out = parser.value(QStringLiteral("out"));
     bool ok = false;
     const int language = parser.value(QStringLiteral("language")).toInt(&ok);
@@ -85,6 +101,10 @@ int main(int argc, char** argv)
     if (!main) {
         std::fprintf(stderr, "kavelo-shots: the main window did not open\n");
         return 1;
+    }
+    if (mainSize.isValid()) {
+        main->resize(mainSize);
+        Settle();
     }
     saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
 
