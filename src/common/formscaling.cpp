@@ -92,24 +92,24 @@ protected:
         case QEvent::Move:
         case QEvent::Resize: {
             const QVariant design = widget->property(DesignGeometryProperty);
-            if (!design.isValid() || (event->type() == QEvent::Move && widget->property(FormProperty).toBool()))
-                break; // the window itself lies where its host puts it
-            // What the window's code set, each edge on its own: a bar resized to a new width
-            // and its current height keeps its laid-out height.
+            // The window itself lies where its host puts it: only its size is its own.
+            const bool form = widget->property(FormProperty).toBool();
+            if (!design.isValid() || (event->type() == QEvent::Move && form))
+                break;
+            // What the window's code set, each of place and size on its own: a bar resized to a
+            // new width and its current height keeps its laid-out height. The whole geometry is
+            // read at the first of the two events, which already holds both changes.
             const QRect applied = widget->property(AppliedGeometryProperty).toRect();
             QRect laidOut = design.toRect();
             const QRect now = widget->geometry();
-            if (event->type() == QEvent::Move) {
-                if (now.x() != applied.x())
-                    laidOut.moveLeft(now.x());
-                if (now.y() != applied.y())
-                    laidOut.moveTop(now.y());
-            } else {
-                if (now.width() != applied.width())
-                    laidOut.setWidth(now.width());
-                if (now.height() != applied.height())
-                    laidOut.setHeight(now.height());
-            }
+            if (!form && now.x() != applied.x())
+                laidOut.moveLeft(now.x());
+            if (!form && now.y() != applied.y())
+                laidOut.moveTop(now.y());
+            if (now.width() != applied.width())
+                laidOut.setWidth(now.width());
+            if (now.height() != applied.height())
+                laidOut.setHeight(now.height());
             if (laidOut == design.toRect())
                 break;
             widget->setProperty(DesignGeometryProperty, laidOut);
@@ -154,6 +154,11 @@ private:
             return;
         }
         widget->setProperty(AppliedGeometryProperty, rect);
+        // An element fixed in a size keeps it fixed, at the scaled size.
+        if (widget->minimumWidth() == widget->maximumWidth())
+            widget->setFixedWidth(rect.width());
+        if (widget->minimumHeight() == widget->maximumHeight())
+            widget->setFixedHeight(rect.height());
         if (widget->geometry() != rect)
             widget->setGeometry(rect);
     }

@@ -97,10 +97,10 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
     setWindowTitle(Text(FindingText::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
     const auto inVoltsPerMetre = [](int text) { return Text(text) + u"\n[V/m]"_s; };
-    tblWerte->setHorizontalHeaderLabels(
-        {Text(FindingText::Quantity), Text(FindingText::Count), Text(FindingText::Overflow),
-         inVoltsPerMetre(FindingText::Min), inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
-         inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
+    tblWerte->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
+                                         Text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
+                                         inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
+                                         inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
     const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
     for (int k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[std::size_t(k)];

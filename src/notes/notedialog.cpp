@@ -338,7 +338,8 @@ void NoteDialog::placeBesideMeasurement()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(NotePlace(area, window ? window->frameGeometry() : QRect(area.topLeft(), QSize(0, 0)), frameGeometry().size()));
+    move(
+        NotePlace(area, window ? window->frameGeometry() : QRect(area.topLeft(), QSize(0, 0)), frameGeometry().size()));
     m_placedAt = pos();
 }
 

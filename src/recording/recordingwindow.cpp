@@ -352,6 +352,7 @@ void RecordingWindow::Form_Load()
     m_backgroundMode = 0;
     m_colours = BackgroundColours(0);
     m_chart.axisColour = m_colours.axis;
+    markChosenOptions();
     Picture1Properties();
 
     stopTimers();
@@ -552,9 +553,14 @@ void RecordingWindow::applyBackground(int mode)
     m_backgroundMode = mode;
     m_colours = BackgroundColours(mode);
     m_chart.axisColour = m_colours.axis;
-    FrameChoice(shpBackgroundChoice, lblHG[mode == 1 ? 1 : 0]);
-    FrameChoice(shpWidthChoice, lblKurve2[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
+    markChosenOptions();
     redraw();
+}
+
+void RecordingWindow::markChosenOptions()
+{
+    FrameChoice(shpBackgroundChoice, lblHG[m_backgroundMode == 1 ? 1 : 0]);
+    FrameChoice(shpWidthChoice, lblKurve2[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
 }
 
 void RecordingWindow::reapplyBackground()
@@ -591,6 +597,15 @@ void RecordingWindow::clearHighlight()
 {
     for (ClickLabel* l : lblKurve2)
         SetBackground(l, Qt::white);
+}
+
+bool RecordingWindow::event(QEvent* event)
+{
+    if (IsScaleChange(event)) {
+        m_canvas.invalidate(); // drawn afresh at the new scale
+        redraw();
+    }
+    return QWidget::event(event);
 }
 
 bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)

@@ -198,6 +198,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildElements();
@@ -206,6 +207,8 @@ private:
     void stopTimers();
     // Sets the chart colours of a background mode and redraws.
     void applyBackground(int mode);
+    // Frames the line width and background in use.
+    void markChosenOptions();
     // Re-applies the current mode (dark when the chart's background is not white).
     void reapplyBackground();
     void redraw();

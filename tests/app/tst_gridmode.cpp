@@ -177,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(g->lblMapChoice->geometry().bottom() < g->optPicture[0]->geometry().top());
         for (std::size_t row = 0; row < 4; ++row) {
             QVERIFY(!g->Label40[9 + row]->text().isEmpty());
-            QCOMPARE(g->optPicture[row]->toolTip(), QStringLiteral("Die Karte zeigt die Zeile „%1“").arg(g->Label40[9 + row]->text()));
+            QCOMPARE(g->optPicture[row]->toolTip(),
+                     QStringLiteral("Die Karte zeigt die Zeile „%1“").arg(g->Label40[9 + row]->text()));
         }
     }
 

@@ -56,12 +56,20 @@ QList<QWidget*> Clickables(QWidget* form)
     return found;
 }
 
-// Scrolls the window area so that `element` lies wholly in view; false when it cannot.
-bool ScrollTo(QMdiArea* area, QWidget* element)
+// The part of `element` its window shows, in the coordinates of the window area's view.
+QRect ShownPart(QMdiArea* area, QWidget* form, QWidget* element)
+{
+    const QRect inForm = QRect(element->mapTo(form, QPoint()), element->size()) & form->rect();
+    return inForm.translated(form->mapTo(area->viewport(), QPoint()));
+}
+
+// Scrolls the window area so that what its window shows of `element` lies wholly in view; false
+// when it cannot.
+bool ScrollTo(QMdiArea* area, QWidget* form, QWidget* element)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QRect view = area->viewport()->rect();
-        const QRect rect(element->mapTo(area->viewport(), QPoint()), element->size());
+        const QRect rect = ShownPart(area, form, element);
         if (view.contains(rect))
             return true;
         const auto by = [](int low, int high, int viewLow, int viewHigh) {
@@ -76,16 +84,16 @@ bool ScrollTo(QMdiArea* area, QWidget* element)
     return false;
 }
 
-// The element a click on the middle of `element` reaches in the main window.
-QWidget* HitAt(MainWindow* main, QWidget* element)
+// The middle of what the window shows of `element`, in the main window.
+QPoint MiddleOf(MainWindow* main, QWidget* form, QWidget* element)
 {
-    return main->childAt(element->mapTo(main, element->rect().center()));
+    return main->mdiArea()->viewport()->mapTo(main, ShownPart(main->mdiArea(), form, element).center());
 }
 
 // A click of the mouse on the main window where `element` shows, as the window system sends it.
-void ClickThroughWindow(MainWindow* main, QWidget* element)
+void ClickThroughWindow(MainWindow* main, QWidget* form, QWidget* element)
 {
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, element->mapTo(main, element->rect().center()));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, MiddleOf(main, form, element));
     QCoreApplication::processEvents();
 }
 
@@ -101,7 +109,7 @@ QString ShotsDir()
 class TestWindowFit : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void measuringWindowsFitTheMainWindow_data()
     {
         QTest::addColumn<int>("mode");
@@ -137,42 +145,49 @@ private slots:
         main->resize(size);
         p.settle();
         QMdiArea* area = main->mdiArea();
-        const QString name = u"%1-%2-%3x%4"_s.arg(QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 1))
-                                 .arg(size.width())
-                                 .arg(size.height())
-                                 .replace(u' ', u'-');
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()); // "grid en 900x700"
+        const QString name = tag.section(u' ', 0, 1).replace(u' ', u'-') + u'-' + tag.section(u' ', 2);
         QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u".png"_s)));
 
         const double scale = DrawingScale(form);
         if (size.width() < ProgramSize.width() || size.height() < ProgramSize.height()) {
             // Smaller than the program: the window keeps its size and the area scrolls to every
-            // button and clickable label, which a click there then reaches.
+            // element, and to every button and clickable label so that a click there reaches it.
             QCOMPARE(scale, 1.0);
             QCOMPARE(form->size(), laidOut);
             QVERIFY(area->viewport()->height() < laidOut.height()); // some of it is out of view
+            const QSize view = area->viewport()->size();
+            for (QWidget* element : form->findChildren<QLabel*>()) {
+                const QSize shown = ShownPart(area, form, element).size();
+                if (element->isVisible() && shown.width() <= view.width() && shown.height() <= view.height())
+                    QVERIFY2(ScrollTo(area, form, element), qPrintable(element->objectName()));
+            }
             const QList<QWidget*> clickables = Clickables(form);
-            QVERIFY(clickables.size() >= 2);
+            QVERIFY(mode == 1 || clickables.size() >= 2); // the display window has none
             for (QWidget* element : clickables) {
-                QVERIFY2(ScrollTo(area, element), qPrintable(element->objectName()));
-                QWidget* hit = HitAt(main, element);
+                QVERIFY2(ScrollTo(area, form, element), qPrintable(element->objectName()));
+                QWidget* hit = main->childAt(MiddleOf(main, form, element));
                 QVERIFY2(hit == element || element->isAncestorOf(hit),
                          qPrintable(element->objectName() + u" covered by "_s + (hit ? hit->objectName() : u"-"_s)));
             }
             if (auto* grid = qobject_cast<GridWindow*>(form)) {
-                QVERIFY(ScrollTo(area, grid->chkMode)); // "fixiert (langsam)", below the fold before
+                QVERIFY(ScrollTo(area, form, grid->chkMode)); // "fixiert (langsam)", below the fold before
                 const bool fixed = grid->chkMode->isChecked();
-                ClickThroughWindow(main, grid->chkMode);
+                ClickThroughWindow(main, form, grid->chkMode);
                 QCOMPARE(grid->chkMode->isChecked(), !fixed);
             } else if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
-                QVERIFY(ScrollTo(area, recording->lblHG[1]));
-                ClickThroughWindow(main, recording->lblHG[1]);
+                QVERIFY(ScrollTo(area, form, recording->lblHG[1]));
+                ClickThroughWindow(main, form, recording->lblHG[1]);
                 QCOMPARE(recording->backgroundMode(), 1);
+                QVERIFY(ScrollTo(area, form, recording->lblHG[0])); // and back to light
+                ClickThroughWindow(main, form, recording->lblHG[0]);
+                QCOMPARE(recording->backgroundMode(), 0);
             }
         } else {
             // Larger: the window grows with the area's room, keeps its proportions, and needs no
             // scrolling; its texts are set in larger fonts, not stretched.
-            const double expected = FormScaleFor(
-                laidOut, area->size(), ProgramSize - (size - area->size())); // the rule, checked below
+            const double expected =
+                FormScaleFor(laidOut, area->size(), ProgramSize - (size - area->size())); // the rule, checked below
             QCOMPARE(scale, expected);
             QVERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
             QCOMPARE(form->size(), ScaledRect(QRect(QPoint(), laidOut), scale).size());
@@ -202,6 +217,8 @@ private slots:
         QCOMPARE(form->size(), laidOut);
         const std::map<QString, Element> again = Elements(form);
         for (const auto& [element, was] : asLaidOut) {
+            if (element == u"shpMarker"_s)
+                continue; // follows the mouse, which the clicks above moved
             QVERIFY2(again.count(element), qPrintable(element));
             const Element& now = again.at(element);
             QVERIFY2(now.geometry == was.geometry, qPrintable(element));
@@ -230,8 +247,12 @@ private slots:
         QDockWidget* dock = main->panelDock();
         QVERIFY(dock && dock->isAncestorOf(panel));
         QCOMPARE(main->dockWidgetArea(dock), Qt::RightDockWidgetArea);
-        const QRect chart(recording->Picture1->mapToGlobal(QPoint()), recording->Picture1->size());
+        // What shows of the chart (the window area may scroll it) and the panel do not meet.
+        QWidget* view = main->mdiArea()->viewport();
+        const QRect chart = QRect(recording->Picture1->mapToGlobal(QPoint()), recording->Picture1->size())
+                            & QRect(view->mapToGlobal(QPoint()), view->size());
         const QRect beside(panel->mapToGlobal(QPoint()), panel->size());
+        QVERIFY(chart.width() > 200 && chart.height() > 200);
         QVERIFY(!chart.intersects(beside));
         const QString min = panel->tblWerte->horizontalHeaderItem(3)->text();
         QVERIFY2(min.contains(u"V/m"_s), qPrintable(min));
