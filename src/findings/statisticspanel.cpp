@@ -52,7 +52,8 @@ void FitTable(QTableWidget* t)
     int width = 2 * t->frameWidth();
     for (int c = 0; c < t->columnCount(); ++c)
         width += t->columnWidth(c);
-    int height = 2 * t->frameWidth() + t->horizontalHeader()->height();
+    // The headings' own height, which they take once shown (a heading may have two lines).
+    int height = 2 * t->frameWidth() + t->horizontalHeader()->sizeHint().height();
     for (int r = 0; r < t->rowCount(); ++r)
         height += t->rowHeight(r);
     t->setFixedSize(width, height);

@@ -183,6 +183,8 @@ private Q_SLOTS:
                 ClickThroughWindow(main, form, recording->lblHG[0]);
                 QCOMPARE(recording->backgroundMode(), 0);
             }
+            // Scrolled to the last element reached: what a person sees there.
+            QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u"-scrolled.png"_s)));
         } else {
             // Larger: the window grows with the area's room, keeps its proportions, and needs no
             // scrolling; its texts are set in larger fonts, not stretched.
