@@ -305,3 +305,5 @@
  561 "Las medidas en cuadrícula aún no se han guardado. ¿Guardarlas antes de abrir el archivo?"
  562 "Guardado: %1"
  563 "faltan %1"
+ 620 "Mapa"
+ 621 "El mapa muestra la fila «%1»"

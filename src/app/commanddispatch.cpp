@@ -233,7 +233,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     window->Form_Load();
     window->setTitle(Text(mode.titleText));
     window->chosen();
-    m_frame.showChild(form);
+    m_frame.showChild(form, MainWindow::ChildFit::GrowsWithWindow);
     if (!DemoMode)
         sendMeasureSettings();
 }

@@ -4,6 +4,7 @@
 #include "app/commanddispatch.h"
 #include "app/measuringmodes.h"
 #include "common/fittext.h"
+#include "common/formscaling.h"
 #include "common/programtexts.h"
 
 #include "calibration/factorfile.h"
@@ -33,6 +34,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -100,6 +102,10 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_mdiArea = new QMdiArea;
     m_mdiArea->setObjectName(u"mdiArea"_s);
     m_mdiArea->setBackground(QColor(171, 171, 171));
+    // A screen smaller than the windows were laid out for: what does not fit is scrolled to.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->installEventFilter(this);
 
     buildMenus();
     buildToolbar();
@@ -500,15 +506,69 @@ void MainWindow::setCommandEnabled(HostCommand command, bool enabled)
     }
 }
 
-void MainWindow::showChild(QWidget* child)
+namespace {
+
+const char* const GrowsWithWindowProperty = "kaveloGrowsWithWindow";
+
+} // namespace
+
+void MainWindow::showChild(QWidget* child, ChildFit fit)
 {
     // Borderless and fixed at the top left: the child cannot be moved or resized.
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(child, Qt::SubWindow | Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setGeometry(QRect(QPoint(0, 0), child->size()));
+    if (fit == ChildFit::GrowsWithWindow) {
+        child->setProperty(GrowsWithWindowProperty, true);
+        fitChildren();
+    }
     sub->show();
     sub->raise();
     m_mdiArea->setActiveSubWindow(sub);
+}
+
+void MainWindow::showBeside(QWidget* panel)
+{
+    if (!m_panelDock) {
+        m_panelDock = new QDockWidget(this);
+        m_panelDock->setObjectName(u"dockPanel"_s);
+        m_panelDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                 | QDockWidget::DockWidgetFloatable);
+        m_panelDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        addDockWidget(Qt::RightDockWidgetArea, m_panelDock);
+    }
+    if (m_panelDock->widget() != panel) {
+        if (QWidget* previous = m_panelDock->widget())
+            previous->close(); // one panel at a time: the one of the window now shown
+        panel->setWindowFlags(Qt::Widget);
+        m_panelDock->setWidget(panel);
+        m_panelDock->setWindowTitle(panel->windowTitle());
+        connect(panel, &QWidget::windowTitleChanged, m_panelDock, &QDockWidget::setWindowTitle);
+        // The dock lets its panel go once it is deleted; an empty dock is not shown.
+        connect(
+            panel, &QObject::destroyed, m_panelDock,
+            [this] {
+                if (!m_panelDock->widget())
+                    m_panelDock->hide();
+            },
+            Qt::QueuedConnection);
+    }
+    panel->show();
+    m_panelDock->show();
+    m_panelDock->raise();
+}
+
+void MainWindow::fitChildren()
+{
+    // The room the area has at the window's laid-out size: what the frame around it takes stays.
+    const QSize designRoom = MainWindowSize - (size() - m_mdiArea->size());
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList()) {
+        QWidget* child = sub->widget();
+        if (!child || !child->property(GrowsWithWindowProperty).toBool())
+            continue;
+        const double scale = FormScaleFor(DesignSize(child), m_mdiArea->size(), designRoom);
+        sub->resize(ScaleForm(child, scale));
+    }
 }
 
 void MainWindow::closeChild(QWidget* child)
@@ -586,6 +646,11 @@ void MainWindow::showHighlight(int index)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_mdiArea) {
+        if (event->type() == QEvent::Resize)
+            fitChildren();
+        return QMainWindow::eventFilter(watched, event);
+    }
     for (int i = 1; i <= 6; ++i) {
         if (!imgMenu[std::size_t(i)])
             break; // still being built

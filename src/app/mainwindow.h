@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
 class QPrinter;
 class QFrame;
 class QLabel;
@@ -102,8 +103,18 @@ public:
     void setBatteryWarning(bool visible, const QString& caption) override;
     void setCommandEnabled(HostCommand command, bool enabled) override;
     void closeChild(QWidget* child) override;
-    // Shows a child window fixed at the top left of the window area.
-    void showChild(QWidget* child);
+    // Docks the panel at the right of the window area (the user may move the dock to the
+    // left or float it; it keeps that place for the next panel).
+    void showBeside(QWidget* panel) override;
+    QDockWidget* panelDock() const { return m_panelDock; }
+    // How a child window takes the room of the window area.
+    enum class ChildFit {
+        AsLaidOut, // at its own size
+        GrowsWithWindow, // drawn larger when the main window is larger than its own laid-out size
+    };
+    // Shows a child window fixed at the top left of the window area; the area scrolls when the
+    // child is larger than it.
+    void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
 
     // Menus and entries.
     QMenu* mnuDatei = nullptr;
@@ -157,6 +168,8 @@ private:
     void buildStatusBar();
     void applyTexts();
     void keepAtTopLeft();
+    // Draws the children that grow with the window at the scale the area's room gives.
+    void fitChildren();
     void showHighlight(int index);
 
     MainWindowEnvironment m_env;
@@ -164,6 +177,7 @@ private:
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
     QMdiArea* m_mdiArea = nullptr;
+    QDockWidget* m_panelDock = nullptr;
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
     CommandDispatch* m_commands = nullptr;

@@ -324,6 +324,16 @@ QFont FittedFont(const QFont& font, const QString& text, const QRect& rect, int 
     return smaller;
 }
 
+QFont UnfittedFont(const QWidget* element)
+{
+    return DesignFont(element);
+}
+
+bool SettingFittedFont(const QWidget* element)
+{
+    return element->property(FittingProperty).toBool();
+}
+
 void SetWrappedCaption(QPushButton* button, const QString& caption)
 {
     const QFontMetrics metrics(DesignFont(button));

@@ -32,6 +32,11 @@ bool TextFits(const QWidget* element, const QFont& font);
 // `rect`, else the largest smaller size at which it does.
 QFont FittedFont(const QFont& font, const QString& text, const QRect& rect, int flags);
 
+// The font an element's text is fitted from (its own font before any fitting), and whether the
+// fitting is setting the element's font at this moment; for code that sizes fonts itself.
+QFont UnfittedFont(const QWidget* element);
+bool SettingFittedFont(const QWidget* element);
+
 // Sets a button's caption broken over lines at blanks so that it fits the button's width (a
 // push button does not wrap by itself); the whole caption becomes its tooltip.
 void SetWrappedCaption(QPushButton* button, const QString& caption);

@@ -7,8 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace kavelo {
 
@@ -79,6 +78,13 @@ public:
     virtual void closeChild(QWidget* child) = 0;
     // A non-blocking message box for the user.
     virtual void showNotice(const QString& text) = 0;
+    // Shows a panel of a measuring window (its statistics) beside the measurement, not over it:
+    // the main window docks it at its side. The panel stays the window's: it goes with it.
+    virtual void showBeside(QWidget* panel)
+    {
+        panel->show();
+        panel->raise();
+    }
 };
 
 } // namespace kavelo

@@ -154,6 +154,8 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
          u"Die Messwerte der Rastermessung wurden noch nicht gespeichert. Sollen sie gespeichert werden, bevor die Datei geöffnet wird?"_s},
         {SavedText, u"Gespeichert: %1"_s},
         {TimeLeftText, u"noch %1"_s},
+        {MapChoiceText, u"Karte"_s},
+        {MapChoiceTipText, u"Die Karte zeigt die Zeile „%1“"_s},
     };
     return texts;
 }

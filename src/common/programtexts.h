@@ -145,6 +145,8 @@ inline constexpr int GridReplayUnsavedText = 561; // "Die Messwerte der Rasterme
 // The status bar after a save, and the time left of a running recording.
 inline constexpr int SavedText = 562; // "Gespeichert: %1"
 inline constexpr int TimeLeftText = 563; // "noch %1"
+inline constexpr int MapChoiceText = 620; // "Karte"
+inline constexpr int MapChoiceTipText = 621; // "Die Karte zeigt die Zeile „%1“"
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 

@@ -1,6 +1,7 @@
 #include "findings/statisticspanel.h"
 
 #include "common/fittext.h"
+#include "common/mainwindowhost.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
@@ -51,7 +52,8 @@ void FitTable(QTableWidget* t)
     int width = 2 * t->frameWidth();
     for (int c = 0; c < t->columnCount(); ++c)
         width += t->columnWidth(c);
-    int height = 2 * t->frameWidth() + t->horizontalHeader()->height();
+    // The headings' own height, which they take once shown (a heading may have two lines).
+    int height = 2 * t->frameWidth() + t->horizontalHeader()->sizeHint().height();
     for (int r = 0; r < t->rowCount(); ++r)
         height += t->rowHeight(r);
     t->setFixedSize(width, height);
@@ -79,23 +81,27 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     FitTexts(this);
 }
 
-void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window)
+void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host)
 {
     if (!panel) {
         panel = new StatisticsPanel(window);
         panel->setAttribute(Qt::WA_DeleteOnClose);
+        // Wherever the host puts it, the panel goes with its window.
+        QObject::connect(window, &QObject::destroyed, panel.data(), &QObject::deleteLater);
     }
-    panel->show();
-    panel->raise();
+    host.showBeside(panel);
 }
 
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
                                      const QString& amountHeading)
 {
     setWindowTitle(Text(FindingText::Statistics));
+    // The field strengths in V/m, under their headings; the counts have no unit.
+    const auto inVoltsPerMetre = [](int text) { return Text(text) + u"\n[V/m]"_s; };
     tblWerte->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
-                                         Text(FindingText::Overflow), Text(FindingText::Min), Text(FindingText::Mean),
-                                         Text(FindingText::Median), Text(FindingText::P95), Text(FindingText::Max)});
+                                         Text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
+                                         inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
+                                         inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
     const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
     for (int k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[std::size_t(k)];

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace kavelo {
 
+class MainWindowHost;
+
 // The compact statistics window of a recording or a grid: minimum, mean, median, 95th
 // percentile and maximum of the resultant, X, Y and Z with the number of readings and of
 // overflows; with an assessment chosen, the time or points per band below. It stays open beside
@@ -30,8 +32,9 @@ public:
     QTableWidget* tblStufen = nullptr;
     QLabel* lblBewertung = nullptr;
 
-    // Shows the window's panel, made the first time or after it was closed, in front.
-    static void open(QPointer<StatisticsPanel>& panel, QWidget* window);
+    // Shows the window's panel, made the first time or after it was closed, beside the
+    // measurement (where `host` puts panels).
+    static void open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host);
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the

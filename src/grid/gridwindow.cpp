@@ -18,6 +18,7 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/clicklabel.h"
+#include "platform/drawingscale.h"
 #include "platform/formelements.h"
 #include "platform/lineshape.h"
 #include "platform/outputfile.h"
@@ -93,6 +94,13 @@ void GridMapPicture::paintOnce(const QImage& map)
 void GridMapPicture::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
+    // The map is a field of interpolated values at its own resolution: drawn larger, it is
+    // resampled smoothly (the lines, labels and cursor on it are drawn at the scale).
+    const double scale = DrawingScale(this);
+    if (scale != 1.0) {
+        p.scale(scale, scale);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     p.drawImage(0, 0, m_once ? *m_once : m_picture);
 }
 
@@ -170,6 +178,9 @@ void GridWindow::buildElements()
             (*labels)[std::size_t(n)] = value;
         }
     }
+    // The heading of the map's four options, over their column beside the table.
+    lblMapChoice = Make<QLabel>(this, u"lblMapChoice"_s, 10800, 870, 930, 225);
+    lblMapChoice->setFont(SansFont(8, true));
     for (int i = 0; i < 4; ++i) {
         optPicture[std::size_t(i)] =
             Make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
@@ -295,8 +306,13 @@ void GridWindow::Form_Load()
     lblMP8->setText(Text(89));
     cmdDrawPicture->setText(Text(90));
     chkMode->setText(Text(91));
-    for (std::size_t row = 0; row < 4; ++row)
+    lblMapChoice->setText(TextOrDesign(MapChoiceText));
+    for (std::size_t row = 0; row < 4; ++row) {
         Label40[9 + row]->setText(Text(92 + int(row)));
+        // Each option says which row the map shows.
+        optPicture[row]->setToolTip(TextOrDesign(MapChoiceTipText).arg(Text(92 + int(row))));
+        optPicture[row]->setAccessibleName(optPicture[row]->toolTip());
+    }
     cmdInfo->setText(Text(96));
     for (std::size_t i = 0; i < 4; ++i)
         Label1[i]->setText(Text(97 + int(i)));
@@ -325,8 +341,9 @@ void GridWindow::Form_Load()
     for (std::size_t i = 1; i <= 3; ++i) {
         const int x = RoundEven(points[(i - 1) * 3].x);
         const int y = RoundEven(points[i - 1].y);
-        Line3[i]->setLine(QPoint(x, 0), QPoint(x, picRF->height() - 1));
-        Line2[i]->setLine(QPoint(0, y), QPoint(picRF->width() - 1, y));
+        const QSize map = DesignGeometry(picRF).size();
+        Line3[i]->setLine(QPoint(x, 0), QPoint(x, map.height() - 1));
+        Line2[i]->setLine(QPoint(0, y), QPoint(map.width() - 1, y));
     }
     // 8. Legend ticks and labels.
     for (std::size_t i = 0; i < Line4.size(); ++i) {
@@ -408,6 +425,14 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool GridWindow::event(QEvent* event)
+{
+    // Drawn larger: the cursor is drawn again at its new size.
+    if (IsScaleChange(event))
+        imgWuerfel->setPixmap(CubeCursorPicture(int(std::lround(CursorSize * DrawingScale(this)))));
+    return QWidget::event(event);
+}
+
 int GridWindow::rangeIndex() const
 {
     return m_host.settingsBar()->cmbMessBereich->currentIndex();
@@ -425,9 +450,8 @@ void GridWindow::SetScale()
 
 void GridWindow::centreCursorOn(int point)
 {
-    const QLabel* label = lblMessPunkt[std::size_t(point)];
-    imgWuerfel->move(label->x() + label->width() / 2 - CursorSize / 2,
-                     label->y() + label->height() / 2 - CursorSize / 2);
+    const QRect label = DesignGeometry(lblMessPunkt[std::size_t(point)]);
+    imgWuerfel->move(label.x() + label.width() / 2 - CursorSize / 2, label.y() + label.height() / 2 - CursorSize / 2);
 }
 
 void GridWindow::lblMessPunkt_MouseMove(int point)

@@ -140,6 +140,7 @@ public:
     std::array<QLabel*, 10> lblY{};
     std::array<QLabel*, 10> lblZ{};
     std::array<QRadioButton*, 4> optPicture{};
+    QLabel* lblMapChoice = nullptr; // the heading of the options
     LineShape* Line1 = nullptr;
     QPushButton* cmdDrawPicture = nullptr;
     QCheckBox* chkMode = nullptr;
@@ -161,6 +162,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildElements();

@@ -59,7 +59,7 @@ GridFileContent GridWindow::shownContent() const
 
 void GridWindow::showStatistics()
 {
-    StatisticsPanel::open(m_statisticsPanel, this);
+    StatisticsPanel::open(m_statisticsPanel, this, m_host);
     refreshStatistics();
 }
 

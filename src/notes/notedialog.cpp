@@ -7,6 +7,7 @@
 #include "platform/outputfile.h"
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 
 namespace kavelo {
 
@@ -223,7 +225,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::cmdNow_Click);
     connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::cmdSpeichern_Click);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &NoteDialog::cmdAbbrechen_Click);
-    centreOnScreen();
+    placeBesideMeasurement();
 }
 
 NoteDialog::~NoteDialog()
@@ -297,7 +299,7 @@ void NoteDialog::setReadOnly(bool readOnly)
 void NoteDialog::showModal(bool saveVisible)
 {
     setSaveVisible(saveVisible);
-    centreOnScreen();
+    placeBesideMeasurement();
     exec();
 }
 
@@ -336,13 +338,53 @@ void NoteDialog::cmdAbbrechen_Click()
     hide();
 }
 
-void NoteDialog::centreOnScreen()
+namespace {
+
+// Where the user last moved each kind of note dialog in this session.
+std::array<std::optional<QPoint>, 2>& MovedPlaces()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    static std::array<std::optional<QPoint>, 2> places;
+    return places;
+}
+
+} // namespace
+
+QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog)
+{
+    const int top = std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
+    if (window.right() + 1 + dialog.width() <= area.right() + 1)
+        return {window.right() + 1, top};
+    if (window.left() - dialog.width() >= area.left())
+        return {window.left() - dialog.width(), top};
+    return {std::max(area.left(), area.right() + 1 - dialog.width()),
+            std::max(area.top(), area.bottom() + 1 - dialog.height())};
+}
+
+void NoteDialog::placeBesideMeasurement()
+{
+    if (const std::optional<QPoint>& moved = MovedPlaces()[Slot(m_kind)]) {
+        move(*moved);
+        m_placedAt = pos();
+        return;
+    }
+    const QWidget* window = QApplication::activeWindow();
+    if (!window || window == this)
+        window = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    const QRect area = screen->availableGeometry();
+    move(
+        NotePlace(area, window ? window->frameGeometry() : QRect(area.topLeft(), QSize(0, 0)), frameGeometry().size()));
+    m_placedAt = pos();
+}
+
+void NoteDialog::hideEvent(QHideEvent* event)
+{
+    // Moved by the user: it opens there next time.
+    if (pos() != m_placedAt)
+        MovedPlaces()[Slot(m_kind)] = pos();
+    QDialog::hideEvent(event);
 }
 
 std::optional<QDate> NoteDateOf(const QString& text)

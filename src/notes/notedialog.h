@@ -122,14 +122,24 @@ public:
     QPushButton* cmdSpeichern = nullptr;
     QPushButton* cmdAbbrechen = nullptr;
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
-    void centreOnScreen();
+    // Opens where the user last moved it, else beside the program's window (see NotePlace).
+    void placeBesideMeasurement();
 
     NoteKind m_kind;
     std::function<bool()> m_saveAction;
     std::function<QDateTime()> m_clock;
     bool m_readOnly = false;
+    QPoint m_placedAt;
 };
+
+// Where a note dialog of `dialog` size opens so that the measurement stays in sight: beside
+// `window` (right, else left) when the screen's free `area` has room there, else in the area's
+// bottom right corner, over the window's value column rather than its chart.
+QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
 // A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
 QString WithoutLineBreaks(const QString& text);

@@ -1,10 +1,15 @@
 #include "platform/formelements.h"
 
+#include "platform/drawingscale.h"
+
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QLabel>
 
 namespace kavelo {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -55,6 +60,23 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry)
     label->setObjectName(name);
     label->setGeometry(geometry);
     return label;
+}
+
+QFrame* MakeChoiceFrame(QWidget* parent, const QString& name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(u"#%1 { border: 2px solid #000080; }"_s.arg(name));
+    frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frame->hide();
+    return frame;
+}
+
+void FrameChoice(QFrame* frame, const QWidget* chosen)
+{
+    frame->setGeometry(DesignGeometry(chosen).adjusted(-2, -2, 2, 2));
+    frame->show();
+    frame->raise();
 }
 
 } // namespace kavelo

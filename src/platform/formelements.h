@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QWidget;
 
@@ -26,5 +27,10 @@ void UseProgramFont();
 
 // A label named for tests and tools, at a geometry in pixels.
 QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry);
+
+// A frame that shows which of a group of elements is the chosen one; it lets clicks through.
+QFrame* MakeChoiceFrame(QWidget* parent, const QString& name);
+// Puts the frame around `chosen` (an element of the frame's parent) and shows it.
+void FrameChoice(QFrame* frame, const QWidget* chosen);
 
 } // namespace kavelo

@@ -428,11 +428,13 @@ void ChartCanvas::remember(const ChartRecord& chart)
 }
 
 QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
-                          bool withoutCurves, int averaging)
+                          bool withoutCurves, int averaging, double scale)
 {
     const QRect whole(QPoint(0, 0), pixels);
-    if (image.size() != pixels) {
-        image = QImage(pixels, QImage::Format_RGB32);
+    const QSize held(int(std::lround(pixels.width() * scale)), int(std::lround(pixels.height() * scale)));
+    if (image.size() != held || image.devicePixelRatio() != scale) {
+        image = QImage(held, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
         m_valid = false;
     }
     const Frame frame = frameOf(pixels, chart, colours, withoutCurves, averaging);

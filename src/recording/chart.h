@@ -149,8 +149,11 @@ class ChartCanvas {
 public:
     // Brings `image` (made `pixels` in size if it is not) up to date; returns the part that
     // changed, empty when nothing did.
+    // At a `scale` above 1 the image holds that many more pixels each way (its device pixel
+    // ratio), so the chart's lines and texts are drawn sharp at the larger size; `pixels` and the
+    // changed part stay in the chart's own coordinates.
     QRect update(QImage& image, QSize pixels, const ChartRecord& chart, const ChartColours& colours, bool withoutCurves,
-                 int averaging);
+                 int averaging, double scale = 1.0);
     // The next update draws the whole picture.
     void invalidate() { m_valid = false; }
 

@@ -14,6 +14,7 @@
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "platform/clicklabel.h"
+#include "platform/drawingscale.h"
 #include "platform/formelements.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
@@ -38,6 +39,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kavelo {
 
@@ -78,6 +81,9 @@ void SetBackground(QWidget* w, const QColor& colour)
 void ChartPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The chart is kept in its own coordinates; drawn larger, the painter scales it.
+    if (const double scale = DrawingScale(this); scale != 1.0)
+        p.scale(scale, scale);
     if (drawFresh && RenderingPicture())
         drawFresh(p);
     else
@@ -111,7 +117,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     newCycle();
 
     Picture1->drawFresh = [this](QPainter& p) {
-        DrawChart(p, Picture1->size(), m_chart, m_colours, StopFlag == 1, averagingCount());
+        DrawChart(p, DesignGeometry(Picture1).size(), m_chart, m_colours, StopFlag == 1, averagingCount());
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
@@ -160,7 +166,8 @@ void RecordingWindow::buildElements()
     shpZeit = new QFrame(this);
     shpZeit->setObjectName(u"shpZeit"_s);
     shpZeit->setGeometry(TwipsRect(ColumnLeft - 30, 3180 - 30, ColumnWidth + 60, HeadingHeight + ValueHeight + 60));
-    shpZeit->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The labels bear their own borders; a second box around them would look like focus.
+    shpZeit->setFrameStyle(QFrame::NoFrame);
     lblZeitHeader = MakeLabel(this, u"lblZeitHeader"_s, TwipsRect(ColumnLeft, 3180, ColumnWidth, HeadingHeight));
     lblZeitHeader->setStyleSheet(heading);
     lblZeitHeader->setAlignment(Qt::AlignCenter);
@@ -269,6 +276,8 @@ void RecordingWindow::buildOptionsPanel()
         lblHG[k]->installEventFilter(this);
         connect(lblHG[k], &ClickLabel::clicked, this, [this, k] { lblHG_Click(int(k)); });
     }
+    shpWidthChoice = MakeChoiceFrame(Picture2, u"shpWidthChoice"_s);
+    shpBackgroundChoice = MakeChoiceFrame(Picture2, u"shpBackgroundChoice"_s);
     SetBackground(lblHG[0], Qt::white);
     SetBackground(lblHG[1], QColor(128, 128, 128));
     QPalette p = lblHG[1]->palette();
@@ -343,6 +352,7 @@ void RecordingWindow::Form_Load()
     m_backgroundMode = 0;
     m_colours = BackgroundColours(0);
     m_chart.axisColour = m_colours.axis;
+    markChosenOptions();
     Picture1Properties();
 
     stopTimers();
@@ -506,7 +516,7 @@ void RecordingWindow::Picture1Properties()
 {
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
-    const int width = Px(WindowWidth - 200 - 280) - lblErsatzFSt->width();
+    const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(lblErsatzFSt).width();
     Picture1->setGeometry(0, 0, width, height);
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
@@ -524,13 +534,14 @@ void RecordingWindow::applyBandLines()
 void RecordingWindow::redraw()
 {
     // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
-    const QRect changed =
-        m_canvas.update(Picture1->image(), Picture1->size(), m_chart, m_colours, StopFlag == 1, averagingCount());
+    const double scale = DrawingScale(Picture1);
+    const QRect changed = m_canvas.update(Picture1->image(), DesignGeometry(Picture1).size(), m_chart, m_colours,
+                                          StopFlag == 1, averagingCount(), scale);
     if (StopFlag == 1)
         for (QLabel* label : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
             label->clear();
     if (!changed.isEmpty())
-        Picture1->update(changed);
+        Picture1->update(ScaledRect(changed, scale).adjusted(-1, -1, 1, 1));
 }
 
 int RecordingWindow::averagingCount() const
@@ -545,7 +556,14 @@ void RecordingWindow::applyBackground(int mode)
     m_backgroundMode = mode;
     m_colours = BackgroundColours(mode);
     m_chart.axisColour = m_colours.axis;
+    markChosenOptions();
     redraw();
+}
+
+void RecordingWindow::markChosenOptions()
+{
+    FrameChoice(shpBackgroundChoice, lblHG[m_backgroundMode == 1 ? 1 : 0]);
+    FrameChoice(shpWidthChoice, lblKurve2[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
 }
 
 void RecordingWindow::reapplyBackground()
@@ -584,6 +602,15 @@ void RecordingWindow::clearHighlight()
         SetBackground(l, Qt::white);
 }
 
+bool RecordingWindow::event(QEvent* event)
+{
+    if (IsScaleChange(event)) {
+        m_canvas.invalidate(); // drawn afresh at the new scale
+        redraw();
+    }
+    return QWidget::event(event);
+}
+
 bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
@@ -591,14 +618,14 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
             if (watched == lblKurve2[k]) {
                 clearHighlight();
                 SetBackground(lblKurve2[k], palette().color(QPalette::Highlight));
-                const QRect r = lblKurve2[k]->geometry();
+                const QRect r = DesignGeometry(lblKurve2[k]);
                 shpMarker->setGeometry(Px(MarkerLeft), r.top(), Px(MarkerWidth), r.height());
                 shpMarker->show();
                 shpMarker->lower();
             }
         for (std::size_t k = 0; k < 2; ++k)
             if (watched == lblHG[k]) {
-                shpMarker->setGeometry(lblHG[k]->geometry().adjusted(-Px(30), -Px(30), Px(30), Px(30)));
+                shpMarker->setGeometry(DesignGeometry(lblHG[k]).adjusted(-Px(30), -Px(30), Px(30), Px(30)));
                 shpMarker->show();
                 shpMarker->lower();
             }

@@ -185,6 +185,9 @@ public:
     std::array<ClickLabel*, 4> lblKurve2{};
     std::array<ClickLabel*, 2> lblHG{};
     QFrame* shpMarker = nullptr;
+    // Frames around the chosen line width and the chosen background.
+    QFrame* shpWidthChoice = nullptr;
+    QFrame* shpBackgroundChoice = nullptr;
     QPushButton* cmdInfo = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions findingActions;
@@ -198,6 +201,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildElements();
@@ -206,6 +210,8 @@ private:
     void stopTimers();
     // Sets the chart colours of a background mode and redraws.
     void applyBackground(int mode);
+    // Frames the line width and background in use.
+    void markChosenOptions();
     // Re-applies the current mode (dark when the chart's background is not white).
     void reapplyBackground();
     void redraw();

@@ -150,7 +150,7 @@ StatisticsTable RecordingWindow::statistics() const
 
 void RecordingWindow::showStatistics()
 {
-    StatisticsPanel::open(m_statisticsPanel, this);
+    StatisticsPanel::open(m_statisticsPanel, this, m_host);
     refreshStatistics();
 }
 

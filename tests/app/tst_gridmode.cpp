@@ -166,6 +166,22 @@ private Q_SLOTS:
     }
 
     // The nine readings from the simulated probe on the wire, at range 100 V/m.
+    // The map's four options have a heading, and each says which row of the table it maps.
+    void mapOptionsAreLabelled()
+    {
+        auto w = loadedWindow(SerialDeviceMap());
+        w->mnuAnwRechteck->trigger();
+        auto* g = grid(w.get());
+        QVERIFY(g->lblMapChoice->isVisible());
+        QCOMPARE(g->lblMapChoice->text(), QStringLiteral("Karte"));
+        QVERIFY(g->lblMapChoice->geometry().bottom() < g->optPicture[0]->geometry().top());
+        for (std::size_t row = 0; row < 4; ++row) {
+            QVERIFY(!g->Label40[9 + row]->text().isEmpty());
+            QCOMPARE(g->optPicture[row]->toolTip(),
+                     QStringLiteral("Die Karte zeigt die Zeile „%1“").arg(g->Label40[9 + row]->text()));
+        }
+    }
+
     void nineReadingsFromTheProbe()
     {
         auto w = probeWindow();

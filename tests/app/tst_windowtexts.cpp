@@ -120,6 +120,9 @@ void InspectTable(QTableWidget* table, const QList<QRegularExpression>& german, 
                 texts << item->text();
         for (const QString& t : std::as_const(texts)) {
             f.shown << t;
+            if (t.contains(u'\n'))
+                f.shown << t.split(u'\n'); // a heading of two lines shows each
+
             CheckGerman(Name(table), t, german, f);
         }
         const int needed = std::max(view->sizeHintForColumn(c), table->horizontalHeader()->sectionSizeHint(c));
@@ -436,7 +439,10 @@ private Q_SLOTS:
                 auto* entry = measuring->findChild<QAction*>(u"mnuStatistik"_s);
                 QVERIFY(entry);
                 entry->trigger();
-                auto* panel = measuring->findChild<StatisticsPanel*>();
+                auto* panel = main->findChild<StatisticsPanel*>(); // docked in the main window
+                // Every element of the window drawn (and so fitted), also what the window area
+                // scrolls out of view beside the docked panel.
+                measuring->grab();
                 QVERIFY(panel && panel->isVisible());
                 QCOMPARE(panel->tblWerte->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
                 shown = panel;

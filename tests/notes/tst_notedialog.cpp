@@ -205,6 +205,50 @@ private Q_SLOTS:
         d.showModal(false);
         QVERIFY(!saveShown);
     }
+
+    // The dialog opens where the measurement stays in sight: beside the program's window when the
+    // screen has room, else in the screen's corner over the value column, not in its middle.
+    void opensBesideTheWindow_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("room on the right") << QRect(0, 0, 1920, 1040) << QRect(0, 0, 1024, 768) << QPoint(1024, 0);
+        QTest::newRow("room on the left only")
+            << QRect(0, 0, 1920, 1040) << QRect(896, 100, 1024, 768) << QPoint(355, 100);
+        QTest::newRow("laptop, window filling the screen")
+            << QRect(0, 0, 1366, 740) << QRect(0, 0, 1366, 740) << QPoint(825, 490);
+        QTest::newRow("window reaching below the screen")
+            << QRect(0, 0, 1920, 1040) << QRect(0, 900, 1024, 768) << QPoint(1024, 790);
+        QTest::newRow("second screen") << QRect(1920, 0, 1920, 1080) << QRect(1920, 0, 1024, 768) << QPoint(2944, 0);
+    }
+
+    void opensBesideTheWindow()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QRect, window);
+        QFETCH(QPoint, place);
+        QCOMPARE(NotePlace(area, window, QSize(541, 250)), place);
+    }
+
+    void opensWhereTheUserMovedIt()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Grid);
+        QPoint movedTo;
+        QTimer::singleShot(0, &d, [&] {
+            d.move(d.pos() + QPoint(37, 21));
+            movedTo = d.pos();
+            d.cmdAbbrechen->click();
+        });
+        d.showModal(false);
+        QPoint shownAt;
+        QTimer::singleShot(0, &d, [&] {
+            shownAt = d.pos();
+            d.cmdAbbrechen->click();
+        });
+        d.showModal(false);
+        QCOMPARE(shownAt, movedTo);
+    }
 };
 
 QTEST_MAIN(TestNoteDialog)

@@ -251,6 +251,29 @@ private Q_SLOTS:
         QCOMPARE(w->lblKurve2[2]->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
+    // The chosen line width and background stay marked, whatever the mouse passes over.
+    void chosenOptionsAreMarked()
+    {
+        RecordingWindow* w = loaded(0, 0, 0);
+        w->show();
+        const auto framed = [](const QFrame* frame, const QWidget* chosen) {
+            return frame->isVisible() && frame->geometry().contains(chosen->geometry())
+                   && frame->geometry() != chosen->geometry();
+        };
+        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[1])); // 2 pt, the starting width
+        QVERIFY(framed(w->shpBackgroundChoice, w->lblHG[0]));
+        QTest::mouseClick(w->lblKurve2[3], Qt::LeftButton);
+        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
+        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
+        QVERIFY(framed(w->shpBackgroundChoice, w->lblHG[1]));
+        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(w->lblKurve2[0], &enter); // the hover marker elsewhere
+        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
+        // The recording time has the borders of its labels only, no box around them like focus.
+        QCOMPARE(w->shpZeit->frameStyle(), int(QFrame::NoFrame));
+    }
+
     void protocolThatCannotBeCreatedIsToldOnce()
     {
         m_host->locations = m_dir.filePath(u"missing-folder"_s);

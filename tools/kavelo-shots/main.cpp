@@ -1,8 +1,11 @@
 // Renders the program's windows to PNG files (start window, main window, the display window
 // during a demo run, the calibration editor, the diagnosis panel, the grid window while
 // measuring and with nine demo readings and their map, and the recording window during a
-// demo recording), the way the user sees them, without a display:
-//   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4]
+// demo recording, also with its statistics docked beside it), the way the user sees them, without
+// a display:
+//   QT_QPA_PLATFORM=offscreen kavelo-shots [--out DIR] [--language 0..4] [--size WIDTHxHEIGHT]
+// --size gives the main windows that size (a laptop's 1366x768, a large screen's 1920x1080);
+// the program's own 1024x768 otherwise.
 // The program's own files are taken from the folder of this executable.
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
@@ -63,7 +66,21 @@ int main(int argc, char** argv)
                       QStringLiteral(".")});
     parser.addOption({QStringLiteral("language"), QStringLiteral("Language button 0 to 4 (0 German)."),
                       QStringLiteral("index"), QStringLiteral("0")});
+    parser.addOption(
+        {QStringLiteral("size"), QStringLiteral("Size of the main window, e.g. 1366x768."), QStringLiteral("size")});
     parser.process(app);
+    QSize mainSize;
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QStringList parts = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        if (parts.size() == 2)
+            mainSize = QSize(parts[0].toInt(&wide), parts[1].toInt(&high));
+        if (!wide || !high || mainSize.width() < 200 || mainSize.height() < 200) {
+            std::fprintf(stderr, "kavelo-shots: --size takes WIDTHxHEIGHT, e.g. 1366x768\n");
+            return 2;
+        }
+    }
     const QString out = parser.value(QStringLiteral("out"));
     bool ok = false;
     const int language = parser.value(QStringLiteral("language")).toInt(&ok);
@@ -85,6 +102,10 @@ int main(int argc, char** argv)
     if (!main) {
         std::fprintf(stderr, "kavelo-shots: the main window did not open\n");
         return 1;
+    }
+    if (mainSize.isValid()) {
+        main->resize(mainSize);
+        Settle();
     }
     saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
 
@@ -127,7 +148,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
         saved = false;
     }
-    // The grid in demo mode: a reading at each of the nine points, then "Grafik".
+    // The grid in demo mode: a reading at each of the nine points, then "Grafik". The diagnosis
+    // panel has chosen the machine's first port: "Demo" again.
+    main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
     main->imgMenu_Click(4);
     main->imgMenu_Click(5);
     auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
@@ -193,6 +216,10 @@ int main(int argc, char** argv)
     Settle();
     saved = Save(recording, out, QStringLiteral("RecordingWindow")) && saved;
     saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
+    // Its statistics, docked beside the chart.
+    recording->findingActions.statistics->trigger();
+    Settle();
+    saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
     recordingMain.imgMenu_Click(6);
     return saved ? 0 : 1;
 }

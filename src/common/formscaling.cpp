@@ -1,0 +1,211 @@
+#include "common/formscaling.h"
+
+#include "common/fittext.h"
+#include "platform/drawingscale.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLayout>
+#include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavelo {
+
+using namespace drawing_scale;
+
+namespace {
+
+const char* const AppliedGeometryProperty = "kaveloScaledGeometry";
+const char* const DesignFontProperty = "kaveloLaidOutFont";
+const char* const AppliedFontProperty = "kaveloScaledFont";
+const char* const FormProperty = "kaveloScaledForm";
+
+// Parts of Qt's composite widgets, which their owner places and styles.
+bool InnerPart(const QWidget* widget)
+{
+    if (widget->objectName().startsWith(QLatin1String("qt_")))
+        return true;
+    const QWidget* parent = widget->parentWidget();
+    return parent
+           && (qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QComboBox*>(parent)
+               || qobject_cast<const QAbstractSpinBox*>(parent) || qobject_cast<const QTabBar*>(parent));
+}
+
+// An element the window's code places itself (not a layout, not the window's host).
+bool PlacedByCode(const QWidget* widget)
+{
+    if (widget->property(FormProperty).toBool())
+        return false;
+    const QWidget* parent = widget->parentWidget();
+    return parent && !(parent->layout() && parent->layout()->indexOf(widget) >= 0);
+}
+
+QFont ScaledFont(QFont font, double scale)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    return font;
+}
+
+class FormScaler : public QObject {
+public:
+    static FormScaler* instance()
+    {
+        static auto* scaler = new FormScaler;
+        return scaler;
+    }
+
+    void take(QWidget* widget)
+    {
+        if (widget->property(DesignFontProperty).isValid())
+            return;
+        widget->installEventFilter(this);
+        if (PlacedByCode(widget))
+            widget->setProperty(DesignGeometryProperty, widget->geometry());
+        widget->setProperty(DesignFontProperty, UnfittedFont(widget));
+        for (QObject* child : widget->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !InnerPart(w))
+                take(w);
+    }
+
+    void apply(QWidget* widget, double scale)
+    {
+        applyPlace(widget, scale);
+        applyFont(widget, scale);
+        for (QObject* child : widget->children())
+            if (auto* w = qobject_cast<QWidget*>(child); w && w->property(DesignFontProperty).isValid())
+                apply(w, scale);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize: {
+            const QVariant design = widget->property(DesignGeometryProperty);
+            // The window itself lies where its host puts it: only its size is its own.
+            const bool form = widget->property(FormProperty).toBool();
+            if (!design.isValid() || (event->type() == QEvent::Move && form))
+                break;
+            // What the window's code set, each of place and size on its own: a bar resized to a
+            // new width and its current height keeps its laid-out height. The whole geometry is
+            // read at the first of the two events, which already holds both changes.
+            const QRect applied = widget->property(AppliedGeometryProperty).toRect();
+            QRect laidOut = design.toRect();
+            const QRect now = widget->geometry();
+            if (!form && now.x() != applied.x())
+                laidOut.moveLeft(now.x());
+            if (!form && now.y() != applied.y())
+                laidOut.moveTop(now.y());
+            if (now.width() != applied.width())
+                laidOut.setWidth(now.width());
+            if (now.height() != applied.height())
+                laidOut.setHeight(now.height());
+            if (laidOut == design.toRect())
+                break;
+            widget->setProperty(DesignGeometryProperty, laidOut);
+            applyPlace(widget, DrawingScale(widget));
+            break;
+        }
+        case QEvent::FontChange:
+            // A font the window's code set (not the scaling's, not the fitting's, not one passed
+            // down from the parent): the new laid-out font.
+            if (SettingFittedFont(widget) || !widget->testAttribute(Qt::WA_SetFont)
+                || widget->font() == widget->property(AppliedFontProperty).value<QFont>())
+                break;
+            widget->setProperty(DesignFontProperty, widget->font());
+            applyFont(widget, DrawingScale(widget));
+            break;
+        case QEvent::ChildPolished:
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+                child && !child->isWindow() && !InnerPart(child) && !child->property(DesignFontProperty).isValid()) {
+                take(child);
+                apply(child, DrawingScale(widget));
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    static void applyPlace(QWidget* widget, double scale)
+    {
+        const QVariant design = widget->property(DesignGeometryProperty);
+        if (!design.isValid())
+            return;
+        QRect rect = ScaledRect(design.toRect(), scale);
+        if (widget->property(FormProperty).toBool()) {
+            rect.moveTopLeft(widget->pos());
+            widget->setProperty(AppliedGeometryProperty, rect);
+            if (widget->minimumSize() == widget->maximumSize())
+                widget->setFixedSize(rect.size());
+            else
+                widget->resize(rect.size());
+            return;
+        }
+        widget->setProperty(AppliedGeometryProperty, rect);
+        // An element fixed in a size keeps it fixed, at the scaled size.
+        if (widget->minimumWidth() == widget->maximumWidth())
+            widget->setFixedWidth(rect.width());
+        if (widget->minimumHeight() == widget->maximumHeight())
+            widget->setFixedHeight(rect.height());
+        if (widget->geometry() != rect)
+            widget->setGeometry(rect);
+    }
+
+    static void applyFont(QWidget* widget, double scale)
+    {
+        const QFont font = ScaledFont(widget->property(DesignFontProperty).value<QFont>(), scale);
+        widget->setProperty(AppliedFontProperty, font);
+        if (widget->font() != font || !widget->testAttribute(Qt::WA_SetFont))
+            widget->setFont(font);
+    }
+};
+
+} // namespace
+
+QSize ScaleForm(QWidget* form, double scale)
+{
+    const QVariant current = form->property(ScaleProperty);
+    if (!current.isValid() && scale == 1.0)
+        return form->size(); // never scaled: the window as laid out
+    if (current.isValid() && current.toDouble() == scale)
+        return ScaledRect(QRect(QPoint(), DesignSize(form)), scale).size();
+    FormScaler* scaler = FormScaler::instance();
+    if (!current.isValid()) {
+        form->setProperty(FormProperty, true);
+        form->setProperty(DesignGeometryProperty, QRect(QPoint(), form->size()));
+        scaler->take(form);
+    }
+    const QSize size = ScaledRect(QRect(QPoint(), DesignSize(form)), scale).size();
+    form->setProperty(ScaleProperty, scale);
+    scaler->apply(form, scale);
+    return size;
+}
+
+QSize DesignSize(const QWidget* form)
+{
+    const QVariant design = form->property(DesignGeometryProperty);
+    return design.isValid() ? design.toRect().size() : form->size();
+}
+
+double FormScaleFor(QSize design, QSize room, QSize designRoom)
+{
+    if (design.isEmpty() || room.isEmpty())
+        return 1.0;
+    const double across = double(room.width()) / std::max(design.width(), designRoom.width());
+    const double down = double(room.height()) / std::max(design.height(), designRoom.height());
+    return std::max(1.0, std::min(across, down));
+}
+
+} // namespace kavelo

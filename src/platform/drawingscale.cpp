@@ -1,0 +1,47 @@
+#include "platform/drawingscale.h"
+
+#include <QDynamicPropertyChangeEvent>
+#include <QWidget>
+
+#include <cmath>
+
+namespace kavelo {
+
+using namespace drawing_scale;
+
+double DrawingScale(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant scale = w->property(ScaleProperty);
+        if (scale.isValid())
+            return scale.toDouble();
+        if (w->isWindow())
+            break;
+    }
+    return 1.0;
+}
+
+QRect DesignGeometry(const QWidget* widget)
+{
+    const QVariant design = widget->property(DesignGeometryProperty);
+    return design.isValid() ? design.toRect() : widget->geometry();
+}
+
+QRect ScaledRect(const QRect& rect, double scale)
+{
+    if (scale == 1.0)
+        return rect;
+    const auto at = [scale](int v) { return int(std::lround(v * scale)); };
+    // Both edges scaled, so elements that touch at scale 1 still touch.
+    const int left = at(rect.left());
+    const int top = at(rect.top());
+    return {left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top};
+}
+
+bool IsScaleChange(const QEvent* event)
+{
+    return event->type() == QEvent::DynamicPropertyChange
+           && static_cast<const QDynamicPropertyChangeEvent*>(event)->propertyName() == ScaleProperty;
+}
+
+} // namespace kavelo
