@@ -43,7 +43,9 @@ void AppendRow(QByteArray& out, const RecordingLine& line, char separator, char 
         char* const from = at;
         // A value read from a file (below 1e8, at most 6 decimals) has at most 17 characters; one
         // made otherwise may not fit.
-        const auto written = std::to_chars(at, row + 100, line.values[k], std::chars_format::fixed, line.decimals[k]);
+        // Qt writes a negative zero ("-0" in a file) without its sign; so does the row (+ 0.0).
+        const auto written =
+            std::to_chars(at, row + 100, line.values[k] + 0.0, std::chars_format::fixed, line.decimals[k]);
         if (written.ec != std::errc()) {
             QByteArray slow(row, timeLength);
             for (std::size_t j = 0; j < 4; ++j)

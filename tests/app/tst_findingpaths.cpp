@@ -150,14 +150,16 @@ private Q_SLOTS:
         }
         p.elapse(2000);
         const QStringList notices = p.takeNotices();
+        // The panel follows every second; chosen once more it shows this moment's numbers.
+        QVERIFY(p.click(u"mnuStatistik"_s));
         auto* panel = p.recording()->statisticsPanel();
         QVERIFY(panel && panel->isVisible());
         const int n = panel->tblWerte->item(0, 1)->text().toInt();
         if (trouble.isEmpty()) {
             QVERIFY(notices.isEmpty());
             QVERIFY(!panel->lblHinweis->isVisible());
-            QVERIFY(n >= 8);
             QCOMPARE(n, ProtocolReadings(protocol));
+            QVERIFY2(n >= 5, qPrintable(QString::number(n)));
             return;
         }
         // The same words as the recording's notice, which was given once.

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(int(data.lines.size()), 2);
         QCOMPARE(data.lines[1].date, QDate(2024, 12, 14));
         QCOMPARE(data.lines[1].time, QTime(10, 15, 4));
-        QCOMPARE(data.lines[1].values, (std::array<float, 4>{1234.5f, 0.0f, 0.1f, 99.9f}));
+        QCOMPARE(data.lines[1].values, (std::array<double, 4>{1234.5, 0.0, 0.1, 99.9}));
         QCOMPARE(RecordingFileBytes(data), ReadAll(path));
     }
 
