@@ -1,6 +1,5 @@
 #include "grid/gridcsv.h"
 
-
 namespace kavelo {
 
 using namespace Qt::StringLiterals;

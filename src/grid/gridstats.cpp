@@ -1,6 +1,5 @@
 #include "grid/gridstats.h"
 
-
 namespace kavelo {
 
 StatisticsTable GridStatistics(const std::array<GridPointTexts, 9>& points)

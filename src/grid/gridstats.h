@@ -3,7 +3,6 @@
 #include "findings/statistics.h"
 #include "grid/gridfile.h"
 
-
 namespace kavelo {
 
 // The statistics of the nine points: each quantity from the points whose text holds a number;

@@ -95,16 +95,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("written");
-        QTest::newRow("equals") << "=1+1" << "'=1+1";
-        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")" << "'=HYPERLINK(\"http://x\",\"y\")";
-        QTest::newRow("plus") << "+49 30 1234" << "'+49 30 1234";
-        QTest::newRow("minus") << "-2+3" << "'-2+3";
-        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-        QTest::newRow("tab") << "\t=1" << "'\t=1";
-        QTest::newRow("carriage return") << "\r=1" << "' =1";
-        QTest::newRow("inside") << "a=1+1" << "a=1+1";
-        QTest::newRow("plain") << "Flur" << "Flur";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("equals") << "=1+1"
+                                << "'=1+1";
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")"
+                                   << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("plus") << "+49 30 1234"
+                              << "'+49 30 1234";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "' =1";
+        QTest::newRow("inside") << "a=1+1"
+                                << "a=1+1";
+        QTest::newRow("plain") << "Flur"
+                               << "Flur";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void formulaLikeTextsGetAnApostrophe()
     {

@@ -108,8 +108,8 @@ void TestFieldMap::missingPoints_data()
     QTest::newRow("none measured") << QStringList(9, QString()) << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9, ");
     // Blanks only are not a reading (a hand-edited file); nor is a text that is no number.
     QTest::newRow("point 9 blank") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", " "} << QStringLiteral("9, ");
-    QTest::newRow("points 2 and 6 no number") << QStringList{"1", "1e3", "3", "4", "5", "+4", "7", "8", "9"}
-                                              << QStringLiteral("2, 6, ");
+    QTest::newRow("points 2 and 6 no number")
+        << QStringList{"1", "1e3", "3", "4", "5", "+4", "7", "8", "9"} << QStringLiteral("2, 6, ");
 }
 
 void TestFieldMap::missingPoints()

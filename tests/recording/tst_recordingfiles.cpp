@@ -379,8 +379,8 @@ private Q_SLOTS:
             for (const RecordingLine& l : data.lines) {
                 QStringList fields{QDateTime(l.date, l.time).toString(Qt::ISODate)};
                 for (std::size_t k = 0; k < 4; ++k)
-                    fields << QString::number(l.values[k], 'f', l.decimals[k])
-                                  .replace(u'.', decimalComma ? u',' : u'.');
+                    fields
+                        << QString::number(l.values[k], 'f', l.decimals[k]).replace(u'.', decimalComma ? u',' : u'.');
                 fields << u"0"_s;
                 rows.addRow(fields);
             }
@@ -396,11 +396,12 @@ private Q_SLOTS:
                 QCOMPARE(QByteArray(written.at(k + 1)).replace(',', '.').toDouble(),
                          QByteArray(fields.at(k + 2)).replace(',', '.').toDouble());
         }
-        const QByteArray largest = RecordingCsv(
-            std::get<RecordingData>(ParseRecordingFile(
-                RecordingHeaderLines(FixtureHeader()) + "15.12.26\t20:00:01\t99999999,999999\t-0,5\t16777217\t1234567,89\r\n",
-                u"x.dat"_s)),
-            CsvFormat{true});
+        const QByteArray largest =
+            RecordingCsv(std::get<RecordingData>(ParseRecordingFile(
+                             RecordingHeaderLines(FixtureHeader())
+                                 + "15.12.26\t20:00:01\t99999999,999999\t-0,5\t16777217\t1234567,89\r\n",
+                             u"x.dat"_s)),
+                         CsvFormat{true});
         QVERIFY(largest.endsWith("\r\n2026-12-15T20:00:01;99999999,999999;-0,5;16777217;1234567,89;0\r\n"));
     }
 
