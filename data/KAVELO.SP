@@ -282,6 +282,7 @@
  432 "Duración de las mediciones"
  433 "Mediciones sin desbordamiento"
  434 "Sin mapa de colores: todavía faltan estos puntos:"
+ 500 "Sin mapa de colores: el rango "%1" no es ninguno de los rangos 1000 V/m, 100 V/m y 10 V/m."
  435 "No se puede usar el archivo de evaluaciones "%1"."
  436 "No se puede leer el archivo de evaluaciones "%1": %2"
  437 "se espera un nombre o cinco (DE | EN | FR | IT | SP), no %1"

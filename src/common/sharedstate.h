@@ -71,8 +71,4 @@ std::optional<int> RangeDecimals(int rangeIndex);
 // 0 when the text does not start with a number.
 int LeadingNumber(const QString& entry);
 
-// The number at the start of a text with "." as decimal point (sign, digits, decimals and an
-// exponent), leading blanks skipped; 0 when the text does not start with a number.
-double LeadingValue(const QString& text);
-
 } // namespace kavelo

@@ -222,9 +222,32 @@ QString BandText(const Assessment& assessment, double value, Language language, 
     if (assessment.bands.empty())
         return {};
     QString text = assessment.bands[assessment.bandOf(value)].names[std::size_t(language)];
-    if (const auto percent = assessment.percentOfLimit(value))
-        text += u" (%1 % %2 %3 V/m)"_s.arg(FormatFixed(*percent, 1), percentOf, FormatFixedPoint(assessment.limit, 0));
+    if (assessment.limit > 0.0)
+        text += u" (%1 % %2 %3 V/m)"_s.arg(PercentOfLimitText(assessment, value), percentOf,
+                                           FormatFixedPoint(assessment.limit, 0));
     return text;
+}
+
+QString PercentOfLimitText(const Assessment& assessment, double value)
+{
+    // One decimal is enough unless it rounds onto a bound or across it: 5001 V/m under a limit
+    // of 5000 V/m is in the band above the limit and must not read "100,0 %".
+    std::vector<double> bounds{assessment.limit};
+    for (const Band& band : assessment.bands)
+        if (!band.open())
+            bounds.push_back(band.upper);
+    const double percent = value / assessment.limit * 100.0;
+    const auto sign = [](double d) { return d > 0.0 ? 1 : d < 0.0 ? -1 : 0; };
+    int decimals = 1;
+    for (; decimals < 12; ++decimals) {
+        const double shown = FormatFixedPoint(percent, decimals).toDouble();
+        bool agrees = true;
+        for (const double bound : bounds)
+            agrees = agrees && sign(shown - bound / assessment.limit * 100.0) == sign(value - bound);
+        if (agrees)
+            break;
+    }
+    return FormatFixed(percent, decimals);
 }
 
 } // namespace kavelo

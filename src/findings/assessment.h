@@ -71,4 +71,10 @@ AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem
 // decimal separator and the language's "of".
 QString BandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
 
+// The value as a percentage of the assessment's limit (which must be above 0) with one decimal
+// and the user's separator, or with as many more as it takes to show on which side of the limit
+// and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not "100,0";
+// exactly "100,0" only for the limit itself.
+QString PercentOfLimitText(const Assessment& assessment, double value);
+
 } // namespace kavelo

@@ -1,5 +1,7 @@
 #include "findings/csvtable.h"
 
+#include "measurement/displayformat.h"
+
 #include <QRegularExpression>
 
 namespace kavelo {
@@ -18,7 +20,10 @@ QString CsvField(const QString& text, QChar separator)
 
 void CsvTable::addComment(const QString& key, const QString& value)
 {
-    QString plain = value;
+    // A spreadsheet takes a cell that begins like a formula for one and computes it (a note
+    // "=HYPERLINK(...)"); the apostrophe in front makes it text there.
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    QString plain = !value.isEmpty() && formulaStarts.contains(value.front()) ? u'\'' + value : value;
     plain.replace(QRegularExpression(u"\r\n|\r|\n"_s), u" "_s);
     addRow({u"# "_s + key, plain});
 }
@@ -34,9 +39,8 @@ void CsvTable::addRow(const QStringList& fields)
 
 QString CsvTable::number(const QString& text) const
 {
-    static const QRegularExpression plainNumber(u"^-?[0-9]+([.,][0-9]+)?$"_s);
     QString t = text.trimmed();
-    if (!plainNumber.match(t).hasMatch())
+    if (!ReadWrittenValue(t))
         return {};
     if (m_format.decimalComma)
         t.replace(u'.', u',');

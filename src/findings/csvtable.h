@@ -26,11 +26,13 @@ public:
     }
     const CsvFormat& format() const { return m_format; }
 
-    // A line "# key" and the value; a line break in the value becomes a blank.
+    // A line "# key" and the value; a line break in the value becomes a blank. A value that
+    // begins with "=", "+", "-", "@", a tab or a CR gets an apostrophe in front, so a
+    // spreadsheet shows it as text and never computes it as a formula.
     void addComment(const QString& key, const QString& value);
     void addRow(const QStringList& fields);
-    // A number written with a decimal comma or point, in the table's decimal setting; empty
-    // for a text that is no number.
+    // A number as a measurement's file writes it (ReadWrittenValue, blanks around it aside),
+    // kept digit for digit, in the table's decimal setting; empty for a text that is no number.
     QString number(const QString& text) const;
 
     const QByteArray& bytes() const { return m_bytes; }

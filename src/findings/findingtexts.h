@@ -1,7 +1,7 @@
 #pragma once
 
 // Indices of the language files' texts of the statistics, the assessment bands, the CSV
-// export and the report (400 to 499). The assessment file's reasons (435 to 453) stand with the
+// export and the report (400 to 434 and 500). The assessment file's reasons (435 to 453) stand with the
 // other files' reasons in common/programtexts.h.
 namespace kavelo::FindingText {
 
@@ -40,5 +40,6 @@ inline constexpr int ColourScale = 431;
 inline constexpr int TimeOfReadings = 432;
 inline constexpr int ReadingsWithoutOverflow = 433;
 inline constexpr int MapMissingPoints = 434; // the report of a grid with points missing
+inline constexpr int MapUnknownRange = 500; // the report of a grid whose range is none of the three
 
 } // namespace kavelo::FindingText

@@ -72,6 +72,12 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     tblWerte->setColumnCount(8);
     tblWerte->setRowCount(QuantityCount);
     column->addWidget(tblWerte);
+    lblHinweis = new QLabel(this);
+    lblHinweis->setObjectName(u"lblHinweis"_s);
+    lblHinweis->setWordWrap(true);
+    lblHinweis->setStyleSheet(u"QLabel { color: #a00000; }"_s);
+    lblHinweis->hide();
+    column->addWidget(lblHinweis);
     lblBewertung = new QLabel(this);
     lblBewertung->setObjectName(u"lblBewertung"_s);
     column->addWidget(lblBewertung);
@@ -130,6 +136,14 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
         }
         FitTable(tblStufen);
     }
+}
+
+void StatisticsPanel::showNotice(const QString& notice)
+{
+    lblHinweis->setText(notice);
+    // As wide as the table above it, as high as the text takes.
+    lblHinweis->setFixedWidth(tblWerte->width());
+    lblHinweis->setVisible(!notice.isEmpty());
 }
 
 void FindingActions::retranslate() const

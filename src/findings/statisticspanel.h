@@ -28,7 +28,12 @@ public:
     // band table.
     void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading);
 
+    // A notice below the table about what the numbers lack (a recording whose protocol is not
+    // being written); none hides it.
+    void showNotice(const QString& notice);
+
     QTableWidget* tblWerte = nullptr;
+    QLabel* lblHinweis = nullptr;
     QTableWidget* tblStufen = nullptr;
     QLabel* lblBewertung = nullptr;
 

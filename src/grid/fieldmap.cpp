@@ -1,7 +1,6 @@
 #include "grid/fieldmap.h"
 
-#include "common/sharedstate.h"
-#include "measurement/displayformat.h"
+#include "grid/gridfile.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -81,18 +80,17 @@ QString MissingPointList(const std::array<QString, 9>& resultantTexts)
 {
     QStringList list;
     for (std::size_t k = 0; k < 9; ++k)
-        if (resultantTexts[k].isEmpty())
+        if (!GridTextValueOf(resultantTexts[k]).measured())
             list << QString::number(k + 1);
     return list.join(QStringLiteral(", "));
 }
 
-float GridValueOf(QString text, int decimalCommaFlag, int fullScale)
+float GridValueOf(const QString& text, int fullScale)
 {
-    if (text == GridOverflowText)
+    const GridTextValue v = GridTextValueOf(text);
+    if (v.overflow)
         return float(fullScale);
-    if (decimalCommaFlag == 0)
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return float(LeadingValue(text));
+    return float(v.value.value_or(0.0));
 }
 
 void PaintFieldMapPerPixel(QImage& image, const GridPointTable& points, const ColourScale& scale)

@@ -33,14 +33,14 @@ int RoundEven(float v);
 void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float x2, float y2,
                            float Q3, float x3, float y3, float Q4, float x4, float y4);
 
-// The completeness list of the resultant row: the points whose text is empty, in point order,
-// as "3, 8". Empty when all nine points are measured.
+// The completeness list of the resultant row: the points not measured (a text that holds
+// neither a number nor the overflow text, see GridTextValueOf), in point order, as "3, 8".
+// Empty when all nine points are measured.
 QString MissingPointList(const std::array<QString, 9>& resultantTexts);
 
-// The map value of one value-table text: the number at its start with "." as decimal point
-// (after a decimal comma is turned into a point where the user writes one), 0 for a text
-// without a number, and the range's full scale for the overflow text.
-float GridValueOf(QString text, int decimalCommaFlag, int fullScale);
+// The map value of one value-table text (read by GridTextValueOf, with a decimal comma or
+// point): its number, the range's full scale for the overflow text, 0 for a point not measured.
+float GridValueOf(const QString& text, int fullScale);
 
 // Size of the map picture in pixels (10000 x 5000 twips).
 inline constexpr int MapWidth = 667;

@@ -1,7 +1,5 @@
 #include "grid/gridcsv.h"
 
-#include "measurement/displayformat.h"
-
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
@@ -24,8 +22,9 @@ QByteArray GridCsv(const GridFileContent& content, CsvFormat format, const QStri
         QStringList row{QString::number(p + 1)};
         bool overflow = false;
         for (const QString& text : content.points[p]) {
-            overflow = overflow || text.trimmed() == GridOverflowText;
-            row << table.number(text);
+            const GridTextValue v = GridTextValueOf(text);
+            overflow = overflow || v.overflow;
+            row << (v.value ? table.number(text) : QString());
         }
         row << (overflow ? u"1"_s : u"0"_s);
         table.addRow(row);

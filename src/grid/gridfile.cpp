@@ -2,6 +2,7 @@
 
 #include "common/programtexts.h"
 #include "common/texttable.h"
+#include "measurement/displayformat.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
@@ -124,6 +125,23 @@ std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int dec
     if (!bytes)
         return u"%1\n%2"_s.arg(TextOrDesign(FileUnreadableText).arg(path), why);
     return ParseGridFile(*bytes, decimalCommaFlag, path);
+}
+
+GridTextValue GridTextValueOf(const QString& text)
+{
+    GridTextValue v;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return v;
+    if (trimmed == GridOverflowText) {
+        v.overflow = true;
+        return v;
+    }
+    if (const auto number = ReadWrittenValue(trimmed))
+        v.value = number->value;
+    else
+        v.unreadable = true;
+    return v;
 }
 
 std::optional<int> RangeIndexOfFileText(const QString& text)

@@ -49,8 +49,21 @@ std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, in
                                                      const QString& fileName);
 std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag);
 
+// What one value-table text holds, read the same way by the map, the statistics, the CSV and
+// the report: a number as the value table writes it (see ReadWrittenValue), the overflow text,
+// or nothing. Blanks around the text do not count, so a text of blanks is a point not measured;
+// a text that is none of these (`unreadable`) counts as not measured too.
+struct GridTextValue {
+    std::optional<double> value;
+    bool overflow = false;
+    bool unreadable = false;
+    bool measured() const { return value || overflow; }
+};
+GridTextValue GridTextValueOf(const QString& text);
+
 // The settings bar index a file's range or filter text selects; nullopt for a text no entry
-// has (the selection then stays as it is).
+// has (the selection then stays as it is). The texts are compared exactly; the window's load
+// and the report read the range with this one function.
 std::optional<int> RangeIndexOfFileText(const QString& text);
 std::optional<int> FilterIndexOfFileText(const QString& text);
 

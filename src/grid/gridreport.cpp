@@ -57,7 +57,7 @@ void DrawMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFile
     for (std::size_t k = 0; k < 9; ++k) {
         points[k].x = base[k].x * factor;
         points[k].y = base[k].y * factor;
-        points[k].value = GridValueOf(content.points[k][0], DecimalCommaFlag, fullScale);
+        points[k].value = GridValueOf(content.points[k][0], fullScale);
     }
     QImage map(int(std::ceil(MapWidth * factor)), int(std::ceil(MapHeight * factor)), QImage::Format_RGB32);
     map.fill(Qt::white);
@@ -154,7 +154,9 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
     } else {
         ReportBlock text;
         text.kind = ReportBlock::Kind::Text;
-        text.text = TextIn(language, FindingText::MapMissingPoints) + u' ' + missing;
+        text.text = !missing.isEmpty()
+                        ? TextIn(language, FindingText::MapMissingPoints) + u' ' + missing
+                        : TextIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
         doc.blocks.push_back(text);
     }
 

@@ -1,27 +1,6 @@
 #include "grid/gridstats.h"
 
-#include "measurement/displayformat.h"
-
-#include <cmath>
-
 namespace kavelo {
-
-GridTextValue GridTextValueOf(const QString& text)
-{
-    GridTextValue v;
-    const QString trimmed = text.trimmed();
-    if (trimmed == GridOverflowText) {
-        v.overflow = true;
-        return v;
-    }
-    QString plain = trimmed;
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double number = plain.toDouble(&ok);
-    if (ok && std::isfinite(number))
-        v.value = number;
-    return v;
-}
 
 StatisticsTable GridStatistics(const std::array<GridPointTexts, 9>& points)
 {
@@ -39,6 +18,16 @@ StatisticsTable GridStatistics(const std::array<GridPointTexts, 9>& points)
         table[k] = Summarize(std::move(values), overflow);
     }
     return table;
+}
+
+int GridUnreadableFields(const std::array<GridPointTexts, 9>& points)
+{
+    int unreadable = 0;
+    for (const GridPointTexts& point : points)
+        for (const QString& text : point)
+            if (GridTextValueOf(text).unreadable)
+                ++unreadable;
+    return unreadable;
 }
 
 } // namespace kavelo

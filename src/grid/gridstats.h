@@ -3,20 +3,14 @@
 #include "findings/statistics.h"
 #include "grid/gridfile.h"
 
-#include <optional>
-
 namespace kavelo {
 
-// What one value-table text holds: a number (written with a decimal comma or point), the
-// overflow text, or nothing (a point not measured, or a text that is no number).
-struct GridTextValue {
-    std::optional<double> value;
-    bool overflow = false;
-};
-GridTextValue GridTextValueOf(const QString& text);
-
 // The statistics of the nine points: each quantity from the points whose text holds a number;
-// "OVERFL" is counted apart; a point not measured takes no part.
+// "OVERFL" is counted apart; a point not measured (or a text that is no number) takes no part.
 StatisticsTable GridStatistics(const std::array<GridPointTexts, 9>& points);
+
+// How many of the points' texts are neither empty, nor a number, nor the overflow text: fields
+// that count as not measured because they cannot be read.
+int GridUnreadableFields(const std::array<GridPointTexts, 9>& points);
 
 } // namespace kavelo

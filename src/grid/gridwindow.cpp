@@ -548,7 +548,7 @@ void GridWindow::InterpField(int quantity)
     if (quantity >= 0 && quantity < 4) {
         const int fullScale = LeadingNumber(m_host.settingsBar()->cmbMessBereich->currentText());
         for (std::size_t k = 0; k < 9; ++k)
-            points[k].value = GridValueOf((*rows[quantity])[k + 1]->text(), DecimalCommaFlag, fullScale);
+            points[k].value = GridValueOf((*rows[quantity])[k + 1]->text(), fullScale);
     }
     if (chkMode->isChecked()) {
         picRF->clearPicture();

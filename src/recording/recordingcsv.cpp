@@ -1,10 +1,72 @@
 #include "recording/recordingcsv.h"
 
-#include "common/sharedstate.h"
+#include <charconv>
 
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Appends `value` with `width` digits, zeros in front.
+char* PutDigits(char* at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+// One row "time,resultant,x,y,z,0" with CR LF. A twelve-hour file has 43,200 of them, so each is
+// put together in a buffer of its own: the time as ISO 8601 (a protocol line's date lies in the
+// years 2000 to 2099, so the year has four digits and the time no offset), each value with its
+// decimals as the file writes it. No field needs quotes: a number holds no separator.
+void AppendRow(QByteArray& out, const RecordingLine& line, char separator, char decimalSign)
+{
+    char row[160];
+    char* at = row;
+    at = PutDigits(at, line.date.year(), 4);
+    *at++ = '-';
+    at = PutDigits(at, line.date.month(), 2);
+    *at++ = '-';
+    at = PutDigits(at, line.date.day(), 2);
+    *at++ = 'T';
+    at = PutDigits(at, line.time.hour(), 2);
+    *at++ = ':';
+    at = PutDigits(at, line.time.minute(), 2);
+    *at++ = ':';
+    at = PutDigits(at, line.time.second(), 2);
+    const qsizetype timeLength = at - row;
+    for (std::size_t k = 0; k < 4; ++k) {
+        *at++ = separator;
+        char* const from = at;
+        // A value read from a file (below 1e8, at most 6 decimals) has at most 17 characters; one
+        // made otherwise may not fit.
+        // Qt writes a negative zero ("-0" in a file) without its sign; so does the row (+ 0.0).
+        const auto written =
+            std::to_chars(at, row + 100, line.values[k] + 0.0, std::chars_format::fixed, line.decimals[k]);
+        if (written.ec != std::errc()) {
+            QByteArray slow(row, timeLength);
+            for (std::size_t j = 0; j < 4; ++j)
+                slow += separator + QByteArray::number(line.values[j], 'f', line.decimals[j]).replace('.', decimalSign);
+            out += slow + separator + "0\r\n";
+            return;
+        }
+        at = written.ptr;
+        if (decimalSign != '.')
+            for (char* c = from; c != at; ++c)
+                if (*c == '.')
+                    *c = decimalSign;
+    }
+    *at++ = separator;
+    *at++ = '0';
+    *at++ = '\r';
+    *at++ = '\n';
+    out.append(row, at - row);
+}
+
+} // namespace
 
 QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QString& assessment)
 {
@@ -28,18 +90,14 @@ QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QStri
     if (!assessment.isEmpty())
         table.addComment(u"assessment"_s, assessment);
     table.addRow({u"time"_s, u"resultant"_s, u"x"_s, u"y"_s, u"z"_s, u"overflow"_s});
-    const QString separator = format.decimalComma ? u","_s : u"."_s;
-    for (const RecordingLine& line : data.lines) {
-        QStringList row{QDateTime(line.date, line.time).toString(Qt::ISODate)};
-        for (std::size_t k = 0; k < 4; ++k) {
-            QString value = FormatFixedPoint(double(line.values[k]), line.decimals[k]);
-            value.replace(u"."_s, separator);
-            row << value;
-        }
-        row << u"0"_s;
-        table.addRow(row);
-    }
-    return table.bytes();
+    QByteArray out = table.bytes();
+    // A row has some 40 characters.
+    out.reserve(out.size() + qsizetype(data.lines.size()) * 48);
+    const char separator = char(format.separator().unicode());
+    const char decimalSign = format.decimalComma ? ',' : '.';
+    for (const RecordingLine& line : data.lines)
+        AppendRow(out, line, separator, decimalSign);
+    return out;
 }
 
 } // namespace kavelo

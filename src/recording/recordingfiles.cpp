@@ -4,6 +4,7 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
@@ -18,7 +19,6 @@
 #include <unistd.h>
 #endif
 
-#include <charconv>
 #include <cmath>
 
 namespace kavelo {
@@ -309,42 +309,6 @@ QTime ProtocolTime(QStringView text)
     return h < 0 || m < 0 || s < 0 ? QTime() : QTime(h, m, s);
 }
 
-// A value as the protocol writes it: an optional minus, up to 9 digits, and up to 6 decimals
-// after a comma or a point. The value and its decimals; nullopt for anything else.
-std::optional<std::pair<float, int>> ProtocolValue(QStringView text)
-{
-    QByteArray plain;
-    qsizetype i = 0;
-    if (i < text.size() && text.at(i) == QLatin1Char('-'))
-        plain += text.at(i++).toLatin1();
-    int digits = 0;
-    while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-        plain += text.at(i++).toLatin1();
-        ++digits;
-    }
-    if (digits == 0 || digits > 9)
-        return std::nullopt;
-    int decimals = 0;
-    if (i < text.size() && (text.at(i) == QLatin1Char(',') || text.at(i) == QLatin1Char('.'))) {
-        plain += '.';
-        ++i;
-        while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9') {
-            plain += text.at(i++).toLatin1();
-            ++decimals;
-        }
-        if (decimals == 0 || decimals > 6)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(plain.constData(), plain.constData() + plain.size(), value);
-    // Below 1e8 a value written back with its decimals has at most 9 digits again.
-    if (error != std::errc() || end != plain.constData() + plain.size() || !(std::fabs(value) < 1e8f))
-        return std::nullopt;
-    return std::pair{value, decimals};
-}
-
 // Lines 1 to 14, checked and taken into `data`; the message's second part when one is wrong.
 std::optional<QString> ReadHeader(const QStringList& lines, RecordingData& data)
 {
@@ -433,11 +397,11 @@ std::optional<RecordingLine> ReadProtocolLine(const QString& text)
     if (!line.date.isValid() || !line.time.isValid())
         return std::nullopt;
     for (std::size_t k = 0; k < 4; ++k) {
-        const auto value = ProtocolValue(fields.at(qsizetype(k) + 2));
+        const auto value = ReadWrittenValue(fields.at(qsizetype(k) + 2));
         if (!value)
             return std::nullopt;
-        line.values[k] = value->first;
-        line.decimals[k] = quint8(value->second);
+        line.values[k] = value->value;
+        line.decimals[k] = quint8(value->decimals);
     }
     return line;
 }
@@ -501,7 +465,7 @@ QByteArray RecordingFileBytes(const RecordingData& data)
     for (const RecordingLine& line : data.lines) {
         std::array<QString, 4> texts;
         for (std::size_t k = 0; k < 4; ++k)
-            texts[k] = FormatFixed(double(line.values[k]), line.decimals[k]);
+            texts[k] = FormatFixed(line.values[k], line.decimals[k]);
         out += ProtocolLine(QDateTime(line.date, line.time), texts);
     }
     return out;

@@ -128,11 +128,12 @@ inline constexpr qint64 MaxRecordingFileBytes = qint64(8) * 1024 * 1024;
 inline constexpr int RecordingHeaderLineCount = 14;
 
 // One protocol line read back: its date and time, and the four values (resultant, X, Y, Z)
-// with the number of decimals each was written with.
+// with the number of decimals each was written with. The values are kept as the file writes
+// them (see ReadWrittenValue), so statistics, CSV and report show what the file says.
 struct RecordingLine {
     QDate date;
     QTime time;
-    std::array<float, 4> values{};
+    std::array<double, 4> values{};
     std::array<quint8, 4> decimals{};
 };
 

@@ -6,10 +6,12 @@ namespace kavelo {
 
 namespace {
 
-double AsWritten(float value, int decimals)
+// The value as its text says: a value read from a file is that already; one made otherwise is
+// rounded to its decimals as the file would write it.
+double AsWritten(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    return std::round(double(value) * scale) / scale;
+    return std::round(value * scale) / scale;
 }
 
 } // namespace

@@ -488,10 +488,12 @@ void RecordingWindow::closeEvent(QCloseEvent* event)
 
 void RecordingWindow::OpenProtokoll()
 {
+    m_protocolOpenError.reset();
     if (!chkProtokoll->isChecked())
         return;
     const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = m_run->protocol().open(path)) {
+        m_protocolOpenError = *error;
         m_protocolTroubleTold = true;
         m_host.showNotice(
             u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolUnusableHintText)));

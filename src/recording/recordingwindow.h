@@ -100,8 +100,8 @@ public:
     // The statistics of the recording shown (see showStatistics).
     StatisticsTable statistics() const;
     // The recording shown as a recording data file would hold it: a shown file as read, else
-    // the header of the note and the settings bar with the protocol's lines so far. Nullopt and
-    // the reason when there is none.
+    // the note and the settings the recording was made with, and the protocol's lines so far.
+    // Nullopt and the reason when there is none.
     std::optional<RecordingData> shownRecording(QString* why) const;
     // Asks for a file and writes the recording shown as CSV; true when written.
     bool exportCsv();
@@ -253,6 +253,12 @@ private:
     // The settings bar's range, interval, duration, averaging and filter as the recording
     // started: the saved file says them, whatever the boxes were set to after the stop.
     std::optional<RecordingHeader> m_recordedSettings;
+    // Those settings (the boxes' before any start), without the note.
+    RecordingHeader recordedSettings() const;
+    // Why the protocol of this window's recording is not being written (the notice the
+    // recording gave); empty while it is.
+    QString protocolTrouble() const;
+    std::optional<QString> m_protocolOpenError;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.

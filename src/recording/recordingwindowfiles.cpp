@@ -46,6 +46,20 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
+RecordingHeader RecordingWindow::recordedSettings() const
+{
+    if (m_recordedSettings)
+        return *m_recordedSettings;
+    RecordingHeader header;
+    const SettingsBar* bar = m_host.settingsBar();
+    header.range = bar->cmbMessBereich->currentText();
+    header.interval = bar->cmbMessDT->currentText();
+    header.duration = bar->cmbMessT->currentText();
+    header.averaging = bar->cmbMessMW->currentText();
+    header.filter = bar->cmbMessFilter->currentText();
+    return header;
+}
+
 bool RecordingWindow::AufzeichnungSpeichern()
 {
     const QString target =
@@ -55,17 +69,7 @@ bool RecordingWindow::AufzeichnungSpeichern()
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    RecordingHeader header;
-    if (m_recordedSettings) {
-        header = *m_recordedSettings;
-    } else {
-        const SettingsBar* bar = m_host.settingsBar();
-        header.range = bar->cmbMessBereich->currentText();
-        header.interval = bar->cmbMessDT->currentText();
-        header.duration = bar->cmbMessT->currentText();
-        header.averaging = bar->cmbMessMW->currentText();
-        header.filter = bar->cmbMessFilter->currentText();
-    }
+    RecordingHeader header = recordedSettings();
     header.date = note.date();
     header.place = note.place();
     header.operatorName = note.operatorName();
@@ -176,6 +180,20 @@ void RecordingWindow::refreshStatistics()
                          Text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
+    m_statisticsPanel->showNotice(protocolTrouble());
+}
+
+QString RecordingWindow::protocolTrouble() const
+{
+    // The live statistics count the protocol's lines, which are what a save keeps: without
+    // them the numbers stand still while the chart goes on.
+    if (m_shownFile)
+        return {};
+    if (m_protocolOpenError)
+        return TextOrDesign(ProtocolUnusableText).arg(*m_protocolOpenError);
+    if (const std::optional<QString>& error = m_run->protocol().writeError())
+        return TextOrDesign(ProtocolIncompleteText).arg(*error);
+    return {};
 }
 
 std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
@@ -184,19 +202,15 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         return m_shownFile;
     const NoteDialog* note =
         NoteDialog::exists(NoteKind::Recording) ? &NoteDialog::instance(NoteKind::Recording) : nullptr;
-    const SettingsBar* bar = m_host.settingsBar();
-    RecordingHeader header;
+    // The settings the recording was made with, as its save writes them: the boxes are free
+    // again after the stop.
+    RecordingHeader header = recordedSettings();
     if (note) {
         header.date = note->date();
         header.place = note->place();
         header.operatorName = note->operatorName();
         header.comment = note->comment();
     }
-    header.range = bar->cmbMessBereich->currentText();
-    header.interval = bar->cmbMessDT->currentText();
-    header.duration = bar->cmbMessT->currentText();
-    header.averaging = bar->cmbMessMW->currentText();
-    header.filter = bar->cmbMessFilter->currentText();
     QString readWhy;
     const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     const std::optional<QByteArray> protocol =

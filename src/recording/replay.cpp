@@ -26,7 +26,7 @@ void FillReplayChart(const RecordingData& data, ChartRecord& chart)
         curve.values.assign(n + 1, 0.0f);
         for (std::size_t k = 1; k <= n; ++k) {
             curve.times[k] = float(qint64(k) * data.intervalSeconds);
-            curve.values[k] = data.lines[k - 1].values[Field[c]];
+            curve.values[k] = float(data.lines[k - 1].values[Field[c]]);
         }
         curve.pointCount = int(n);
     }

@@ -87,6 +87,35 @@ private Q_SLOTS:
         QVERIFY(!ShippedAssessments().assessments[0].percentOfLimit(3.0));
     }
 
+    // The percentage never contradicts the band: a value above the limit or a band's bound never
+    // reads as the bound itself. ICNIRP general public: limit 5000 V/m, bounds 2500 and 5000.
+    void percentAgreesWithTheBand_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("band");
+        QTest::newRow("just above the limit") << 5001.0 << "100.02" << 2; // 5001 / 5000 = 1.0002
+        QTest::newRow("0.4 above the limit") << 5000.4 << "100.01" << 2; // 100.008
+        QTest::newRow("the limit") << 5000.0 << "100.0" << 1;
+        QTest::newRow("just below the limit") << 4999.99 << "99.9998" << 1; // 99.9998: 100.0, 100.00, 100.000
+        QTest::newRow("just above half") << 2500.1 << "50.002" << 1; // 50.002: 50.0, 50.00
+        QTest::newRow("half") << 2500.0 << "50.0" << 0;
+        QTest::newRow("well above") << 5200.0 << "104.0" << 2;
+        QTest::newRow("rounds up, same side") << 4997.0 << "99.9" << 1; // 99.94
+    }
+    void percentAgreesWithTheBand()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, percent);
+        QFETCH(int, band);
+        const Assessment* publicLevel = ShippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        QVERIFY(publicLevel);
+        QCOMPARE(int(publicLevel->bandOf(value)), band);
+        const QString shown = QString(percent).replace(u'.', DecimalSeparator());
+        QCOMPARE(PercentOfLimitText(*publicLevel, value), shown);
+        QVERIFY(BandText(*publicLevel, value, Language::German, "von").contains(u"(%1 % von"_s.arg(shown)));
+    }
+
     void malformedFileIsRefusedWithItsLine_data()
     {
         QTest::addColumn<QByteArray>("text");

@@ -69,6 +69,17 @@ private Q_SLOTS:
                                         << "";
         QTest::newRow("empty") << true << ""
                                << "";
+        // Only what a measurement's file writes is a number; the statistics read the same.
+        QTest::newRow("exponent") << false << "1e3"
+                                  << "";
+        QTest::newRow("separator without decimals") << false << "5."
+                                                    << "";
+        QTest::newRow("plus sign") << false << "+4"
+                                   << "";
+        QTest::newRow("blanks around") << true << " 12.5 "
+                                       << "12,5";
+        QTest::newRow("many digits kept") << false << "1234567,89"
+                                          << "1234567.89";
     }
     void numbersFollowTheDecimalSetting()
     {
@@ -76,6 +87,45 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, number);
         QCOMPARE(CsvTable(CsvFormat{decimalComma}).number(text), number);
+    }
+
+    // A note text that a spreadsheet would compute as a formula is written as text: an
+    // apostrophe in front. The rest is written as it is.
+    void formulaLikeTextsGetAnApostrophe_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << "=1+1"
+                                << "'=1+1";
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://x\",\"y\")"
+                                   << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("plus") << "+49 30 1234"
+                              << "'+49 30 1234";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "' =1";
+        QTest::newRow("inside") << "a=1+1"
+                                << "a=1+1";
+        QTest::newRow("plain") << "Flur"
+                               << "Flur";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void formulaLikeTextsGetAnApostrophe()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        CsvTable t(CsvFormat{false});
+        t.addComment("place", value);
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(t.bytes(), ',', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->at(0), (QStringList{"# place", written}));
     }
 
     void everyLineIsARecord()

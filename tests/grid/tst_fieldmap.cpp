@@ -106,6 +106,10 @@ void TestFieldMap::missingPoints_data()
     QTest::newRow("points 3 and 8") << QStringList{"1", "2", "", "4", "OVERFL", "6", "7", "", "9"}
                                     << QStringLiteral("3, 8");
     QTest::newRow("none measured") << QStringList(9, QString()) << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8, 9");
+    // Blanks only are not a reading (a hand-edited file); nor is a text that is no number.
+    QTest::newRow("point 9 blank") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", " "} << QStringLiteral("9");
+    QTest::newRow("points 2 and 6 no number")
+        << QStringList{"1", "1e3", "3", "4", "5", "+4", "7", "8", "9"} << QStringLiteral("2, 6");
 }
 
 void TestFieldMap::missingPoints()
@@ -119,25 +123,27 @@ void TestFieldMap::missingPoints()
 
 void TestFieldMap::valueOfText_data()
 {
+    // The map reads a text as the statistics, the CSV and the report do, in either decimal
+    // setting: a number as the value table writes it, or nothing.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("decimalCommaFlag");
     QTest::addColumn<float>("value");
-    QTest::newRow("comma, comma setting") << "12,5" << 0 << 12.5f;
-    QTest::newRow("point, comma setting") << "12.5" << 0 << 12.5f;
-    QTest::newRow("point, point setting") << "12.5" << 1 << 12.5f;
-    QTest::newRow("comma, point setting: whole part") << "12,5" << 1 << 12.0f;
-    QTest::newRow("overflow: full scale") << "OVERFL" << 0 << 100.0f;
-    QTest::newRow("empty") << "" << 1 << 0.0f;
-    QTest::newRow("no number") << "abc" << 1 << 0.0f;
-    QTest::newRow("leading blanks") << "  7" << 1 << 7.0f;
+    QTest::newRow("comma") << "12,5" << 12.5f;
+    QTest::newRow("point") << "12.5" << 12.5f;
+    QTest::newRow("overflow: full scale") << "OVERFL" << 100.0f;
+    QTest::newRow("empty") << "" << 0.0f;
+    QTest::newRow("no number") << "abc" << 0.0f;
+    QTest::newRow("leading blanks") << "  7" << 7.0f;
+    QTest::newRow("exponent: not read") << "1e3" << 0.0f;
+    QTest::newRow("plus sign: not read") << "+4" << 0.0f;
+    QTest::newRow("separator without decimals: not read") << "5." << 0.0f;
+    QTest::newRow("leading number only: not read") << "12abc" << 0.0f;
 }
 
 void TestFieldMap::valueOfText()
 {
     QFETCH(QString, text);
-    QFETCH(int, decimalCommaFlag);
     QFETCH(float, value);
-    QCOMPARE(GridValueOf(text, decimalCommaFlag, 100), value);
+    QCOMPARE(GridValueOf(text, 100), value);
 }
 
 void TestFieldMap::allValuesEqual()
@@ -166,7 +172,7 @@ void TestFieldMap::overflowCornerTendsToFullScale()
     // "OVERFL" at point 9 counts with the full scale of 1000 V/m: black in the corner.
     ColourScale scale;
     QVERIFY(scale.SetScale(0));
-    const float full = GridValueOf(QStringLiteral("OVERFL"), 0, 1000);
+    const float full = GridValueOf(QStringLiteral("OVERFL"), 1000);
     QImage image = Blank();
     PaintFieldMap(image, PointsWith({10, 10, 10, 10, 10, 10, 10, 10, full}), scale);
     const QColor corner(image.pixel(631, 298));

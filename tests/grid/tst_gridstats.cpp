@@ -24,6 +24,13 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << false << 0.0 << false;
         QTest::newRow("words") << "abc" << false << 0.0 << false;
         QTest::newRow("infinite") << "inf" << false << 0.0 << false;
+        // Only what the value table writes is a number, as the CSV and the map read it.
+        QTest::newRow("exponent") << "1e3" << false << 0.0 << false;
+        QTest::newRow("separator without decimals") << "5." << false << 0.0 << false;
+        QTest::newRow("plus sign") << "+4" << false << 0.0 << false;
+        QTest::newRow("blanks") << "   " << false << 0.0 << false;
+        QTest::newRow("blanks around") << " 12,5 " << true << 12.5 << false;
+        QTest::newRow("nine digits, six decimals") << "12345678.123456" << true << 12345678.123456 << false;
     }
     void textValues()
     {
@@ -57,6 +64,19 @@ private Q_SLOTS:
         QCOMPARE(t[2].max, 4.0);
         QCOMPARE(t[3].count, 8);
         QCOMPARE(t[3].overflow, 0);
+    }
+
+    // Fields that are no number are counted apart from those not measured (empty or blank).
+    void unreadableFieldsAreCounted()
+    {
+        std::array<GridPointTexts, 9> points{};
+        points[0] = {"1e3", "5.", "+4", "OVERFL"};
+        points[1] = {" ", "", "12,5", "abc"};
+        QCOMPARE(GridUnreadableFields(points), 4);
+        const StatisticsTable t = GridStatistics(points);
+        QCOMPARE(t[0].count, 0);
+        QCOMPARE(t[2].count, 1);
+        QCOMPARE(t[3].overflow, 1);
     }
 
     void noPointMeasured()

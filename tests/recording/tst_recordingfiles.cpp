@@ -3,6 +3,7 @@
 #include "../support/filelines.h"
 
 #include "common/sharedstate.h"
+#include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
 #include "recording/replay.h"
 
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(int(data.lines.size()), 2);
         QCOMPARE(data.lines[1].date, QDate(2024, 12, 14));
         QCOMPARE(data.lines[1].time, QTime(10, 15, 4));
-        QCOMPARE(data.lines[1].values, (std::array<float, 4>{1234.5f, 0.0f, 0.1f, 99.9f}));
+        QCOMPARE(data.lines[1].values, (std::array<double, 4>{1234.5, 0.0, 0.1, 99.9}));
         QCOMPARE(RecordingFileBytes(data), ReadAll(path));
     }
 
@@ -344,6 +345,66 @@ private Q_SLOTS:
         QVERIFY2(message.contains(u"\"probe.dat\""_s) && message.contains(why), qPrintable(message));
     }
 
+    // The CSV rows are put together digit by digit for speed; they must be byte for byte what
+    // the plain way writes (Qt's ISO date, Qt's fixed-point number, the CSV table's row) for
+    // every value the reader takes: both decimal settings, each number of decimals, negative
+    // values and zero, the largest values, midnight and the ends of the century.
+    void csvRowsAreThoseOfThePlainWay_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("one decimal, comma") << QByteArray("15.12.26\t20:00:01\t52,3\t30,1\t40,2\t12,0");
+        QTest::newRow("whole numbers") << QByteArray("15.12.26\t20:00:01\t1023\t0\t7\t999");
+        QTest::newRow("two decimals, point") << QByteArray("15.12.26\t20:00:01\t9.99\t0.05\t0.50\t10.00");
+        QTest::newRow("six decimals") << QByteArray("15.12.26\t20:00:01\t0,000001\t0,999999\t1,234565\t2,5");
+        QTest::newRow("negative and zero") << QByteArray("15.12.26\t20:00:01\t-0,5\t-0\t-0,0\t-12345678,9");
+        QTest::newRow("largest") << QByteArray("15.12.26\t20:00:01\t99999999,999999\t99999999\t16777217\t1234567,89");
+        QTest::newRow("leading zeros") << QByteArray("15.12.26\t20:00:01\t007,50\t0012\t00,1\t0");
+        QTest::newRow("midnight") << QByteArray("01.01.00\t00:00:00\t1,0\t2,0\t3,0\t4,0");
+        QTest::newRow("last second of the century") << QByteArray("31.12.99\t23:59:59\t1,0\t2,0\t3,0\t4,0");
+        QTest::newRow("leap day") << QByteArray("29.02.24\t12:34:56\t1,25\t2,35\t3,45\t0,005");
+    }
+    void csvRowsAreThoseOfThePlainWay()
+    {
+        QFETCH(QByteArray, line);
+        const QByteArray file = RecordingHeaderLines(FixtureHeader()) + line + "\r\n" + line + "\r\n";
+        const auto read = ParseRecordingFile(file, u"x.dat"_s);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& data = std::get<RecordingData>(read);
+        QCOMPARE(int(data.lines.size()), 2);
+        for (const bool decimalComma : {false, true}) {
+            const CsvFormat format{decimalComma};
+            const QByteArray csv = RecordingCsv(data, format);
+            // The plain way, row by row.
+            CsvTable rows(format);
+            for (const RecordingLine& l : data.lines) {
+                QStringList fields{QDateTime(l.date, l.time).toString(Qt::ISODate)};
+                for (std::size_t k = 0; k < 4; ++k)
+                    fields
+                        << QString::number(l.values[k], 'f', l.decimals[k]).replace(u'.', decimalComma ? u',' : u'.');
+                fields << u"0"_s;
+                rows.addRow(fields);
+            }
+            QVERIFY2(csv.endsWith("\r\ntime" + QByteArray(decimalComma ? ";" : ",") + "resultant"
+                                  + (decimalComma ? ";x;y;z;overflow\r\n" : ",x,y,z,overflow\r\n") + rows.bytes()),
+                     csv.constData());
+            // And what the line says, number for number.
+            const QList<QByteArray> fields = line.split('\t');
+            const QByteArray last = csv.split('\n').at(csv.count('\n') - 1).chopped(1);
+            const QList<QByteArray> written = last.split(decimalComma ? ';' : ',');
+            QCOMPARE(written.size(), 6);
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(QByteArray(written.at(k + 1)).replace(',', '.').toDouble(),
+                         QByteArray(fields.at(k + 2)).replace(',', '.').toDouble());
+        }
+        const QByteArray largest =
+            RecordingCsv(std::get<RecordingData>(ParseRecordingFile(
+                             RecordingHeaderLines(FixtureHeader())
+                                 + "15.12.26\t20:00:01\t99999999,999999\t-0,5\t16777217\t1234567,89\r\n",
+                             u"x.dat"_s)),
+                         CsvFormat{true});
+        QVERIFY(largest.endsWith("\r\n2026-12-15T20:00:01;99999999,999999;-0,5;16777217;1234567,89;0\r\n"));
+    }
+
     // A file cut while a line was being written shows every whole line before it; a cut between
     // CR and LF leaves a whole line.
     void cutLastLineIsLeftOut()
@@ -383,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(chart.curves[0].values[1], 1.25f); // X
         QCOMPARE(chart.curves[1].values[1], 2.4f); // Y
         QCOMPARE(chart.curves[2].values[15], 2.75f); // Z
-        QCOMPARE(chart.curves[3].values[1], data.lines[0].values[0]); // the resultant
+        QCOMPARE(chart.curves[3].values[1], float(data.lines[0].values[0])); // the resultant
 
         QCOMPARE(ReplaySpan(120, 120), 120);
         QCOMPARE(ReplaySpan(120, 0), 120);

@@ -43,6 +43,31 @@ QString fixture(const char* name)
     return QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name);
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
+QString PdfText(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
 } // namespace
 
 class TestProbeFiles : public QObject {
@@ -179,6 +204,128 @@ private Q_SLOTS:
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(10), (QStringList{"2", "", "", "1.50", "0.25", "1"}));
         QCOMPARE(records->at(11), (QStringList{"3", "", "", "", "", "0"}));
+    }
+
+    // A hand-edited grid: "1e3", "5." and "+4" are no numbers as the value table writes them,
+    // and a point of blanks was not measured. Statistics, CSV and report read them alike: not
+    // measured. Points 4 to 8 hold 4 to 8 V/m: n 5, mean 6, median 6, p95 at rank 3.8 is
+    // 7 + 0.8 = 7.8.
+    void gridFieldsAreReadOneWay()
+    {
+        const Run stats = runTool({"stats", fixture("grid_by_hand.dat")});
+        QCOMPARE(stats.exitCode, 0);
+        const QList<QByteArray> lines = stats.out.split('\n');
+        QCOMPARE(lines.value(1), QByteArray("resultant\t5\t0\t4.00\t6.00\t6.00\t7.80\t8.00"));
+        QCOMPARE(lines.value(2), QByteArray("x\t5\t0\t4.00\t6.00\t6.00\t7.80\t8.00"));
+        QCOMPARE(lines.value(3), QByteArray("y\t8\t0\t0.00\t0.00\t0.00\t0.00\t0.00"));
+        // Six fields (resultant and X of points 1 to 3) could not be read; the blanks are empty.
+        QVERIFY2(stats.err.contains("warning: 6 fields are no number"), qPrintable(stats.err));
+
+        const Run csv = runTool({"export", fixture("grid_by_hand.dat"), "--out", "-"});
+        QCOMPARE(csv.exitCode, 0);
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(csv.out, ',', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->at(9), (QStringList{"1", "", "", "0.00", "0.00", "0"}));
+        QCOMPARE(records->at(10), (QStringList{"2", "", "", "0.00", "0.00", "0"}));
+        QCOMPARE(records->at(11), (QStringList{"3", "", "", "0.00", "0.00", "0"}));
+        QCOMPARE(records->at(12), (QStringList{"4", "4.00", "4.00", "0.00", "0.00", "0"}));
+        QCOMPARE(records->at(17), (QStringList{"9", "", "", "", "", "0"}));
+
+        // The report draws no map over points it cannot read (the blank one painted as 0 V/m
+        // before): it names them.
+        const QString out = m_dir.filePath("by_hand.pdf");
+        const Run report = runTool({"report", fixture("grid_by_hand.dat"), "--out", out});
+        QVERIFY2(report.exitCode == 0, qPrintable(report.err));
+        const QString text = PdfText(out);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(text.contains("Ohne Farbkarte, denn es fehlen noch die Messpunkte: 1, 2, 3, 9"), qPrintable(text));
+    }
+
+    // All nine points measured, the range written by hand with a blank too many or too few: the
+    // report says the range is not one it knows, not that points are missing.
+    void gridReportWithARangeItCannotRead_data()
+    {
+        QTest::addColumn<QByteArray>("range");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("trailing blank") << QByteArray("100 V/m ") << "der Messbereich \"100 V/m\" ist keiner";
+        QTest::newRow("no blank") << QByteArray("100V/m") << "der Messbereich \"100V/m\" ist keiner";
+        QTest::newRow("as written") << QByteArray("100 V/m") << QString();
+    }
+    void gridReportWithARangeItCannotRead()
+    {
+        QFETCH(QByteArray, range);
+        QFETCH(QString, says);
+        const QString file = m_dir.filePath("range.dat");
+        WriteAll(file, ReadAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range));
+        const QString out = m_dir.filePath("range.pdf");
+        QFile::remove(out);
+        const Run r = runTool({"report", file, "--out", out});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString text = PdfText(out);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(!text.contains("fehlen noch"), qPrintable(text));
+        if (says.isEmpty())
+            QVERIFY2(!text.contains("Ohne Farbkarte"), qPrintable(text)); // the map is there
+        else
+            QVERIFY2(text.contains(says), qPrintable(text));
+    }
+
+    // Values with up to 9 digits and 6 decimals keep every digit through statistics, CSV and
+    // report (a float made 1234567.89 into 1234567.88 and 16777217 into 16777216). The
+    // resultant 10, 20, 30, 40, 1234567.89: mean 1234667.89 / 5 = 246933.578, p95 at rank 3.8
+    // 40 + 0.8 × 1234527.89 = 987662.312. X 1, 2, 3, 4, 16777217: mean 16777227 / 5 =
+    // 3355445.4, p95 4 + 0.8 × 16777213 = 13421774.4.
+    void numbersKeepTheirDigits()
+    {
+        const QString file = m_dir.filePath("big.dat");
+        QByteArray bytes = ReadAll(fixture("stats_recording.dat"));
+        QVERIFY(bytes.contains("\t50,0\t10,0\t5,5\t0,5"));
+        WriteAll(file, bytes.replace("\t50,0\t10,0\t5,5\t0,5", "\t1234567,89\t16777217\t5,5\t0,5"));
+
+        const Run stats = runTool({"stats", file});
+        QCOMPARE(stats.exitCode, 0);
+        const QList<QByteArray> lines = stats.out.split('\n');
+        QCOMPARE(lines.value(1), QByteArray("resultant\t5\t0\t10.00\t246933.58\t30.00\t987662.31\t1234567.89"));
+        QCOMPARE(lines.value(2), QByteArray("x\t5\t0\t1.00\t3355445.40\t3.00\t13421774.40\t16777217.00"));
+
+        const Run csv = runTool({"export", file, "--out", "-"});
+        QCOMPARE(csv.exitCode, 0);
+        QVERIFY2(csv.out.endsWith("\r\n2026-12-15T17:34:21,1234567.89,16777217,5.5,0.5,0\r\n"), csv.out.constData());
+
+        const QString out = m_dir.filePath("big.pdf");
+        const Run report = runTool({"report", file, "--out", out});
+        QVERIFY2(report.exitCode == 0, qPrintable(report.err));
+        const QString text = PdfText(out);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        for (const char* number : {"1234567.89", "16777217.00", "246933.58", "13421774.40"})
+            QVERIFY2(text.contains(number), qPrintable(QString(number) + " not in: " + text));
+    }
+
+    // Note texts that a spreadsheet would take for a formula get an apostrophe in front; the
+    // numbers stay numbers (a negative one too).
+    void exportDefusesFormulas()
+    {
+        const QString file = m_dir.filePath("formula.dat");
+        QByteArray bytes = ReadAll(fixture("report_grid.dat"));
+        bytes.replace("Datum      \t15.12.26 17:40:02", "Datum      \t+49 30 1234");
+        bytes.replace("Ort        \tSchlafzimmer Nord, Bett", "Ort        \t=HYPERLINK(\"http://x\",\"y\")");
+        bytes.replace("Kommentar  \tKabel hinter dem Kopfende", "Kommentar  \t\t-1+2");
+        bytes.replace("Messpunkt7 \t0.8\t0.5", "Messpunkt7 \t0.8\t-0.5");
+        WriteAll(file, bytes);
+        const Run r = runTool({"export", file, "--out", "-"});
+        QCOMPARE(r.exitCode, 0);
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(r.out, ',', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->at(1), (QStringList{"# date", "'+49 30 1234"}));
+        QCOMPARE(records->at(2), (QStringList{"# place", "'=HYPERLINK(\"http://x\",\"y\")"}));
+        QCOMPARE(records->at(3).at(1), QString::fromUtf8("M\xc3\xbcller")); // not touched
+        QCOMPARE(records->at(4), (QStringList{"# comment", "'\t-1+2"}));
+        QCOMPARE(records->at(15), (QStringList{"7", "0.8", "-0.5", "0.4", "0.5", "0"}));
     }
 
     void exportBesideTheFileNeverReplacesIt()

@@ -83,6 +83,11 @@ int StatsCommand(const FileCommandOptions& o)
                                       : GridStatistics(std::get<GridFileContent>(file).points);
     const QByteArray text = StatisticsTsv(table);
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+    // A recording's unreadable value refuses the file; a grid's counts as not measured.
+    if (const auto* grid = std::get_if<GridFileContent>(&file))
+        if (const int unreadable = GridUnreadableFields(grid->points); unreadable > 0)
+            std::fprintf(stderr, "kavelo-probe: warning: %d %s no number and %s left out as not measured\n", unreadable,
+                         unreadable == 1 ? "field is" : "fields are", unreadable == 1 ? "is" : "are");
     return 0;
 }
 

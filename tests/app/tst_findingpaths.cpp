@@ -1,0 +1,183 @@
+// The findings of a recording reached as a person reaches them: the recording made through the
+// side menu, then "Statistik", "Exportieren als CSV…" and "Bericht als PDF…" from the window's
+// menu, with the real dialogs answered.
+#include "../support/filelines.h"
+#include "../support/programpath.h"
+
+#include "common/programtexts.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/statisticspanel.h"
+#include "recording/recordingwindow.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MenuRecording = u"lblMenu_3"_s;
+const QString MenuStart = u"lblMenu_5"_s;
+const QString MenuStop = u"lblMenu_6"_s;
+
+// Every write of this process that makes a file longer fails as on a full disk, until it goes
+// out of scope.
+class WritesFail {
+public:
+    WritesFail()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit none{0, m_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~WritesFail()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    WritesFail(const WritesFail&) = delete;
+    WritesFail& operator=(const WritesFail&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
+QString PdfText(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// The lines of the protocol file that hold a reading (a date first).
+int ProtocolReadings(const QString& path)
+{
+    int n = 0;
+    for (const QByteArray& line : FileLines(path))
+        if (!line.isEmpty() && line.at(0) >= '0' && line.at(0) <= '9')
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TestFindingPaths : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TextTable = Texts{};
+        DemoMode = false;
+        ConnectionTestActive = false;
+        MeasurementMode = 0;
+        SettingsRecord = MeasurementSettings{};
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    // A demo recording at 1 s, stopped and not saved; then the interval box is set to 10 s for
+    // the next one. The export and the report say what the recording was made with: 1 s.
+    void unsavedRecordingKeepsItsSettings()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.pick(u"cmbMessDT"_s, u"1 sec"_s));
+        QVERIFY(p.pick(u"cmbMessT"_s, u"6 min"_s));
+        QVERIFY(p.click(MenuStart));
+        p.elapse(5000);
+        QVERIFY(p.click(MenuStop));
+        QVERIFY(p.pick(u"cmbMessDT"_s, u"10 sec"_s));
+        QVERIFY(p.pick(u"cmbMessT"_s, u"2 min"_s));
+
+        const QString csv = p.file(u"Aufzeichnung/ungespeichert.csv"_s);
+        p.answerFile(csv);
+        QVERIFY(p.click(u"mnuExportCsv"_s));
+        const QByteArray bytes = ReadAll(csv);
+        QVERIFY2(bytes.contains("\r\n# interval;1 sec\r\n"), bytes.constData());
+        QVERIFY2(bytes.contains("\r\n# duration;6 min\r\n"), bytes.constData());
+
+        const QString pdf = p.file(u"Aufzeichnung/ungespeichert.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"mnuBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        const QString text = PdfText(pdf);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(text.contains(u"1 sec"_s) && !text.contains(u"10 sec"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"6 min"_s) && !text.contains(u"2 min"_s), qPrintable(text));
+    }
+
+    // The live statistics count the protocol's lines. When the protocol file cannot be made, or
+    // a write to it fails (a full disk), the panel says so with the recording's own notice,
+    // instead of standing still without a word; n is what the protocol holds.
+    void statisticsSayWhenTheProtocolIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("written") << QString();
+        QTest::newRow("cannot be made") << u"folder"_s;
+        QTest::newRow("write fails") << u"full"_s;
+    }
+    void statisticsSayWhenTheProtocolIsNotWritten()
+    {
+        QFETCH(QString, trouble);
+        ProgramPath p;
+        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        if (trouble == u"folder"_s)
+            QVERIFY(QDir().mkpath(protocol)); // a folder in its place: no file can be made
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        p.elapse(4000);
+        if (trouble == u"full"_s) {
+            const WritesFail full;
+            p.elapse(3000);
+        }
+        p.elapse(2000);
+        const QStringList notices = p.takeNotices();
+        // The panel follows every second; chosen once more it shows this moment's numbers.
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        auto* panel = p.recording()->statisticsPanel();
+        QVERIFY(panel && panel->isVisible());
+        const int n = panel->tblWerte->item(0, 1)->text().toInt();
+        if (trouble.isEmpty()) {
+            QVERIFY(notices.isEmpty());
+            QVERIFY(!panel->lblHinweis->isVisible());
+            QCOMPARE(n, ProtocolReadings(protocol));
+            QVERIFY2(n >= 5, qPrintable(QString::number(n)));
+            return;
+        }
+        // The same words as the recording's notice, which was given once.
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(panel->lblHinweis->isVisible());
+        QCOMPARE(panel->lblHinweis->text(), notices.first().section(u"\n\n"_s, 0, 0));
+        const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
+        QVERIFY2(panel->lblHinweis->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
+                 qPrintable(panel->lblHinweis->text()));
+        if (trouble == u"folder"_s) {
+            QCOMPARE(n, 0);
+        } else {
+            // The readings the protocol holds; those of the full disk's seconds are not there.
+            QCOMPARE(n, ProtocolReadings(protocol));
+            QVERIFY(n >= 3 && n < 9);
+        }
+    }
+};
+
+QTEST_MAIN(TestFindingPaths)
+#include "tst_findingpaths.moc"
