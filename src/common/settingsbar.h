@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/texttable.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -27,6 +29,10 @@ inline const QStringList DurationEntries{
     QStringLiteral("  1 std"), QStringLiteral("  2 std"), QStringLiteral("  3 std"), QStringLiteral("  6 std"),
     QStringLiteral("  9 std"), QStringLiteral("12 std")};
 inline const QString DemoPortEntry = QStringLiteral("Demo");
+
+// A duration entry ("12 std", "30 min") as a window or report in `language` shows it: the hours
+// with the language's unit ("12 h" in English). A file keeps the entry as it is.
+QString DurationShownText(const QString& entry, Language language);
 
 // What a measurement reads from the settings bar at the moment it runs.
 struct MeasureSelection {

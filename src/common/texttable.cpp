@@ -286,6 +286,7 @@ const Texts& DesignTexts()
             {432, u"Dauer der Messwerte"_s},
             {433, u"Messwerte ohne Überlauf"_s},
             {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
+            {460, u"Seite %1 von %2"_s},
             // The question before a recording is left (common/leaverecording).
             {193, u"Speichern"_s},
             {194, u"Verwerfen"_s},

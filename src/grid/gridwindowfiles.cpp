@@ -93,6 +93,10 @@ bool GridWindow::saveReport()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += u".pdf"_s;
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
                                           ActiveLanguage, ChosenAssessment(), m_host.now());
     if (const auto error = WriteReportPdf(path, doc)) {
@@ -108,6 +112,10 @@ bool GridWindow::exportCsv()
     const QString path = m_host.askSaveFileName(this, Text(FindingText::CsvTitle), fileFolder(), u"CSV (*.csv)"_s);
     if (path.isEmpty())
         return false;
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const Assessment* a = ChosenAssessment();
     const QByteArray csv =
         GridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());

@@ -640,7 +640,7 @@ void RecordingWindow::Timer2_Timer()
 
 void RecordingWindow::Timer3_Timer()
 {
-    lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
+    lblZeit->setText(DurationShownText(m_host.settingsBar()->cmbMessT->currentText(), ActiveLanguage));
     const int linesBefore = m_run->protocol().linesWritten();
     const SamplingTick tick = m_run->sample(m_host.monotonicMs(), m_chart, m_host.now());
     if (m_run->protocol().linesWritten() > linesBefore)
