@@ -2,6 +2,7 @@
 
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 
 #include <QComboBox>
 #include <QWidget>

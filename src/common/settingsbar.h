@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/texttable.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +27,8 @@ inline const QStringList DurationEntries{
     QStringLiteral("  1 std"), QStringLiteral("  2 std"), QStringLiteral("  3 std"), QStringLiteral("  6 std"),
     QStringLiteral("  9 std"), QStringLiteral("12 std")};
 inline const QString DemoPortEntry = QStringLiteral("Demo");
+
+enum class Language; // common/texttable.h
 
 // A duration entry ("12 std", "30 min") as a window or report in `language` shows it: the hours
 // with the language's unit ("12 h" in English). A file keeps the entry as it is.

@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(g.Y(c, 0), 400 + g.H);
         QCOMPARE(g.Y(c, 150), 400.0);
         const std::vector<ChartText> titles = TitleTexts(c, g);
-        QCOMPARE(titles[0].text, u"Zeit [s] =>"_s);
+        QCOMPARE(titles[0].text, u"Zeit [min] =>"_s);
         QCOMPARE(titles[0].y, 400 + g.H + 280);
         QCOMPARE(titles[1].text, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s);
         QCOMPARE(titles[1].x, g.width / 2 - 1700);

@@ -142,7 +142,7 @@ int ReportCommand(const FileCommandOptions& o)
             for (const Assessment& a : catalogue.assessments)
                 names << u"\"%1\""_s.arg(a.name(language));
             std::fprintf(stderr, "kavelo-probe: no assessment \"%s\"; there are %s\n", qPrintable(o.assessment),
-                         qPrintable(names.join(u", "_s)));
+                         qPrintable(names.isEmpty() ? u"none"_s : names.join(u", "_s)));
             return 2;
         }
     }
