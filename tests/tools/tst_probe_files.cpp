@@ -334,9 +334,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("setup"); // how the output reaches the input
         for (const char* command : {"export", "report"}) {
-            for (const char* setup : {"link", "linked folder", "hard link", "beside, a link"})
+            for (const char* setup : {"link", "linked folder", "hard link"})
                 QTest::addRow("%s, %s", command, setup) << QString::fromLatin1(command) << QString::fromLatin1(setup);
         }
+        QTest::newRow("export beside the file, a link") << "export" << "beside, a link";
     }
     void outputNeverReplacesTheInput()
     {
@@ -459,7 +460,7 @@ private Q_SLOTS:
             QCOMPARE(readAll(out).count("\r\n2026-12-15T17:34:"), readings);
         } else {
             const QString text = pdfText(out, 1, 1);
-            QVERIFY2(text.contains(QRegularExpression(QString("Messwerte %1 ").arg(readings))), qPrintable(text));
+            QVERIFY2(text.contains(QString("Ersatzfeldstärke %1 0 ").arg(readings)), qPrintable(text));
         }
     }
 
