@@ -184,13 +184,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("German hours") << int(Language::German) << "12 std" << "12 std";
-        QTest::newRow("English hours") << int(Language::English) << "12 std" << "12 h";
-        QTest::newRow("English padded") << int(Language::English) << "  1 std" << "  1 h";
-        QTest::newRow("English minutes") << int(Language::English) << "  2 min" << "  2 min";
-        QTest::newRow("French") << int(Language::French) << "  9 std" << "  9 h";
-        QTest::newRow("Italian") << int(Language::Italian) << "12 std" << "12 h";
-        QTest::newRow("Spanish") << int(Language::Spanish) << "  6 std" << "  6 h";
+        QTest::newRow("German hours") << int(Language::German) << "12 std"
+                                      << "12 std";
+        QTest::newRow("English hours") << int(Language::English) << "12 std"
+                                       << "12 h";
+        QTest::newRow("English padded") << int(Language::English) << "  1 std"
+                                        << "  1 h";
+        QTest::newRow("English minutes") << int(Language::English) << "  2 min"
+                                         << "  2 min";
+        QTest::newRow("French") << int(Language::French) << "  9 std"
+                                << "  9 h";
+        QTest::newRow("Italian") << int(Language::Italian) << "12 std"
+                                 << "12 h";
+        QTest::newRow("Spanish") << int(Language::Spanish) << "  6 std"
+                                 << "  6 h";
     }
     void durationInEveryLanguage()
     {

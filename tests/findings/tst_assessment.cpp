@@ -114,16 +114,17 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << head + "band = - | #000000 | gr\xfcn\n" << 2 << "UTF-8";
         // A Latin-1 byte that ends a line or the file begins a sequence that never finishes.
         QTest::newRow("not UTF-8 at a line end") << head + "band = - | #000000 | Bureau priv\xe9\n" << 2 << "UTF-8";
-        QTest::newRow("not UTF-8 at a CR LF") << QByteArray("assessment = priv\xe9\r\nband = - | #000000 | x\r\n") << 1
-                                              << "UTF-8";
+        QTest::newRow("not UTF-8 at a CR LF")
+            << QByteArray("assessment = priv\xe9\r\nband = - | #000000 | x\r\n") << 1 << "UTF-8";
         QTest::newRow("not UTF-8 at the end") << head + "band = - | #000000 | priv\xe9" << 2 << "UTF-8";
         QTest::newRow("cut sequence at a line end") << head + "band = - | #000000 | gr\xc3\nx\n" << 2 << "UTF-8";
         // A name names one assessment in every language.
         QTest::newRow("same name in another language")
-            << QByteArray("assessment = A | B | C | D | E\nband = - | #000000 | x\n\nassessment = F | G | C | H | I\n") << 4
-            << "\"C\" gibt es schon (Zeile 1)";
+            << QByteArray("assessment = A | B | C | D | E\nband = - | #000000 | x\n\nassessment = F | G | C | H | I\n")
+            << 4 << "\"C\" gibt es schon (Zeile 1)";
         QTest::newRow("one name as another's English")
-            << head + "band = - | #000000 | x\nassessment = B | a | c | d | e\n" << 3 << "\"a\" gibt es schon (Zeile 1)";
+            << head + "band = - | #000000 | x\nassessment = B | a | c | d | e\n"
+            << 3 << "\"a\" gibt es schon (Zeile 1)";
     }
     void malformedFileIsRefusedWithItsLine()
     {

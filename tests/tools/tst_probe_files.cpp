@@ -243,10 +243,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("texts"); // place, range, maximum, ...
-        QTest::newRow("recording") << "stats_recording.dat" << QStringList{}
-                                   << QStringList{"Schlafzimmer \"Nord\"; Bett", "100 V/m", "50.00",
-                                                  "Bericht: Aufzeichnung", "Elektrische Feldstärke in [V/m]",
-                                                  "Zeit [min] =>"};
+        QTest::newRow("recording")
+            << "stats_recording.dat" << QStringList{}
+            << QStringList{"Schlafzimmer \"Nord\"; Bett",     "100 V/m",      "50.00", "Bericht: Aufzeichnung",
+                           "Elektrische Feldstärke in [V/m]", "Zeit [min] =>"};
         QTest::newRow("recording, English, assessed")
             << "stats_recording.dat" << QStringList{"--language", "EN", "--assessment", "Schlafplatz (Vorsorge)"}
             << QStringList{"Schlafzimmer",
@@ -337,7 +337,8 @@ private Q_SLOTS:
             for (const char* setup : {"link", "linked folder", "hard link"})
                 QTest::addRow("%s, %s", command, setup) << QString::fromLatin1(command) << QString::fromLatin1(setup);
         }
-        QTest::newRow("export beside the file, a link") << "export" << "beside, a link";
+        QTest::newRow("export beside the file, a link") << "export"
+                                                        << "beside, a link";
     }
     void outputNeverReplacesTheInput()
     {
@@ -357,7 +358,9 @@ private Q_SLOTS:
             QVERIFY(QFile::link(dir.path(), dir.filePath("d/same")));
             args << "--out" << dir.filePath("d/same/in.dat");
         } else if (setup == "hard link") {
-            QVERIFY(::link(QFile::encodeName(input).constData(), QFile::encodeName(dir.filePath("hard" + suffix)).constData()) == 0);
+            QVERIFY(::link(QFile::encodeName(input).constData(),
+                           QFile::encodeName(dir.filePath("hard" + suffix)).constData())
+                    == 0);
             args << "--out" << dir.filePath("hard" + suffix);
         } else {
             QVERIFY(QFile::link(input, dir.filePath("in" + suffix)));
@@ -384,7 +387,8 @@ private Q_SLOTS:
         QVERIFY(writeAll(out, "keep me"));
         const Run refused = runTool({command, fixture("stats_recording.dat"), "--out", out});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.err.contains("exists already") && refused.err.contains("--overwrite"), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains("exists already") && refused.err.contains("--overwrite"),
+                 qPrintable(refused.err));
         QCOMPARE(readAll(out), QByteArray("keep me"));
         const Run replaced = runTool({command, fixture("stats_recording.dat"), "--out", out, "--overwrite"});
         QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
@@ -402,8 +406,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unknown option last") << QStringList{"export", fixture("stats_recording.dat"), "--bogus"}
-                                             << "unknown option --bogus";
+        QTest::newRow("unknown option last")
+            << QStringList{"export", fixture("stats_recording.dat"), "--bogus"} << "unknown option --bogus";
         QTest::newRow("unknown option with a value")
             << QStringList{"stats", fixture("stats_recording.dat"), "--bogus", "1"} << "unknown option --bogus";
         QTest::newRow("known option without a value")
@@ -477,21 +481,22 @@ private Q_SLOTS:
         for (int i = 0; words.size() < 2000; ++i)
             words += "Wort" + QByteArray::number(i) + ' ';
         const QByteArray unbroken = QByteArray(1990, 'x') + "ENDE012345";
-        const QStringList recording{"Elektrische Feldstärke in [V/m]", "Statistik", "Ersatzfeldstärke", "50.00",
+        const QStringList recording{"Elektrische Feldstärke in [V/m]",   "Statistik",       "Ersatzfeldstärke", "50.00",
                                     "Bewertung: Schlafplatz (Vorsorge)", "stark auffällig", "Seite 1 von 2"};
         QTest::newRow("recording, words") << "stats_recording.dat" << words << "DE" << recording << "Seite 2 von 2";
-        QTest::newRow("recording, no blank") << "stats_recording.dat" << unbroken << "DE" << recording
-                                             << "Seite 2 von 2";
+        QTest::newRow("recording, no blank")
+            << "stats_recording.dat" << unbroken << "DE" << recording << "Seite 2 von 2";
         QTest::newRow("recording, English")
             << "stats_recording.dat" << unbroken << "EN"
-            << QStringList{"Electric field strength in [V/m]", "Statistics", "50.00", "Sleeping place (precaution)",
-                           "strongly conspicuous", "Page 1 of 2"}
+            << QStringList{"Electric field strength in [V/m]", "Statistics",           "50.00",
+                           "Sleeping place (precaution)",      "strongly conspicuous", "Page 1 of 2"}
             << "Page 2 of 2";
-        QTest::newRow("grid, words") << "report_grid.dat" << words << "DE"
-                                     << QStringList{"Messwerte (V/m)", "V/m", "Statistik", "Ersatzfeldstärke", "57.90",
-                                                    "Bewertung: Schlafplatz (Vorsorge)", "extrem auffällig",
-                                                    "Seite 1 von 2"}
-                                     << "Seite 2 von 2";
+        QTest::newRow("grid, words")
+            << "report_grid.dat" << words << "DE"
+            << QStringList{"Messwerte (V/m)",  "V/m",          "Statistik",
+                           "Ersatzfeldstärke", "57.90",        "Bewertung: Schlafplatz (Vorsorge)",
+                           "extrem auffällig", "Seite 1 von 2"}
+            << "Seite 2 von 2";
     }
     void longNoteGoesOnAPageOfItsOwn()
     {
@@ -505,8 +510,8 @@ private Q_SLOTS:
         const QString input = dir.filePath("long.dat");
         QVERIFY(writeAll(input, withComment(file.toLatin1().constData(), comment)));
         const QString out = dir.filePath("long.pdf");
-        const Run r = runTool({"report", input, "--out", out, "--language", language, "--assessment",
-                               "Schlafplatz (Vorsorge)"});
+        const Run r =
+            runTool({"report", input, "--out", out, "--language", language, "--assessment", "Schlafplatz (Vorsorge)"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(pdfPages(out), 2);
         const QString first = pdfText(out, 1, 1);
@@ -528,11 +533,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("duration");
-        QTest::newRow("DE") << "DE" << "12 std";
-        QTest::newRow("EN") << "EN" << "12 h";
-        QTest::newRow("FR") << "FR" << "12 h";
-        QTest::newRow("IT") << "IT" << "12 h";
-        QTest::newRow("SP") << "SP" << "12 h";
+        QTest::newRow("DE") << "DE"
+                            << "12 std";
+        QTest::newRow("EN") << "EN"
+                            << "12 h";
+        QTest::newRow("FR") << "FR"
+                            << "12 h";
+        QTest::newRow("IT") << "IT"
+                            << "12 h";
+        QTest::newRow("SP") << "SP"
+                            << "12 h";
     }
     void durationInTheReportsLanguage()
     {

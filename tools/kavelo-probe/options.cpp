@@ -78,9 +78,9 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             o.decimalComma = true;
             continue;
         }
-        static const QStringList valueOptions{"--dir",   "--port",  "--range",    "--filter",   "--cycles",
-                                              "--interval", "--minutes", "--out",    "--place",    "--operator",
-                                              "--comment", "--language", "--assessment"};
+        static const QStringList valueOptions{"--dir",      "--port",     "--range",     "--filter", "--cycles",
+                                              "--interval", "--minutes",  "--out",       "--place",  "--operator",
+                                              "--comment",  "--language", "--assessment"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
