@@ -334,13 +334,10 @@ void CommandDispatch::mnuTest_Click()
     MeasurementMode = 6;
     m_frame.closeChild(m_diagnosis);
     closeMeasuringWindow();
-    // The first port; its change handler runs as for a user's choice, also when it was
-    // selected already. With "Demo" alone there is no port, and the panel says so.
-    QComboBox* ports = m_bar->cmbMessTyp;
-    if (ports->count() > 1 && ports->currentIndex() != 1)
-        ports->setCurrentIndex(1);
-    else
-        cmbMessTyp_Click();
+    // The panel talks to a port of its own choosing and leaves the settings bar's as the user
+    // chose it (also "Demo"), so the measurement after it runs where it ran before. The change
+    // handler runs as for a user's choice.
+    cmbMessTyp_Click();
     auto* panel = new DiagnosisPanel(m_frame);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     m_diagnosis = panel;

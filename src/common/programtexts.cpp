@@ -42,7 +42,7 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {RecordingCutText,
          u"Die Datei \"%1\" endet mitten in Zeile %2. Gezeigt werden die %3 ganzen Messwertzeilen davor."_s},
         {ChartTitleText, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s},
-        {ChartTimeAxisText, u"Zeit [s] =>"_s},
+        {ChartTimeAxisText, u"Zeit [min] =>"_s},
         {ProtocolNotRegularText,
          u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und wird nicht beschrieben."_s},
         {FileExistsText, u"Die Datei %1 gibt es schon; sie bleibt, wie sie ist."_s},
@@ -137,7 +137,7 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {LastBandBoundedText, u"die letzte Stufe von \"%1\" braucht \"-\" als obere Grenze"_s},
         {NotUtf8Text, u"die Zeile ist kein UTF-8-Text"_s},
         {KeywordExpectedText, u"erwartet wird \"assessment = …\", \"limit = …\" oder \"band = …\""_s},
-        {AssessmentExistsText, u"eine Bewertung \"%1\" gibt es schon"_s},
+        {AssessmentExistsText, u"eine Bewertung \"%1\" gibt es schon (Zeile %2)"_s},
         {LimitBeforeAssessmentText, u"\"limit\" steht vor der ersten Bewertung (assessment = …)"_s},
         {LimitTwiceText, u"die Bewertung hat schon einen Grenzwert"_s},
         {NotALimitText, u"\"%1\" ist kein Grenzwert in V/m (eine Zahl größer als 0)"_s},
@@ -156,6 +156,8 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {TimeLeftText, u"noch %1"_s},
         {MapChoiceText, u"Karte"_s},
         {MapChoiceTipText, u"Die Karte zeigt die Zeile „%1“"_s},
+        {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
+        {HoursUnitText, u"std"_s},
     };
     return texts;
 }

@@ -41,7 +41,7 @@ inline constexpr int RecordingNotSavedText = 226; // "Die Aufzeichnung wurde nic
 inline constexpr int ProtocolIncompleteText = 227; // "Die Messwerte werden nicht mehr vollständig p…"
 inline constexpr int RecordingCutText = 228; // "Die Datei "%1" endet mitten in Zeile %2. Geze…"
 inline constexpr int ChartTitleText = 229; // "Elektrische Feldstärke in [V/m] über der Zeit…"
-inline constexpr int ChartTimeAxisText = 230; // "Zeit [s] =>"
+inline constexpr int ChartTimeAxisText = 230; // "Zeit [min] =>"
 inline constexpr int ProtocolNotRegularText = 231; // "Die Protokolldatei %1 ist keine gewöhnliche D…"
 inline constexpr int FileExistsText = 232; // "Die Datei %1 gibt es schon; sie bleibt, wie s…"
 inline constexpr int ProtocolCannotCreateText = 233; // "Die Protokolldatei %1 kann nicht angelegt wer…"
@@ -128,7 +128,7 @@ inline constexpr int NoBandText = 439; // "die Bewertung "%1" hat keine Stufe (b
 inline constexpr int LastBandBoundedText = 440; // "die letzte Stufe von "%1" braucht "-" als obere Grenze"
 inline constexpr int NotUtf8Text = 441; // "die Zeile ist kein UTF-8-Text"
 inline constexpr int KeywordExpectedText = 442; // "erwartet wird "assessment = …", "limit = …" oder "ba…"
-inline constexpr int AssessmentExistsText = 443; // "eine Bewertung "%1" gibt es schon"
+inline constexpr int AssessmentExistsText = 443; // "eine Bewertung "%1" gibt es schon (Zeile %2)"
 inline constexpr int LimitBeforeAssessmentText = 444; // ""limit" steht vor der ersten Bewertung (assessment = …)"
 inline constexpr int LimitTwiceText = 445; // "die Bewertung hat schon einen Grenzwert"
 inline constexpr int NotALimitText = 446; // ""%1" ist kein Grenzwert in V/m (eine Zahl größer als 0)"
@@ -147,6 +147,8 @@ inline constexpr int SavedText = 562; // "Gespeichert: %1"
 inline constexpr int TimeLeftText = 563; // "noch %1"
 inline constexpr int MapChoiceText = 620; // "Karte"
 inline constexpr int MapChoiceTipText = 621; // "Die Karte zeigt die Zeile „%1“"
+inline constexpr int NoAssessmentInFileText = 462; // "die Datei enthält keine Bewertung (assessment = …)"
+inline constexpr int HoursUnitText = 463; // "std": the unit of the duration entries in hours
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 

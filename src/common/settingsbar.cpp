@@ -1,6 +1,8 @@
 #include "common/settingsbar.h"
 
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -110,6 +112,16 @@ void SettingsBar::UnlockSettingsBar()
         for (QComboBox* box : recordingBoxes())
             box->setEnabled(true);
     }
+}
+
+QString DurationShownText(const QString& entry, Language language)
+{
+    const QString& text = entry;
+    const QString hours = QStringLiteral(" std");
+    if (!text.endsWith(hours))
+        return text;
+    const QString& unit = LanguageTable(language)[std::size_t(HoursUnitText)];
+    return text.chopped(hours.size()) + QLatin1Char(' ') + (unit.isEmpty() ? hours.trimmed() : unit);
 }
 
 } // namespace kavelo

@@ -28,6 +28,12 @@ inline const QStringList DurationEntries{
     QStringLiteral("  9 std"), QStringLiteral("12 std")};
 inline const QString DemoPortEntry = QStringLiteral("Demo");
 
+enum class Language; // common/texttable.h
+
+// A duration entry ("12 std", "30 min") as a window or report in `language` shows it: the hours
+// with the language's unit ("12 h" in English). A file keeps the entry as it is.
+QString DurationShownText(const QString& entry, Language language);
+
 // What a measurement reads from the settings bar at the moment it runs.
 struct MeasureSelection {
     int rangeIndex = 0;

@@ -288,6 +288,7 @@ const Texts& DesignTexts()
             {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
             {500, u"Ohne Farbkarte, denn der Messbereich \"%1\" ist keiner der Messbereiche 1000 V/m, 100 V/m und "
                   u"10 V/m."_s},
+            {460, u"Seite %1 von %2"_s},
             // The question before a recording is left (common/leavemeasurement).
             {193, u"Speichern"_s},
             {194, u"Verwerfen"_s},

@@ -104,13 +104,24 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
         return std::nullopt;
     };
 
-    const QList<QByteArray> lines = SplitTextLines(bytes);
+    // Decoded as a whole: a sequence left unfinished at the end of a line is as wrong as one in
+    // its middle. The first line that does not decode alone is the one named.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString whole = utf8(bytes);
+    const QList<QByteArray> rawLines = SplitTextLines(bytes);
+    if (utf8.hasError()) {
+        for (qsizetype i = 0; i < rawLines.size(); ++i) {
+            QStringDecoder line(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = line(rawLines.at(i));
+            if (line.hasError())
+                return wrong(int(i) + 1, TextOrDesign(NotUtf8Text));
+        }
+        return wrong(int(rawLines.size()), TextOrDesign(NotUtf8Text));
+    }
+    const QStringList lines = SplitTextLines(whole);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i) + 1;
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8(lines.at(i));
-        if (utf8.hasError())
-            return wrong(number, TextOrDesign(NotUtf8Text));
+        QString text = lines.at(i);
         if (number == 1 && text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         text = text.trimmed();
@@ -130,8 +141,10 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             Assessment a;
             a.names = std::get<LanguageNames>(names);
             a.line = number;
-            if (catalogue.find(a.key()))
-                return wrong(number, TextOrDesign(AssessmentExistsText).arg(a.key()));
+            // A name names one assessment, in whichever language it is asked for.
+            for (const QString& name : a.names)
+                if (const Assessment* before = catalogue.find(name))
+                    return wrong(number, TextOrDesign(AssessmentExistsText).arg(name).arg(before->line));
             catalogue.assessments.push_back(a);
             current = &catalogue.assessments.back();
         } else if (key == u"limit"_s) {
@@ -176,6 +189,10 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
     }
     if (const auto error = finish())
         return *error;
+    // A file of comments alone would leave no assessment to choose.
+    if (catalogue.assessments.empty())
+        return u"%1\n%2."_s.arg(TextOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
+                                TextOrDesign(NoAssessmentInFileText));
     return catalogue;
 }
 

@@ -41,5 +41,6 @@ inline constexpr int TimeOfReadings = 432;
 inline constexpr int ReadingsWithoutOverflow = 433;
 inline constexpr int MapMissingPoints = 434; // the report of a grid with points missing
 inline constexpr int MapUnknownRange = 500; // the report of a grid whose range is none of the three
+inline constexpr int PageOf = 460; // "Seite %1 von %2" in the footer of a report of several pages
 
 } // namespace kavelo::FindingText

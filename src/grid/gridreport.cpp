@@ -168,6 +168,7 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
                                                TextIn(language, FindingText::Points), language))
             doc.blocks.push_back(std::move(b));
     doc.footer = ReportFooter(language, fileName, made);
+    doc.pageOf = TextIn(language, FindingText::PageOf);
     return doc;
 }
 

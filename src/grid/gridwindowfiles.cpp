@@ -94,6 +94,10 @@ bool GridWindow::saveReport()
                           u"pdf"_s);
     if (path.isEmpty())
         return false;
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
                                           ActiveLanguage, ChosenAssessment(), m_host.now());
     if (const auto error = WriteReportPdf(path, doc)) {
@@ -113,6 +117,10 @@ bool GridWindow::exportCsv()
                           u"csv"_s);
     if (path.isEmpty())
         return false;
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const Assessment* a = ChosenAssessment();
     const QByteArray csv =
         GridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -37,12 +38,55 @@ QFont ReportFont(double points, bool bold = false)
     return f;
 }
 
+// The lines `text` takes in `width` with `font` on `device`: broken between words, and inside a
+// word that is wider than the line, so no text is ever cut off at the side.
+QStringList WrappedLines(const QString& text, const QFont& font, QPaintDevice* device, double width)
+{
+    QString flat = text;
+    flat.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    QTextLayout layout(flat, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << flat.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+// A text cut to fit one line of `width`, ending in "…".
+QString WithEllipsis(QString line, const QFontMetricsF& metrics, double width)
+{
+    const QString ellipsis(QChar(0x2026));
+    line = line.trimmed();
+    while (!line.isEmpty() && metrics.horizontalAdvance(line + ellipsis) > width)
+        line.chop(1);
+    return line.trimmed() + ellipsis;
+}
+
+// A value of a pairs block too long for its box: on the first page it is cut with "…", and it
+// follows whole on a page after it, under its label.
+struct ContinuedText {
+    QString label;
+    QString text;
+};
+
+// Lays the blocks out from the top of `area` down. With `drawing` false it only measures, so the
+// report can find how much room the note may take before anything is drawn.
 class Layout {
 public:
-    Layout(QPainter& painter, const QRectF& page)
+    Layout(QPainter& painter, const QRectF& page, bool drawing, int maxValueLines)
         : p(painter)
         , area(page)
         , y(page.top())
+        , draw(drawing)
+        , maxLines(maxValueLines)
     {
     }
 
@@ -50,12 +94,13 @@ public:
     {
         p.setFont(ReportFont(15, true));
         const QRectF r(area.left(), y, area.width(), QFontMetricsF(p.font()).height() * 1.2);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
-        y = r.bottom();
-        p.setPen(QPen(QColor(0, 0, 128), 1.5));
-        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
-        p.setPen(Qt::black);
-        y += Mm(3);
+        if (draw) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+            p.setPen(QPen(QColor(0, 0, 128), 1.5));
+            p.drawLine(QPointF(area.left(), r.bottom()), QPointF(area.right(), r.bottom()));
+            p.setPen(Qt::black);
+        }
+        y = r.bottom() + Mm(3);
     }
 
     void heading(const QString& text)
@@ -63,7 +108,8 @@ public:
         y += Mm(1.5);
         p.setFont(ReportFont(10.5, true));
         const double h = QFontMetricsF(p.font()).height();
-        p.drawText(QRectF(area.left(), y, area.width(), h), Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (draw)
+            p.drawText(QRectF(area.left(), y, area.width(), h), Qt::AlignLeft | Qt::AlignVCenter, text);
         y += h + Mm(1);
     }
 
@@ -71,11 +117,13 @@ public:
     {
         p.setFont(ReportFont(9));
         const QRectF bounds = p.boundingRect(QRectF(area.left(), y, area.width(), area.height()), Qt::TextWordWrap, t);
-        p.drawText(QRectF(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap, t);
+        if (draw)
+            p.drawText(QRectF(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap, t);
         y += bounds.height() + Mm(1);
     }
 
-    // Two pairs a row (label, value, label, value); a single pair takes the whole row.
+    // Two pairs a row (label, value, label, value); a single pair takes the whole row. A value
+    // longer than maxLines lines is cut with "…" and kept whole in `continued`.
     void pairs(const QList<std::pair<QString, QString>>& items)
     {
         const int perRow = items.size() == 1 ? 1 : 2;
@@ -85,24 +133,37 @@ public:
         for (const auto& item : items)
             labelWidth = std::max(labelWidth, QFontMetricsF(p.font()).horizontalAdvance(item.first) + Mm(3));
         labelWidth = std::min(labelWidth, columnWidth * 0.5);
-        p.setFont(ReportFont(9));
-        const double lineHeight = QFontMetricsF(p.font()).height();
+        const QFont valueFont = ReportFont(9);
+        const QFontMetricsF metrics(valueFont, p.device());
+        const double lineHeight = metrics.height();
+        const double valueWidth = columnWidth - labelWidth - Mm(2);
         for (qsizetype i = 0; i < items.size(); i += perRow) {
             const qsizetype end = std::min(i + perRow, items.size());
-            double rowHeight = lineHeight;
+            std::vector<QStringList> values;
             for (qsizetype j = i; j < end; ++j) {
-                const QRectF valueRect(area.left() + columnWidth * double(j - i) + labelWidth, y,
-                                       columnWidth - labelWidth - Mm(2), area.height());
-                rowHeight =
-                    std::max(rowHeight, p.boundingRect(valueRect, Qt::TextWordWrap, items.at(j).second).height());
+                QStringList lines = WrappedLines(items.at(j).second, valueFont, p.device(), valueWidth);
+                if (maxLines > 0 && lines.size() > maxLines) {
+                    lines.resize(maxLines);
+                    lines.last() = WithEllipsis(lines.last(), metrics, valueWidth);
+                    continued.push_back({items.at(j).first, items.at(j).second});
+                }
+                values.push_back(lines);
             }
-            for (qsizetype j = i; j < end; ++j) {
-                const double left = area.left() + columnWidth * double(j - i);
-                p.setFont(ReportFont(9, true));
-                p.drawText(QRectF(left, y, labelWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, items.at(j).first);
-                p.setFont(ReportFont(9));
-                p.drawText(QRectF(left + labelWidth, y, columnWidth - labelWidth - Mm(2), rowHeight), Qt::TextWordWrap,
-                           items.at(j).second);
+            qsizetype rowLines = 1;
+            for (const QStringList& lines : values)
+                rowLines = std::max(rowLines, lines.size());
+            const double rowHeight = lineHeight * double(rowLines);
+            if (draw) {
+                for (qsizetype j = i; j < end; ++j) {
+                    const double left = area.left() + columnWidth * double(j - i);
+                    p.setFont(ReportFont(9, true));
+                    p.drawText(QRectF(left, y, labelWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, items.at(j).first);
+                    p.setFont(valueFont);
+                    const QStringList& lines = values[std::size_t(j - i)];
+                    for (qsizetype k = 0; k < lines.size(); ++k)
+                        p.drawText(QRectF(left + labelWidth, y + lineHeight * double(k), valueWidth, lineHeight),
+                                   Qt::AlignLeft | Qt::AlignTop, lines.at(k));
+                }
             }
             y += rowHeight + Mm(0.6);
         }
@@ -116,6 +177,11 @@ public:
         const qsizetype columns = t.header.size();
         if (columns == 0)
             return;
+        const double rowHeight = m.height() + Mm(1.2);
+        if (!draw) {
+            y += rowHeight * double(t.rows.size() + 1) + Mm(2);
+            return;
+        }
         std::vector<double> widths(std::size_t(columns), 0.0);
         const auto measure = [&](const QStringList& row, bool bold) {
             p.setFont(ReportFont(8.5, bold));
@@ -133,7 +199,6 @@ public:
         if (total > area.width())
             for (double& w : widths)
                 w *= area.width() / total;
-        const double rowHeight = m.height() + Mm(1.2);
         const auto drawRow = [&](const QStringList& row, bool bold, const QColor& firstColour) {
             double x = area.left();
             p.setFont(ReportFont(8.5, bold));
@@ -163,16 +228,65 @@ public:
     void picture(const ReportBlock& b, double dotsPerUnit)
     {
         const QRectF r(area.left(), y, area.width(), Mm(b.heightMm));
-        p.save();
-        p.setClipRect(r);
-        b.draw(p, r, dotsPerUnit);
-        p.restore();
+        if (draw) {
+            p.save();
+            p.setClipRect(r);
+            b.draw(p, r, dotsPerUnit);
+            p.restore();
+        }
         y = r.bottom() + Mm(2);
+    }
+
+    void blocks(const ReportDocument& document, double dotsPerUnit)
+    {
+        title(document.title);
+        for (const ReportBlock& b : document.blocks) {
+            switch (b.kind) {
+            case ReportBlock::Kind::Heading: heading(b.text); break;
+            case ReportBlock::Kind::Text: text(b.text); break;
+            case ReportBlock::Kind::Pairs: pairs(b.pairs); break;
+            case ReportBlock::Kind::Table: table(b.table); break;
+            case ReportBlock::Kind::Picture: picture(b, dotsPerUnit); break;
+            }
+        }
+    }
+
+    // The whole texts of the values cut on the first page, line by line over as many pages as
+    // they take; `newPage` is called before each page. Returns the number of pages.
+    int continuation(const std::function<void()>& newPage)
+    {
+        int pages = 0;
+        const QFont font = ReportFont(9);
+        const double lineHeight = QFontMetricsF(font, p.device()).height();
+        const auto startPage = [&] {
+            newPage();
+            ++pages;
+            y = area.top();
+        };
+        for (const ContinuedText& c : continued) {
+            if (pages == 0 || y + lineHeight * 3 > area.bottom())
+                startPage();
+            heading(c.label);
+            p.setFont(font);
+            for (const QString& line : WrappedLines(c.text, font, p.device(), area.width())) {
+                if (y + lineHeight > area.bottom())
+                    startPage();
+                p.setFont(font);
+                if (draw)
+                    p.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, line);
+                y += lineHeight;
+            }
+            y += Mm(2);
+        }
+        return pages;
     }
 
     QPainter& p;
     QRectF area;
     double y;
+    bool draw;
+    int maxLines;
+    std::vector<ContinuedText> continued;
 };
 
 } // namespace
@@ -194,24 +308,47 @@ QByteArray ReportPdfBytes(const ReportDocument& document)
         // The footer's place is kept free at the bottom.
         painter.setFont(ReportFont(7.5));
         const double footerHeight = QFontMetricsF(painter.font()).height() * 2.4;
-        Layout layout(painter, page.adjusted(0, 0, 0, -footerHeight));
-        layout.title(document.title);
+        const QRectF body = page.adjusted(0, 0, 0, -footerHeight);
         const double dotsPerUnit = double(ReportPrintDpi) / UnitsPerInch;
-        for (const ReportBlock& b : document.blocks) {
-            switch (b.kind) {
-            case ReportBlock::Kind::Heading: layout.heading(b.text); break;
-            case ReportBlock::Kind::Text: layout.text(b.text); break;
-            case ReportBlock::Kind::Pairs: layout.pairs(b.pairs); break;
-            case ReportBlock::Kind::Table: layout.table(b.table); break;
-            case ReportBlock::Kind::Picture: layout.picture(b, dotsPerUnit); break;
-            }
+
+        // The first page holds every block: the values of the pairs (the note) take as many lines
+        // as leave room for the rest, and those cut there follow whole on the pages after it.
+        int maxValueLines = 0;
+        for (const int lines : {0, 12, 8, 6, 5, 4, 3, 2, 1}) {
+            Layout trial(painter, body, false, lines);
+            trial.blocks(document, dotsPerUnit);
+            maxValueLines = lines;
+            if (trial.y <= body.bottom())
+                break;
         }
-        const QRectF footer(page.left(), page.bottom() - footerHeight, page.width(), footerHeight);
-        painter.setPen(QPen(QColor(128, 128, 128), 0.5));
-        painter.drawLine(footer.topLeft(), footer.topRight());
-        painter.setPen(Qt::black);
-        painter.setFont(ReportFont(7.5));
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, document.footer);
+        Layout counting(painter, body, false, maxValueLines);
+        counting.blocks(document, dotsPerUnit);
+        const int pages = 1 + counting.continuation([] {});
+
+        int pageNumber = 0;
+        const auto footer = [&] {
+            ++pageNumber;
+            const QRectF box(page.left(), page.bottom() - footerHeight, page.width(), footerHeight);
+            painter.setPen(QPen(QColor(128, 128, 128), 0.5));
+            painter.drawLine(box.topLeft(), box.topRight());
+            painter.setPen(Qt::black);
+            painter.setFont(ReportFont(7.5));
+            QRectF textBox = box;
+            if (pages > 1) {
+                const QString pattern = document.pageOf.isEmpty() ? u"%1 / %2"_s : document.pageOf;
+                const QString number = pattern.arg(pageNumber).arg(pages);
+                painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, number);
+                textBox.setRight(box.right() - QFontMetricsF(painter.font()).horizontalAdvance(number) - Mm(4));
+            }
+            painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, document.footer);
+        };
+        Layout layout(painter, body, true, maxValueLines);
+        layout.blocks(document, dotsPerUnit);
+        footer();
+        layout.continuation([&] {
+            writer.newPage();
+            footer();
+        });
     }
     buffer.close();
     return bytes;

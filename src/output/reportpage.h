@@ -14,8 +14,10 @@
 
 namespace kavelo {
 
-// A one-page report, A4 portrait, as a PDF: a title, then blocks from top to bottom, and a
-// footer at the bottom of the page. Texts are written as text (selectable and searchable);
+// A report, A4 portrait, as a PDF: a title, then blocks from top to bottom on the first page,
+// and a footer at the bottom of every page. The first page always holds every block: a value of
+// a pairs block (a note) too long for the room left is cut there with "…" and printed whole on a
+// page after it; the footer then numbers the pages. Texts are written as text (selectable and searchable);
 // pictures are drawn by their block straight into the page, so lines and text in them stay
 // sharp at any zoom and pixel pictures are made at the page's print resolution.
 struct ReportTable {
@@ -43,13 +45,14 @@ struct ReportDocument {
     QString title;
     std::vector<ReportBlock> blocks;
     QString footer;
+    QString pageOf; // "Seite %1 von %2" in the report's language, for a report of several pages
     QString creator; // the PDF's creator field
 };
 
 // The print resolution that pixel pictures are made for, in dots per inch.
 inline constexpr int ReportPrintDpi = 300;
 
-// Lays the document out on one A4 page and returns the PDF.
+// Lays the document out on A4 pages and returns the PDF.
 QByteArray ReportPdfBytes(const ReportDocument& document);
 
 // Writes the PDF to `path`, as a whole or not at all (an older file stays when it fails); the

@@ -36,6 +36,8 @@ const std::vector<std::pair<int, QString>>& GroundDesignTexts()
         {CannotCreateReasonText, u"Die Datei %1 kann nicht angelegt werden (%2)."_s},
         {CannotWriteReasonText, u"In die Datei %1 kann nicht geschrieben werden (%2)."_s},
         {CannotFinishReasonText, u"Die Datei %1 kann nicht fertig geschrieben werden (%2)."_s},
+        {SameFileText, u"Die Datei %1 ist die Datei %2, aus der die Messung stammt (auch über eine Verknüpfung), und "
+                       u"wird nicht überschrieben."_s},
     };
     return texts;
 }

@@ -39,5 +39,6 @@ inline constexpr int PictureNotMadeText = 321; // "Das Bild für %1 kann nicht e
 inline constexpr int CannotCreateReasonText = 322; // "Die Datei %1 kann nicht angelegt werden (%2)."
 inline constexpr int CannotWriteReasonText = 323; // "In die Datei %1 kann nicht geschrieben werden…"
 inline constexpr int CannotFinishReasonText = 324; // "Die Datei %1 kann nicht fertig geschrieben we…"
+inline constexpr int SameFileText = 461; // "Die Datei %1 ist die Datei %2, aus der die Messung stammt…"
 
 } // namespace kavelo

@@ -1,10 +1,54 @@
 #include "platform/outputfile.h"
 
+#include "platform/groundtexts.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace kavelo {
+
+namespace {
+
+// The path with every link resolved; for a file not there yet, its folder's resolved path and
+// its name.
+QString ResolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString folder = info.absoluteDir().canonicalPath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
+
+bool IsSameFile(const QString& path, const QString& other)
+{
+    if (ResolvedPath(path) == ResolvedPath(other))
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat a { };
+    struct stat b { };
+    if (::stat(QFile::encodeName(path).constData(), &a) == 0 && ::stat(QFile::encodeName(other).constData(), &b) == 0)
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
+    return false;
+}
+
+std::optional<QString> SourceWouldBeReplaced(const QString& path, const QString& source)
+{
+    if (!IsSameFile(path, source))
+        return std::nullopt;
+    return GroundText(SameFileText).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
+}
 
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
 {

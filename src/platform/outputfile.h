@@ -25,4 +25,14 @@ QString SafeFileName(const QString& name);
 // The suffix a save dialog's file type gives ("Daten(*.dat)" gives "dat"); empty without one.
 QString FilterSuffix(const QString& filter);
 
+// Whether writing to `path` would write into the file `other`: the two name the same file once
+// symbolic links, "." and ".." are resolved (a link named for the output, or a path through a
+// linked folder), or, where both exist, they are the same file on the same device (a hard
+// link). A writer checks this before it replaces a file, so its input is never overwritten.
+bool IsSameFile(const QString& path, const QString& other);
+
+// The message that refuses to write `path` because it is `source`, the file the data to be
+// written comes from (see IsSameFile); nullopt when they are different files.
+std::optional<QString> SourceWouldBeReplaced(const QString& path, const QString& source);
+
 } // namespace kavelo

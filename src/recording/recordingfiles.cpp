@@ -413,8 +413,9 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
     const QList<QByteArray> raw = SplitTextLines(bytes);
     if (raw.isEmpty())
         return NotARecording(fileName, TextOrDesign(FileEmptyText));
-    // Each line is written in one piece with its line end: a last line without one was cut
-    // while it was being written.
+    // Each line is written in one piece with its line end. A last line without one is whole when
+    // it holds every field, each number with the decimals of the lines before it (the range's for
+    // the first line): a line cut inside its last number has fewer.
     const bool endsWhole = bytes.endsWith('\n') || bytes.endsWith('\r');
     QStringList head;
     for (const QByteArray& line : raw.mid(0, RecordingHeaderLineCount))
@@ -437,12 +438,18 @@ std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes,
     data.lines.reserve(std::size_t(count - RecordingHeaderLineCount));
     for (qsizetype i = RecordingHeaderLineCount; i < count; ++i) {
         const int number = int(i) + 1;
-        if (i == count - 1 && !endsWhole) {
-            data.cutLine = number;
-            break;
-        }
         const QString text = FromWindows1252(raw.at(i));
         const auto line = ReadProtocolLine(text);
+        if (i == count - 1 && !endsWhole) {
+            std::array<quint8, 4> decimals;
+            decimals.fill(quint8(RangeDecimals(data.rangeIndex).value_or(0)));
+            if (!data.lines.empty())
+                decimals = data.lines.back().decimals;
+            if (!line || line->decimals != decimals) {
+                data.cutLine = number;
+                break;
+            }
+        }
         if (!line)
             return NotARecording(fileName, TextOrDesign(NotAValueLineText).arg(number).arg(text.left(80)));
         data.lines.push_back(*line);

@@ -154,8 +154,9 @@ struct RecordingData {
 
 // Reads a recording data file. The header must be that of a recording with settings the boxes
 // offer; every protocol line must hold a date "dd.mm.yy", a time "hh:mm:ss" and four numbers
-// (with a decimal comma or point). A last line without its line end was cut while it was being
-// written and is left out. Anything else gives the message for the user, naming the file, the
+// (with a decimal comma or point). A last line without its line end is a reading when it is
+// whole (every field there, each number with the decimals of the line before it); otherwise it
+// was cut while it was being written and is left out (cutLine). Anything else gives the message for the user, naming the file, the
 // line and what is wrong with it.
 std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName);
 // The same from a file, read with the bounded reader of input files.

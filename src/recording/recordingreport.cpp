@@ -1,6 +1,7 @@
 #include "recording/recordingreport.h"
 
 #include "common/programtexts.h"
+#include "common/settingsbar.h"
 #include "findings/findingtexts.h"
 #include "recording/chart.h"
 #include "recording/recordingstats.h"
@@ -39,7 +40,7 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
                   {TextIn(language, 25), h.range},
                   {TextIn(language, 26), h.filter},
                   {TextIn(language, 28), h.interval},
-                  {TextIn(language, 29), h.duration},
+                  {TextIn(language, 29), DurationShownText(h.duration, language)},
                   {TextIn(language, FindingText::Averaging), h.averaging},
                   {TextIn(language, FindingText::Readings), QString::number(data.lines.size())}};
     doc.blocks.push_back(note);
@@ -80,6 +81,7 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
                                                TextIn(language, FindingText::Time), language))
             doc.blocks.push_back(std::move(b));
     doc.footer = ReportFooter(language, fileName, made);
+    doc.pageOf = TextIn(language, FindingText::PageOf);
     return doc;
 }
 

@@ -673,7 +673,7 @@ void RecordingWindow::Timer2_Timer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        lblZeit->setText(m_host.settingsBar()->cmbMessT->currentText());
+        lblZeit->setText(DurationShownText(m_host.settingsBar()->cmbMessT->currentText(), ActiveLanguage));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.

@@ -103,6 +103,9 @@ public:
     // the note and the settings the recording was made with, and the protocol's lines so far.
     // Nullopt and the reason when there is none.
     std::optional<RecordingData> shownRecording(QString* why) const;
+    // The file the recording shown comes from: the shown file, else the protocol file. No export,
+    // report or save may replace it.
+    QString sourcePath() const;
     // Asks for a file and writes the recording shown as CSV; true when written.
     bool exportCsv();
     // Asks for a file and writes the one-page PDF report of the recording shown, in the active

@@ -75,6 +75,10 @@ bool RecordingWindow::AufzeichnungSpeichern()
     header.operatorName = note.operatorName();
     header.comment = note.comment();
     const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    if (const auto refused = SourceWouldBeReplaced(target, protocolPath)) {
+        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *refused));
+        return false;
+    }
     if (const auto error = SaveRecording(target, header, protocolPath)) {
         m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
         return false;
@@ -227,6 +231,11 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
     return std::get<RecordingData>(std::move(parsed));
 }
 
+QString RecordingWindow::sourcePath() const
+{
+    return m_shownFile ? m_shownPath : m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+}
+
 bool RecordingWindow::saveReport()
 {
     QString why;
@@ -240,6 +249,10 @@ bool RecordingWindow::saveReport()
         u"pdf"_s);
     if (path.isEmpty())
         return false;
+    if (const auto refused = SourceWouldBeReplaced(path, sourcePath())) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
     const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
     if (const auto error = WriteReportPdf(path, doc)) {
@@ -263,6 +276,10 @@ bool RecordingWindow::exportCsv()
         m_host.askSaveFileName(this, Text(FindingText::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
     if (path.isEmpty())
         return false;
+    if (const auto refused = SourceWouldBeReplaced(path, sourcePath())) {
+        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
     const Assessment* a = ChosenAssessment();
     const QByteArray csv =
         RecordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
@@ -323,7 +340,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     for (std::size_t k = 0; k < 4; ++k)
         values[k]->setText(file.lines.empty() ? QString()
                                               : FieldValueText(file.lines.back().values[k], file.rangeIndex));
-    lblZeit->setText(file.header.duration);
+    lblZeit->setText(DurationShownText(file.header.duration, ActiveLanguage));
     lblStatus->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
     lblWindow->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
 

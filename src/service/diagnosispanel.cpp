@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
@@ -189,12 +191,15 @@ void DiagnosisPanel::Form_Load()
     m_host.setCommandEnabled(HostCommand::Save, false);
     m_host.setCommandEnabled(HostCommand::Print, true);
 
-    // The main window's ports, without "Demo".
+    // The main window's ports, without "Demo"; the one the settings bar has, else the first.
     cmbMessTyp->clear();
-    if (const SettingsBar* bar = m_host.settingsBar())
+    int chosen = 0;
+    if (const SettingsBar* bar = m_host.settingsBar()) {
         for (int i = 1; i < bar->cmbMessTyp->count(); ++i)
             cmbMessTyp->addItem(bar->cmbMessTyp->itemText(i));
-    cmbMessTyp->setCurrentIndex(cmbMessTyp->count() > 0 ? 0 : -1);
+        chosen = std::max(0, bar->cmbMessTyp->currentIndex() - 1);
+    }
+    cmbMessTyp->setCurrentIndex(cmbMessTyp->count() > 0 ? std::min(chosen, cmbMessTyp->count() - 1) : -1);
 
     resize(DesignSize);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

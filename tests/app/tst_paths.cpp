@@ -303,6 +303,26 @@ private Q_SLOTS:
             QCOMPARE(p.text(u"frmWTest/Picture2"_s), u"500,0 V/m"_s);
         });
 
+        // The diagnosis talks to a port of its own and leaves the user's choice of "Demo" as it
+        // was: the grid measurement after it runs in demo mode, without a word about a port.
+        QTest::newRow("diagnosis leaves the user's port") << Path([](ProgramPath& p) {
+            QVERIFY(p.attachProbe({u"silent on"_s}));
+            QVERIFY(p.start());
+            QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
+            QVERIFY(p.click(MenuDisplay));
+            p.elapse(2000);
+            QVERIFY(p.click(u"mnuTest"_s));
+            const QString panelPort = p.text(u"frmWTest/cmbMessTyp"_s);
+            QVERIFY(panelPort.startsWith(u"COM"_s));
+            QCOMPARE(p.text(u"cmbMessTyp"_s), u"Demo"_s);
+            QVERIFY(p.click(MenuGrid));
+            p.elapse(5000);
+            QCOMPARE(p.text(u"cmbMessTyp"_s), u"Demo"_s);
+            QVERIFY(DemoMode);
+            for (const QString& notice : p.takeNotices())
+                QVERIFY2(!notice.contains(panelPort), qPrintable(notice));
+        });
+
         // Tab and Delete in a factor box reached through the menu.
         QTest::newRow("tab and delete in a factor box") << Path([](ProgramPath& p) {
             QVERIFY(p.start());

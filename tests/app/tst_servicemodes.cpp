@@ -146,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(file) != before, written);
     }
 
-    // "Diagnose" selects the first port, whose change handler enables port, range and filter.
+    // "Diagnose" opens the first port in its own list and leaves the settings bar's choice
+    // ("Demo" here) as it is; the port box's change handler enables port, range and filter.
     void diagnosisFromTheMenu()
     {
         MainWindow* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
@@ -159,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 6);
         QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
-        QCOMPARE(bar->cmbMessTyp->currentIndex(), 1);
+        QCOMPARE(bar->cmbMessTyp->currentIndex(), 0);
+        QCOMPARE(panel->cmbMessTyp->currentText(), QStringLiteral("COM3"));
         for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
             QVERIFY(box->isEnabled());
         for (QComboBox* box : bar->recordingBoxes())

@@ -1,3 +1,4 @@
+#include "common/settingsbar.h"
 #include "common/texttable.h"
 
 #include <QDir>
@@ -174,6 +175,37 @@ private Q_SLOTS:
                                         .arg(i)
                                         .arg(other[std::size_t(i)])));
         }
+    }
+
+    // The duration entries (fixed German texts of the settings bar and the files) as windows and
+    // reports in a language show them.
+    void durationInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("German hours") << int(Language::German) << "12 std"
+                                      << "12 std";
+        QTest::newRow("English hours") << int(Language::English) << "12 std"
+                                       << "12 h";
+        QTest::newRow("English padded") << int(Language::English) << "  1 std"
+                                        << "  1 h";
+        QTest::newRow("English minutes") << int(Language::English) << "  2 min"
+                                         << "  2 min";
+        QTest::newRow("French") << int(Language::French) << "  9 std"
+                                << "  9 h";
+        QTest::newRow("Italian") << int(Language::Italian) << "12 std"
+                                 << "12 h";
+        QTest::newRow("Spanish") << int(Language::Spanish) << "  6 std"
+                                 << "  6 h";
+    }
+    void durationInEveryLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        QVERIFY(!LoadLanguageFile(Language(language), QStringLiteral(KAVELO_DATA_DIR)));
+        QCOMPARE(DurationShownText(entry, Language(language)), shown);
     }
 
     // Qt's own texts (file dialogs, message-box buttons) follow the chosen language; English

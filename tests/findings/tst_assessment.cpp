@@ -141,6 +141,19 @@ private Q_SLOTS:
         QTest::newRow("limit text") << head + "limit = viel\n" << 2 << "viel";
         QTest::newRow("same name") << head + "band = - | #000000 | x\nassessment = a\n" << 3 << "gibt es schon";
         QTest::newRow("not UTF-8") << head + "band = - | #000000 | gr\xfcn\n" << 2 << "UTF-8";
+        // A Latin-1 byte that ends a line or the file begins a sequence that never finishes.
+        QTest::newRow("not UTF-8 at a line end") << head + "band = - | #000000 | Bureau priv\xe9\n" << 2 << "UTF-8";
+        QTest::newRow("not UTF-8 at a CR LF")
+            << QByteArray("assessment = priv\xe9\r\nband = - | #000000 | x\r\n") << 1 << "UTF-8";
+        QTest::newRow("not UTF-8 at the end") << head + "band = - | #000000 | priv\xe9" << 2 << "UTF-8";
+        QTest::newRow("cut sequence at a line end") << head + "band = - | #000000 | gr\xc3\nx\n" << 2 << "UTF-8";
+        // A name names one assessment in every language.
+        QTest::newRow("same name in another language")
+            << QByteArray("assessment = A | B | C | D | E\nband = - | #000000 | x\n\nassessment = F | G | C | H | I\n")
+            << 4 << "\"C\" gibt es schon (Zeile 1)";
+        QTest::newRow("one name as another's English")
+            << head + "band = - | #000000 | x\nassessment = B | a | c | d | e\n"
+            << 3 << "\"a\" gibt es schon (Zeile 1)";
     }
     void malformedFileIsRefusedWithItsLine()
     {
@@ -199,7 +212,24 @@ private Q_SLOTS:
         QCOMPARE(c.assessments[0].bands[0].upper, 0.5);
         QCOMPARE(c.assessments[0].bands[0].colour, QColor(0xaa, 0xbb, 0xcc));
         QCOMPARE(c.assessments[0].bands[1].names[std::size_t(Language::French)], "y");
-        QVERIFY(Parsed("# nothing but a comment\n").assessments.empty());
+    }
+
+    // A file of comments alone is refused with its reason, and the shipped assessments apply.
+    void fileWithoutAssessmentGivesTheShippedBands()
+    {
+        const auto parsed = ParseAssessments("# nothing but a comment\n\n# and another\n", "Bewertungen.txt");
+        const QString* error = std::get_if<QString>(&parsed);
+        QVERIFY(error);
+        QVERIFY2(error->contains("Bewertungen.txt") && error->contains("keine Bewertung"), qPrintable(*error));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(AssessmentFileName));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# assessment = mine\n");
+        file.close();
+        QString problem;
+        const AssessmentCatalogue c = LoadAssessments(FileLocations(dir.path()), &problem);
+        QVERIFY2(problem.contains("keine Bewertung"), qPrintable(problem));
+        QCOMPARE(c.assessments.size(), ShippedAssessments().assessments.size());
     }
 
     void malformedUserFileGivesTheShippedBands()

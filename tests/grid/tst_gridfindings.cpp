@@ -100,6 +100,33 @@ private Q_SLOTS:
         QCOMPARE(m_host->notices, QStringList());
     }
 
+    // The CSV and the report never replace the grid file shown, also not through a link to it
+    // or a path through a linked folder; the window says why.
+    void outputsNeverReplaceTheShownFile()
+    {
+        GridWindow* w = m_window.get();
+        const QString shown = m_dir.filePath(u"shown.dat"_s);
+        QFile::remove(shown);
+        QVERIFY(QFile::copy(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), shown));
+        const QByteArray before = ReadAll(shown);
+        w->dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
+        w->AufzeichnungLaden();
+        QCOMPARE(m_host->notices, QStringList());
+        QFile::remove(m_dir.filePath(u"link.csv"_s));
+        QVERIFY(QFile::link(shown, m_dir.filePath(u"link.csv"_s)));
+        QFile::remove(m_dir.filePath(u"same"_s));
+        QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
+        m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
+        QVERIFY(!w->exportCsv());
+        m_host->saveFileName = m_dir.filePath(u"same/shown.dat"_s);
+        QVERIFY(!w->saveReport());
+        QCOMPARE(m_host->notices.size(), 2);
+        for (const QString& notice : std::as_const(m_host->notices))
+            QVERIFY2(notice.contains(u"aus der die Messung stammt"_s) && notice.contains(u"shown.dat"_s),
+                     qPrintable(notice));
+        QCOMPARE(ReadAll(shown), before);
+    }
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;

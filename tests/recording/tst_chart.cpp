@@ -1,6 +1,8 @@
 // The time chart without a window: labels and their places, the moving average, the segment
 // test, background modes, and drawing by pixel column against drawing every segment.
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "recording/chart.h"
 
 #include <QImage>
@@ -123,6 +125,32 @@ private Q_SLOTS:
         }
     }
 
+    // The ticks of the time axis are minutes (above); its title says so in every language, in
+    // the window (the active language) and in a report (the report's language).
+    void timeAxisTitleHasTheUnitOfItsTicks_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("DE") << int(Language::German) << u"Zeit [min] =>"_s;
+        QTest::newRow("EN") << int(Language::English) << u"Time [min] =>"_s;
+        QTest::newRow("FR") << int(Language::French) << u"Temps [min] =>"_s;
+        QTest::newRow("IT") << int(Language::Italian) << u"Tempo [min] =>"_s;
+        QTest::newRow("SP") << int(Language::Spanish) << u"Tiempo [min] =>"_s;
+    }
+    void timeAxisTitleHasTheUnitOfItsTicks()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        const auto lang = Language(language);
+        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        ActivateLanguage(lang);
+        const ChartRecord c = Chart(43200, 1000);
+        ActivateDesignTexts();
+        QCOMPARE(c.xTitle, title);
+        QVERIFY(c.title.contains(u"[min]"_s));
+        QCOMPARE(LanguageTable(lang)[ChartTimeAxisText], title);
+    }
+
     void valueLabels_data()
     {
         QTest::addColumn<int>("range");
@@ -196,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(g.Y(c, 0), 400 + g.H);
         QCOMPARE(g.Y(c, 150), 400.0);
         const std::vector<ChartText> titles = TitleTexts(c, g);
-        QCOMPARE(titles[0].text, u"Zeit [s] =>"_s);
+        QCOMPARE(titles[0].text, u"Zeit [min] =>"_s);
         QCOMPARE(titles[0].y, 400 + g.H + 280);
         QCOMPARE(titles[1].text, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s);
         QCOMPARE(titles[1].x, g.width / 2 - 1700);

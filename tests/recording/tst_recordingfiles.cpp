@@ -425,6 +425,36 @@ private Q_SLOTS:
         QVERIFY(std::get<RecordingData>(header).lines.empty());
     }
 
+    // A last line without its line end is a reading when it is whole: every field, each number
+    // with the decimals of the line before it. Cut inside its fields it is left out and told.
+    void lastLineWithoutLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("cutLine");
+        QTest::newRow("whole") << QByteArray("14.12.24\t10:15:05\t12,5\t1,0\t2,0\t3,0") << 3 << 0;
+        QTest::newRow("whole, other numbers") << QByteArray("14.12.24\t10:15:05\t-0,1\t999,9\t0,0\t0,0") << 3 << 0;
+        QTest::newRow("in the last number") << QByteArray("14.12.24\t10:15:05\t12,5\t1,0\t2,0\t3") << 2 << 17;
+        QTest::newRow("after its comma") << QByteArray("14.12.24\t10:15:05\t12,5\t1,0\t2,0\t3,") << 2 << 17;
+        QTest::newRow("after a tab") << QByteArray("14.12.24\t10:15:05\t12,5\t1,0\t2,0\t") << 2 << 17;
+        QTest::newRow("in the time") << QByteArray("14.12.24\t10:1") << 2 << 17;
+        QTest::newRow("in the date") << QByteArray("14.1") << 2 << 17;
+    }
+    void lastLineWithoutLineEnd()
+    {
+        QFETCH(QByteArray, last);
+        QFETCH(int, readings);
+        QFETCH(int, cutLine);
+        QList<QByteArray> lines = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat")).split('\n');
+        QCOMPARE(lines.size(), 17);
+        lines.last() = last;
+        const auto read = ParseRecordingFile(lines.join('\n'), u"x.dat"_s);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& data = std::get<RecordingData>(read);
+        QCOMPARE(int(data.lines.size()), readings);
+        QCOMPARE(data.cutLine, cutLine);
+    }
+
     // The chart of a file: X, Y, Z, resultant from the file's resultant, X, Y, Z columns, a point
     // per interval, and a time axis over the whole file when it outlasts its duration.
     void replayChart()

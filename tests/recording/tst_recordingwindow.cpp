@@ -564,6 +564,38 @@ private Q_SLOTS:
         QCOMPARE(m_host->notices, QStringList());
     }
 
+    // No save, CSV or report writes the file the recording comes from (the protocol, or the
+    // file shown), also not through a link or a path through a linked folder; the window says why.
+    void outputsNeverReplaceTheirSource()
+    {
+        RecordingWindow* w = started(1, 0, 0);
+        runSeconds(w, 200);
+        const QString protocol = m_dir.filePath(u"Protokoll.tmp"_s);
+        const QByteArray protocolBefore = ReadAll(protocol);
+        for (const char* name : {"link.dat", "link.csv", "same"})
+            QFile::remove(m_dir.filePath(QLatin1String(name)));
+        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.dat"_s)));
+        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.csv"_s)));
+        QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
+        m_host->saveFileName = m_dir.filePath(u"link.dat"_s);
+        QVERIFY(!w->AufzeichnungSpeichern());
+        m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
+        QVERIFY(!w->exportCsv());
+        QCOMPARE(ReadAll(protocol), protocolBefore);
+
+        const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
+        m_host->saveFileName = saved;
+        QVERIFY(w->AufzeichnungSpeichern());
+        QVERIFY(w->showRecordingFile(saved));
+        const QByteArray savedBefore = ReadAll(saved);
+        m_host->saveFileName = m_dir.filePath(u"same/Aufzeichnung/quelle.dat"_s);
+        QVERIFY(!w->saveReport());
+        QCOMPARE(ReadAll(saved), savedBefore);
+        QCOMPARE(m_host->notices.size(), 3);
+        for (const QString& notice : std::as_const(m_host->notices))
+            QVERIFY2(notice.contains(u"aus der die Messung stammt"_s), qPrintable(notice));
+    }
+
     void statisticsPanelAndBandsFollowTheRecording()
     {
         AssessmentChoice& choice = AssessmentChoice::instance();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -23,6 +25,8 @@ Run runTool(const QStringList& args, const QByteArray& locale = "C")
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", QString::fromLatin1(locale));
+    // As on a terminal without a desktop session (ssh, cron, a container).
+    env.remove("XDG_RUNTIME_DIR");
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
     Run r;
@@ -43,29 +47,44 @@ QString fixture(const char* name)
     return QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name);
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes)
+bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
-QString PdfText(const QString& pdf)
+// The text of pages `first` to `last` of a PDF, as pdftotext gives it, blanks simplified.
+QString pdfText(const QString& pdf, int first, int last)
 {
-    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-    if (pdftotext.isEmpty())
-        return {};
     QProcess p;
-    p.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+    p.start(QStandardPaths::findExecutable("pdftotext"),
+            {"-enc", "UTF-8", "-f", QString::number(first), "-l", QString::number(last), pdf, "-"});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const QRegularExpressionMatch m =
+        QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A fixture with its comment line (line 6) holding `comment`.
+QByteArray withComment(const char* name, const QByteArray& comment)
+{
+    QList<QByteArray> lines = readAll(fixture(name)).split('\n');
+    lines[5] = "Kommentar  \t" + comment + "\r";
+    return lines.join('\n');
 }
 
 } // namespace
@@ -237,7 +256,7 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("by_hand.pdf");
         const Run report = runTool({"report", fixture("grid_by_hand.dat"), "--out", out});
         QVERIFY2(report.exitCode == 0, qPrintable(report.err));
-        const QString text = PdfText(out);
+        const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(text.contains("Ohne Farbkarte, denn es fehlen noch die Messpunkte: 1, 2, 3, 9"), qPrintable(text));
@@ -258,12 +277,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, range);
         QFETCH(QString, says);
         const QString file = m_dir.filePath("range.dat");
-        WriteAll(file, ReadAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range));
+        QVERIFY(writeAll(file, readAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range)));
         const QString out = m_dir.filePath("range.pdf");
         QFile::remove(out);
         const Run r = runTool({"report", file, "--out", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const QString text = PdfText(out);
+        const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(!text.contains("fehlen noch"), qPrintable(text));
@@ -281,9 +300,9 @@ private Q_SLOTS:
     void numbersKeepTheirDigits()
     {
         const QString file = m_dir.filePath("big.dat");
-        QByteArray bytes = ReadAll(fixture("stats_recording.dat"));
+        QByteArray bytes = readAll(fixture("stats_recording.dat"));
         QVERIFY(bytes.contains("\t50,0\t10,0\t5,5\t0,5"));
-        WriteAll(file, bytes.replace("\t50,0\t10,0\t5,5\t0,5", "\t1234567,89\t16777217\t5,5\t0,5"));
+        QVERIFY(writeAll(file, bytes.replace("\t50,0\t10,0\t5,5\t0,5", "\t1234567,89\t16777217\t5,5\t0,5")));
 
         const Run stats = runTool({"stats", file});
         QCOMPARE(stats.exitCode, 0);
@@ -298,7 +317,7 @@ private Q_SLOTS:
         const QString out = m_dir.filePath("big.pdf");
         const Run report = runTool({"report", file, "--out", out});
         QVERIFY2(report.exitCode == 0, qPrintable(report.err));
-        const QString text = PdfText(out);
+        const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         for (const char* number : {"1234567.89", "16777217.00", "246933.58", "13421774.40"})
@@ -310,12 +329,12 @@ private Q_SLOTS:
     void exportDefusesFormulas()
     {
         const QString file = m_dir.filePath("formula.dat");
-        QByteArray bytes = ReadAll(fixture("report_grid.dat"));
+        QByteArray bytes = readAll(fixture("report_grid.dat"));
         bytes.replace("Datum      \t15.12.26 17:40:02", "Datum      \t+49 30 1234");
         bytes.replace("Ort        \tSchlafzimmer Nord, Bett", "Ort        \t=HYPERLINK(\"http://x\",\"y\")");
         bytes.replace("Kommentar  \tKabel hinter dem Kopfende", "Kommentar  \t\t-1+2");
         bytes.replace("Messpunkt7 \t0.8\t0.5", "Messpunkt7 \t0.8\t-0.5");
-        WriteAll(file, bytes);
+        QVERIFY(writeAll(file, bytes));
         const Run r = runTool({"export", file, "--out", "-"});
         QCOMPARE(r.exitCode, 0);
         QString why;
@@ -346,9 +365,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("texts"); // place, range, maximum, ...
-        QTest::newRow("recording") << "stats_recording.dat" << QStringList{}
-                                   << QStringList{"Schlafzimmer \"Nord\"; Bett", "100 V/m", "50.00",
-                                                  "Bericht: Aufzeichnung", "Elektrische Feldstärke in [V/m]"};
+        QTest::newRow("recording")
+            << "stats_recording.dat" << QStringList{}
+            << QStringList{"Schlafzimmer \"Nord\"; Bett",     "100 V/m",      "50.00", "Bericht: Aufzeichnung",
+                           "Elektrische Feldstärke in [V/m]", "Zeit [min] =>"};
         QTest::newRow("recording, English, assessed")
             << "stats_recording.dat" << QStringList{"--language", "EN", "--assessment", "Schlafplatz (Vorsorge)"}
             << QStringList{"Schlafzimmer",
@@ -357,7 +377,8 @@ private Q_SLOTS:
                            "Report: Recording",
                            "strongly conspicuous",
                            "0:00:05",
-                           "Electric field strength in [V/m]"};
+                           "Electric field strength in [V/m]",
+                           "Time [min] =>"};
         QTest::newRow("grid, assessed") << "report_grid.dat"
                                         << QStringList{"--assessment", "icnirp 2010, 50 hz, beruflich"}
                                         << QStringList{"Schlafzimmer Nord, Bett", "100 V/m", "57.90",
@@ -425,6 +446,244 @@ private Q_SLOTS:
         const Run cut = runTool({"report", fixture("../../grid/data/cut.dat"), "--out", out});
         QCOMPARE(cut.exitCode, 1);
         QVERIFY(!QFile::exists(out));
+    }
+
+    // The output named through a link to the input, a path through a linked folder, a hard
+    // link or the default name beside the file that is a link: the input is never written, not
+    // even with --overwrite.
+    void outputNeverReplacesTheInput_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("setup"); // how the output reaches the input
+        for (const char* command : {"export", "report"}) {
+            for (const char* setup : {"link", "linked folder", "hard link"})
+                QTest::addRow("%s, %s", command, setup) << QString::fromLatin1(command) << QString::fromLatin1(setup);
+        }
+        QTest::newRow("export beside the file, a link") << "export"
+                                                        << "beside, a link";
+    }
+    void outputNeverReplacesTheInput()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, setup);
+        QTemporaryDir dir;
+        const QString input = dir.filePath("in.dat");
+        const QByteArray original = readAll(fixture("stats_recording.dat"));
+        QVERIFY(writeAll(input, original));
+        const QString suffix = command == "export" ? ".csv" : ".pdf";
+        QStringList args{command, input, "--overwrite"};
+        if (setup == "link") {
+            QVERIFY(QFile::link(input, dir.filePath("out" + suffix)));
+            args << "--out" << dir.filePath("out" + suffix);
+        } else if (setup == "linked folder") {
+            QVERIFY(QDir(dir.path()).mkdir("d"));
+            QVERIFY(QFile::link(dir.path(), dir.filePath("d/same")));
+            args << "--out" << dir.filePath("d/same/in.dat");
+        } else if (setup == "hard link") {
+            QVERIFY(::link(QFile::encodeName(input).constData(),
+                           QFile::encodeName(dir.filePath("hard" + suffix)).constData())
+                    == 0);
+            args << "--out" << dir.filePath("hard" + suffix);
+        } else {
+            QVERIFY(QFile::link(input, dir.filePath("in" + suffix)));
+        }
+        const Run r = runTool(args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("input file") && r.err.contains("in.dat"), qPrintable(r.err));
+        QCOMPARE(readAll(input), original);
+    }
+
+    // Every writing command leaves an existing file alone unless --overwrite is given; "-" is
+    // standard output for export and report alike.
+    void oneRuleForOutputs_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("export") << "export";
+        QTest::newRow("report") << "report";
+    }
+    void oneRuleForOutputs()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("existing");
+        QVERIFY(writeAll(out, "keep me"));
+        const Run refused = runTool({command, fixture("stats_recording.dat"), "--out", out});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("exists already") && refused.err.contains("--overwrite"),
+                 qPrintable(refused.err));
+        QCOMPARE(readAll(out), QByteArray("keep me"));
+        const Run replaced = runTool({command, fixture("stats_recording.dat"), "--out", out, "--overwrite"});
+        QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
+        QVERIFY(readAll(out) != "keep me");
+
+        const Run toStdout = runTool({command, fixture("stats_recording.dat"), "--out", "-"}, "C");
+        QVERIFY2(toStdout.exitCode == 0, qPrintable(toStdout.err));
+        QVERIFY(toStdout.out.startsWith(command == "export" ? "# measurement," : "%PDF-"));
+        QVERIFY(!QFile::exists("-"));
+        // Standard error holds the tool's own words only (no note of Qt about the session).
+        QCOMPARE(toStdout.err, QString());
+    }
+
+    void optionsAreToldApart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown option last")
+            << QStringList{"export", fixture("stats_recording.dat"), "--bogus"} << "unknown option --bogus";
+        QTest::newRow("unknown option with a value")
+            << QStringList{"stats", fixture("stats_recording.dat"), "--bogus", "1"} << "unknown option --bogus";
+        QTest::newRow("known option without a value")
+            << QStringList{"export", fixture("stats_recording.dat"), "--out"} << "--out needs a value";
+        QTest::newRow("stats takes no --out") << QStringList{"stats", fixture("stats_recording.dat"), "--out", "x.tsv"}
+                                              << "stats prints its table on standard output and takes no --out";
+    }
+    void optionsAreToldApart()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        const Run r = runTool(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(!QFile::exists("x.tsv"));
+    }
+
+    // A last line without its line end is a reading when it is whole; cut inside its fields it
+    // is told on standard error and not counted, by every command on files.
+    void lastLineWithoutLineEnd_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("chop"); // bytes taken from the end of the file
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<bool>("warned");
+        for (const char* command : {"stats", "export", "report"}) {
+            QTest::addRow("%s, line end missing", command) << QString::fromLatin1(command) << 2 << 5 << false;
+            QTest::addRow("%s, cut in the last number", command) << QString::fromLatin1(command) << 4 << 4 << true;
+            QTest::addRow("%s, cut after a tab", command) << QString::fromLatin1(command) << 5 << 4 << true;
+            QTest::addRow("%s, cut in the time", command) << QString::fromLatin1(command) << 22 << 4 << true;
+        }
+    }
+    void lastLineWithoutLineEnd()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, chop);
+        QFETCH(int, readings);
+        QFETCH(bool, warned);
+        QTemporaryDir dir;
+        const QString cut = dir.filePath("cut.dat");
+        QByteArray bytes = readAll(fixture("stats_recording.dat"));
+        bytes.chop(chop);
+        QVERIFY(writeAll(cut, bytes));
+        const QString out = dir.filePath("out");
+        const Run r = runTool(command == "stats" ? QStringList{"stats", cut} : QStringList{command, cut, "--out", out});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        if (warned)
+            QVERIFY2(r.err.contains("warning: " + cut + " ends in the middle of line 19"), qPrintable(r.err));
+        else
+            QCOMPARE(r.err, QString());
+        if (command == "stats") {
+            QVERIFY2(r.out.split('\n').at(1).startsWith("resultant\t" + QByteArray::number(readings) + "\t"), r.out);
+        } else if (command == "export") {
+            QCOMPARE(readAll(out).count("\r\n2026-12-15T17:34:"), readings);
+        } else {
+            const QString text = pdfText(out, 1, 1);
+            QVERIFY2(text.contains(QString("Ersatzfeldstärke %1 0 ").arg(readings)), qPrintable(text));
+        }
+    }
+
+    // A note too long for its box is cut with "…" on the first page, which still holds the chart
+    // or map, the statistics and the assessment, and follows whole on the next page.
+    void longNoteGoesOnAPageOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("comment");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("firstPage");
+        QTest::addColumn<QString>("secondFooter");
+        QByteArray words;
+        for (int i = 0; words.size() < 2000; ++i)
+            words += "Wort" + QByteArray::number(i) + ' ';
+        const QByteArray unbroken = QByteArray(1990, 'x') + "ENDE012345";
+        const QStringList recording{"Elektrische Feldstärke in [V/m]",   "Statistik",       "Ersatzfeldstärke", "50.00",
+                                    "Bewertung: Schlafplatz (Vorsorge)", "stark auffällig", "Seite 1 von 2"};
+        QTest::newRow("recording, words") << "stats_recording.dat" << words << "DE" << recording << "Seite 2 von 2";
+        QTest::newRow("recording, no blank")
+            << "stats_recording.dat" << unbroken << "DE" << recording << "Seite 2 von 2";
+        QTest::newRow("recording, English")
+            << "stats_recording.dat" << unbroken << "EN"
+            << QStringList{"Electric field strength in [V/m]", "Statistics",           "50.00",
+                           "Sleeping place (precaution)",      "strongly conspicuous", "Page 1 of 2"}
+            << "Page 2 of 2";
+        QTest::newRow("grid, words")
+            << "report_grid.dat" << words << "DE"
+            << QStringList{"Messwerte (V/m)",  "V/m",          "Statistik",
+                           "Ersatzfeldstärke", "57.90",        "Bewertung: Schlafplatz (Vorsorge)",
+                           "extrem auffällig", "Seite 1 von 2"}
+            << "Seite 2 von 2";
+    }
+    void longNoteGoesOnAPageOfItsOwn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, comment);
+        QFETCH(QString, language);
+        QFETCH(QStringList, firstPage);
+        QFETCH(QString, secondFooter);
+        QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
+        QTemporaryDir dir;
+        const QString input = dir.filePath("long.dat");
+        QVERIFY(writeAll(input, withComment(file.toLatin1().constData(), comment)));
+        const QString out = dir.filePath("long.pdf");
+        const Run r =
+            runTool({"report", input, "--out", out, "--language", language, "--assessment", "Schlafplatz (Vorsorge)"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(pdfPages(out), 2);
+        const QString first = pdfText(out, 1, 1);
+        for (const QString& t : firstPage)
+            QVERIFY2(first.contains(t), qPrintable(t + " not on page 1: " + first));
+        QVERIFY2(first.contains(QChar(0x2026)), qPrintable(first));
+        const QString second = pdfText(out, 2, 2);
+        QVERIFY2(second.contains(secondFooter), qPrintable(second));
+        QString whole = second;
+        whole.remove(' ');
+        QString expected = QString::fromLatin1(comment);
+        expected.remove(' ');
+        QVERIFY2(whole.contains(expected), qPrintable(second));
+    }
+
+    // The duration entries of a file ("12 std") are shown in the report's language; the file
+    // keeps its text.
+    void durationInTheReportsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("DE") << "DE"
+                            << "12 std";
+        QTest::newRow("EN") << "EN"
+                            << "12 h";
+        QTest::newRow("FR") << "FR"
+                            << "12 h";
+        QTest::newRow("IT") << "IT"
+                            << "12 h";
+        QTest::newRow("SP") << "SP"
+                            << "12 h";
+    }
+    void durationInTheReportsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, duration);
+        QTemporaryDir dir;
+        QList<QByteArray> lines = readAll(fixture("stats_recording.dat")).split('\n');
+        lines[9] = "Dauer      \t12 std\r";
+        const QByteArray bytes = lines.join('\n');
+        const QString input = dir.filePath("twelve.dat");
+        QVERIFY(writeAll(input, bytes));
+        const QString out = dir.filePath("twelve.pdf");
+        const Run r = runTool({"report", input, "--out", out, "--language", language});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString text = pdfText(out, 1, 1);
+        QVERIFY2(text.contains(" " + duration + " "), qPrintable(text));
+        if (language != "DE")
+            QVERIFY2(!text.contains("std"), qPrintable(text));
+        QCOMPARE(readAll(input), bytes);
     }
 
     void fileCommandsNeedOneFile()

@@ -54,20 +54,46 @@ std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
     auto recording = ParseRecordingFile(*bytes, path);
     if (auto* error = std::get_if<QString>(&recording))
         return *error;
+    if (const RecordingData& data = std::get<RecordingData>(recording); data.cutLine > 0)
+        std::fprintf(stderr,
+                     "kavelo-probe: warning: %s ends in the middle of line %d, which is left out; %zu readings "
+                     "are read\n",
+                     qPrintable(QDir::toNativeSeparators(path)), data.cutLine, data.lines.size());
     return MeasurementFile(std::get<RecordingData>(std::move(recording)));
 }
 
 // Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the
-// reason, when that is the input file itself, which is never replaced.
+// reason, when that is the input file itself (also through a link), which is never replaced, or
+// a file that exists and --overwrite was not given.
 std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& suffix, QString* why)
 {
     const QFileInfo input(o.file);
     const QString out = o.out.isEmpty() ? input.dir().filePath(input.completeBaseName() + suffix) : o.out;
-    if (QFileInfo(out).absoluteFilePath() == input.absoluteFilePath()) {
-        *why = u"%1 is the input file; it is not replaced"_s.arg(QDir::toNativeSeparators(out));
+    if (const auto refused = SourceWouldBeReplaced(out, o.file)) {
+        *why = u"the output would be the input file: %1"_s.arg(*refused);
+        return std::nullopt;
+    }
+    if (!o.overwrite && QFileInfo(out).exists()) {
+        *why = u"%1 exists already and is left as it is (--overwrite replaces it)"_s.arg(QDir::toNativeSeparators(out));
         return std::nullopt;
     }
     return out;
+}
+
+// Writes a command's output: to standard output for "-", else to its file as a whole.
+int WriteOutput(const FileCommandOptions& o, const QString& suffix, const QByteArray& bytes)
+{
+    if (o.out == u"-"_s) {
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : refuse(u"cannot write to standard output"_s);
+    }
+    QString why;
+    const auto out = OutputPath(o, suffix, &why);
+    if (!out)
+        return refuse(why);
+    if (const auto error = ReplaceFile(*out, bytes))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
+    return 0;
 }
 
 } // namespace
@@ -101,17 +127,7 @@ int ExportCommand(const FileCommandOptions& o)
     const QByteArray csv = std::holds_alternative<RecordingData>(file)
                                ? RecordingCsv(std::get<RecordingData>(file), format)
                                : GridCsv(std::get<GridFileContent>(file), format);
-    if (o.out == u"-"_s) {
-        std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
-        return 0;
-    }
-    QString why;
-    const auto out = OutputPath(o, u".csv"_s, &why);
-    if (!out)
-        return refuse(why);
-    if (const auto error = ReplaceFile(*out, csv))
-        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
-    return 0;
+    return WriteOutput(o, u".csv"_s, csv);
 }
 
 int ReportCommand(const FileCommandOptions& o)
@@ -131,7 +147,7 @@ int ReportCommand(const FileCommandOptions& o)
             for (const Assessment& a : catalogue.assessments)
                 names << u"\"%1\""_s.arg(a.name(language));
             std::fprintf(stderr, "kavelo-probe: no assessment \"%s\"; there are %s\n", qPrintable(o.assessment),
-                         qPrintable(names.join(u", "_s)));
+                         qPrintable(names.isEmpty() ? u"none"_s : names.join(u", "_s)));
             return 2;
         }
     }
@@ -145,13 +161,7 @@ int ReportCommand(const FileCommandOptions& o)
     const ReportDocument doc = std::holds_alternative<RecordingData>(file)
                                    ? RecordingReport(std::get<RecordingData>(file), o.file, language, assessment, made)
                                    : GridReport(std::get<GridFileContent>(file), o.file, language, assessment, made);
-    QString why;
-    const auto out = OutputPath(o, u".pdf"_s, &why);
-    if (!out)
-        return refuse(why);
-    if (const auto error = WriteReportPdf(*out, doc))
-        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
-    return 0;
+    return WriteOutput(o, u".pdf"_s, ReportPdfBytes(doc));
 }
 
 } // namespace kavelo

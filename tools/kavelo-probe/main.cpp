@@ -1,6 +1,7 @@
 // kavelo-probe: checks a probe, logs readings and records without the windows, on the same
 // code the program uses.
 #include "filecommands.h"
+#include "options.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
@@ -45,19 +46,9 @@
 #endif
 
 using namespace kavelo;
+using namespace kavelo::probetool;
 
 namespace {
-
-const char* const Usage =
-    "usage: kavelo-probe ports [--dir DIR]\n"
-    "       kavelo-probe measure [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 [--cycles N]\n"
-    "       kavelo-probe send [--dir DIR] --port COMn TEXT\n"
-    "       kavelo-probe record [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 --interval 1|2|4|10\n"
-    "                    --minutes 2|6|12|30|60|120|180|360|540|720 --out FILE.dat [--overwrite]\n"
-    "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
-    "       kavelo-probe stats FILE.dat\n"
-    "       kavelo-probe export FILE.dat [--out FILE.csv] [--decimal-comma]\n"
-    "       kavelo-probe report FILE.dat --out FILE.pdf [--language DE|EN|FR|IT|SP] [--assessment NAME]\n";
 
 QTextStream& out()
 {
@@ -81,164 +72,6 @@ int fail(const QString& message)
 void warn(const QString& message)
 {
     std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(message));
-}
-
-struct Options {
-    QString command;
-    QString dir;
-    // Where the program's files are, for the program living in `dir`.
-    FileLocations files;
-    QString port;
-    int range = -1;
-    int filter = -1;
-    int cycles = 1;
-    int interval = -1;
-    int minutes = -1;
-    QString out;
-    bool overwrite = false;
-    QString place;
-    QString operatorName;
-    QString comment;
-    bool decimalComma = false;
-    QString language;
-    QString assessment;
-    QStringList positional;
-};
-
-// The commands on a saved file take the file as their one argument.
-bool isFileCommand(const QString& command)
-{
-    return command == QLatin1String("stats") || command == QLatin1String("export")
-           || command == QLatin1String("report");
-}
-
-// The recording's interval box: 1, 2, 4 and 10 seconds.
-QList<int> IntervalSeconds()
-{
-    QList<int> seconds;
-    for (const QString& entry : IntervalEntries)
-        seconds << LeadingNumber(entry);
-    return seconds;
-}
-
-// Parses a whole number within [low, high]; false for anything else.
-bool parseInt(const QString& text, int low, int high, int* value)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < low || v > high)
-        return false;
-    *value = v;
-    return true;
-}
-
-// nullopt and a message on error.
-std::optional<Options> parse(const QStringList& args, QString* error)
-{
-    Options o;
-    if (args.size() < 2) {
-        *error = QStringLiteral("no command given");
-        return std::nullopt;
-    }
-    o.command = args.at(1);
-    if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
-        && o.command != QLatin1String("send") && o.command != QLatin1String("record") && !isFileCommand(o.command)) {
-        *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
-        return std::nullopt;
-    }
-    for (int i = 2; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (!a.startsWith(QLatin1String("--"))) {
-            o.positional.append(a);
-            continue;
-        }
-        if (a == QLatin1String("--overwrite")) {
-            o.overwrite = true;
-            continue;
-        }
-        if (a == QLatin1String("--decimal-comma")) {
-            o.decimalComma = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            *error = QStringLiteral("%1 needs a value").arg(a);
-            return std::nullopt;
-        }
-        const QString& v = args.at(++i);
-        bool good = true;
-        if (a == QLatin1String("--dir"))
-            o.dir = v;
-        else if (a == QLatin1String("--port"))
-            o.port = v;
-        else if (a == QLatin1String("--range"))
-            good = parseInt(v, 0, 2, &o.range);
-        else if (a == QLatin1String("--filter"))
-            good = parseInt(v, 0, 3, &o.filter);
-        else if (a == QLatin1String("--cycles"))
-            good = parseInt(v, 1, 1000000, &o.cycles);
-        else if (a == QLatin1String("--interval"))
-            good = parseInt(v, 1, 10, &o.interval) && IntervalSeconds().contains(o.interval);
-        else if (a == QLatin1String("--minutes"))
-            good = parseInt(v, 1, 720, &o.minutes)
-                   && std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) != DurationMinutes.end();
-        else if (a == QLatin1String("--out"))
-            o.out = v;
-        else if (a == QLatin1String("--place"))
-            o.place = v;
-        else if (a == QLatin1String("--operator"))
-            o.operatorName = v;
-        else if (a == QLatin1String("--comment"))
-            o.comment = v;
-        else if (a == QLatin1String("--language"))
-            good = QStringList{"DE", "EN", "FR", "IT", "SP"}.contains(o.language = v.toUpper());
-        else if (a == QLatin1String("--assessment"))
-            o.assessment = v;
-        else {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return std::nullopt;
-        }
-        if (!good) {
-            *error = QStringLiteral("bad value \"%1\" for %2").arg(v, a);
-            return std::nullopt;
-        }
-    }
-    if (o.command == QLatin1String("measure")) {
-        if (o.port.isEmpty() || o.range < 0 || o.filter < 0) {
-            *error = QStringLiteral("measure needs --port, --range and --filter");
-            return std::nullopt;
-        }
-    }
-    if (o.command == QLatin1String("record")) {
-        if (o.port.isEmpty() || o.range < 0 || o.filter < 0 || o.interval < 0 || o.minutes < 0 || o.out.isEmpty()) {
-            *error = QStringLiteral("record needs --port, --range, --filter, --interval, --minutes and --out");
-            return std::nullopt;
-        }
-    }
-    if (o.command == QLatin1String("send")) {
-        if (o.port.isEmpty() || o.positional.size() != 1) {
-            *error = QStringLiteral("send needs --port and one command text");
-            return std::nullopt;
-        }
-        for (const QChar c : o.positional.first()) {
-            if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
-                *error = QStringLiteral("the command text must be printable ASCII; the carriage return is added");
-                return std::nullopt;
-            }
-        }
-    } else if (isFileCommand(o.command)) {
-        if (o.positional.size() != 1) {
-            *error = QStringLiteral("%1 needs one file").arg(o.command);
-            return std::nullopt;
-        }
-        if (o.command == QLatin1String("report") && o.out.isEmpty()) {
-            *error = QStringLiteral("report needs --out FILE.pdf");
-            return std::nullopt;
-        }
-    } else if (!o.positional.isEmpty()) {
-        *error = QStringLiteral("unexpected argument \"%1\"").arg(o.positional.first());
-        return std::nullopt;
-    }
-    return o;
 }
 
 // Control characters of a reply made visible, so the line shows what came over the wire.
@@ -643,10 +476,26 @@ int record(QCoreApplication& app, const Options& o)
     return app.exec();
 }
 
+QtMessageHandler QtMessages = nullptr;
+
+// Qt notes on standard error that XDG_RUNTIME_DIR is unset and which folder it takes instead: a
+// remark about the desktop session, not about the tool's work, whose standard error is its own.
+// Every other message of Qt passes on as Qt would print it.
+void ToolMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (QtMessages)
+        QtMessages(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QtMessages = qInstallMessageHandler(ToolMessages);
     // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
     // terminal has no display to show anything on.
     const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
@@ -685,6 +534,7 @@ int main(int argc, char** argv)
         f.decimalComma = o.decimalComma;
         f.language = o.language;
         f.assessment = o.assessment;
+        f.overwrite = o.overwrite;
         f.files = o.files;
         if (o.command == QLatin1String("export"))
             return ExportCommand(f);

@@ -1,0 +1,174 @@
+#include "options.h"
+
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+
+#include <algorithm>
+
+namespace kavelo::probetool {
+
+const char* const Usage =
+    "usage: kavelo-probe ports [--dir DIR]\n"
+    "       kavelo-probe measure [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 [--cycles N]\n"
+    "       kavelo-probe send [--dir DIR] --port COMn TEXT\n"
+    "       kavelo-probe record [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 --interval 1|2|4|10\n"
+    "                    --minutes 2|6|12|30|60|120|180|360|540|720 --out FILE.dat [--overwrite]\n"
+    "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
+    "       kavelo-probe stats FILE.dat\n"
+    "       kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
+    "       kavelo-probe report FILE.dat --out FILE.pdf|- [--overwrite] [--language DE|EN|FR|IT|SP]\n"
+    "                    [--assessment NAME]\n"
+    "Every command that writes a file leaves an existing file of that name as it is, unless\n"
+    "--overwrite is given; the input file is never written (also not through a link). \"-\"\n"
+    "writes to standard output.\n";
+
+bool isFileCommand(const QString& command)
+{
+    return command == QLatin1String("stats") || command == QLatin1String("export")
+           || command == QLatin1String("report");
+}
+
+QList<int> IntervalSeconds()
+{
+    QList<int> seconds;
+    for (const QString& entry : IntervalEntries)
+        seconds << LeadingNumber(entry);
+    return seconds;
+}
+
+namespace {
+
+// Parses a whole number within [low, high]; false for anything else.
+bool parseInt(const QString& text, int low, int high, int* value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+} // namespace
+
+std::optional<Options> parse(const QStringList& args, QString* error)
+{
+    Options o;
+    if (args.size() < 2) {
+        *error = QStringLiteral("no command given");
+        return std::nullopt;
+    }
+    o.command = args.at(1);
+    if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
+        && o.command != QLatin1String("send") && o.command != QLatin1String("record") && !isFileCommand(o.command)) {
+        *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
+        return std::nullopt;
+    }
+    for (int i = 2; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (!a.startsWith(QLatin1String("--"))) {
+            o.positional.append(a);
+            continue;
+        }
+        if (a == QLatin1String("--overwrite")) {
+            o.overwrite = true;
+            continue;
+        }
+        if (a == QLatin1String("--decimal-comma")) {
+            o.decimalComma = true;
+            continue;
+        }
+        static const QStringList valueOptions{"--dir",      "--port",     "--range",     "--filter", "--cycles",
+                                              "--interval", "--minutes",  "--out",       "--place",  "--operator",
+                                              "--comment",  "--language", "--assessment"};
+        if (!valueOptions.contains(a)) {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            *error = QStringLiteral("%1 needs a value").arg(a);
+            return std::nullopt;
+        }
+        const QString& v = args.at(++i);
+        bool good = true;
+        if (a == QLatin1String("--dir"))
+            o.dir = v;
+        else if (a == QLatin1String("--port"))
+            o.port = v;
+        else if (a == QLatin1String("--range"))
+            good = parseInt(v, 0, 2, &o.range);
+        else if (a == QLatin1String("--filter"))
+            good = parseInt(v, 0, 3, &o.filter);
+        else if (a == QLatin1String("--cycles"))
+            good = parseInt(v, 1, 1000000, &o.cycles);
+        else if (a == QLatin1String("--interval"))
+            good = parseInt(v, 1, 10, &o.interval) && IntervalSeconds().contains(o.interval);
+        else if (a == QLatin1String("--minutes"))
+            good = parseInt(v, 1, 720, &o.minutes)
+                   && std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) != DurationMinutes.end();
+        else if (a == QLatin1String("--out"))
+            o.out = v;
+        else if (a == QLatin1String("--place"))
+            o.place = v;
+        else if (a == QLatin1String("--operator"))
+            o.operatorName = v;
+        else if (a == QLatin1String("--comment"))
+            o.comment = v;
+        else if (a == QLatin1String("--language"))
+            good = QStringList{"DE", "EN", "FR", "IT", "SP"}.contains(o.language = v.toUpper());
+        else if (a == QLatin1String("--assessment"))
+            o.assessment = v;
+        else {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return std::nullopt;
+        }
+        if (!good) {
+            *error = QStringLiteral("bad value \"%1\" for %2").arg(v, a);
+            return std::nullopt;
+        }
+    }
+    if (o.command == QLatin1String("measure")) {
+        if (o.port.isEmpty() || o.range < 0 || o.filter < 0) {
+            *error = QStringLiteral("measure needs --port, --range and --filter");
+            return std::nullopt;
+        }
+    }
+    if (o.command == QLatin1String("record")) {
+        if (o.port.isEmpty() || o.range < 0 || o.filter < 0 || o.interval < 0 || o.minutes < 0 || o.out.isEmpty()) {
+            *error = QStringLiteral("record needs --port, --range, --filter, --interval, --minutes and --out");
+            return std::nullopt;
+        }
+    }
+    if (o.command == QLatin1String("send")) {
+        if (o.port.isEmpty() || o.positional.size() != 1) {
+            *error = QStringLiteral("send needs --port and one command text");
+            return std::nullopt;
+        }
+        for (const QChar c : o.positional.first()) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
+                *error = QStringLiteral("the command text must be printable ASCII; the carriage return is added");
+                return std::nullopt;
+            }
+        }
+    } else if (isFileCommand(o.command)) {
+        if (o.positional.size() != 1) {
+            *error = QStringLiteral("%1 needs one file").arg(o.command);
+            return std::nullopt;
+        }
+        // Statistics go to standard output, where a shell redirection puts them in a file.
+        if (o.command == QLatin1String("stats") && !o.out.isEmpty()) {
+            *error = QStringLiteral("stats prints its table on standard output and takes no --out");
+            return std::nullopt;
+        }
+        if (o.command == QLatin1String("report") && o.out.isEmpty()) {
+            *error = QStringLiteral("report needs --out FILE.pdf");
+            return std::nullopt;
+        }
+    } else if (!o.positional.isEmpty()) {
+        *error = QStringLiteral("unexpected argument \"%1\"").arg(o.positional.first());
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace kavelo::probetool

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/filelocations.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of kavelo-probe: its usage text and the options read from it.
+namespace kavelo::probetool {
+
+extern const char* const Usage;
+
+struct Options {
+    QString command;
+    QString dir;
+    // Where the program's files are, for the program living in `dir`.
+    FileLocations files;
+    QString port;
+    int range = -1;
+    int filter = -1;
+    int cycles = 1;
+    int interval = -1;
+    int minutes = -1;
+    QString out;
+    bool overwrite = false;
+    QString place;
+    QString operatorName;
+    QString comment;
+    bool decimalComma = false;
+    QString language;
+    QString assessment;
+    QStringList positional;
+};
+
+// The commands on a saved file take the file as their one argument.
+bool isFileCommand(const QString& command);
+
+// The recording's interval box: 1, 2, 4 and 10 seconds.
+QList<int> IntervalSeconds();
+
+// The options of the command line (the program's name first); nullopt and a message on error.
+std::optional<Options> parse(const QStringList& args, QString* error);
+
+} // namespace kavelo::probetool
