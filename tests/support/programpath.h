@@ -411,9 +411,8 @@ private:
         QCoreApplication::processEvents();
     }
 
-    // Applies the next answer to a dialog that waits for one, from outside the timer's call so
-    // that a dialog it opens in turn is answered too.
-    void respond()
+    // The dialog that waits for a person now: the topmost application-modal one.
+    static QWidget* waitingDialog()
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->windowModality() != Qt::ApplicationModal) {
@@ -422,6 +421,13 @@ private:
                 if (w->isVisible() && w->windowModality() == Qt::ApplicationModal)
                     modal = w;
         }
+        return modal;
+    }
+    // Applies the next answer to a dialog that waits for one, from outside the timer's call so
+    // that a dialog it opens in turn is answered too.
+    void respond()
+    {
+        QWidget* modal = waitingDialog();
         if (!modal || m_pending)
             return;
         m_pending = true;
@@ -429,7 +435,9 @@ private:
             this,
             [this, dialog = QPointer<QWidget>(modal)] {
                 m_pending = false; // an answer may open the next dialog before it returns
-                if (!dialog || !dialog->isVisible())
+                // Another dialog may have opened over this one since (a question the answer
+                // before asked from a loop of its own): that one waits now, and is answered next.
+                if (!dialog || !dialog->isVisible() || dialog != waitingDialog())
                     return;
                 if (!m_answers.empty()) {
                     const auto answer = m_answers.front();
