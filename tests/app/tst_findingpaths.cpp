@@ -3,6 +3,7 @@
 // menu, with the real dialogs answered.
 #include "../support/filelines.h"
 #include "../support/programpath.h"
+#include "../support/writesfail.h"
 
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
@@ -15,10 +16,6 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 using namespace kavelo;
 using namespace Qt::StringLiterals;
 
@@ -27,29 +24,6 @@ namespace {
 const QString MenuRecording = u"lblMenu_3"_s;
 const QString MenuStart = u"lblMenu_5"_s;
 const QString MenuStop = u"lblMenu_6"_s;
-
-// Every write of this process that makes a file longer fails as on a full disk, until it goes
-// out of scope.
-class WritesFail {
-public:
-    WritesFail()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit none{0, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~WritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-    WritesFail(const WritesFail&) = delete;
-    WritesFail& operator=(const WritesFail&) = delete;
-
-private:
-    rlimit m_old{};
-};
 
 // The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
 QString PdfText(const QString& pdf)
@@ -78,15 +52,7 @@ int ProtocolReadings(const QString& path)
 class TestFindingPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TextTable = Texts{};
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        SettingsRecord = MeasurementSettings{};
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
+    void init() { ResetProgramState(); }
 
     // A demo recording at 1 s, stopped and not saved; then the interval box is set to 10 s for
     // the next one. The export and the report say what the recording was made with: 1 s.

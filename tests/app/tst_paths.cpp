@@ -4,6 +4,7 @@
 // table is one path and checks what the user gets at its end.
 #include "../support/filelines.h"
 #include "../support/programpath.h"
+#include "../support/writesfail.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -18,10 +19,7 @@
 #include <QCheckBox>
 #include <QProcess>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <csignal>
 #include <functional>
 
 using namespace kavelo;
@@ -53,28 +51,6 @@ QByteArray ValuesOf(QByteArray line)
     const QList<QByteArray> fields = line.split('\t');
     return fields.mid(2).join('\t').replace(',', '.');
 }
-
-// Every write of this process fails as on a full disk, until it goes out of scope.
-class WritesFail {
-public:
-    WritesFail()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit none{0, m_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~WritesFail()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-    WritesFail(const WritesFail&) = delete;
-    WritesFail& operator=(const WritesFail&) = delete;
-
-private:
-    rlimit m_old{};
-};
 
 // A recording with the probe (x alternating between 500 and 50 each second) or in demo mode,
 // averaging `averaging`, 30 seconds at 1 s, stopped, saved and opened again: the chart draws
@@ -247,15 +223,7 @@ Q_DECLARE_METATYPE(Path)
 class TestPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TextTable = Texts{};
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        SettingsRecord = MeasurementSettings{};
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
+    void init() { ResetProgramState(); }
 
     void paths_data()
     {

@@ -145,15 +145,7 @@ Q_DECLARE_METATYPE(Path)
 class TestPathsFirstHour : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        TextTable = Texts{};
-        DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        SettingsRecord = MeasurementSettings{};
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
+    void init() { ResetProgramState(); }
 
     void paths_data()
     {

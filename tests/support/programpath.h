@@ -20,6 +20,8 @@
 #include "app/program.h"
 #include "app/startwindow.h"
 #include "common/measuringwindow.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "probe/probelink.h"
 #include "recording/chart.h"
@@ -45,6 +47,18 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+// The program's shared state as a fresh start has it, German number format: each path begins
+// there.
+inline void ResetProgramState()
+{
+    kavelo::TextTable = kavelo::Texts{};
+    kavelo::DemoMode = false;
+    kavelo::ConnectionTestActive = false;
+    kavelo::MeasurementMode = 0;
+    kavelo::SettingsRecord = kavelo::MeasurementSettings{};
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
 
 class ProgramPath : public QObject {
 public:
