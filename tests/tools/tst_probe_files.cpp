@@ -277,7 +277,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, range);
         QFETCH(QString, says);
         const QString file = m_dir.filePath("range.dat");
-        QVERIFY(writeAll(file, readAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range)));
+        QVERIFY(writeAll(file,
+                         readAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range)));
         const QString out = m_dir.filePath("range.pdf");
         QFile::remove(out);
         const Run r = runTool({"report", file, "--out", out});
