@@ -20,7 +20,7 @@ namespace {
 QString ResolvedPath(const QString& path)
 {
     const QFileInfo info(path);
-    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+    if (QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
         return canonical;
     const QString folder = info.absoluteDir().canonicalPath();
     if (folder.isEmpty())
