@@ -3,6 +3,8 @@
 // that names the file and a line of it; the program then goes on with the shipped assessments.
 #include "fuzzcheck.h"
 
+#include "common/programtexts.h"
+#include "common/texttable.h"
 #include "findings/assessment.h"
 #include "findings/bandview.h"
 #include "findings/statistics.h"
@@ -24,10 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AssessmentCatalogue loaded = LoadAssessments(FileLocations(ScratchDir()), &problem);
     if (const QString* error = std::get_if<QString>(&parsed)) {
         FUZZ_CHECK(error->contains(path), *error);
+        // A line at fault is named; a file without one assessment has none to name.
         const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("Zeile (\\d+):")).match(*error);
-        FUZZ_CHECK(line.hasMatch(), *error);
-        const int number = line.captured(1).toInt();
-        FUZZ_CHECK(number >= 1 && number <= SplitTextLines(bytes).size(), *error);
+        if (line.hasMatch()) {
+            const int number = line.captured(1).toInt();
+            FUZZ_CHECK(number >= 1 && number <= SplitTextLines(bytes).size(), *error);
+        } else {
+            FUZZ_CHECK(error->contains(TextOrDesign(NoAssessmentInFileText)), *error);
+        }
         FUZZ_CHECK(problem == *error, problem);
         FUZZ_CHECK(loaded.assessments.size() == ShippedAssessments().assessments.size(), problem);
         return 0;
