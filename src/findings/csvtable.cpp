@@ -1,6 +1,6 @@
 #include "findings/csvtable.h"
 
-#include "measurement/displayformat.h"
+#include "platform/writtenvalue.h"
 
 #include <QRegularExpression>
 

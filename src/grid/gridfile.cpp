@@ -6,6 +6,7 @@
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
+#include "platform/writtenvalue.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

@@ -39,17 +39,6 @@ QString GridValueText(float value, int rangeIndex);
 // What the grid's value table says instead of a value when an axis overflowed.
 inline const QString GridOverflowText = QStringLiteral("OVERFL");
 
-// A value as the recording's protocol lines and the grid's value table write it: an optional
-// minus, 1 to 9 digits, and 1 to 6 decimals after a comma or a point when there is a separator;
-// below 1e8, so that it is written back with at most 9 digits. The number as a double (every
-// such text has at most 15 significant digits, so it is kept exactly as written) and its
-// decimals; nullopt for anything else ("1e3", "+4", "5.", blanks around it).
-struct WrittenValue {
-    double value = 0.0;
-    int decimals = 0;
-};
-std::optional<WrittenValue> ReadWrittenValue(QStringView text);
-
 // True when a status bar panel's raw reading ("1023") marks an overflow.
 bool PanelShowsOverflow(const QString& panelText);
 

@@ -8,6 +8,7 @@
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
+#include "platform/writtenvalue.h"
 
 #include <QDir>
 #include <QFileInfo>
