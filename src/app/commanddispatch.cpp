@@ -215,7 +215,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
 {
     MeasurementMode = mode.measurementMode;
     if (ConnectionTestActive && m_connectionTest)
-        m_connectionTest->Command1_Click();
+        m_connectionTest->leaveTest();
     for (HostCommand command : mode.enabledOnChoice)
         m_frame.setCommandEnabled(command, true);
     if (!mode.usesRecordingBoxes)

@@ -2,7 +2,6 @@
 
 #include "common/sharedstate.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace kavelo {

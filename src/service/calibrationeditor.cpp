@@ -229,10 +229,10 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     Command3 = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
     Command1 = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
     Command1->hide();
-    connect(Command1, &QPushButton::clicked, this, &CalibrationEditor::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &CalibrationEditor::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &CalibrationEditor::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &CalibrationEditor::Command4_Click);
+    connect(Command1, &QPushButton::clicked, this, &CalibrationEditor::loadMakerValues);
+    connect(Command2, &QPushButton::clicked, this, &CalibrationEditor::loadUserValues);
+    connect(Command3, &QPushButton::clicked, this, &CalibrationEditor::saveUserValues);
+    connect(Command4, &QPushButton::clicked, this, &CalibrationEditor::loadMakerFileFromDiskette);
 
     imgMessage = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
     imgMessage->setPixmap(DemoNoticePicture(imgMessage->size()));
@@ -362,25 +362,25 @@ bool CalibrationEditor::save()
     return true;
 }
 
-void CalibrationEditor::Command1_Click()
+void CalibrationEditor::loadMakerValues()
 {
     if (load(QString::fromLatin1(OriginalFactorFileName), true, TextOrDesign(MakerValuesNotLoadedText)))
         markSaved();
 }
 
-void CalibrationEditor::Command2_Click()
+void CalibrationEditor::loadUserValues()
 {
     if (load(QString::fromLatin1(CurrentFactorFileName), true, TextOrDesign(FactorsNotLoadedText)))
         markSaved();
 }
 
-void CalibrationEditor::Command3_Click()
+void CalibrationEditor::saveUserValues()
 {
     if (confirmSave(TextOrDesign(ReplaceFactorFileText), Text(3)))
         save();
 }
 
-void CalibrationEditor::Command4_Click()
+void CalibrationEditor::loadMakerFileFromDiskette()
 {
     const OpenFileRequest request{TextOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
                                   RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath())};

@@ -45,14 +45,14 @@ public:
     // Texts, the main window's file commands, the current factor file, the boxes.
     void Form_Load();
     // "Herstellerwerte laden" (hidden): OriginaleFaktoren.KFA from the program's directory.
-    void Command1_Click();
+    void loadMakerValues();
     // "Benutzerdef. Werte laden": Aktuelle_Faktoren.KFA again.
-    void Command2_Click();
+    void loadUserValues();
     // "Benutzerdef. Werte speichern", after a question.
-    void Command3_Click();
+    void saveUserValues();
     // "Herstellerwerte von Diskette laden": a factor file of the user's choice becomes the
     // current factor file, or, when it cannot be read completely, nothing changes.
-    void Command4_Click();
+    void loadMakerFileFromDiskette();
 
     // The texts of the 20 boxes, and setting them.
     FactorBoxTexts boxTexts() const;

@@ -94,7 +94,7 @@ ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent
     lblMsg = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
     Label2 = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
     Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
-    connect(Command1, &QPushButton::clicked, this, &ConnectionTestWindow::Command1_Click);
+    connect(Command1, &QPushButton::clicked, this, &ConnectionTestWindow::leaveTest);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
     Picture1 = m_trace->picture();
@@ -198,7 +198,7 @@ void ConnectionTestWindow::endTest(const QByteArray& received)
     Q_EMIT testFinished();
 }
 
-void ConnectionTestWindow::Command1_Click()
+void ConnectionTestWindow::leaveTest()
 {
     ConnectionTestActive = false;
     m_host.setCommandEnabled(HostCommand::Start, true);

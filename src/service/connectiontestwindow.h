@@ -41,7 +41,7 @@ public:
     // "Verbindungstest". The reply is read in the background; testFinished() follows.
     void cmdAnschluss_Click();
     // "Weiter ".
-    void Command1_Click();
+    void leaveTest();
 
     bool testRunning() const { return m_testRunning; }
     // The number of the last traced reply; 0 while a reply is being read.

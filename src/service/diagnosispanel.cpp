@@ -141,10 +141,10 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     connect(Command3, &QPushButton::clicked, this, [this] { readAxis(0); });
     connect(Command2, &QPushButton::clicked, this, [this] { readAxis(1); });
     connect(Command4, &QPushButton::clicked, this, [this] { readAxis(2); });
-    connect(Command5, &QPushButton::clicked, this, &DiagnosisPanel::Command5_Click);
-    connect(Command17, &QPushButton::clicked, this, &DiagnosisPanel::Command17_Click);
-    connect(Command18, &QPushButton::clicked, this, &DiagnosisPanel::Command18_Click);
-    connect(Command19, &QPushButton::clicked, this, &DiagnosisPanel::Command19_Click);
+    connect(Command5, &QPushButton::clicked, this, &DiagnosisPanel::readAllAxes);
+    connect(Command17, &QPushButton::clicked, this, &DiagnosisPanel::readBattery);
+    connect(Command18, &QPushButton::clicked, this, &DiagnosisPanel::readStatus);
+    connect(Command19, &QPushButton::clicked, this, &DiagnosisPanel::startDiagnosis);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
     Picture1 = m_trace->picture();
@@ -328,7 +328,7 @@ void DiagnosisPanel::readAxis(int axis)
     run({tracedStep(commands[axis], [this, axis](int value) { showAxis(axis, value); })});
 }
 
-void DiagnosisPanel::Command5_Click()
+void DiagnosisPanel::readAllAxes()
 {
     if (m_busy)
         return;
@@ -348,7 +348,7 @@ void DiagnosisPanel::Command5_Click()
     run(steps);
 }
 
-void DiagnosisPanel::Command17_Click()
+void DiagnosisPanel::readBattery()
 {
     if (m_busy)
         return;
@@ -356,7 +356,7 @@ void DiagnosisPanel::Command17_Click()
     run({tracedStep("MB", {})});
 }
 
-void DiagnosisPanel::Command18_Click()
+void DiagnosisPanel::readStatus()
 {
     if (m_busy)
         return;
@@ -364,7 +364,7 @@ void DiagnosisPanel::Command18_Click()
     run({tracedStep("RS", {})});
 }
 
-void DiagnosisPanel::Command19_Click()
+void DiagnosisPanel::startDiagnosis()
 {
     if (m_busy || cmbMessTyp->count() == 0)
         return;

@@ -45,10 +45,10 @@ public:
     void sendSetting(DiagnosisSetting button);
     // "X", "Y", "Z" (0, 1, 2) and "Ersatz".
     void readAxis(int axis);
-    void Command5_Click();
-    void Command17_Click(); // "Akku"
-    void Command18_Click(); // "Read Status"
-    void Command19_Click(); // "Start Diagnose"
+    void readAllAxes();
+    void readBattery(); // "Akku"
+    void readStatus(); // "Read Status"
+    void startDiagnosis(); // "Start Diagnose"
     // The command typed into Text1, sent by the Enter key.
     void sendTypedCommand();
 

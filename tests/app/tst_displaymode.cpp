@@ -415,7 +415,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!test->testRunning());
             QVERIFY(w->probeLink()->isOpen());
             QTRY_VERIFY(back.commands().contains("WS140"));
-            test->Command1_Click(); // continues into display mode
+            test->leaveTest(); // continues into display mode
         } else if (way == "display") {
             w->imgMenu_Click(1);
         }

@@ -399,8 +399,8 @@ private Q_SLOTS:
         QCOMPARE(w->txtSerial->text(), "K-1");
 
         w->txtMessBereichsKalF[0]->setText("3");
-        w->Command2_Click();
-        w->Command1_Click();
+        w->loadUserValues();
+        w->loadMakerValues();
         QCOMPARE(m_host->notices.size(), 3);
         QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
         QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: kann nicht geöffnet werden"));

@@ -339,8 +339,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->Label2->text(), "Keine serielle Schnittstelle gefunden.");
         QVERIFY(!m_window->Command19->isEnabled());
         QVERIFY(!m_window->Command3->isEnabled());
-        m_window->Command5_Click();
-        m_window->Command19_Click();
+        m_window->readAllAxes();
+        m_window->startDiagnosis();
         m_window->sendTypedCommand();
         QCOMPARE(sent.size(), 0);
         QVERIFY(!m_host->probeLink()->isOpen());
