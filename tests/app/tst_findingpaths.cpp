@@ -21,10 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MenuRecording = u"lblMenu_3"_s;
-const QString MenuStart = u"lblMenu_5"_s;
-const QString MenuStop = u"lblMenu_6"_s;
-
 // The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
 QString PdfText(const QString& pdf)
 {

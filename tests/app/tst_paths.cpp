@@ -29,13 +29,6 @@ namespace {
 
 using Path = std::function<void(ProgramPath&)>;
 
-// Side-menu captions, as a person clicks the word under each picture.
-const QString MenuDisplay = u"lblMenu_1"_s;
-const QString MenuRecording = u"lblMenu_3"_s;
-const QString MenuGrid = u"lblMenu_4"_s;
-const QString MenuStart = u"lblMenu_5"_s;
-const QString MenuStop = u"lblMenu_6"_s;
-
 float Spread(const std::vector<float>& values, std::size_t from)
 {
     if (values.size() <= from)

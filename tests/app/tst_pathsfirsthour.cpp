@@ -24,12 +24,6 @@ namespace {
 
 using Path = std::function<void(ProgramPath&)>;
 
-const QString MenuDisplay = u"lblMenu_1"_s;
-const QString MenuRecording = u"lblMenu_3"_s;
-const QString MenuGrid = u"lblMenu_4"_s;
-const QString MenuStart = u"lblMenu_5"_s;
-const QString MenuStop = u"lblMenu_6"_s;
-
 GridWindow* Grid(ProgramPath& p)
 {
     return dynamic_cast<GridWindow*>(p.measuringWindow());

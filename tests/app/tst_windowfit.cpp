@@ -235,8 +235,8 @@ private Q_SLOTS:
         ProgramPath p;
         QVERIFY(p.start(1));
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
-        QVERIFY(p.click(u"lblMenu_3"_s));
-        QVERIFY(p.click(u"lblMenu_5"_s));
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
         p.elapse(5000);
         RecordingWindow* recording = p.recording();
         QVERIFY(recording && recording->running());
@@ -262,10 +262,10 @@ private Q_SLOTS:
         QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(u"statistics-docked.png"_s)));
 
         // It goes with its window.
-        QVERIFY(p.click(u"lblMenu_6"_s));
+        QVERIFY(p.click(MenuStop));
         QPointer<StatisticsPanel> gone(panel);
         p.answerButton(QMessageBox::Discard); // the question before the recording is left
-        QVERIFY(p.click(u"lblMenu_1"_s));
+        QVERIFY(p.click(MenuDisplay));
         p.settle();
         QVERIFY(gone.isNull());
         QVERIFY(!dock->isVisible());

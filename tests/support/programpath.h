@@ -48,6 +48,13 @@
 #include <memory>
 #include <vector>
 
+// Side-menu captions, as a person clicks the word under each picture.
+inline const QString MenuDisplay = QStringLiteral("lblMenu_1");
+inline const QString MenuRecording = QStringLiteral("lblMenu_3");
+inline const QString MenuGrid = QStringLiteral("lblMenu_4");
+inline const QString MenuStart = QStringLiteral("lblMenu_5");
+inline const QString MenuStop = QStringLiteral("lblMenu_6");
+
 // The program's shared state as a fresh start has it, German number format: each path begins
 // there.
 inline void ResetProgramState()
