@@ -178,7 +178,6 @@ private:
     int rangeIndex() const;
     GridNote noteTexts() const;
     void showMissing(const QString& list);
-    void showSaveFailure(const QString& message);
     // The name the save dialogs propose: the note's day and place.
     QString proposedName(const QString& suffix) const;
     QString fileFolder() const;

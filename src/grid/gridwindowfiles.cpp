@@ -69,20 +69,8 @@ void GridWindow::refreshStatistics()
         return;
     const GridFileContent content = shownContent();
     std::vector<BandRow> bands;
-    if (const Assessment* a = ChosenAssessment()) {
-        std::vector<double> sorted;
-        int overflow = 0;
-        for (const GridPointTexts& point : content.points) {
-            const GridTextValue v = GridTextValueOf(point[0]);
-            if (v.overflow)
-                ++overflow;
-            else if (v.value)
-                sorted.push_back(*v.value);
-        }
-        std::sort(sorted.begin(), sorted.end());
-        bands =
-            BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, 0, ActiveLanguage, Text(FindingText::Overflow));
-    }
+    if (const Assessment* a = ChosenAssessment())
+        bands = GridBandRows(content, *a, ActiveLanguage);
     m_statisticsPanel->showStatistics(GridStatistics(content.points), bands, Text(FindingText::Points));
 }
 
