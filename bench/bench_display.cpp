@@ -66,7 +66,7 @@ int Child(int argc, char** argv)
     }
     ports->setCurrentIndex(portIndex);
     main->commands().connectionTestWindow()->Command1->click();
-    main->imgMenu_Click(5);
+    main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display)
         return 1;
@@ -89,7 +89,7 @@ int Child(int argc, char** argv)
             std::printf("%.6f %.6f %d %s\n", cpu, elapsed, cycles,
                         qPrintable(display->lblErsatzFSt->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
-            main->imgMenu_Click(6);
+            main->runSideMenuCommand(SideMenuCommand::Stop);
             app.exit(0);
         });
     });

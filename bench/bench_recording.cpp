@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     bar->cmbMessT->setCurrentIndex(9); // 12 std
     bar->cmbMessDT->setCurrentIndex(0); // 1 sec
     bar->cmbMessMW->setCurrentIndex(2); // averaging 10
-    main.imgMenu_Click(3);
-    main.imgMenu_Click(5);
+    main.runSideMenuCommand(SideMenuCommand::Recording);
+    main.runSideMenuCommand(SideMenuCommand::Start);
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running()) {
         std::fprintf(stderr, "bench_recording: the recording did not start\n");
@@ -72,13 +72,13 @@ int main(int argc, char** argv)
         for (int half = 0; half < 2; ++half) {
             mono += 500;
             now = now.addMSecs(500);
-            r->Timer2_Timer();
-            r->Timer1_Timer();
+            r->onCycleTimer();
+            r->onLabelTimer();
         }
-        r->Timer6_Timer();
-        r->Timer3_Timer();
+        r->onProtocolTimer();
+        r->onSamplingTimer();
         if (r->running())
-            r->Timer4_Timer();
+            r->onChartTimer();
         QCoreApplication::processEvents();
         if (s == 60)
             mbAfterMinute = ResidentMB();

@@ -93,15 +93,15 @@ int main(int argc, char** argv)
     Say("%6s  %-9s  %8s  %9s  %s\n", "minute", "mode", "CPU %", "RSS MB", "last resultant");
 
     const auto startDisplay = [&] {
-        main->imgMenu_Click(5);
+        main->runSideMenuCommand(SideMenuCommand::Start);
         return main->commands().displayWindow() != nullptr;
     };
     const auto startRecording = [&] {
-        main->imgMenu_Click(6);
+        main->runSideMenuCommand(SideMenuCommand::Stop);
         bar->cmbMessT->setCurrentIndex(9); // 12 std
         bar->cmbMessDT->setCurrentIndex(0); // 1 sec
         bar->cmbMessMW->setCurrentIndex(2); // averaging 10
-        main->imgMenu_Click(3);
+        main->runSideMenuCommand(SideMenuCommand::Recording);
         // The mode choice sends the settings to the probe; the start waits for them, and the
         // recording runs once the probe has answered the start's own.
         const auto waitFor = [](const auto& condition) {
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             return condition();
         };
         waitFor([&] { return !main->probeLink()->busy(); });
-        main->imgMenu_Click(5);
+        main->runSideMenuCommand(SideMenuCommand::Start);
         auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow());
         return r && waitFor([r] { return r->running(); });
     };
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
             lastMB - recordingFirstMB);
     if (recordingMinutes > 0)
         Say("protocol file: %lld bytes\n", static_cast<long long>(protocol.size()));
-    main->imgMenu_Click(6);
+    main->runSideMenuCommand(SideMenuCommand::Stop);
     sim.terminate();
     sim.waitForFinished(3000);
     return failed ? 1 : rc;

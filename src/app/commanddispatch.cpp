@@ -67,7 +67,7 @@ void CommandDispatch::forget(QWidget* child)
         m_diagnosis = nullptr;
 }
 
-void CommandDispatch::cmbMessTyp_Click()
+void CommandDispatch::portChanged()
 {
     m_bar->UnlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
@@ -83,7 +83,7 @@ void CommandDispatch::loadConnectionTest()
     auto* test = new ConnectionTestWindow(m_frame);
     test->setAttribute(Qt::WA_DeleteOnClose);
     m_connectionTest = test;
-    test->Form_Load();
+    test->initialize();
     m_frame.showChild(test);
 }
 
@@ -179,17 +179,17 @@ void CommandDispatch::sendMeasureSettings()
     SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
 }
 
-void CommandDispatch::imgMenu_Click(int index)
+void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
 {
     // A mode choice closes the calibration editor: its unsaved edits are asked about first. It
     // replaces the measuring window, and so does a start, which chooses the mode afresh: a
     // recording there is asked about too.
-    if (MeasuringModeOfMenu(index) && !mayCloseCalibrationEditor())
+    if (MeasuringModeOfMenu(command) && !mayCloseCalibrationEditor())
         return;
-    if ((MeasuringModeOfMenu(index) || (index == 5 && MeasuringModeOf(MeasurementMode))) && !mayLeaveMeasurement())
+    if ((MeasuringModeOfMenu(command) || (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode)))
+        && !mayLeaveMeasurement())
         return;
-    if (index >= 1 && index <= 6)
-        m_frame.shpMenu[std::size_t(index)]->hide();
+    m_frame.shpMenu[std::size_t(command)]->hide();
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
@@ -200,11 +200,11 @@ void CommandDispatch::imgMenu_Click(int index)
     m_frame.setCommandEnabled(HostCommand::Stop, true);
     DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
 
-    if (const MeasuringMode* mode = MeasuringModeOfMenu(index)) {
+    if (const MeasuringMode* mode = MeasuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
-    } else if (index == 5) {
+    } else if (command == SideMenuCommand::Start) {
         startMeasuringMode(MeasuringModeOf(MeasurementMode));
-    } else if (index == 6) {
+    } else if (command == SideMenuCommand::Stop) {
         m_bar->UnlockSettingsBar();
         if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
             stopMeasuringMode(*current);
@@ -230,7 +230,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     QWidget* form = window->form();
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_measuring = form;
-    window->Form_Load();
+    window->initialize();
     window->setTitle(Text(mode.titleText));
     window->chosen();
     m_frame.showChild(form, MainWindow::ChildFit::GrowsWithWindow);
@@ -242,7 +242,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
 {
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
-        imgMenu_Click(mode->menuIndex);
+        runSideMenuCommand(mode->menuCommand);
     DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
     m_bar->LockSettingsBar();
     if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
@@ -278,7 +278,7 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
         m_frame.setCommandEnabled(command, true);
 }
 
-void CommandDispatch::mnuAnschluss_Click()
+void CommandDispatch::openConnectionTest()
 {
     // The test reopens the port and sets the probe to its own range and filter: a recording
     // ends there, and a measurement left running under it would read in a range it does not
@@ -300,7 +300,7 @@ void CommandDispatch::mnuAnschluss_Click()
         m_frame.setCommandEnabled(c, false);
 }
 
-void CommandDispatch::mnuAnwKalib_Click()
+void CommandDispatch::openCalibrationEditor()
 {
     if (!mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;
@@ -320,11 +320,11 @@ void CommandDispatch::mnuAnwKalib_Click()
     auto* editor = new CalibrationEditor(m_frame);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_calibration = editor;
-    editor->Form_Load();
+    editor->initialize();
     m_frame.showChild(editor);
 }
 
-void CommandDispatch::mnuTest_Click()
+void CommandDispatch::openDiagnosis()
 {
     if (!mayLeaveMeasurement())
         return;
@@ -337,11 +337,11 @@ void CommandDispatch::mnuTest_Click()
     // The panel talks to a port of its own choosing and leaves the settings bar's as the user
     // chose it (also "Demo"), so the measurement after it runs where it ran before. The change
     // handler runs as for a user's choice.
-    cmbMessTyp_Click();
+    portChanged();
     auto* panel = new DiagnosisPanel(m_frame);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     m_diagnosis = panel;
-    panel->Form_Load();
+    panel->initialize();
     m_frame.showChild(panel);
 }
 
@@ -381,27 +381,27 @@ QWidget* CommandDispatch::modeWindow() const
     return mode && window ? window->form() : nullptr;
 }
 
-void CommandDispatch::mnuReplay_Click()
+void CommandDispatch::openMeasurement()
 {
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
         window->openMeasurement();
 }
 
-void CommandDispatch::mnuSpeichern_Click()
+void CommandDispatch::saveMeasurement()
 {
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
         window->saveMeasurement();
 }
 
-void CommandDispatch::mnuCopy_Click()
+void CommandDispatch::copyWindow()
 {
     if (QWidget* window = modeWindow())
         CopyFormToClipboard(window);
 }
 
-void CommandDispatch::mnuDrucken_Click()
+void CommandDispatch::printWindow()
 {
     QWidget* window = modeWindow();
     if (!window)
@@ -424,7 +424,7 @@ QStringList CommandDispatch::PictureFilters()
             u"PDF, %1 (*.pdf)"_s.arg(twice)};
 }
 
-void CommandDispatch::mnuBildSpeichern_Click()
+void CommandDispatch::saveWindowPicture()
 {
     QWidget* window = modeWindow();
     if (!window)
@@ -451,7 +451,7 @@ void CommandDispatch::mnuBildSpeichern_Click()
         m_frame.showSaved(path);
 }
 
-void CommandDispatch::mnuSaveSetup_Click()
+void CommandDispatch::saveSetup()
 {
     if (const auto error = SaveComboBoxes(*m_bar, env().files))
         m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSaveSetupText), *error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/mainwindowhost.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -27,26 +29,27 @@ class CommandDispatch : public QObject {
 public:
     explicit CommandDispatch(MainWindow& frame);
 
-    // Mode switching: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
-    void imgMenu_Click(int index);
+    // Mode switching: display, recording, grid, start, stop.
+    void runSideMenuCommand(SideMenuCommand command);
     // The port box changed.
-    void cmbMessTyp_Click();
-    void mnuAnschluss_Click();
+    void portChanged();
+    // The connection test.
+    void openConnectionTest();
     // The calibration editor.
-    void mnuAnwKalib_Click();
+    void openCalibrationEditor();
     // The diagnosis panel.
-    void mnuTest_Click();
+    void openDiagnosis();
     // Open and save a measurement of the current mode.
-    void mnuReplay_Click();
+    void openMeasurement();
     // Save: the current mode's note dialog with its save button.
-    void mnuSpeichern_Click();
+    void saveMeasurement();
     // Copy and print the window of the current mode.
-    void mnuCopy_Click();
-    void mnuDrucken_Click();
+    void copyWindow();
+    void printWindow();
     // "Als Bild speichern…": the window of the current mode as a PNG or PDF file, at its size or
     // at twice its size.
-    void mnuBildSpeichern_Click();
-    void mnuSaveSetup_Click();
+    void saveWindowPicture();
+    void saveSetup();
     // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
     // twice that size, in this order.
     static QStringList PictureFilters();

@@ -52,6 +52,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace kavelo {
@@ -123,8 +125,8 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
-    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::cmbMessTyp_Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::onClockTimer);
+    connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
 }
 
 MainWindow::~MainWindow()
@@ -186,23 +188,23 @@ void MainWindow::buildMenus()
     AddAssessmentMenu(mnuExtras, m_env.files, [this](const QString& why) { showNotice(why); });
 
     connect(mnuBeenden, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
-    connect(mnuSaveSetup, &QAction::triggered, m_commands, &CommandDispatch::mnuSaveSetup_Click);
-    connect(mnuDisplay, &QAction::triggered, this, [this] { imgMenu_Click(1); });
-    connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { imgMenu_Click(3); });
-    connect(mnuAnwRechteck, &QAction::triggered, this, [this] { imgMenu_Click(4); });
-    connect(mnuReplay, &QAction::triggered, m_commands, &CommandDispatch::mnuReplay_Click);
-    connect(mnuSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuSpeichern_Click);
+    connect(mnuSaveSetup, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
+    connect(mnuDisplay, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Display); });
+    connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Recording); });
+    connect(mnuAnwRechteck, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Grid); });
+    connect(mnuReplay, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
+    connect(mnuSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
     connect(mnuMessStart, &QAction::triggered, this,
-            [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(5); }); });
+            [this] { QTimer::singleShot(0, this, [this] { runSideMenuCommand(SideMenuCommand::Start); }); });
     connect(mnuMessStop, &QAction::triggered, this,
-            [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
-    connect(mnuDrucken, &QAction::triggered, m_commands, &CommandDispatch::mnuDrucken_Click);
-    connect(mnuBildSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuBildSpeichern_Click);
-    connect(mnuCopy, &QAction::triggered, m_commands, &CommandDispatch::mnuCopy_Click);
-    connect(mnuAnschluss, &QAction::triggered, m_commands, &CommandDispatch::mnuAnschluss_Click);
-    connect(mnuAnwKalib, &QAction::triggered, m_commands, &CommandDispatch::mnuAnwKalib_Click);
-    connect(mnuTest, &QAction::triggered, m_commands, &CommandDispatch::mnuTest_Click);
+            [this] { QTimer::singleShot(0, this, [this] { runSideMenuCommand(SideMenuCommand::Stop); }); });
+    connect(mnuDrucken, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
+    connect(mnuBildSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
+    connect(mnuCopy, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
+    connect(mnuAnschluss, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
+    connect(mnuAnwKalib, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
+    connect(mnuTest, &QAction::triggered, m_commands, &CommandDispatch::openDiagnosis);
 }
 
 void MainWindow::buildToolbar()
@@ -229,9 +231,9 @@ void MainWindow::buildToolbar()
         Toolbar1->addWidget(box);
     }
     connect(tlbEnd, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
-    connect(tlbDrucken, &QAction::triggered, m_commands, &CommandDispatch::mnuDrucken_Click);
-    connect(tlbReplay, &QAction::triggered, m_commands, &CommandDispatch::mnuReplay_Click);
-    connect(tlbSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuSpeichern_Click);
+    connect(tlbDrucken, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
+    connect(tlbReplay, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
+    connect(tlbSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
 }
 
 void MainWindow::buildSideMenu()
@@ -251,10 +253,12 @@ void MainWindow::buildSideMenu()
     column->addWidget(Command1);
     column->addSpacing(6);
 
-    const std::pair<int, SideMenuPicture> pictures[] = {
-        {1, SideMenuPicture::Display}, {2, SideMenuPicture::Recording}, {3, SideMenuPicture::Recording},
-        {4, SideMenuPicture::Grid},    {5, SideMenuPicture::Start},     {6, SideMenuPicture::Stop}};
-    for (const auto& [i, picture] : pictures) {
+    // Entry 2 has no command: it stays hidden.
+    const std::tuple<int, SideMenuPicture, std::optional<SideMenuCommand>> pictures[] = {
+        {1, SideMenuPicture::Display, SideMenuCommand::Display},     {2, SideMenuPicture::Recording, std::nullopt},
+        {3, SideMenuPicture::Recording, SideMenuCommand::Recording}, {4, SideMenuPicture::Grid, SideMenuCommand::Grid},
+        {5, SideMenuPicture::Start, SideMenuCommand::Start},         {6, SideMenuPicture::Stop, SideMenuCommand::Stop}};
+    for (const auto& [i, picture, command] : pictures) {
         auto* entry = new QWidget(Picture4);
         entry->setObjectName(u"entryMenu_%1"_s.arg(i));
         auto* stack = new QVBoxLayout(entry);
@@ -273,17 +277,19 @@ void MainWindow::buildSideMenu()
         image->setAlignment(Qt::AlignCenter);
         image->setCursor(Qt::PointingHandCursor);
         image->installEventFilter(this);
-        connect(image, &ClickLabel::clicked, this, [this, i = i] { imgMenu_Click(i); });
+        if (command)
+            connect(image, &ClickLabel::clicked, this, [this, c = *command] { runSideMenuCommand(c); });
 
         // The caption is part of the entry: a user clicks the word as often as the picture.
         auto* caption = new ClickLabel(entry);
         caption->setObjectName(u"lblMenu_%1"_s.arg(i));
         caption->setCursor(Qt::PointingHandCursor);
         caption->installEventFilter(this);
-        connect(caption, &ClickLabel::clicked, this, [this, image, i = i] {
-            if (image->isEnabled())
-                imgMenu_Click(i);
-        });
+        if (command)
+            connect(caption, &ClickLabel::clicked, this, [this, image, c = *command] {
+                if (image->isEnabled())
+                    runSideMenuCommand(c);
+            });
         caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         caption->setWordWrap(true);
         QFont bold = caption->font();
@@ -400,7 +406,7 @@ void MainWindow::LoadMainWindow()
     m_bar->setPorts(EnumerateSerialPorts(m_devices));
     // 7. Starting indices; the port box's change handler runs as the index is set.
     m_bar->setStartingIndices();
-    m_commands->cmbMessTyp_Click();
+    m_commands->portChanged();
     // 8. The duration tables are constants of the shared state.
     // 9. No mode chosen yet.
     MeasurementMode = 0;
@@ -433,7 +439,7 @@ void MainWindow::LoadMainWindow()
     for (QAction* a : {mnuReplay, mnuSpeichern, tlbReplay, tlbSpeichern})
         a->setEnabled(false);
 
-    Timer1_Timer();
+    onClockTimer();
     Timer1->start();
 }
 
@@ -453,7 +459,7 @@ void MainWindow::showNotice(const QString& text)
     box->open();
 }
 
-void MainWindow::Timer1_Timer()
+void MainWindow::onClockTimer()
 {
     const QDateTime now = m_env.clock();
     m_panels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
@@ -671,9 +677,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 namespace kavelo {
 
-void MainWindow::imgMenu_Click(int index)
+void MainWindow::runSideMenuCommand(SideMenuCommand command)
 {
-    m_commands->imgMenu_Click(index);
+    m_commands->runSideMenuCommand(command);
 }
 
 } // namespace kavelo

@@ -75,10 +75,11 @@ public:
     void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }
 
-    void Timer1_Timer();
+    // Date and time in the status bar.
+    void onClockTimer();
 
     // The side-menu command, for the child windows: the dispatch's.
-    void imgMenu_Click(int index) override;
+    void runSideMenuCommand(SideMenuCommand command) override;
     // What the menus, toolbar, side menu and port box do.
     CommandDispatch& commands() const { return *m_commands; }
     const MainWindowEnvironment& environment() const { return m_env; }

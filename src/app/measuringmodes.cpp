@@ -13,7 +13,7 @@ namespace {
 const std::array<MeasuringMode, 3>& Modes()
 {
     static const std::array<MeasuringMode, 3> modes{{
-        {.menuIndex = 1,
+        {.menuCommand = SideMenuCommand::Display,
          .measurementMode = 4,
          .titleText = 9, // "Display"
          .usesRecordingBoxes = false,
@@ -24,7 +24,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .opensFiles = false,
          .savesFiles = false,
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new DisplayWindow(host); }},
-        {.menuIndex = 3,
+        {.menuCommand = SideMenuCommand::Recording,
          .measurementMode = 3,
          .titleText = 10, // "Aufzeichnung"
          .usesRecordingBoxes = true,
@@ -35,7 +35,7 @@ const std::array<MeasuringMode, 3>& Modes()
          .opensFiles = true,
          .savesFiles = true,
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new RecordingWindow(host); }},
-        {.menuIndex = 4,
+        {.menuCommand = SideMenuCommand::Grid,
          .measurementMode = 2,
          .titleText = 11, // "Rastermessung 3x3"
          .usesRecordingBoxes = false,
@@ -52,10 +52,10 @@ const std::array<MeasuringMode, 3>& Modes()
 
 } // namespace
 
-const MeasuringMode* MeasuringModeOfMenu(int menuIndex)
+const MeasuringMode* MeasuringModeOfMenu(SideMenuCommand command)
 {
     for (const MeasuringMode& m : Modes())
-        if (m.menuIndex == menuIndex)
+        if (m.menuCommand == command)
             return &m;
     return nullptr;
 }

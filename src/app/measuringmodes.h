@@ -15,7 +15,7 @@ class MeasuringWindow;
 // side menu chooses, starts and stops it. The steps themselves, and their order, are the
 // main window's and the same for every mode.
 struct MeasuringMode {
-    int menuIndex = 0; // side-menu image: 1 display, 3 recording, 4 grid
+    SideMenuCommand menuCommand = SideMenuCommand::Display; // the side-menu entry that chooses it
     int measurementMode = 0; // MeasurementMode while it is chosen: 4, 3, 2
     int titleText = 0; // the text table entry of the window's title label after the choice
     // Averaging, interval and duration stay enabled (only the recording reads them).
@@ -33,8 +33,8 @@ struct MeasuringMode {
     std::function<MeasuringWindow*(MainWindowHost&)> create;
 };
 
-// The row of a side-menu index or of a MeasurementMode; null when no measuring mode has it.
-const MeasuringMode* MeasuringModeOfMenu(int menuIndex);
+// The row of a side-menu command or of a MeasurementMode; null when no measuring mode has it.
+const MeasuringMode* MeasuringModeOfMenu(SideMenuCommand command);
 const MeasuringMode* MeasuringModeOf(int measurementMode);
 
 } // namespace kavelo

@@ -50,7 +50,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(150);
         button->setAutoRaise(false);
-        connect(button, &QToolButton::clicked, this, [this, i] { cmdSprache_Click(i); });
+        connect(button, &QToolButton::clicked, this, [this, i] { chooseLanguage(i); });
         cmdSprache[std::size_t(i)] = button;
     }
     // Shown one below the other: German, English, Spanish. French and Italian stay hidden.
@@ -69,7 +69,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     Label2->setObjectName(u"Label2"_s);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setStyleSheet(u"color: #000080;"_s);
-    connect(Label2, &ClickLabel::clicked, this, &StartWindow::Label2_Click);
+    connect(Label2, &ClickLabel::clicked, this, &StartWindow::continueWithoutLanguageFile);
     layout->addWidget(Label6, 3, 0, 1, 2);
     layout->addWidget(Label4, 4, 0, 1, 2);
     layout->addWidget(Label2, 5, 0, 1, 2);
@@ -82,7 +82,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-void StartWindow::cmdSprache_Click(int index)
+void StartWindow::chooseLanguage(int index)
 {
     const auto language = Language(index);
     QString notice;
@@ -102,7 +102,7 @@ void StartWindow::cmdSprache_Click(int index)
     close();
 }
 
-void StartWindow::Label2_Click()
+void StartWindow::continueWithoutLanguageFile()
 {
     ActivateDesignTexts();
     UseQtTranslations(Language::German);

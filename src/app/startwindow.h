@@ -25,8 +25,8 @@ public:
     std::array<QToolButton*, 5> cmdSprache{};
     ClickLabel* Label2 = nullptr;
 
-    void cmdSprache_Click(int index);
-    void Label2_Click();
+    void chooseLanguage(int index);
+    void continueWithoutLanguageFile();
 
 Q_SIGNALS:
     // The start window is done and the main window is to be shown. `notice` is a message for

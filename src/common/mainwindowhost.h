@@ -28,6 +28,16 @@ enum class HostCommand {
     Print, // toolbar button 5 "tlbDrucken" and mnuDrucken
 };
 
+// The commands of the side menu; each value is its entry's place there, from the top
+// ("imgMenu_1" to "imgMenu_6"; entry 2 is hidden and has none).
+enum class SideMenuCommand {
+    Display = 1,
+    Recording = 3,
+    Grid = 4,
+    Start = 5,
+    Stop = 6,
+};
+
 // What the measuring and service windows use of the main window. The main window implements
 // it; window tests may put a small stand-in in its place.
 class MainWindowHost {
@@ -72,8 +82,8 @@ public:
     virtual void setBatteryWarning(bool visible, const QString& caption) = 0;
     virtual void setCommandEnabled(HostCommand command, bool enabled) = 0;
 
-    // The side-menu command: 1 display, 3 recording, 4 grid, 5 start, 6 stop.
-    virtual void imgMenu_Click(int index) = 0;
+    // Chooses a measuring mode, or starts or stops the chosen one, as the side menu does.
+    virtual void runSideMenuCommand(SideMenuCommand command) = 0;
     // Closes a child window that the main window shows.
     virtual void closeChild(QWidget* child) = 0;
     // A non-blocking message box for the user.

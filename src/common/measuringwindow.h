@@ -21,7 +21,7 @@ public:
     virtual ~MeasuringWindow() = default;
 
     // Texts, size, starting values; run once after the window is made.
-    virtual void Form_Load() = 0;
+    virtual void initialize() = 0;
     // The title label, set by the mode choice.
     virtual void setTitle(const QString& title) = 0;
     // What the mode choice sets in the window besides its title (the recording ticks its

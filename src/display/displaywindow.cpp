@@ -64,9 +64,9 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     Timer2->setObjectName(u"Timer2"_s);
     Timer3 = new QTimer(this);
     Timer3->setObjectName(u"Timer3"_s);
-    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &DisplayWindow::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &DisplayWindow::Timer3_Timer);
+    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::onLabelTimer);
+    connect(Timer2, &QTimer::timeout, this, &DisplayWindow::onCycleTimer);
+    connect(Timer3, &QTimer::timeout, this, &DisplayWindow::onRunLimitTimer);
     newCycle();
 }
 
@@ -161,7 +161,7 @@ void DisplayWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
 }
 
-void DisplayWindow::Form_Load()
+void DisplayWindow::initialize()
 {
     lblWindow->setText(Text(38));
     Label4[8]->setText(Text(39));
@@ -266,7 +266,7 @@ void DisplayWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void DisplayWindow::Timer2_Timer()
+void DisplayWindow::onCycleTimer()
 {
     if (m_cycle)
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
@@ -283,7 +283,7 @@ void DisplayWindow::showRelative(const CycleReading& reading)
     }
 }
 
-void DisplayWindow::Timer1_Timer()
+void DisplayWindow::onLabelTimer()
 {
     if (!m_cycle)
         return;
@@ -304,7 +304,7 @@ void DisplayWindow::Timer1_Timer()
     showBand();
 }
 
-void DisplayWindow::Timer3_Timer()
+void DisplayWindow::onRunLimitTimer()
 {
     if (m_running && ElapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
         StopMessung();

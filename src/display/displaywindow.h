@@ -30,7 +30,7 @@ public:
     ~DisplayWindow() override;
 
     // Texts, size, zero values, demo seed; enables start and stop in the main window.
-    void Form_Load() override;
+    void initialize() override;
     void setTitle(const QString& title) override;
     void StartMessung() override;
     void StopMessung() override;
@@ -39,11 +39,11 @@ public:
     QWidget* form() override { return this; }
 
     // The measurement cycle.
-    void Timer2_Timer();
+    void onCycleTimer();
     // The value labels with the bars and percentages, all of the last complete cycle.
-    void Timer1_Timer();
+    void onLabelTimer();
     // The run limit.
-    void Timer3_Timer();
+    void onRunLimitTimer();
 
     bool running() const { return m_running; }
     // The window's cycle; null once the window is unloaded.

@@ -184,17 +184,17 @@ void GridWindow::buildElements()
     for (int i = 0; i < 4; ++i) {
         optPicture[std::size_t(i)] =
             Make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
-        connect(optPicture[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { optPicture_Click(i); });
+        connect(optPicture[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseQuantity(i); });
     }
     Line1 = new LineShape(this, QColor(0, 0, 128), 2);
     Line1->setObjectName(u"Line1"_s);
     cmdDrawPicture = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
-    connect(cmdDrawPicture, &QPushButton::clicked, this, &GridWindow::cmdDrawPicture_Click);
+    connect(cmdDrawPicture, &QPushButton::clicked, this, &GridWindow::drawPicture);
     chkMode = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
     chkMode->setFont(SansFont(8, false));
     cmdInfo = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
     cmdInfo->setToolTip(TextOrDesign(GridNoteTipText));
-    connect(cmdInfo, &QPushButton::clicked, this, &GridWindow::cmdInfo_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &GridWindow::showNote);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
         Label1[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
@@ -268,7 +268,7 @@ void GridWindow::buildPicture()
     imgWuerfel->setPixmap(CubeCursorPicture(CursorSize));
     imgWuerfel->resize(CursorSize, CursorSize);
     imgWuerfel->setCursor(Qt::PointingHandCursor);
-    connect(imgWuerfel, &ClickLabel::clicked, this, &GridWindow::imgWuerfel_Click);
+    connect(imgWuerfel, &ClickLabel::clicked, this, &GridWindow::takeReading);
     // The point labels lie in front of lines and cursor.
     for (int k = 1; k <= 9; ++k) {
         auto* label = new ClickLabel(picRF);
@@ -280,7 +280,7 @@ void GridWindow::buildPicture()
         label->resize(PointLabelSize, PointLabelSize);
         label->setMouseTracking(true);
         label->installEventFilter(this);
-        connect(label, &ClickLabel::clicked, this, [this, k] { lblMessPunkt_Click(k); });
+        connect(label, &ClickLabel::clicked, this, [this, k] { choosePoint(k); });
         lblMessPunkt[std::size_t(k)] = label;
     }
 }
@@ -299,7 +299,7 @@ void GridWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::finished, this, &GridWindow::showReading);
 }
 
-void GridWindow::Form_Load()
+void GridWindow::initialize()
 {
     // 1. Captions.
     lblWindow->setText(Text(88));
@@ -364,7 +364,7 @@ void GridWindow::Form_Load()
     valuesChanged();
 
     optPicture[0]->setChecked(true);
-    optPicture_Click(0);
+    chooseQuantity(0);
     chkMode->setChecked(true);
     cmdDrawPicture->setEnabled(false);
     cmdInfo->setEnabled(false);
@@ -420,7 +420,7 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (int k = 1; k <= 9; ++k)
             if (watched == lblMessPunkt[std::size_t(k)])
-                lblMessPunkt_MouseMove(k);
+                hoverPoint(k);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -454,22 +454,22 @@ void GridWindow::centreCursorOn(int point)
     imgWuerfel->move(label.x() + label.width() / 2 - CursorSize / 2, label.y() + label.height() / 2 - CursorSize / 2);
 }
 
-void GridWindow::lblMessPunkt_MouseMove(int point)
+void GridWindow::hoverPoint(int point)
 {
     m_selectedPoint = point;
     centreCursorOn(point);
 }
 
-void GridWindow::lblMessPunkt_Click(int point)
+void GridWindow::choosePoint(int point)
 {
     // The point's number takes the reading as the cursor on it does: a click chooses the point
     // even when no mouse movement came before it (a touch screen, a tablet).
     m_selectedPoint = point;
     centreCursorOn(point);
-    imgWuerfel_Click();
+    takeReading();
 }
 
-void GridWindow::imgWuerfel_Click()
+void GridWindow::takeReading()
 {
     // One reading at a time: a click while a reading waits for the probe is ignored, so the
     // readings of two clicks never mix. The reading belongs to the point chosen at the click.
@@ -503,13 +503,13 @@ void GridWindow::showReading()
     valuesChanged();
 }
 
-void GridWindow::optPicture_Click(int index)
+void GridWindow::chooseQuantity(int index)
 {
     m_selectedQuantity = index;
     Line1->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
 }
 
-void GridWindow::cmdDrawPicture_Click()
+void GridWindow::drawPicture()
 {
     picRF->clearPicture();
     imgWuerfel->hide();

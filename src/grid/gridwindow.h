@@ -69,7 +69,7 @@ public:
     explicit GridWindow(MainWindowHost& host, QWidget* parent = nullptr);
     ~GridWindow() override;
 
-    void Form_Load() override;
+    void initialize() override;
     void setTitle(const QString& title) override;
     // Empties the note, enables "Grafik" and "Notiz", shows the cursor and takes the scale of
     // the range.
@@ -114,12 +114,12 @@ public:
     void AufzeichnungLaden();
 
     // Event handlers.
-    void lblMessPunkt_MouseMove(int point);
-    void lblMessPunkt_Click(int point);
-    void imgWuerfel_Click();
-    void optPicture_Click(int index);
-    void cmdDrawPicture_Click();
-    void cmdInfo_Click();
+    void hoverPoint(int point);
+    void choosePoint(int point);
+    void takeReading();
+    void chooseQuantity(int index);
+    void drawPicture();
+    void showNote();
 
     int selectedPoint() const { return m_selectedPoint; }
     int selectedQuantity() const { return m_selectedQuantity; }

@@ -165,7 +165,7 @@ GridNote GridWindow::noteTexts() const
     return {note.date(), note.place(), note.operatorName(), note.comment()};
 }
 
-void GridWindow::cmdInfo_Click()
+void GridWindow::showNote()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     note.setSaveAction({});
@@ -222,7 +222,7 @@ void GridWindow::openMeasurement()
 void GridWindow::AufzeichnungLaden()
 {
     // The stop ends a running measurement: a reading still on the wire is dropped.
-    m_host.imgMenu_Click(6);
+    m_host.runSideMenuCommand(SideMenuCommand::Stop);
     cmdDrawPicture->setEnabled(true);
     cmdInfo->setEnabled(true);
 

@@ -222,9 +222,9 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     setTabOrder(txtComment, cmdSpeichern);
     setTabOrder(cmdSpeichern, cmdAbbrechen);
 
-    connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::cmdNow_Click);
-    connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::cmdSpeichern_Click);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &NoteDialog::cmdAbbrechen_Click);
+    connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::fillInNow);
+    connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::saveWithNote);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &NoteDialog::dismiss);
     placeBesideMeasurement();
 }
 
@@ -313,7 +313,7 @@ QString NoteDialog::NowText(const QDateTime& t)
     return t.toString(u"dd.MM.yy HH:mm:ss"_s);
 }
 
-void NoteDialog::cmdNow_Click()
+void NoteDialog::fillInNow()
 {
     if (m_readOnly)
         return;
@@ -322,7 +322,7 @@ void NoteDialog::cmdNow_Click()
     txtLoc->setFocus(Qt::OtherFocusReason);
 }
 
-void NoteDialog::cmdSpeichern_Click()
+void NoteDialog::saveWithNote()
 {
     if (MeasurementMode != saveMode() || !m_saveAction || m_readOnly)
         return;
@@ -333,7 +333,7 @@ void NoteDialog::cmdSpeichern_Click()
         hide();
 }
 
-void NoteDialog::cmdAbbrechen_Click()
+void NoteDialog::dismiss()
 {
     hide();
 }

@@ -109,9 +109,9 @@ public:
     static QString NowText(const QDateTime& t);
 
     // The button handlers.
-    void cmdNow_Click();
-    void cmdSpeichern_Click();
-    void cmdAbbrechen_Click();
+    void fillInNow();
+    void saveWithNote();
+    void dismiss();
 
     std::array<QLabel*, 4> label2{};
     QLineEdit* txtDate = nullptr;

@@ -108,11 +108,11 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     }
     // The sampling counts whole seconds: keep its ticks close to them.
     Timer3->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &RecordingWindow::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &RecordingWindow::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &RecordingWindow::Timer3_Timer);
-    connect(Timer4, &QTimer::timeout, this, &RecordingWindow::Timer4_Timer);
-    connect(Timer6, &QTimer::timeout, this, &RecordingWindow::Timer6_Timer);
+    connect(Timer1, &QTimer::timeout, this, &RecordingWindow::onLabelTimer);
+    connect(Timer2, &QTimer::timeout, this, &RecordingWindow::onCycleTimer);
+    connect(Timer3, &QTimer::timeout, this, &RecordingWindow::onSamplingTimer);
+    connect(Timer4, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
+    connect(Timer6, &QTimer::timeout, this, &RecordingWindow::onProtocolTimer);
     m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
     newCycle();
 
@@ -206,7 +206,7 @@ void RecordingWindow::buildElements()
         check->setGeometry(TwipsRect(CheckLeft, top, 240, 240));
         check->setChecked(true);
         chkSelMessung[std::size_t(curve)] = check;
-        connect(check, &QCheckBox::clicked, this, [this, c = curve] { chkSelMessung_Click(c); });
+        connect(check, &QCheckBox::clicked, this, [this, c = curve] { toggleCurve(c); });
         auto* box = new QFrame(this);
         box->setObjectName(QString::fromLatin1(boxName));
         box->setGeometry(TwipsRect(CheckLeft, boxTop, 195, 375));
@@ -221,7 +221,7 @@ void RecordingWindow::buildElements()
     cmdInfo->setGeometry(TwipsRect(11550, 9270, 1515, 435));
     cmdInfo->setToolTip(TextOrDesign(RecordingNoteTipText));
     cmdInfo->setEnabled(false);
-    connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::cmdInfo_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::showNote);
 
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
@@ -265,8 +265,8 @@ void RecordingWindow::buildOptionsPanel()
         lblKurve2[k]->setFont(SansFont(8.25, false));
         SetBackground(lblKurve2[k], Qt::white);
         lblKurve2[k]->installEventFilter(this);
-        connect(lblKurve[k], &ClickLabel::clicked, this, [this, k] { lblKurve_Click(int(k)); });
-        connect(lblKurve2[k], &ClickLabel::clicked, this, [this, k] { lblKurve2_Click(int(k)); });
+        connect(lblKurve[k], &ClickLabel::clicked, this, [this, k] { setLineWidth(int(k)); });
+        connect(lblKurve2[k], &ClickLabel::clicked, this, [this, k] { chooseLineWidth(int(k)); });
     }
     const std::array<int, 2> hgTops{1410, 1770};
     for (std::size_t k = 0; k < 2; ++k) {
@@ -274,7 +274,7 @@ void RecordingWindow::buildOptionsPanel()
         lblHG[k]->setAlignment(Qt::AlignCenter);
         lblHG[k]->setFont(SansFont(9.75, false));
         lblHG[k]->installEventFilter(this);
-        connect(lblHG[k], &ClickLabel::clicked, this, [this, k] { lblHG_Click(int(k)); });
+        connect(lblHG[k], &ClickLabel::clicked, this, [this, k] { chooseBackground(int(k)); });
     }
     shpWidthChoice = MakeChoiceFrame(Picture2, u"shpWidthChoice"_s);
     shpBackgroundChoice = MakeChoiceFrame(Picture2, u"shpBackgroundChoice"_s);
@@ -302,7 +302,7 @@ void RecordingWindow::newCycle()
     });
 }
 
-void RecordingWindow::Form_Load()
+void RecordingWindow::initialize()
 {
     lblWindow->setText(Text(46));
     chkProtokoll->setText(Text(47));
@@ -429,7 +429,7 @@ void RecordingWindow::StartMessung()
             m_run->start(m_host.monotonicMs());
             StopFlag = 0;
             m_running = true;
-            Timer1_Timer(); // the first values on screen at once
+            onLabelTimer(); // the first values on screen at once
             showRecordingTime();
             for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
                 t->start();
@@ -506,7 +506,7 @@ void RecordingWindow::CloseProtokoll()
         m_run->protocol().close();
 }
 
-void RecordingWindow::cmdInfo_Click()
+void RecordingWindow::showNote()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
@@ -573,24 +573,24 @@ void RecordingWindow::reapplyBackground()
     applyBackground(m_colours.background != QColor(Qt::white) ? 1 : 0);
 }
 
-void RecordingWindow::lblHG_Click(int k)
+void RecordingWindow::chooseBackground(int k)
 {
     applyBackground(k);
 }
 
-void RecordingWindow::lblKurve_Click(int k)
+void RecordingWindow::setLineWidth(int k)
 {
     for (CurveRecord& c : m_chart.curves)
         c.lineWidth = SampleHeights[std::size_t(k)] / 15;
 }
 
-void RecordingWindow::lblKurve2_Click(int k)
+void RecordingWindow::chooseLineWidth(int k)
 {
-    lblKurve_Click(k);
+    setLineWidth(k);
     reapplyBackground();
 }
 
-void RecordingWindow::chkSelMessung_Click(int i)
+void RecordingWindow::toggleCurve(int i)
 {
     CurveRecord& c = m_chart.curves[std::size_t(i - 1)];
     c.shown = c.shown == 1 ? 0 : 1;
@@ -639,7 +639,7 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RecordingWindow::Timer1_Timer()
+void RecordingWindow::onLabelTimer()
 {
     if (!m_cycle)
         return;
@@ -664,7 +664,7 @@ void RecordingWindow::Timer1_Timer()
     }
 }
 
-void RecordingWindow::Timer2_Timer()
+void RecordingWindow::onCycleTimer()
 {
     if (m_cycle)
         m_cycle->tick(); // a cycle still on the wire makes this tick skip
@@ -688,7 +688,7 @@ void RecordingWindow::showRecordingTime()
     lblZeit->setText(clock(elapsed) + u'\n' + TextOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
 }
 
-void RecordingWindow::Timer3_Timer()
+void RecordingWindow::onSamplingTimer()
 {
     const int linesBefore = m_run->protocol().linesWritten();
     const SamplingTick tick = m_run->sample(m_host.monotonicMs(), m_chart, m_host.now());
@@ -702,13 +702,13 @@ void RecordingWindow::Timer3_Timer()
     showRecordingTime();
 }
 
-void RecordingWindow::Timer4_Timer()
+void RecordingWindow::onChartTimer()
 {
     Picture1Properties();
     refreshStatistics();
 }
 
-void RecordingWindow::Timer6_Timer()
+void RecordingWindow::onProtocolTimer()
 {
     if (!chkProtokoll->isChecked())
         return;

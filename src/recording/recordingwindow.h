@@ -75,7 +75,7 @@ public:
     explicit RecordingWindow(MainWindowHost& host, QWidget* parent = nullptr);
     ~RecordingWindow() override;
 
-    void Form_Load() override;
+    void initialize() override;
     void setTitle(const QString& title) override;
     // Ticks the protocol box and shows the elapsed-time elements.
     void chosen() override;
@@ -135,18 +135,18 @@ public:
     void Picture1Properties();
 
     // The timers' steps.
-    void Timer1_Timer(); // display step
-    void Timer2_Timer(); // measurement step
-    void Timer3_Timer(); // sampling step
-    void Timer4_Timer(); // chart redraw
-    void Timer6_Timer(); // protocol step
+    void onLabelTimer(); // display step
+    void onCycleTimer(); // measurement step
+    void onSamplingTimer(); // sampling step
+    void onChartTimer(); // chart redraw
+    void onProtocolTimer(); // protocol step
 
     // Chart options.
-    void lblHG_Click(int k);
-    void lblKurve_Click(int k);
-    void lblKurve2_Click(int k);
-    void chkSelMessung_Click(int i);
-    void cmdInfo_Click();
+    void chooseBackground(int k);
+    void setLineWidth(int k);
+    void chooseLineWidth(int k);
+    void toggleCurve(int i);
+    void showNote();
 
     int StopFlag = 0;
     // The values as last shown (resultant, X, Y, Z), without unit.

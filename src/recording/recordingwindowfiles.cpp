@@ -109,7 +109,7 @@ void RecordingWindow::saveMeasurement()
     // A shown file is saved already, and this window's protocol is not what it shows: its note
     // is only shown.
     if (m_showsFile) {
-        cmdInfo_Click();
+        showNote();
         return;
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);

@@ -262,7 +262,7 @@ void CalibrationEditor::resizeEvent(QResizeEvent* event)
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-void CalibrationEditor::Form_Load()
+void CalibrationEditor::initialize()
 {
     lblWindow->setText(Text(130));
     Label2[0]->setText(Text(131));

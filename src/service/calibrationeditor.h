@@ -43,7 +43,7 @@ public:
     std::function<LeaveAnswer(const QString& text)> askUnsaved;
 
     // Texts, the main window's file commands, the current factor file, the boxes.
-    void Form_Load();
+    void initialize();
     // "Herstellerwerte laden" (hidden): OriginaleFaktoren.KFA from the program's directory.
     void loadMakerValues();
     // "Benutzerdef. Werte laden": Aktuelle_Faktoren.KFA again.

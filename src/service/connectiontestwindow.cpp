@@ -37,13 +37,13 @@ constexpr int TestSettingsCode = 140;
 
 // The side-menu command that "Weiter " continues with, by the mode that held before: right
 // after start and from the display it is the display, otherwise the mode that was chosen.
-std::optional<int> ContinueMenuIndex(int modeBefore)
+std::optional<SideMenuCommand> ContinueCommand(int modeBefore)
 {
     switch (modeBefore) {
     case 0:
-    case 4: return 1;
-    case 2: return 4;
-    case 3: return 3;
+    case 4: return SideMenuCommand::Display;
+    case 2: return SideMenuCommand::Grid;
+    case 3: return SideMenuCommand::Recording;
     default: return std::nullopt;
     }
 }
@@ -90,7 +90,7 @@ ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent
     lblWindow->setAlignment(Qt::AlignCenter);
 
     cmdAnschluss = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
-    connect(cmdAnschluss, &QPushButton::clicked, this, &ConnectionTestWindow::cmdAnschluss_Click);
+    connect(cmdAnschluss, &QPushButton::clicked, this, &ConnectionTestWindow::runTest);
     lblMsg = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
     Label2 = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
     Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
@@ -116,7 +116,7 @@ void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
     lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
-void ConnectionTestWindow::Form_Load()
+void ConnectionTestWindow::initialize()
 {
     lblWindow->setText(Text(30));
     cmdAnschluss->setText(Text(31));
@@ -152,7 +152,7 @@ void ConnectionTestWindow::initPorts()
     m_refusalTold = result.accessDenied ? result.error : QString();
 }
 
-void ConnectionTestWindow::cmdAnschluss_Click()
+void ConnectionTestWindow::runTest()
 {
     if (m_testRunning)
         return;
@@ -214,8 +214,8 @@ void ConnectionTestWindow::leaveTest()
 
     if (portIndex <= 0)
         InitEinstellungen(portIndex);
-    if (const auto index = ContinueMenuIndex(modeBefore))
-        host.imgMenu_Click(*index);
+    if (const auto command = ContinueCommand(modeBefore))
+        host.runSideMenuCommand(*command);
 }
 
 QStringList ConnectionTestWindow::pictureLines() const

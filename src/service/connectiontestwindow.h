@@ -35,11 +35,11 @@ public:
     QSize sizeHint() const override;
 
     // Texts, size, port, empty trace; disables the main window's file and print commands.
-    void Form_Load();
+    void initialize();
     // Closes the port and opens the selected one; nothing in demo mode.
     void initPorts();
     // "Verbindungstest". The reply is read in the background; testFinished() follows.
-    void cmdAnschluss_Click();
+    void runTest();
     // "Weiter ".
     void leaveTest();
 

@@ -174,7 +174,7 @@ QStringList DiagnosisPanel::pictureLines() const
     return m_trace->pictureLines();
 }
 
-void DiagnosisPanel::Form_Load()
+void DiagnosisPanel::initialize()
 {
     lblWindow->setText(Text(142));
     Frame2->setTitle(Text(143));

@@ -38,7 +38,7 @@ public:
     QSize sizeHint() const override;
 
     // Texts, the main window's commands, the own port list, the port, the factors.
-    void Form_Load();
+    void initialize();
     // Closes the probe port and opens the entry selected in the own port list.
     void initPorts();
 

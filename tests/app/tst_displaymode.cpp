@@ -50,9 +50,9 @@ QStringList Repeated(const QStringList& list, int times)
 // One cycle and one label refresh, as the two timers would run them.
 void RunCycle(DisplayWindow* d)
 {
-    d->Timer2_Timer();
+    d->onCycleTimer();
     QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, 20000));
-    d->Timer1_Timer();
+    d->onLabelTimer();
 }
 
 QStringList Values(const DisplayWindow* d)
@@ -163,12 +163,12 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x " + raw[0]) && m_sim.control("y " + raw[1]) && m_sim.control("z " + raw[2]));
         w->settingsBar()->cmbMessBereich->setCurrentIndex(range);
         w->settingsBar()->cmbMessFilter->setCurrentIndex(filter);
-        w->imgMenu_Click(1);
+        w->runSideMenuCommand(SideMenuCommand::Display);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(!w->probeLink()->busy());
         m_sim.clearCommands();
 
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
@@ -189,18 +189,18 @@ private Q_SLOTS:
     {
         auto w = probeWindow();
         QVERIFY(m_sim.control("y 1500"));
-        w->imgMenu_Click(5); // no mode chosen: nothing starts
+        w->runSideMenuCommand(SideMenuCommand::Start); // no mode chosen: nothing starts
         QVERIFY(!w->commands().displayWindow());
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         RunCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
 
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
         m_sim.clearCommands();
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
         RunCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
@@ -213,11 +213,11 @@ private Q_SLOTS:
     void stopBeforeTheSettingsExchangeEnds()
     {
         auto w = probeWindow();
-        w->imgMenu_Click(1);
+        w->runSideMenuCommand(SideMenuCommand::Display);
         QTRY_VERIFY(!w->probeLink()->busy());
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(w->probeLink()->busy());
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         QTRY_VERIFY(!w->probeLink()->busy());
         QVERIFY(!w->commands().displayWindow()->running());
         QVERIFY(!w->commands().displayWindow()->Timer2->isActive());
@@ -228,12 +228,12 @@ private Q_SLOTS:
     void modeChoiceMidCycleLeavesNoFalseReadings()
     {
         auto w = probeWindow();
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        w->commands().displayWindow()->Timer2_Timer();
+        w->commands().displayWindow()->onCycleTimer();
         QVERIFY(w->probeLink()->busy());
-        w->imgMenu_Click(1);
+        w->runSideMenuCommand(SideMenuCommand::Display);
         QTRY_VERIFY(!w->probeLink()->busy());
         QCOMPARE(w->panel(7)->text(), "");
         QCOMPARE(w->panel(4)->text(), "");
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->probeLink()->busy());
         QTest::mouseClick(test->Command1, Qt::LeftButton);
         QVERIFY(w->probeLink()->busy());
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         checkOwnValues(w.get());
     }
@@ -270,13 +270,13 @@ private Q_SLOTS:
         QFETCH(int, offsetMs);
         auto w = probeWindow();
         QVERIFY(pacedProbeWithOwnValues());
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        w->commands().displayWindow()->Timer2_Timer();
+        w->commands().displayWindow()->onCycleTimer();
         QTest::qWait(offsetMs);
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         checkOwnValues(w.get());
     }
@@ -284,15 +284,15 @@ private Q_SLOTS:
     void runStartedAt1400EndsAt0200()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d->running());
         m_now = QDateTime(QDate(2026, 12, 16), QTime(1, 59, 59));
-        d->Timer3_Timer();
+        d->onRunLimitTimer();
         QVERIFY(d->running());
         m_now = QDateTime(QDate(2026, 12, 16), QTime(2, 0, 0));
-        d->Timer3_Timer();
+        d->onRunLimitTimer();
         QVERIFY(!d->running() && !d->Timer2->isActive());
         QVERIFY(w->imgMenu[5]->isEnabled());
     }
@@ -301,8 +301,8 @@ private Q_SLOTS:
     void portBoxChangeStopsTheRun()
     {
         auto w = probeWindow();
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
         QVERIFY(!w->commands().displayWindow()->running());
@@ -334,8 +334,8 @@ private Q_SLOTS:
     void probeThatGoesAway()
     {
         auto w = probeWindow();
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         QVERIFY(m_sim.control("x 500"));
@@ -354,17 +354,17 @@ private Q_SLOTS:
                                  "oder ihr Adapter wurde entfernt oder ausgeschaltet."),
                  qPrintable(lost));
         QVERIFY(d->running());
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         w.reset();
 
         // A port that cannot be opened: told once, however often the mode is chosen.
         auto absent = loadedWindow(SerialDeviceMap({{"\\Device\\Serial8", "COM9", "/nonexistent/tty9"}}));
         absent->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        absent->imgMenu_Click(1);
-        absent->imgMenu_Click(5);
+        absent->runSideMenuCommand(SideMenuCommand::Display);
+        absent->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(absent->commands().displayWindow()->running());
         RunCycle(absent->commands().displayWindow());
-        absent->imgMenu_Click(1);
+        absent->runSideMenuCommand(SideMenuCommand::Display);
         const QStringList notices = NoticeTexts(absent.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("COM9"), qPrintable(notices.first()));
@@ -393,8 +393,8 @@ private Q_SLOTS:
         const int com7 = w->settingsBar()->cmbMessTyp->findText("COM7");
         QVERIFY(com7 > 0);
         w->settingsBar()->cmbMessTyp->setCurrentIndex(com7);
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         RunCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->lblxWert->text(), "50,0 V/m");
@@ -408,18 +408,18 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(link));
         QVERIFY(QFile::link(back.devicePath(), link));
         if (way == "test") {
-            w->commands().mnuAnschluss_Click();
+            w->commands().openConnectionTest();
             ConnectionTestWindow* test = w->commands().connectionTestWindow();
             QVERIFY(test);
-            test->cmdAnschluss_Click();
+            test->runTest();
             QTRY_VERIFY(!test->testRunning());
             QVERIFY(w->probeLink()->isOpen());
             QTRY_VERIFY(back.commands().contains("WS140"));
             test->leaveTest(); // continues into display mode
         } else if (way == "display") {
-            w->imgMenu_Click(1);
+            w->runSideMenuCommand(SideMenuCommand::Display);
         }
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
         RunCycle(w->commands().displayWindow());
@@ -457,8 +457,8 @@ private Q_SLOTS:
         QFETCH(QStringList, x);
         auto w = probeWindow();
         QVERIFY(m_sim.control("x 500"));
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         for (const QString& c : controls)
@@ -476,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(d->running());
         QVERIFY2(x.contains(d->lblxWert->text()), qPrintable(d->lblxWert->text()));
         QVERIFY(NoticeTexts(w.get()).size() <= 1);
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
     }
 
     // The adapter is pulled out during a run and plugged in again under the same name: the
@@ -491,8 +491,8 @@ private Q_SLOTS:
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
@@ -541,15 +541,15 @@ private Q_SLOTS:
         UnitFactors();
         RangeFactorTable[1] = 3e38f; // X at 100 V/m
         w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(w->commands().displayWindow()->running());
         RunCycle(w->commands().displayWindow());
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
         w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, Zeilen 9 und 11"), qPrintable(notices.first()));
@@ -558,8 +558,8 @@ private Q_SLOTS:
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
         QVERIFY(w->imgMenu[5]->isEnabled());
         QCOMPARE(AxisFactors.x, 0.0f);
-        d->Timer2_Timer();
-        d->Timer1_Timer();
+        d->onCycleTimer();
+        d->onLabelTimer();
         for (const QString& text : Values(d) + QStringList{d->lblXProzent->text(), d->lblEProzent->text()})
             QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
     }
@@ -569,27 +569,27 @@ private Q_SLOTS:
     void unloadedWindowTakesEveryCall()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         RunCycle(d);
         d->Unload();
         QVERIFY(!d->cycle());
-        d->Timer2_Timer();
-        d->Timer1_Timer();
-        d->Timer3_Timer();
+        d->onCycleTimer();
+        d->onLabelTimer();
+        d->onRunLimitTimer();
         d->StopMessung();
         d->Unload();
         QVERIFY(!d->running());
-        w->imgMenu_Click(1); // replaces it
+        w->runSideMenuCommand(SideMenuCommand::Display); // replaces it
         QVERIFY(w->commands().displayWindow() && w->commands().displayWindow()->cycle());
     }
 
     void copyAndPrintTheDisplay()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(1);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         RunCycle(w->commands().displayWindow());
         w->mnuCopy->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();

@@ -120,7 +120,7 @@ private Q_SLOTS:
         // The cursor sits centred on point 1.
         QVERIFY(CentredOn(g->imgWuerfel, g->lblMessPunkt[1]));
 
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         g = grid(w.get());
         QVERIFY(g->imgWuerfel->isVisibleTo(g));
         QVERIFY(g->cmdDrawPicture->isEnabled() && g->cmdInfo->isEnabled());
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(g->selectedQuantity(), 2);
         QCOMPARE(g->Line1->from().y(), (1290 + 600 + 7) / 15);
 
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(!g->imgWuerfel->isVisibleTo(g));
         QVERIFY(w->tlbReplay->isEnabled() && w->imgMenu[5]->isEnabled());
         QVERIFY(!Column(g, 8)[0].isEmpty());
@@ -188,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(m_sim.control("x 500") && m_sim.control("y 120") && m_sim.control("z 30"));
         w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
-        w->imgMenu_Click(4);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(!w->probeLink()->busy());
         auto* g = grid(w.get());
         m_sim.clearCommands();
@@ -221,8 +221,8 @@ private Q_SLOTS:
         auto w = probeWindow();
         QVERIFY(w);
         QVERIFY(m_sim.control("pace on") && m_sim.control("x 500"));
-        w->imgMenu_Click(4);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(!w->probeLink()->busy());
         auto* g = grid(w.get());
         m_sim.clearCommands();
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x 700"));
         ReadAt(g, 7);
         QVERIFY(g->cycle()->busy());
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
         QCOMPARE(Column(g, 7), QStringList(4, QString()));
         QCOMPARE(Column(g, 4)[1], "50,0");
@@ -250,8 +250,8 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
-        w->imgMenu_Click(4);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
         FillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
         QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
@@ -318,14 +318,14 @@ private Q_SLOTS:
         QCOMPARE(DecimalCommaFlag, decimalCommaFlag);
         w->settingsBar()->cmbMessBereich->setCurrentIndex(2);
         w->settingsBar()->cmbMessFilter->setCurrentIndex(3);
-        w->imgMenu_Click(4);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
         for (int k : {1, 2, 4, 5, 6, 7, 9})
             ReadAt(g, k);
         const QStringList before = AllTexts(g);
         QVERIFY(before[0].contains(decimalCommaFlag == 0 ? ',' : '.'));
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
 
         // Cancel in the completeness question: no file dialog, no file, the note hidden.
         QStringList asked;
@@ -361,7 +361,7 @@ private Q_SLOTS:
         // Load it back into a fresh window with other selections.
         w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
         w->settingsBar()->cmbMessFilter->setCurrentIndex(0);
-        w->imgMenu_Click(4);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
         g = grid(w.get());
         QVERIFY(AllTexts(g).join("").isEmpty());
         g->dialogs.openFileName = [&](QWidget*, const QString& title, const QString&) {
@@ -394,15 +394,15 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QString, notice);
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(4);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
         FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QStringList before = AllTexts(g);
         g->chkMode->setChecked(true);
         QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
         const QImage map = g->picRF->picture();
-        w->imgMenu_Click(6); // opening waits for the stop
+        w->runSideMenuCommand(SideMenuCommand::Stop); // opening waits for the stop
         w->settingsBar()->cmbMessFilter->setCurrentIndex(2);
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
     void failedSaveIsTold()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(4);
+        w->runSideMenuCommand(SideMenuCommand::Grid);
         auto* g = grid(w.get());
         FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QString bad = m_dir->filePath("fehlt/messung.dat");

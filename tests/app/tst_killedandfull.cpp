@@ -144,8 +144,8 @@ int RecordChild(int argc, char** argv)
     bar->cmbMessTyp->setCurrentIndex(0);
     bar->cmbMessT->setCurrentIndex(9); // 12 std
     bar->cmbMessDT->setCurrentIndex(0); // 1 sec
-    main.imgMenu_Click(3);
-    main.imgMenu_Click(5);
+    main.runSideMenuCommand(SideMenuCommand::Recording);
+    main.runSideMenuCommand(SideMenuCommand::Start);
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running())
         return 3;
@@ -155,11 +155,11 @@ int RecordChild(int argc, char** argv)
         for (int half = 0; half < 2; ++half) {
             mono += 500;
             now = now.addMSecs(500);
-            r->Timer2_Timer();
-            r->Timer1_Timer();
+            r->onCycleTimer();
+            r->onLabelTimer();
         }
-        r->Timer3_Timer();
-        r->Timer6_Timer();
+        r->onSamplingTimer();
+        r->onProtocolTimer();
         std::printf("%d\n", r->protocol().linesWritten());
         std::fflush(stdout);
     }

@@ -160,9 +160,9 @@ private Q_SLOTS:
         int value = -1;
 
         if (window == QLatin1String("recording")) {
-            w->imgMenu_Click(3);
+            w->runSideMenuCommand(SideMenuCommand::Recording);
             QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
-            w->imgMenu_Click(5);
+            w->runSideMenuCommand(SideMenuCommand::Start);
             auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
@@ -173,11 +173,11 @@ private Q_SLOTS:
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
             // One measurement (a silent probe's takes some 20 limits), its sample and protocol line.
-            r->Timer2_Timer();
+            r->onCycleTimer();
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
-            r->Timer1_Timer();
-            r->Timer3_Timer();
-            r->Timer6_Timer();
+            r->onLabelTimer();
+            r->onSamplingTimer();
+            r->onProtocolTimer();
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(r->running());
             value = r->cycle()->rawX();
@@ -185,10 +185,10 @@ private Q_SLOTS:
             const QList<QByteArray> protocol = FileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
             QCOMPARE(protocol.size(), 1);
             QCOMPARE(protocol[0].count('\t'), 5);
-            w->imgMenu_Click(6);
+            w->runSideMenuCommand(SideMenuCommand::Stop);
             QVERIFY(!r->running());
         } else if (window == QLatin1String("connection test")) {
-            w->commands().mnuAnschluss_Click();
+            w->commands().openConnectionTest();
             ConnectionTestWindow* t = w->commands().connectionTestWindow();
             QVERIFY(t);
             for (const QString& c : controls)
@@ -206,7 +206,7 @@ private Q_SLOTS:
             // The window tells its result in its own words.
             QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {
-            w->commands().mnuTest_Click();
+            w->commands().openDiagnosis();
             DiagnosisPanel* d = w->commands().diagnosisWindow();
             QVERIFY(d);
             QSignalSpy finished(d, &DiagnosisPanel::commandFinished);
@@ -266,9 +266,9 @@ private Q_SLOTS:
         w->LoadMainWindow();
         w->show();
         w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
-        w->imgMenu_Click(3);
+        w->runSideMenuCommand(SideMenuCommand::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
@@ -279,13 +279,13 @@ private Q_SLOTS:
             for (int half = 0; half < 2; ++half) {
                 now = now.addMSecs(500);
                 mono += 500;
-                r->Timer2_Timer();
+                r->onCycleTimer();
                 if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 30000))
                     return false;
-                r->Timer1_Timer();
+                r->onLabelTimer();
             }
-            r->Timer3_Timer();
-            r->Timer6_Timer();
+            r->onSamplingTimer();
+            r->onProtocolTimer();
             return true;
         };
         QVERIFY(second());
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QVERIFY2(xs.contains("0,0"), qPrintable(xs.join(' ')));
         const QList<QByteArray> zero = protocol[xs.indexOf("0,0")].split('\t');
         QCOMPARE(zero.mid(2), (QList<QByteArray>{"0,0", "0,0", "0,0", "0,0\r"}));
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
     }
 
 private:

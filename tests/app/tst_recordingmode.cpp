@@ -66,7 +66,7 @@ private Q_SLOTS:
         SettingsBar* bar = w->settingsBar();
         bar->cmbMessTyp->setCurrentIndex(0);
         bar->cmbMessDT->setCurrentIndex(3); // 10 sec
-        w->imgMenu_Click(3);
+        w->runSideMenuCommand(SideMenuCommand::Recording);
         QCOMPARE(MeasurementMode, 3);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
@@ -134,8 +134,8 @@ private Q_SLOTS:
     void saveCommandOutsideRecordingDoesNothing()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->imgMenu_Click(1);
-        w->commands().mnuSpeichern_Click(); // display mode: no dialog, nothing blocks
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->commands().saveMeasurement(); // display mode: no dialog, nothing blocks
         QVERIFY(!NoteDialog::exists(NoteKind::Recording));
     }
 
@@ -143,12 +143,12 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", "/dev/null-not-a-port"}}));
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-        w->imgMenu_Click(3);
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Recording);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r->running());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
-        w->commands().cmbMessTyp_Click();
+        w->commands().portChanged();
         QVERIFY(!r->running());
         QVERIFY(!r->protocol().isOpen());
     }
@@ -163,10 +163,10 @@ private Q_SLOTS:
         bar->cmbMessTyp->setCurrentIndex(1);
         bar->cmbMessBereich->setCurrentIndex(1);
         bar->cmbMessFilter->setCurrentIndex(0);
-        w->imgMenu_Click(3);
+        w->runSideMenuCommand(SideMenuCommand::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         m_sim.clearCommands();
-        w->imgMenu_Click(5);
+        w->runSideMenuCommand(SideMenuCommand::Start);
         RecordingWindow* r = recording(w.get());
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         // The test runs the steps itself: the waits for the probe must not let the timers in.
@@ -175,11 +175,11 @@ private Q_SLOTS:
         for (int s = 1; s <= 3; ++s) {
             m_mono += 1000;
             m_now = m_now.addSecs(1);
-            r->Timer2_Timer();
+            r->onCycleTimer();
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 20000));
-            r->Timer1_Timer();
-            r->Timer3_Timer();
-            r->Timer6_Timer();
+            r->onLabelTimer();
+            r->onSamplingTimer();
+            r->onProtocolTimer();
         }
         QCOMPARE(r->lblErsatzFSt->text(), u"51,5 V/m"_s);
         QCOMPARE(r->lblxWert->text(), u"50,0 V/m"_s);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         const QStringList commands = m_sim.commands();
         const QStringList settings{"WS129", "RS", "RS"};
         QCOMPARE(commands.mid(0, 10), settings + settings + settings + QStringList{"MX"});
-        w->imgMenu_Click(6);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(!r->running());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
@@ -217,7 +217,7 @@ private Q_SLOTS:
 
         auto w = loadedWindow(SerialDeviceMap());
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-        w->imgMenu_Click(3);
+        w->runSideMenuCommand(SideMenuCommand::Recording);
         RecordingWindow* r = recording(w.get());
         r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
         QVERIFY(w->tlbReplay->isEnabled());
@@ -281,7 +281,7 @@ private Q_SLOTS:
             Q_EMIT w->mnuDatei->aboutToShow();
             QVERIFY(!w->mnuDatei->findChild<QAction*>(u"mnuStatistik"_s));
             QVERIFY(!w->mnuDatei->actions().contains(nullptr));
-            w->imgMenu_Click(3);
+            w->runSideMenuCommand(SideMenuCommand::Recording);
             Q_EMIT w->mnuDatei->aboutToShow();
             const QList<QAction*> entries = w->mnuDatei->actions();
             const qsizetype picture = entries.indexOf(w->mnuBildSpeichern);
@@ -289,7 +289,7 @@ private Q_SLOTS:
             QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
             QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
             QCOMPARE(entries.at(picture + 3)->text(), u"Bericht als PDF…"_s);
-            w->imgMenu_Click(1); // the display has none
+            w->runSideMenuCommand(SideMenuCommand::Display); // the display has none
             QCoreApplication::processEvents();
             Q_EMIT w->mnuDatei->aboutToShow();
             QVERIFY(w->mnuDatei->actions().at(w->mnuDatei->actions().indexOf(w->mnuBildSpeichern) + 1)->isSeparator());
@@ -336,13 +336,13 @@ private:
             for (int half = 0; half < 2; ++half) {
                 m_mono += 500;
                 m_now = m_now.addMSecs(500);
-                r->Timer2_Timer();
-                r->Timer1_Timer();
+                r->onCycleTimer();
+                r->onLabelTimer();
             }
-            r->Timer3_Timer();
-            r->Timer4_Timer();
+            r->onSamplingTimer();
+            r->onChartTimer();
             if (s % (r->Timer6->interval() / 1000) == 0)
-                r->Timer6_Timer();
+                r->onProtocolTimer();
         }
     }
 

@@ -81,8 +81,8 @@ private Q_SLOTS:
         MainWindow* main = loadedMain();
         QVERIFY(main->mnuAnwKalib->isEnabled());
         // A display run in demo mode, which the editor replaces.
-        main->imgMenu_Click(1);
-        main->imgMenu_Click(5);
+        main->runSideMenuCommand(SideMenuCommand::Display);
+        main->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(main->commands().displayWindow() && main->commands().displayWindow()->running());
 
         QPointer<CalibrationEditor> editor = openEditor();
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(bool, switched);
         QFETCH(bool, written);
         MainWindow* main = loadedMain();
-        main->imgMenu_Click(1);
+        main->runSideMenuCommand(SideMenuCommand::Display);
         int asked = 0;
         QPointer<CalibrationEditor> editor = openEditor(CalibrationEditor::LeaveAnswer(answer), &asked);
         const QString file = m_dir->filePath(QString::fromLatin1(CurrentFactorFileName));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         };
 
         editor->txtMessBereichsKalF[2]->setText(QStringLiteral("0,5"));
-        main->imgMenu_Click(1);
+        main->runSideMenuCommand(SideMenuCommand::Display);
         QCOMPARE(asked, 1);
         QCOMPARE(main->commands().displayWindow() != nullptr, switched);
         QCOMPARE(MeasurementMode, switched ? 4 : 5);
@@ -152,8 +152,8 @@ private Q_SLOTS:
     {
         MainWindow* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
         QVERIFY(main->mnuTest->isEnabled());
-        main->imgMenu_Click(1);
-        main->imgMenu_Click(5);
+        main->runSideMenuCommand(SideMenuCommand::Display);
+        main->runSideMenuCommand(SideMenuCommand::Start);
         main->mnuTest->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);

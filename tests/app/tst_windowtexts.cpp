@@ -364,39 +364,40 @@ private Q_SLOTS:
             if (window == u"connectiontest"_s) {
                 auto* test = main->findChild<ConnectionTestWindow*>();
                 QVERIFY(test);
-                test->cmdAnschluss_Click(); // "Demo" in the port box: the test refuses, and says why
+                test->runTest(); // "Demo" in the port box: the test refuses, and says why
             } else if (window == u"display"_s) {
-                main->imgMenu_Click(1);
+                main->runSideMenuCommand(SideMenuCommand::Display);
             } else if (window == u"recording"_s) {
-                main->imgMenu_Click(3);
+                main->runSideMenuCommand(SideMenuCommand::Recording);
             } else if (window == u"recordingrunning"_s) {
                 // Demo: elapsed and remaining time under "Aufz.dauer".
-                main->imgMenu_Click(3);
-                main->imgMenu_Click(5);
+                main->runSideMenuCommand(SideMenuCommand::Recording);
+                main->runSideMenuCommand(SideMenuCommand::Start);
                 auto* recording = dynamic_cast<RecordingWindow*>(main->commands().measuringWindow());
                 QVERIFY(recording && recording->running());
                 QVERIFY(recording->lblZeit->text().contains(u'\n'));
             } else if (window == u"gridleave"_s || window == u"gridmissing"_s) {
                 // Five points measured, then another mode, or the map with points missing.
-                main->imgMenu_Click(4);
-                main->imgMenu_Click(5);
+                main->runSideMenuCommand(SideMenuCommand::Grid);
+                main->runSideMenuCommand(SideMenuCommand::Start);
                 auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
                 QVERIFY(grid);
                 for (int k = 1; k <= 5; ++k) {
-                    grid->lblMessPunkt_Click(k);
+                    grid->choosePoint(k);
                     QVERIFY(!grid->pointTexts(k)[0].isEmpty());
                 }
                 if (window == u"gridleave"_s) {
-                    WithModal([&main] { main->imgMenu_Click(1); }, picture, german, f, &modalSeen);
+                    WithModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
+                              &modalSeen);
                 } else {
-                    grid->cmdDrawPicture_Click();
+                    grid->drawPicture();
                     auto* box = main->findChild<QMessageBox*>(u"msgMissingPoints"_s);
                     QVERIFY(box);
                     shown = box;
                 }
             } else if (window == u"grid"_s || window == u"savequestion"_s || window == u"openrefused"_s
                        || window == u"filedialog"_s) {
-                main->imgMenu_Click(4);
+                main->runSideMenuCommand(SideMenuCommand::Grid);
                 auto* grid = main->findChild<GridWindow*>();
                 QVERIFY(grid);
                 if (window == u"savequestion"_s) {
@@ -420,7 +421,7 @@ private Q_SLOTS:
                 const bool grid = window == u"statsgrid"_s;
                 QVERIFY(!AssessmentChoice::instance().choose(
                     grid ? u"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung"_s : u"Schlafplatz (Vorsorge)"_s, nullptr));
-                main->imgMenu_Click(grid ? 4 : 3);
+                main->runSideMenuCommand(grid ? SideMenuCommand::Grid : SideMenuCommand::Recording);
                 QWidget* measuring = nullptr;
                 if (grid) {
                     auto* gridWindow = main->findChild<GridWindow*>();
@@ -460,7 +461,8 @@ private Q_SLOTS:
                     QVERIFY(editor);
                     editor->txtMessBereichsKalF[0]->setFocus();
                     QTest::keyClicks(editor->txtMessBereichsKalF[0], u"1"_s);
-                    WithModal([&main] { main->imgMenu_Click(1); }, picture, german, f, &modalSeen);
+                    WithModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
+                              &modalSeen);
                 }
             } else if (window == u"diagnosis"_s) {
                 main->mnuTest->trigger();

@@ -31,9 +31,9 @@ private Q_SLOTS:
         host.settingsBar()->cmbMessBereich->setCurrentIndex(0);
         host.settingsBar()->TakeOverSettings();
         DisplayWindow w(host);
-        w.Form_Load();
-        w.Timer2_Timer(); // a demo reading
-        w.Timer1_Timer();
+        w.initialize();
+        w.onCycleTimer(); // a demo reading
+        w.onLabelTimer();
         QVERIFY(!w.lblErsatzFSt->text().isEmpty());
         QVERIFY(!w.lblBewertung->isVisibleTo(&w)); // the window as it always was
 

@@ -32,7 +32,7 @@ private Q_SLOTS:
         m_host->locations = m_dir.path();
         m_host->settingsBar()->cmbMessBereich->setCurrentIndex(1);
         m_window = std::make_unique<GridWindow>(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         // Point 2 overflowed, point 3 is not measured.
         const std::array<QString, 9> resultants{u"0,5"_s, u"OVERFL"_s, QString(), u"3,0"_s, u"5,0"_s,
                                                 u"5,1"_s, u"49,0"_s,   u"50,0"_s, u"60,0"_s};

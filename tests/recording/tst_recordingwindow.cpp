@@ -156,12 +156,12 @@ private Q_SLOTS:
         DemoMode = false; // the values come from the cycle; no cycle runs here
         RecordingWindow* w = loaded(1, 0, 0);
         m_host->panels[4] = u"500"_s;
-        w->Timer1_Timer();
+        w->onLabelTimer();
         QCOMPARE(w->lblErsatzFSt->text(), u"0,0 V/m"_s);
         QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
         QCOMPARE(w->ProtocolTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
         m_host->panels[5] = u"1023"_s;
-        w->Timer1_Timer();
+        w->onLabelTimer();
         QCOMPARE(w->lblyWert->text(), u"OVERFL"_s);
         QCOMPARE(w->lblErsatzFSt->text(), u"OVERFL"_s);
         QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
@@ -190,7 +190,7 @@ private Q_SLOTS:
     {
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 30);
-        w->Timer4_Timer();
+        w->onChartTimer();
         const QColor orange(255, 128, 0);
         auto orangePixels = [&] {
             int n = 0;
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(w->backgroundMode(), 1);
         QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108));
         QVERIFY(orangePixels() > 0); // the curves keep their colours
-        w->Timer4_Timer();
+        w->onChartTimer();
         QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // the redraw keeps it
         QTest::mouseClick(w->chkSelMessung[1], Qt::LeftButton);
         QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // re-applied, still dark
@@ -608,7 +608,7 @@ private Q_SLOTS:
         QVERIFY(!panel->tblStufen->isVisibleTo(panel)); // no assessment chosen
         QVERIFY(w->chart().bandLines.empty());
         runSeconds(w, 10);
-        w->Timer4_Timer(); // the next second's redraw
+        w->onChartTimer(); // the next second's redraw
         QCOMPARE(panel->tblWerte->item(0, 1)->text(), u"10"_s); // updated every second
         QVERIFY(!panel->tblWerte->item(0, 7)->text().isEmpty());
 
@@ -642,7 +642,7 @@ private:
         bar->cmbMessMW->setCurrentIndex(0);
         bar->TakeOverSettings();
         m_window = new RecordingWindow(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         m_window->setTitle(u"Aufzeichnung"_s);
         return m_window;
     }
@@ -667,16 +667,16 @@ private:
                 m_host->monotonic += 500;
                 m_host->setNow(m_host->now().addMSecs(500));
                 if (w->Timer2->isActive())
-                    w->Timer2_Timer();
+                    w->onCycleTimer();
                 if (w->Timer1->isActive())
-                    w->Timer1_Timer();
+                    w->onLabelTimer();
             }
             if (w->Timer3->isActive())
-                w->Timer3_Timer();
+                w->onSamplingTimer();
             if (w->Timer4->isActive())
-                w->Timer4_Timer();
+                w->onChartTimer();
             if (w->Timer6->isActive() && s % (w->Timer6->interval() / 1000) == 0)
-                w->Timer6_Timer();
+                w->onProtocolTimer();
             if (each)
                 each(s);
         }

@@ -49,7 +49,7 @@ class TestCalibrationEditor : public QObject {
             [] { QFAIL("unexpected file dialog"); }();
             return QString();
         };
-        m_window->Form_Load();
+        m_window->initialize();
         m_window->show();
         return m_window;
     }

@@ -65,7 +65,7 @@ class TestConnectionTest : public QObject {
     {
         m_host->setPorts(Ports, portIndex);
         m_window = new ConnectionTestWindow(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         m_window->show();
         return m_window;
     }
@@ -242,10 +242,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("modeBefore");
         QTest::addColumn<int>("port");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("right after start, demo") << 0 << 0 << QStringList{"closeChild", "imgMenu_Click(1)"};
-        QTest::newRow("grid") << 2 << Com12 << QStringList{"closeChild", "imgMenu_Click(4)"};
-        QTest::newRow("recording, demo") << 3 << 0 << QStringList{"closeChild", "imgMenu_Click(3)"};
-        QTest::newRow("display") << 4 << Com12 << QStringList{"closeChild", "imgMenu_Click(1)"};
+        QTest::newRow("right after start, demo")
+            << 0 << 0 << QStringList{"closeChild", "runSideMenuCommand(SideMenuCommand::Display)"};
+        QTest::newRow("grid") << 2 << Com12 << QStringList{"closeChild", "runSideMenuCommand(SideMenuCommand::Grid)"};
+        QTest::newRow("recording, demo") << 3 << 0
+                                         << QStringList{"closeChild", "runSideMenuCommand(SideMenuCommand::Recording)"};
+        QTest::newRow("display") << 4 << Com12
+                                 << QStringList{"closeChild", "runSideMenuCommand(SideMenuCommand::Display)"};
         QTest::newRow("calibration editor: no switch") << 5 << 0 << QStringList{"closeChild"};
         QTest::newRow("diagnosis: no switch") << 6 << Com12 << QStringList{"closeChild"};
     }

@@ -56,7 +56,7 @@ class TestDiagnosis : public QObject {
     {
         m_host->setPorts(Ports, 1);
         m_window = new DiagnosisPanel(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         m_window->show();
         m_window->cmbMessTyp->setCurrentIndex(1);
         if (!press(m_window->Command19))
@@ -124,7 +124,7 @@ private Q_SLOTS:
         TextTable[152] = QStringLiteral("Start diagnosis");
         m_host->setPorts(Ports, 1);
         m_window = new DiagnosisPanel(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         QCOMPARE(m_window->lblWindow->text(), "Diagnosis");
         QCOMPARE(m_window->Command19->text(), "Start diagnosis");
         QCOMPARE(m_window->size(), QSize(894, 648));
@@ -147,7 +147,7 @@ private Q_SLOTS:
     {
         m_host->setPorts({QStringLiteral("COM5"), QStringLiteral("COM3")}, 1);
         m_window = new DiagnosisPanel(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         QCOMPARE(m_window->Label2->text(), "COM5 aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
         delete m_window.data();
@@ -334,7 +334,7 @@ private Q_SLOTS:
     {
         m_host->setPorts({}, 0);
         m_window = new DiagnosisPanel(*m_host);
-        m_window->Form_Load();
+        m_window->initialize();
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QCOMPARE(m_window->Label2->text(), "Keine serielle Schnittstelle gefunden.");
         QVERIFY(!m_window->Command19->isEnabled());

@@ -68,10 +68,16 @@ public:
         commandChanges.append({command, enabled});
     }
 
-    void imgMenu_Click(int index) override
+    void runSideMenuCommand(kavelo::SideMenuCommand command) override
     {
-        menuClicks.append(index);
-        calls.append(QStringLiteral("imgMenu_Click(%1)").arg(index));
+        menuClicks.append(command);
+        static const QMap<kavelo::SideMenuCommand, QString> names{
+            {kavelo::SideMenuCommand::Display, QStringLiteral("Display")},
+            {kavelo::SideMenuCommand::Recording, QStringLiteral("Recording")},
+            {kavelo::SideMenuCommand::Grid, QStringLiteral("Grid")},
+            {kavelo::SideMenuCommand::Start, QStringLiteral("Start")},
+            {kavelo::SideMenuCommand::Stop, QStringLiteral("Stop")}};
+        calls.append(QStringLiteral("runSideMenuCommand(SideMenuCommand::%1)").arg(names.value(command)));
     }
     // As the main window does: the child goes at the next turn of the event loop, so windows
     // passed here must be allocated with new.
@@ -85,9 +91,9 @@ public:
     void showNotice(const QString& text) override { notices.append(text); }
 
     QList<std::pair<kavelo::HostCommand, bool>> commandChanges;
-    QList<int> menuClicks;
+    QList<kavelo::SideMenuCommand> menuClicks;
     QList<const QWidget*> closedChildren; // compared only, they may be gone
-    QStringList calls; // imgMenu_Click and closeChild in the order they came
+    QStringList calls; // runSideMenuCommand and closeChild in the order they came
     QStringList notices;
     QMap<int, QString> panels;
     qint64 monotonic = 0; // the steady clock's milliseconds

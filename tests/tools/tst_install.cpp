@@ -60,17 +60,17 @@ int Drive(int argc, char** argv, const QString& programDir)
         return 10;
     w->settingsBar()->cmbMessTyp->setCurrentIndex(0); // Demo
     w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
-    w->commands().mnuSaveSetup_Click();
+    w->commands().saveSetup();
 
-    w->imgMenu_Click(1);
-    w->imgMenu_Click(5);
+    w->runSideMenuCommand(SideMenuCommand::Display);
+    w->runSideMenuCommand(SideMenuCommand::Start);
     QTest::qWait(1200);
-    w->imgMenu_Click(6);
+    w->runSideMenuCommand(SideMenuCommand::Stop);
     if (auto* value = w->findChild<QLabel*>(QStringLiteral("lblErsatzFSt")))
         Say(QStringLiteral("DISPLAY ") + value->text());
 
-    w->imgMenu_Click(3);
-    w->imgMenu_Click(5);
+    w->runSideMenuCommand(SideMenuCommand::Recording);
+    w->runSideMenuCommand(SideMenuCommand::Start);
     // The start shows the recording window anew.
     QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
     if (!recording)
@@ -79,7 +79,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     QTest::qWait(3200);
     Say(QStringLiteral("RECORDING %1")
             .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
-    w->imgMenu_Click(6);
+    w->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The recording was not saved: the way to the editor asks about it, and it is let go.
     QTimer discard;
@@ -88,7 +88,7 @@ int Drive(int argc, char** argv, const QString& programDir)
             box->button(QMessageBox::Discard)->click();
     });
     discard.start(10);
-    w->commands().mnuAnwKalib_Click();
+    w->commands().openCalibrationEditor();
     discard.stop();
     CalibrationEditor* editor = w->commands().calibrationWindow();
     if (!editor)

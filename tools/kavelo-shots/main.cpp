@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     StartWindow* splash = StartProgram(QCoreApplication::applicationDirPath());
     Settle();
     bool saved = Save(splash, out, QStringLiteral("StartWindow"));
-    splash->cmdSprache_Click(language);
+    splash->chooseLanguage(language);
     Settle();
     MainWindow* main = ProgramMainWindow();
     if (!main) {
@@ -113,20 +113,20 @@ int main(int argc, char** argv)
     main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
         test->Command1->click();
-    main->imgMenu_Click(5);
+    main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display || !display->running()) {
         std::fprintf(stderr, "kavelo-shots: the display run did not start\n");
         return 1;
     }
     for (int i = 0; i < 8; ++i) {
-        display->Timer2_Timer();
-        display->Timer1_Timer();
+        display->onCycleTimer();
+        display->onLabelTimer();
     }
     Settle();
     saved = Save(display, out, QStringLiteral("DisplayWindow")) && saved;
     saved = Save(main, out, QStringLiteral("MainWindow-display")) && saved;
-    main->imgMenu_Click(6);
+    main->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The calibration editor with the shipped factors.
     main->mnuAnwKalib->trigger();
@@ -151,22 +151,22 @@ int main(int argc, char** argv)
     // The grid in demo mode: a reading at each of the nine points, then "Grafik". The diagnosis
     // panel has chosen the machine's first port: "Demo" again.
     main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
-    main->imgMenu_Click(4);
-    main->imgMenu_Click(5);
+    main->runSideMenuCommand(SideMenuCommand::Grid);
+    main->runSideMenuCommand(SideMenuCommand::Start);
     auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
     if (!grid) {
         std::fprintf(stderr, "kavelo-shots: the grid window did not open\n");
         return 1;
     }
     for (int k = 1; k <= 9; ++k) {
-        grid->lblMessPunkt_MouseMove(k);
-        grid->imgWuerfel_Click();
+        grid->hoverPoint(k);
+        grid->takeReading();
     }
-    grid->lblMessPunkt_MouseMove(5);
+    grid->hoverPoint(5);
     Settle();
     saved = Save(grid, out, QStringLiteral("GridWindow-measuring")) && saved;
-    main->imgMenu_Click(6);
-    grid->cmdDrawPicture_Click();
+    main->runSideMenuCommand(SideMenuCommand::Stop);
+    grid->drawPicture();
     Settle();
     saved = Save(grid, out, QStringLiteral("GridWindow")) && saved;
     saved = Save(main, out, QStringLiteral("MainWindow-grid")) && saved;
@@ -193,8 +193,8 @@ int main(int argc, char** argv)
     bar->cmbMessT->setCurrentIndex(1);
     bar->cmbMessDT->setCurrentIndex(0);
     bar->cmbMessMW->setCurrentIndex(1);
-    recordingMain.imgMenu_Click(3);
-    recordingMain.imgMenu_Click(5);
+    recordingMain.runSideMenuCommand(SideMenuCommand::Recording);
+    recordingMain.runSideMenuCommand(SideMenuCommand::Start);
     auto* recording = qobject_cast<RecordingWindow*>(recordingMain.commands().modeWindow());
     if (!recording || !recording->running()) {
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
@@ -206,13 +206,13 @@ int main(int argc, char** argv)
         for (int half = 0; half < 2; ++half) {
             mono += 500;
             now = now.addMSecs(500);
-            recording->Timer2_Timer();
-            recording->Timer1_Timer();
+            recording->onCycleTimer();
+            recording->onLabelTimer();
         }
-        recording->Timer3_Timer();
-        recording->Timer6_Timer();
+        recording->onSamplingTimer();
+        recording->onProtocolTimer();
     }
-    recording->Timer4_Timer();
+    recording->onChartTimer();
     Settle();
     saved = Save(recording, out, QStringLiteral("RecordingWindow")) && saved;
     saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
@@ -220,6 +220,6 @@ int main(int argc, char** argv)
     recording->findingActions.statistics->trigger();
     Settle();
     saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
-    recordingMain.imgMenu_Click(6);
+    recordingMain.runSideMenuCommand(SideMenuCommand::Stop);
     return saved ? 0 : 1;
 }
