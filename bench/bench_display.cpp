@@ -87,7 +87,7 @@ int Child(int argc, char** argv)
             const double cpu = CpuSeconds() - cpuStart;
             const double elapsed = double(wall.nsecsElapsed()) / 1e9;
             std::printf("%.6f %.6f %d %s\n", cpu, elapsed, cycles,
-                        qPrintable(display->lblErsatzFSt->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
+                        qPrintable(display->m_resultantValue->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
             main->runSideMenuCommand(SideMenuCommand::Stop);
             app.exit(0);

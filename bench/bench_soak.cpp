@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         if (auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow()))
             return r->lblErsatzFSt->text();
         if (DisplayWindow* d = main->commands().displayWindow())
-            return d->lblErsatzFSt->text();
+            return d->m_resultantValue->text();
         return {};
     };
 

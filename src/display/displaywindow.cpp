@@ -58,15 +58,15 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     setPalette(p);
     buildElements();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(u"Timer2"_s);
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(u"Timer3"_s);
-    connect(Timer1, &QTimer::timeout, this, &DisplayWindow::onLabelTimer);
-    connect(Timer2, &QTimer::timeout, this, &DisplayWindow::onCycleTimer);
-    connect(Timer3, &QTimer::timeout, this, &DisplayWindow::onRunLimitTimer);
+    m_labelTimer = new QTimer(this);
+    m_labelTimer->setObjectName(u"Timer1"_s);
+    m_cycleTimer = new QTimer(this);
+    m_cycleTimer->setObjectName(u"Timer2"_s);
+    m_runLimitTimer = new QTimer(this);
+    m_runLimitTimer->setObjectName(u"Timer3"_s);
+    connect(m_labelTimer, &QTimer::timeout, this, &DisplayWindow::onLabelTimer);
+    connect(m_cycleTimer, &QTimer::timeout, this, &DisplayWindow::onCycleTimer);
+    connect(m_runLimitTimer, &QTimer::timeout, this, &DisplayWindow::onRunLimitTimer);
     newCycle();
 }
 
@@ -77,27 +77,27 @@ DisplayWindow::~DisplayWindow()
 
 void DisplayWindow::buildElements()
 {
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setGeometry(TwipsRect(0, 0, 18375, HeadingHeight));
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, HeadingHeight));
 
     // The frame behind the bars goes first so the bars lie on it.
-    Label4[11] = MakeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);
-    Label4[11]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label4[11]->setFont(SansFont(12, true));
-    Label4[11]->setStyleSheet(u"#Label4_11 { background: white; border: 1px solid #808080; }"_s);
+    m_captions[11] = MakeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);
+    m_captions[11]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_captions[11]->setFont(SansFont(12, true));
+    m_captions[11]->setStyleSheet(u"#Label4_11 { background: white; border: 1px solid #808080; }"_s);
 
     const std::tuple<int, int, QLabel**, const char*, int, const char*> rows[] = {
-        {8, 540, &lblErsatzFSt, "lblErsatzFSt", 1110, "#00ff00"},
-        {12, 2670, &lblxWert, "lblxWert", 3210, "#ffff80"},
-        {9, 4740, &lblyWert, "lblyWert", 5310, "#ffff80"},
-        {10, 6930, &lblzWert, "lblzWert", 7500, "#ffff80"},
+        {8, 540, &m_resultantValue, "lblErsatzFSt", 1110, "#00ff00"},
+        {12, 2670, &m_xValue, "lblxWert", 3210, "#ffff80"},
+        {9, 4740, &m_yValue, "lblyWert", 5310, "#ffff80"},
+        {10, 6930, &m_zValue, "lblzWert", 7500, "#ffff80"},
     };
     for (const auto& [index, headingTop, value, name, valueTop, colour] : rows) {
         QLabel* heading = MakeLabel(this, u"Label4_%1"_s.arg(index), 150, headingTop, BarWidthTwips, HeadingHeight);
         heading->setFont(SansFont(24, true));
         heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Label4[std::size_t(index)] = heading;
+        m_captions[std::size_t(index)] = heading;
 
         const QString objectName = QString::fromLatin1(name);
         *value = MakeLabel(this, objectName, 150, valueTop, BarWidthTwips, ValueHeight);
@@ -108,10 +108,10 @@ void DisplayWindow::buildElements()
     }
 
     const std::tuple<QLabel**, const char*, int, QLabel**, const char*, int, int> bars[] = {
-        {&lblE, "lblE", 1110, &lblEProzent, "lblEProzent", 6810, 1560},
-        {&lblX, "lblX", 3210, &lblXProzent, "lblXProzent", 6750, 3630},
-        {&lblY, "lblY", 5310, &lblYProzent, "lblYProzent", 6750, 5820},
-        {&lblZ, "lblZ", 7500, &lblZProzent, "lblZProzent", 6720, 7950},
+        {&m_resultantBar, "lblE", 1110, &m_resultantPercent, "lblEProzent", 6810, 1560},
+        {&m_xBar, "lblX", 3210, &m_xPercent, "lblXProzent", 6750, 3630},
+        {&m_yBar, "lblY", 5310, &m_yPercent, "lblYProzent", 6750, 5820},
+        {&m_zBar, "lblZ", 7500, &m_zPercent, "lblZProzent", 6720, 7950},
     };
     for (const auto& [bar, barName, barTop, percent, percentName, percentLeft, percentTop] : bars) {
         *bar = MakeLabel(this, QString::fromLatin1(barName), 6720, barTop, BarWidthTwips, BarHeight);
@@ -122,30 +122,30 @@ void DisplayWindow::buildElements()
         (*percent)->setAttribute(Qt::WA_TranslucentBackground);
     }
 
-    Label4[13] = MakeLabel(this, u"Label4_13"_s, 180, 9000, 3705, HeadingHeight);
-    Label4[13]->setFont(SansFont(24, true));
-    Label4[13]->setText(u"Status:"_s);
-    lblStatus = MakeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
-    lblStatus->setFont(SansFont(24, true));
-    lblStatus->setAlignment(Qt::AlignCenter);
+    m_captions[13] = MakeLabel(this, u"Label4_13"_s, 180, 9000, 3705, HeadingHeight);
+    m_captions[13]->setFont(SansFont(24, true));
+    m_captions[13]->setText(u"Status:"_s);
+    m_statusLabel = MakeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
+    m_statusLabel->setFont(SansFont(24, true));
+    m_statusLabel->setAlignment(Qt::AlignCenter);
 
     // In the gap under the resultant's value, where nothing else lies.
-    lblBewertung = MakeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
-    lblBewertung->setFont(SansFont(9, true));
-    lblBewertung->setAlignment(Qt::AlignCenter);
-    lblBewertung->hide();
+    m_bandLabel = MakeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
+    m_bandLabel->setFont(SansFont(9, true));
+    m_bandLabel->setAlignment(Qt::AlignCenter);
+    m_bandLabel->hide();
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);
 }
 
 void DisplayWindow::showBand()
 {
-    const bool overflow = lblErsatzFSt->text() == OverflowText;
-    const bool shown = overflow || !lblErsatzFSt->text().isEmpty();
+    const bool overflow = m_resultantValue->text() == OverflowText;
+    const bool shown = overflow || !m_resultantValue->text().isEmpty();
     // The band of the value as it is shown, rounded to the range's decimals.
     const int decimals = RangeDecimals(m_host.settingsBar()->cmbMessBereich->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
     const double value = m_cycle ? std::round(double(m_cycle->reading().E) * scale) / scale : 0.0;
-    ShowBand(lblBewertung, shown ? ChosenAssessment() : nullptr, value, overflow);
+    ShowBand(m_bandLabel, shown ? ChosenAssessment() : nullptr, value, overflow);
 }
 
 void DisplayWindow::newCycle()
@@ -158,17 +158,17 @@ void DisplayWindow::newCycle()
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
-    connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
+    connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
 }
 
 void DisplayWindow::initialize()
 {
-    lblWindow->setText(Text(38));
-    Label4[8]->setText(Text(39));
-    Label4[12]->setText(Text(42));
-    Label4[9]->setText(Text(43));
-    Label4[10]->setText(Text(44));
-    Label4[11]->setText(Text(40));
+    m_titleLabel->setText(Text(38));
+    m_captions[8]->setText(Text(39));
+    m_captions[12]->setText(Text(42));
+    m_captions[9]->setText(Text(43));
+    m_captions[10]->setText(Text(44));
+    m_captions[11]->setText(Text(40));
 
     setFixedSize(Px(13405), Px(9720));
 
@@ -188,29 +188,31 @@ void DisplayWindow::initialize()
     const QTime time = m_host.now().time();
     DemoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
 
-    Timer1->setInterval(LabelIntervalMs);
-    Timer2->setInterval(CycleIntervalMs);
-    Timer3->setInterval(LimitIntervalMs);
+    m_labelTimer->setInterval(LabelIntervalMs);
+    m_cycleTimer->setInterval(CycleIntervalMs);
+    m_runLimitTimer->setInterval(LimitIntervalMs);
 
     move(0, 0);
 
-    const std::pair<QLabel*, QColor> colours[] = {
-        {lblE, QColor(0, 0, 128)}, {lblX, QColor(0, 255, 0)}, {lblY, QColor(255, 128, 0)}, {lblZ, QColor(255, 0, 0)}};
+    const std::pair<QLabel*, QColor> colours[] = {{m_resultantBar, QColor(0, 0, 128)},
+                                                  {m_xBar, QColor(0, 255, 0)},
+                                                  {m_yBar, QColor(255, 128, 0)},
+                                                  {m_zBar, QColor(255, 0, 0)}};
     for (const auto& [bar, colour] : colours) {
         QPalette p = bar->palette();
         p.setColor(QPalette::Window, colour);
         bar->setPalette(p);
     }
-    for (QLabel* bar : {lblX, lblY, lblZ})
+    for (QLabel* bar : {m_xBar, m_yBar, m_zBar})
         bar->resize(0, bar->height());
-    for (QLabel* percent : {lblXProzent, lblYProzent, lblZProzent})
+    for (QLabel* percent : {m_xPercent, m_yPercent, m_zPercent})
         percent->clear();
-    lblEProzent->setText(FullSharePercentText());
+    m_resultantPercent->setText(FullSharePercentText());
 }
 
 void DisplayWindow::setTitle(const QString& title)
 {
-    lblWindow->setText(title);
+    m_titleLabel->setText(title);
 }
 
 void DisplayWindow::StartMessung()
@@ -218,7 +220,7 @@ void DisplayWindow::StartMessung()
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
-    for (QLabel* value : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
+    for (QLabel* value : {m_resultantValue, m_xValue, m_yValue, m_zValue})
         value->clear();
     m_runStart = m_host.now();
     const MeasureSelection sel = m_host.settingsBar()->selection();
@@ -229,9 +231,9 @@ void DisplayWindow::StartMessung()
             return;
         m_runStart = m_host.now();
         m_running = true;
-        Timer1->start();
-        Timer2->start();
-        Timer3->start();
+        m_labelTimer->start();
+        m_cycleTimer->start();
+        m_runLimitTimer->start();
     });
 }
 
@@ -245,9 +247,9 @@ void DisplayWindow::StopMessung()
 
 void DisplayWindow::stopTimers()
 {
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
+    m_labelTimer->stop();
+    m_cycleTimer->stop();
+    m_runLimitTimer->stop();
 }
 
 void DisplayWindow::Unload()
@@ -275,8 +277,8 @@ void DisplayWindow::onCycleTimer()
 void DisplayWindow::showRelative(const CycleReading& reading)
 {
     const std::array<AxisShare, 3> shares = RelativeShares(reading, Px(BarWidthTwips));
-    QLabel* const percents[] = {lblXProzent, lblYProzent, lblZProzent};
-    QLabel* const bars[] = {lblX, lblY, lblZ};
+    QLabel* const percents[] = {m_xPercent, m_yPercent, m_zPercent};
+    QLabel* const bars[] = {m_xBar, m_yBar, m_zBar};
     for (std::size_t i = 0; i < 3; ++i) {
         percents[i]->setText(shares[i].percentText);
         bars[i]->resize(shares[i].barWidth, bars[i]->height());
@@ -292,13 +294,13 @@ void DisplayWindow::onLabelTimer()
     // cycle finished (a cycle renews its reading only once all its replies are in).
     const CycleReading r = m_cycle->reading();
     showRelative(r);
-    lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
-    const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
+    m_resultantValue->setText(FieldValueText(r.E, rangeIndex));
+    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.X, 4}, {m_yValue, r.Y, 5}, {m_zValue, r.Z, 6}};
     for (const auto& [label, value, panel] : axes) {
         label->setText(FieldValueText(value, rangeIndex));
         if (PanelShowsOverflow(m_host.panelText(panel))) {
             label->setText(OverflowText);
-            lblErsatzFSt->setText(OverflowText);
+            m_resultantValue->setText(OverflowText);
         }
     }
     showBand();

@@ -49,28 +49,28 @@ public:
     // The window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
 
-    QLabel* lblWindow = nullptr;
-    std::array<QLabel*, 14> Label4{}; // indices 8 to 13
-    QLabel* lblErsatzFSt = nullptr;
-    QLabel* lblxWert = nullptr;
-    QLabel* lblyWert = nullptr;
-    QLabel* lblzWert = nullptr;
-    QLabel* lblE = nullptr;
-    QLabel* lblEProzent = nullptr;
-    QLabel* lblX = nullptr;
-    QLabel* lblXProzent = nullptr;
-    QLabel* lblY = nullptr;
-    QLabel* lblYProzent = nullptr;
-    QLabel* lblZ = nullptr;
-    QLabel* lblZProzent = nullptr;
-    QLabel* lblStatus = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 14> m_captions{}; // indices 8 to 13
+    QLabel* m_resultantValue = nullptr;
+    QLabel* m_xValue = nullptr;
+    QLabel* m_yValue = nullptr;
+    QLabel* m_zValue = nullptr;
+    QLabel* m_resultantBar = nullptr;
+    QLabel* m_resultantPercent = nullptr;
+    QLabel* m_xBar = nullptr;
+    QLabel* m_xPercent = nullptr;
+    QLabel* m_yBar = nullptr;
+    QLabel* m_yPercent = nullptr;
+    QLabel* m_zBar = nullptr;
+    QLabel* m_zPercent = nullptr;
+    QLabel* m_statusLabel = nullptr;
     // The band of the current resultant in the chosen assessment, under the resultant's value;
     // hidden while none is chosen.
-    QLabel* lblBewertung = nullptr;
+    QLabel* m_bandLabel = nullptr;
 
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
+    QTimer* m_labelTimer = nullptr;
+    QTimer* m_cycleTimer = nullptr;
+    QTimer* m_runLimitTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -57,7 +57,7 @@ void RunCycle(DisplayWindow* d)
 
 QStringList Values(const DisplayWindow* d)
 {
-    return {d->lblErsatzFSt->text(), d->lblxWert->text(), d->lblyWert->text(), d->lblzWert->text()};
+    return {d->m_resultantValue->text(), d->m_xValue->text(), d->m_yValue->text(), d->m_zValue->text()};
 }
 
 } // namespace
@@ -101,16 +101,16 @@ private Q_SLOTS:
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d && d->isVisible());
         QTRY_VERIFY(!w->commands().connectionTestWindow());
-        QCOMPARE(d->lblWindow->text(), "Display");
+        QCOMPARE(d->m_titleLabel->text(), "Display");
         QCOMPARE(d->size(), QSize(894, 648));
         QVERIFY(w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled() && w->mnuDrucken->isEnabled());
-        QCOMPARE(d->lblEProzent->text(), "100,00 %");
+        QCOMPARE(d->m_resultantPercent->text(), "100,00 %");
 
         QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
         QVERIFY(DemoMode);
         d = w->commands().displayWindow(); // start chooses the mode afresh
         QVERIFY(d->running());
-        QVERIFY(d->Timer1->isActive() && d->Timer2->isActive() && d->Timer3->isActive());
+        QVERIFY(d->m_labelTimer->isActive() && d->m_cycleTimer->isActive() && d->m_runLimitTimer->isActive());
         QVERIFY(!w->imgMenu[5]->isEnabled() && !w->mnuMessStart->isEnabled() && w->imgMenu[6]->isEnabled());
         QVERIFY(!w->settingsBar()->cmbMessBereich->isEnabled());
         QVERIFY(!w->probeLink()->isOpen());
@@ -119,19 +119,20 @@ private Q_SLOTS:
         QSet<int> widths;
         for (int i = 0; i < 5; ++i) {
             RunCycle(d);
-            QVERIFY(d->lblErsatzFSt->text().contains(QRegularExpression("^\\d+,\\d V/m$")));
-            QVERIFY(d->lblXProzent->text().contains(QRegularExpression("^\\d+,\\d\\d %$")));
+            QVERIFY(d->m_resultantValue->text().contains(QRegularExpression("^\\d+,\\d V/m$")));
+            QVERIFY(d->m_xPercent->text().contains(QRegularExpression("^\\d+,\\d\\d %$")));
             // The three bars together are as long as the resultant's (each rounded to a pixel).
-            QVERIFY(qAbs(d->lblX->width() + d->lblY->width() + d->lblZ->width() - d->lblE->width()) <= 1);
+            QVERIFY(qAbs(d->m_xBar->width() + d->m_yBar->width() + d->m_zBar->width() - d->m_resultantBar->width())
+                    <= 1);
             seen.insert(Values(d).join('|'));
-            widths.insert(d->lblX->width());
+            widths.insert(d->m_xBar->width());
         }
         QVERIFY2(seen.size() > 1 && widths.size() > 1, "the values change from cycle to cycle");
         QCOMPARE(w->panel(4)->text(), ""); // demo leaves the status bar alone
 
         const QStringList shown = Values(d);
         QTest::mouseClick(w->imgMenu[6], Qt::LeftButton);
-        QVERIFY(!d->running() && !d->Timer1->isActive() && !d->Timer2->isActive());
+        QVERIFY(!d->running() && !d->m_labelTimer->isActive() && !d->m_cycleTimer->isActive());
         QCOMPARE(Values(d), shown);
         QVERIFY(w->imgMenu[5]->isEnabled() && w->mnuMessStart->isEnabled());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled() && !w->settingsBar()->cmbMessDT->isEnabled());
@@ -175,7 +176,7 @@ private Q_SLOTS:
         const QString code = QString::number(128 + 4 * filter + (range == 2 ? 3 : range));
         const QStringList settings{"WS" + code, "RS", "RS"};
         QCOMPARE(m_sim.commands(), Repeated(settings, 3) + CycleCommands);
-        QCOMPARE(d->lblStatus->text(), status);
+        QCOMPARE(d->m_statusLabel->text(), status);
         QCOMPARE(Values(d), values);
         QCOMPARE(w->panel(3)->text(), code);
         QCOMPARE(w->panel(4)->text(), raw[0]);
@@ -195,7 +196,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         RunCycle(w->commands().displayWindow());
-        QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
+        QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
         w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
@@ -203,9 +204,9 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
         RunCycle(w->commands().displayWindow());
-        QCOMPARE(w->commands().displayWindow()->lblyWert->text(), "OVERFLOW");
-        QCOMPARE(w->commands().displayWindow()->lblErsatzFSt->text(), "OVERFLOW");
-        QVERIFY(w->commands().displayWindow()->lblxWert->text().endsWith(" V/m"));
+        QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
+        QCOMPARE(w->commands().displayWindow()->m_resultantValue->text(), "OVERFLOW");
+        QVERIFY(w->commands().displayWindow()->m_xValue->text().endsWith(" V/m"));
         QCOMPARE(m_sim.commands(), QStringList{}); // demo sends nothing
     }
 
@@ -220,7 +221,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QTRY_VERIFY(!w->probeLink()->busy());
         QVERIFY(!w->commands().displayWindow()->running());
-        QVERIFY(!w->commands().displayWindow()->Timer2->isActive());
+        QVERIFY(!w->commands().displayWindow()->m_cycleTimer->isActive());
     }
 
     // Choosing the display again mid-cycle reopens the port; the replaced window's unfinished
@@ -293,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(d->running());
         m_now = QDateTime(QDate(2026, 12, 16), QTime(2, 0, 0));
         d->onRunLimitTimer();
-        QVERIFY(!d->running() && !d->Timer2->isActive());
+        QVERIFY(!d->running() && !d->m_cycleTimer->isActive());
         QVERIFY(w->imgMenu[5]->isEnabled());
     }
 
@@ -340,12 +341,12 @@ private Q_SLOTS:
         QTRY_VERIFY(d->running());
         QVERIFY(m_sim.control("x 500"));
         RunCycle(d);
-        QCOMPARE(d->lblxWert->text(), "50,0 V/m");
+        QCOMPARE(d->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
         for (int i = 0; i < 3; ++i)
             RunCycle(d);
-        QCOMPARE(d->lblxWert->text(), "0,0 V/m");
+        QCOMPARE(d->m_xValue->text(), "0,0 V/m");
         QVERIFY(!w->probeLink()->isOpen());
         QTRY_COMPARE(NoticeTexts(w.get()).size(), 1);
         // Plain words first; the system's text at most as a detail after them.
@@ -397,7 +398,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         RunCycle(w->commands().displayWindow());
-        QCOMPARE(w->commands().displayWindow()->lblxWert->text(), "50,0 V/m");
+        QCOMPARE(w->commands().displayWindow()->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
         RunCycle(w->commands().displayWindow());
@@ -423,7 +424,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
         RunCycle(w->commands().displayWindow());
-        QCOMPARE(w->commands().displayWindow()->lblxWert->text(), "30,0 V/m");
+        QCOMPARE(w->commands().displayWindow()->m_xValue->text(), "30,0 V/m");
         QVERIFY(back.commands().contains("MX"));
     }
 
@@ -474,7 +475,7 @@ private Q_SLOTS:
         ui.stop();
         QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
         QVERIFY(d->running());
-        QVERIFY2(x.contains(d->lblxWert->text()), qPrintable(d->lblxWert->text()));
+        QVERIFY2(x.contains(d->m_xValue->text()), qPrintable(d->m_xValue->text()));
         QVERIFY(NoticeTexts(w.get()).size() <= 1);
         w->runSideMenuCommand(SideMenuCommand::Stop);
     }
@@ -496,13 +497,13 @@ private Q_SLOTS:
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         RunCycle(d);
-        QCOMPARE(d->lblxWert->text(), "50,0 V/m");
+        QCOMPARE(d->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
         RunCycle(d);
         QTRY_VERIFY(!w->probeLink()->isOpen());
         RunCycle(d);
-        QCOMPARE(d->lblxWert->text(), "0,0 V/m");
+        QCOMPARE(d->m_xValue->text(), "0,0 V/m");
         QCOMPARE(NoticeTexts(w.get()).size(), 1);
         QVERIFY2(NoticeTexts(w.get()).first().contains("seit 14:00:00 Uhr unterbrochen"),
                  qPrintable(NoticeTexts(w.get()).first()));
@@ -514,11 +515,11 @@ private Q_SLOTS:
         QVERIFY(QFile::link(back.devicePath(), link));
         QElapsedTimer clock;
         clock.start();
-        while (d->lblxWert->text() != "30,0 V/m" && clock.elapsed() < 5000) {
+        while (d->m_xValue->text() != "30,0 V/m" && clock.elapsed() < 5000) {
             RunCycle(d);
             QTest::qWait(100);
         }
-        QCOMPARE(d->lblxWert->text(), "30,0 V/m");
+        QCOMPARE(d->m_xValue->text(), "30,0 V/m");
         QVERIFY(d->running());
         // The probe may have been switched off meanwhile: it gets the range and filter again
         // before its second reading.
@@ -560,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(AxisFactors.x, 0.0f);
         d->onCycleTimer();
         d->onLabelTimer();
-        for (const QString& text : Values(d) + QStringList{d->lblXProzent->text(), d->lblEProzent->text()})
+        for (const QString& text : Values(d) + QStringList{d->m_xPercent->text(), d->m_resultantPercent->text()})
             QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
     }
 

@@ -211,13 +211,13 @@ private Q_SLOTS:
             QVERIFY(display);
             for (int screen = 0; screen < 5; ++screen) {
                 p.elapse(1000);
-                const double x = NumberOf(display->lblxWert->text());
-                const double y = NumberOf(display->lblyWert->text());
-                const double z = NumberOf(display->lblzWert->text());
+                const double x = NumberOf(display->m_xValue->text());
+                const double y = NumberOf(display->m_yValue->text());
+                const double z = NumberOf(display->m_zValue->text());
                 const double e2 = x * x + y * y + z * z;
                 QVERIFY(e2 > 0);
                 const std::pair<double, QLabel*> shares[] = {
-                    {x, display->lblXProzent}, {y, display->lblYProzent}, {z, display->lblZProzent}};
+                    {x, display->m_xPercent}, {y, display->m_yPercent}, {z, display->m_zPercent}};
                 for (const auto& [value, label] : shares) {
                     const double shown = NumberOf(label->text().remove(u" %"_s));
                     // The numbers are rounded to a tenth: their shares to within a point.

@@ -34,18 +34,18 @@ private Q_SLOTS:
         w.initialize();
         w.onCycleTimer(); // a demo reading
         w.onLabelTimer();
-        QVERIFY(!w.lblErsatzFSt->text().isEmpty());
-        QVERIFY(!w.lblBewertung->isVisibleTo(&w)); // the window as it always was
+        QVERIFY(!w.m_resultantValue->text().isEmpty());
+        QVERIFY(!w.m_bandLabel->isVisibleTo(&w)); // the window as it always was
 
         QVERIFY(!choice.choose(u"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung"_s));
-        QVERIFY(w.lblBewertung->isVisibleTo(&w));
-        QVERIFY2(w.lblBewertung->text().startsWith(u"bis 50 % des Referenzwerts ("_s),
-                 qPrintable(w.lblBewertung->text()));
-        QVERIFY(w.lblBewertung->text().endsWith(u" % von 5000 V/m)"_s));
-        QVERIFY(w.lblBewertung->styleSheet().contains(ChosenAssessment()->bands[0].colour.name()));
+        QVERIFY(w.m_bandLabel->isVisibleTo(&w));
+        QVERIFY2(w.m_bandLabel->text().startsWith(u"bis 50 % des Referenzwerts ("_s),
+                 qPrintable(w.m_bandLabel->text()));
+        QVERIFY(w.m_bandLabel->text().endsWith(u" % von 5000 V/m)"_s));
+        QVERIFY(w.m_bandLabel->styleSheet().contains(ChosenAssessment()->bands[0].colour.name()));
 
         QVERIFY(!choice.choose(QString()));
-        QVERIFY(!w.lblBewertung->isVisibleTo(&w));
+        QVERIFY(!w.m_bandLabel->isVisibleTo(&w));
     }
 };
 
