@@ -61,7 +61,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The bench runs the steps itself: the real timers must not add ticks while it runs.
-    for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
         t->stop();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;

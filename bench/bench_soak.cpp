@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     };
     const auto lastResultant = [&]() -> QString {
         if (auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow()))
-            return r->lblErsatzFSt->text();
+            return r->m_resultantValue->text();
         if (DisplayWindow* d = main->commands().displayWindow())
             return d->m_resultantValue->text();
         return {};

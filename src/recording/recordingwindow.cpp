@@ -100,24 +100,27 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     SetBackground(this, QColor(192, 192, 192));
     buildElements();
 
-    const std::pair<QTimer**, const char*> timers[] = {
-        {&Timer1, "Timer1"}, {&Timer2, "Timer2"}, {&Timer3, "Timer3"}, {&Timer4, "Timer4"}, {&Timer6, "Timer6"}};
+    const std::pair<QTimer**, const char*> timers[] = {{&m_labelTimer, "Timer1"},
+                                                       {&m_cycleTimer, "Timer2"},
+                                                       {&m_samplingTimer, "Timer3"},
+                                                       {&m_chartTimer, "Timer4"},
+                                                       {&m_protocolTimer, "Timer6"}};
     for (const auto& [timer, name] : timers) {
         *timer = new QTimer(this);
         (*timer)->setObjectName(QString::fromLatin1(name));
     }
     // The sampling counts whole seconds: keep its ticks close to them.
-    Timer3->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &RecordingWindow::onLabelTimer);
-    connect(Timer2, &QTimer::timeout, this, &RecordingWindow::onCycleTimer);
-    connect(Timer3, &QTimer::timeout, this, &RecordingWindow::onSamplingTimer);
-    connect(Timer4, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
-    connect(Timer6, &QTimer::timeout, this, &RecordingWindow::onProtocolTimer);
+    m_samplingTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_labelTimer, &QTimer::timeout, this, &RecordingWindow::onLabelTimer);
+    connect(m_cycleTimer, &QTimer::timeout, this, &RecordingWindow::onCycleTimer);
+    connect(m_samplingTimer, &QTimer::timeout, this, &RecordingWindow::onSamplingTimer);
+    connect(m_chartTimer, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
+    connect(m_protocolTimer, &QTimer::timeout, this, &RecordingWindow::onProtocolTimer);
     m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
     newCycle();
 
-    Picture1->drawFresh = [this](QPainter& p) {
-        DrawChart(p, DesignGeometry(Picture1).size(), m_chart, m_colours, StopFlag == 1, averagingCount());
+    m_chartPicture->drawFresh = [this](QPainter& p) {
+        DrawChart(p, DesignGeometry(m_chartPicture).size(), m_chart, m_colours, StopFlag == 1, averagingCount());
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
@@ -132,21 +135,21 @@ RecordingWindow::~RecordingWindow()
 
 void RecordingWindow::buildElements()
 {
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setGeometry(TwipsRect(0, 0, 18375, 495));
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, 495));
 
-    Picture3 = new QFrame(this);
-    Picture3->setObjectName(u"Picture3"_s);
-    Picture3->setGeometry(TwipsRect(60, 510, 11325, 9225));
-    Picture3->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Picture1 = new ChartPicture(Picture3);
-    Picture1->setObjectName(u"Picture1"_s);
+    m_chartFrame = new QFrame(this);
+    m_chartFrame->setObjectName(u"Picture3"_s);
+    m_chartFrame->setGeometry(TwipsRect(60, 510, 11325, 9225));
+    m_chartFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_chartPicture = new ChartPicture(m_chartFrame);
+    m_chartPicture->setObjectName(u"Picture1"_s);
 
     const std::tuple<int, int, QLabel**, const char*, bool> rows[] = {
-        {8, 540, &lblErsatzFSt, "lblErsatzFSt", true},
-        {12, 1200, &lblxWert, "lblxWert", false},
-        {9, 1860, &lblyWert, "lblyWert", false},
-        {10, 2520, &lblzWert, "lblzWert", false},
+        {8, 540, &m_resultantValue, "lblErsatzFSt", true},
+        {12, 1200, &m_xValue, "lblxWert", false},
+        {9, 1860, &m_yValue, "lblyWert", false},
+        {10, 2520, &m_zValue, "lblzWert", false},
     };
     const QString heading = u"QLabel { background: rgb(224, 224, 224); border: 1px solid black; }"_s;
     const QString value = u"QLabel { background: white; border: 1px solid black; }"_s;
@@ -155,7 +158,7 @@ void RecordingWindow::buildElements()
         h->setStyleSheet(heading);
         h->setAlignment(Qt::AlignCenter);
         h->setFont(SansFont(8.25, bold));
-        Label4[std::size_t(index)] = h;
+        m_captions[std::size_t(index)] = h;
         *label = MakeLabel(this, QString::fromLatin1(name),
                            TwipsRect(ColumnLeft, top + HeadingHeight, ColumnWidth, ValueHeight));
         (*label)->setStyleSheet(value);
@@ -163,37 +166,39 @@ void RecordingWindow::buildElements()
         (*label)->setFont(SansFont(12, bold));
     }
 
-    shpZeit = new QFrame(this);
-    shpZeit->setObjectName(u"shpZeit"_s);
-    shpZeit->setGeometry(TwipsRect(ColumnLeft - 30, 3180 - 30, ColumnWidth + 60, HeadingHeight + ValueHeight + 60));
+    m_durationFrame = new QFrame(this);
+    m_durationFrame->setObjectName(u"shpZeit"_s);
+    m_durationFrame->setGeometry(
+        TwipsRect(ColumnLeft - 30, 3180 - 30, ColumnWidth + 60, HeadingHeight + ValueHeight + 60));
     // The labels bear their own borders; a second box around them would look like focus.
-    shpZeit->setFrameStyle(QFrame::NoFrame);
-    lblZeitHeader = MakeLabel(this, u"lblZeitHeader"_s, TwipsRect(ColumnLeft, 3180, ColumnWidth, HeadingHeight));
-    lblZeitHeader->setStyleSheet(heading);
-    lblZeitHeader->setAlignment(Qt::AlignCenter);
-    lblZeitHeader->setFont(SansFont(8.25, false));
-    lblZeit = MakeLabel(this, u"lblZeit"_s, TwipsRect(ColumnLeft, 3180 + HeadingHeight, ColumnWidth, ValueHeight));
-    lblZeit->setStyleSheet(value);
-    lblZeit->setAlignment(Qt::AlignCenter);
-    lblZeit->setFont(SansFont(12, false));
-    for (QWidget* w : std::initializer_list<QWidget*>{shpZeit, lblZeitHeader, lblZeit})
+    m_durationFrame->setFrameStyle(QFrame::NoFrame);
+    m_durationCaption = MakeLabel(this, u"lblZeitHeader"_s, TwipsRect(ColumnLeft, 3180, ColumnWidth, HeadingHeight));
+    m_durationCaption->setStyleSheet(heading);
+    m_durationCaption->setAlignment(Qt::AlignCenter);
+    m_durationCaption->setFont(SansFont(8.25, false));
+    m_durationLabel =
+        MakeLabel(this, u"lblZeit"_s, TwipsRect(ColumnLeft, 3180 + HeadingHeight, ColumnWidth, ValueHeight));
+    m_durationLabel->setStyleSheet(value);
+    m_durationLabel->setAlignment(Qt::AlignCenter);
+    m_durationLabel->setFont(SansFont(12, false));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_durationFrame, m_durationCaption, m_durationLabel})
         w->hide(); // the mode choice shows them
 
-    Label4[14] = MakeLabel(this, u"Label4_14"_s, TwipsRect(ColumnLeft, 3870, ColumnWidth, HeadingHeight));
-    Label4[14]->setStyleSheet(heading);
-    Label4[14]->setAlignment(Qt::AlignCenter);
-    Label4[14]->setFont(SansFont(8.25, false));
-    Label4[14]->setText(u"Status"_s);
-    lblStatus =
+    m_captions[14] = MakeLabel(this, u"Label4_14"_s, TwipsRect(ColumnLeft, 3870, ColumnWidth, HeadingHeight));
+    m_captions[14]->setStyleSheet(heading);
+    m_captions[14]->setAlignment(Qt::AlignCenter);
+    m_captions[14]->setFont(SansFont(8.25, false));
+    m_captions[14]->setText(u"Status"_s);
+    m_statusLabel =
         MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2775 - HeadingHeight));
-    lblStatus->setStyleSheet(value);
-    lblStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblStatus->setFont(SansFont(9.75, false));
-    lblStatus->setWordWrap(true);
+    m_statusLabel->setStyleSheet(value);
+    m_statusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_statusLabel->setFont(SansFont(9.75, false));
+    m_statusLabel->setWordWrap(true);
 
-    chkProtokoll = new QCheckBox(this);
-    chkProtokoll->setObjectName(u"chkProtokoll"_s);
-    chkProtokoll->hide(); // never visible
+    m_protocolBox = new QCheckBox(this);
+    m_protocolBox->setObjectName(u"chkProtokoll"_s);
+    m_protocolBox->hide(); // never visible
 
     // Check box and colour box beside each value box: curves 4 (E), 1 (X), 2 (Y), 3 (Z).
     const std::tuple<int, int, int, const char*> checks[] = {{4, 540, 780, "Picture10"},
@@ -205,7 +210,7 @@ void RecordingWindow::buildElements()
         check->setObjectName(u"chkSelMessung_%1"_s.arg(curve));
         check->setGeometry(TwipsRect(CheckLeft, top, 240, 240));
         check->setChecked(true);
-        chkSelMessung[std::size_t(curve)] = check;
+        m_curveBoxes[std::size_t(curve)] = check;
         connect(check, &QCheckBox::clicked, this, [this, c = curve] { toggleCurve(c); });
         auto* box = new QFrame(this);
         box->setObjectName(QString::fromLatin1(boxName));
@@ -216,12 +221,12 @@ void RecordingWindow::buildElements()
 
     buildOptionsPanel();
 
-    cmdInfo = new QPushButton(this);
-    cmdInfo->setObjectName(u"cmdInfo"_s);
-    cmdInfo->setGeometry(TwipsRect(11550, 9270, 1515, 435));
-    cmdInfo->setToolTip(TextOrDesign(RecordingNoteTipText));
-    cmdInfo->setEnabled(false);
-    connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::showNote);
+    m_noteButton = new QPushButton(this);
+    m_noteButton->setObjectName(u"cmdInfo"_s);
+    m_noteButton->setGeometry(TwipsRect(11550, 9270, 1515, 435));
+    m_noteButton->setToolTip(TextOrDesign(RecordingNoteTipText));
+    m_noteButton->setEnabled(false);
+    connect(m_noteButton, &QPushButton::clicked, this, &RecordingWindow::showNote);
 
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
@@ -236,53 +241,55 @@ void RecordingWindow::buildElements()
 
 void RecordingWindow::buildOptionsPanel()
 {
-    Picture2 = new QWidget(this);
-    Picture2->setObjectName(u"Picture2"_s);
-    Picture2->setGeometry(TwipsRect(ColumnLeft, 6960, ColumnWidth, 2235));
-    SetBackground(Picture2, QColor(192, 192, 192));
-    Picture2->setMouseTracking(true);
-    Picture2->installEventFilter(this);
+    m_optionsPanel = new QWidget(this);
+    m_optionsPanel->setObjectName(u"Picture2"_s);
+    m_optionsPanel->setGeometry(TwipsRect(ColumnLeft, 6960, ColumnWidth, 2235));
+    SetBackground(m_optionsPanel, QColor(192, 192, 192));
+    m_optionsPanel->setMouseTracking(true);
+    m_optionsPanel->installEventFilter(this);
 
-    Label4[13] = MakeLabel(Picture2, u"Label4_13"_s, TwipsRect(0, 0, ColumnWidth, HeadingHeight));
-    Label4[13]->setAlignment(Qt::AlignCenter);
-    Label4[13]->setFont(SansFont(8.25, true));
+    m_captions[13] = MakeLabel(m_optionsPanel, u"Label4_13"_s, TwipsRect(0, 0, ColumnWidth, HeadingHeight));
+    m_captions[13]->setAlignment(Qt::AlignCenter);
+    m_captions[13]->setFont(SansFont(8.25, true));
 
     // The marker lies under the labels it frames.
-    shpMarker = new QFrame(Picture2);
-    shpMarker->setObjectName(u"shpMarker"_s);
-    SetBackground(shpMarker, palette().color(QPalette::Highlight));
-    shpMarker->hide();
+    m_hoverMarker = new QFrame(m_optionsPanel);
+    m_hoverMarker->setObjectName(u"shpMarker"_s);
+    SetBackground(m_hoverMarker, palette().color(QPalette::Highlight));
+    m_hoverMarker->hide();
 
     const std::array<int, 4> sampleTops{450, 660, 900, 1140};
     const std::array<int, 4> labelTops{360, 570, 810, 1050};
     for (std::size_t k = 0; k < 4; ++k) {
-        lblKurve[k] =
-            MakeClickLabel(Picture2, u"lblKurve_%1"_s.arg(k), TwipsRect(90, sampleTops[k], 975, SampleHeights[k]));
-        lblKurve[k]->setFixedHeight(std::max(1, Px(SampleHeights[k])));
-        SetBackground(lblKurve[k], palette().color(QPalette::WindowText));
-        lblKurve2[k] = MakeClickLabel(Picture2, u"lblKurve2_%1"_s.arg(k), TwipsRect(1080, labelTops[k], 375, 225));
-        lblKurve2[k]->setText(u"%1 pt"_s.arg(k + 1));
-        lblKurve2[k]->setFont(SansFont(8.25, false));
-        SetBackground(lblKurve2[k], Qt::white);
-        lblKurve2[k]->installEventFilter(this);
-        connect(lblKurve[k], &ClickLabel::clicked, this, [this, k] { setLineWidth(int(k)); });
-        connect(lblKurve2[k], &ClickLabel::clicked, this, [this, k] { chooseLineWidth(int(k)); });
+        m_lineSamples[k] = MakeClickLabel(m_optionsPanel, u"lblKurve_%1"_s.arg(k),
+                                          TwipsRect(90, sampleTops[k], 975, SampleHeights[k]));
+        m_lineSamples[k]->setFixedHeight(std::max(1, Px(SampleHeights[k])));
+        SetBackground(m_lineSamples[k], palette().color(QPalette::WindowText));
+        m_lineWidthLabels[k] =
+            MakeClickLabel(m_optionsPanel, u"lblKurve2_%1"_s.arg(k), TwipsRect(1080, labelTops[k], 375, 225));
+        m_lineWidthLabels[k]->setText(u"%1 pt"_s.arg(k + 1));
+        m_lineWidthLabels[k]->setFont(SansFont(8.25, false));
+        SetBackground(m_lineWidthLabels[k], Qt::white);
+        m_lineWidthLabels[k]->installEventFilter(this);
+        connect(m_lineSamples[k], &ClickLabel::clicked, this, [this, k] { setLineWidth(int(k)); });
+        connect(m_lineWidthLabels[k], &ClickLabel::clicked, this, [this, k] { chooseLineWidth(int(k)); });
     }
     const std::array<int, 2> hgTops{1410, 1770};
     for (std::size_t k = 0; k < 2; ++k) {
-        lblHG[k] = MakeClickLabel(Picture2, u"lblHG_%1"_s.arg(k), TwipsRect(90, hgTops[k], 1305, 315));
-        lblHG[k]->setAlignment(Qt::AlignCenter);
-        lblHG[k]->setFont(SansFont(9.75, false));
-        lblHG[k]->installEventFilter(this);
-        connect(lblHG[k], &ClickLabel::clicked, this, [this, k] { chooseBackground(int(k)); });
+        m_backgroundLabels[k] =
+            MakeClickLabel(m_optionsPanel, u"lblHG_%1"_s.arg(k), TwipsRect(90, hgTops[k], 1305, 315));
+        m_backgroundLabels[k]->setAlignment(Qt::AlignCenter);
+        m_backgroundLabels[k]->setFont(SansFont(9.75, false));
+        m_backgroundLabels[k]->installEventFilter(this);
+        connect(m_backgroundLabels[k], &ClickLabel::clicked, this, [this, k] { chooseBackground(int(k)); });
     }
-    shpWidthChoice = MakeChoiceFrame(Picture2, u"shpWidthChoice"_s);
-    shpBackgroundChoice = MakeChoiceFrame(Picture2, u"shpBackgroundChoice"_s);
-    SetBackground(lblHG[0], Qt::white);
-    SetBackground(lblHG[1], QColor(128, 128, 128));
-    QPalette p = lblHG[1]->palette();
+    m_widthChoiceFrame = MakeChoiceFrame(m_optionsPanel, u"shpWidthChoice"_s);
+    m_backgroundChoiceFrame = MakeChoiceFrame(m_optionsPanel, u"shpBackgroundChoice"_s);
+    SetBackground(m_backgroundLabels[0], Qt::white);
+    SetBackground(m_backgroundLabels[1], QColor(128, 128, 128));
+    QPalette p = m_backgroundLabels[1]->palette();
     p.setColor(QPalette::WindowText, Qt::white);
-    lblHG[1]->setPalette(p);
+    m_backgroundLabels[1]->setPalette(p);
 }
 
 void RecordingWindow::newCycle()
@@ -295,7 +302,7 @@ void RecordingWindow::newCycle()
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
             [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
-    connect(m_cycle, &MeasurementCycle::statusText, lblStatus, &QLabel::setText);
+    connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
     connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
         if (m_cycle)
             m_run->deliver(m_cycle->reading(), bar->cmbMessBereich->currentIndex());
@@ -304,17 +311,17 @@ void RecordingWindow::newCycle()
 
 void RecordingWindow::initialize()
 {
-    lblWindow->setText(Text(46));
-    chkProtokoll->setText(Text(47));
-    Label4[8]->setText(Text(48));
-    Label4[12]->setText(Text(49));
-    Label4[9]->setText(Text(50));
-    Label4[10]->setText(Text(51));
-    lblZeitHeader->setText(Text(52));
-    Label4[13]->setText(Text(54));
-    lblHG[0]->setText(Text(55));
-    lblHG[1]->setText(Text(56));
-    cmdInfo->setText(Text(57));
+    m_titleLabel->setText(Text(46));
+    m_protocolBox->setText(Text(47));
+    m_captions[8]->setText(Text(48));
+    m_captions[12]->setText(Text(49));
+    m_captions[9]->setText(Text(50));
+    m_captions[10]->setText(Text(51));
+    m_durationCaption->setText(Text(52));
+    m_captions[13]->setText(Text(54));
+    m_backgroundLabels[0]->setText(Text(55));
+    m_backgroundLabels[1]->setText(Text(56));
+    m_noteButton->setText(Text(57));
     findingActions.retranslate();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
@@ -331,7 +338,7 @@ void RecordingWindow::initialize()
     FillAveragingCounts();
 
     for (int i = 1; i <= 4; ++i)
-        chkSelMessung[std::size_t(i)]->setChecked(true);
+        m_curveBoxes[std::size_t(i)]->setChecked(true);
     m_sampleInterval = std::max(1, LeadingNumber(bar->cmbMessDT->currentText()));
     m_recordingDuration = SelectedMinutes * 60;
     m_chartSpan = std::max(1, SelectedSeconds);
@@ -358,10 +365,10 @@ void RecordingWindow::initialize()
     stopTimers();
     m_running = false;
     StopFlag = 0;
-    Timer1->setInterval(DisplayIntervalMs);
-    Timer2->setInterval(CycleIntervalMs);
-    Timer3->setInterval(SamplingIntervalMs);
-    Timer4->setInterval(ChartIntervalMs);
+    m_labelTimer->setInterval(DisplayIntervalMs);
+    m_cycleTimer->setInterval(CycleIntervalMs);
+    m_samplingTimer->setInterval(SamplingIntervalMs);
+    m_chartTimer->setInterval(ChartIntervalMs);
     newCycle();
     const QTime time = m_host.now().time();
     DemoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
@@ -371,13 +378,13 @@ void RecordingWindow::initialize()
 void RecordingWindow::setTitle(const QString& title)
 {
     m_title = title;
-    lblWindow->setText(title);
+    m_titleLabel->setText(title);
 }
 
 void RecordingWindow::chosen()
 {
-    chkProtokoll->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{shpZeit, lblZeitHeader, lblZeit})
+    m_protocolBox->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_durationFrame, m_durationCaption, m_durationLabel})
         w->show();
     showRecordingTime();
 }
@@ -385,7 +392,7 @@ void RecordingWindow::chosen()
 void RecordingWindow::prepareStart()
 {
     OpenProtokoll();
-    cmdInfo->setEnabled(true);
+    m_noteButton->setEnabled(true);
     Picture1Properties();
 }
 
@@ -401,13 +408,13 @@ void RecordingWindow::StartMessung()
     settings.filter = bar->cmbMessFilter->currentText();
     m_recordedSettings = settings;
     const int index = std::clamp(m_host.settingsBar()->cmbMessDT->currentIndex(), 0, 3);
-    Timer6->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
-    m_run->setProtocolInterval(Timer6->interval());
+    m_protocolTimer->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
+    m_run->setProtocolInterval(m_protocolTimer->interval());
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
     StopFlag = 1;
-    for (QLabel* label : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
+    for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
         label->clear();
     for (CurveRecord& c : m_chart.curves)
         c.pointCount = 0;
@@ -431,7 +438,7 @@ void RecordingWindow::StartMessung()
             m_running = true;
             onLabelTimer(); // the first values on screen at once
             showRecordingTime();
-            for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
+            for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
                 t->start();
             m_host.setCommandEnabled(HostCommand::Start, false);
             m_host.setCommandEnabled(HostCommand::Stop, true);
@@ -460,7 +467,7 @@ void RecordingWindow::StopMessung()
 
 void RecordingWindow::stopTimers()
 {
-    for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
+    for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
         t->stop();
 }
 
@@ -469,7 +476,7 @@ void RecordingWindow::Unload()
     stopTimers();
     m_running = false;
     ++m_runGeneration;
-    cmdInfo->setEnabled(false);
+    m_noteButton->setEnabled(false);
     // The shown file's note goes with it: the next recording's note is a new one to write.
     if (m_showsFile)
         NoteDialog::discard(NoteKind::Recording);
@@ -489,7 +496,7 @@ void RecordingWindow::closeEvent(QCloseEvent* event)
 void RecordingWindow::OpenProtokoll()
 {
     m_protocolOpenError.reset();
-    if (!chkProtokoll->isChecked())
+    if (!m_protocolBox->isChecked())
         return;
     const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
     if (const auto error = m_run->protocol().open(path)) {
@@ -502,7 +509,7 @@ void RecordingWindow::OpenProtokoll()
 
 void RecordingWindow::CloseProtokoll()
 {
-    if (chkProtokoll->isChecked())
+    if (m_protocolBox->isChecked())
         m_run->protocol().close();
 }
 
@@ -518,8 +525,8 @@ void RecordingWindow::Picture1Properties()
 {
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
-    const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(lblErsatzFSt).width();
-    Picture1->setGeometry(0, 0, width, height);
+    const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(m_resultantValue).width();
+    m_chartPicture->setGeometry(0, 0, width, height);
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
     redraw();
@@ -536,14 +543,14 @@ void RecordingWindow::applyBandLines()
 void RecordingWindow::redraw()
 {
     // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
-    const double scale = DrawingScale(Picture1);
-    const QRect changed = m_canvas.update(Picture1->image(), DesignGeometry(Picture1).size(), m_chart, m_colours,
-                                          StopFlag == 1, averagingCount(), scale);
+    const double scale = DrawingScale(m_chartPicture);
+    const QRect changed = m_canvas.update(m_chartPicture->image(), DesignGeometry(m_chartPicture).size(), m_chart,
+                                          m_colours, StopFlag == 1, averagingCount(), scale);
     if (StopFlag == 1)
-        for (QLabel* label : {lblErsatzFSt, lblxWert, lblyWert, lblzWert})
+        for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
             label->clear();
     if (!changed.isEmpty())
-        Picture1->update(ScaledRect(changed, scale).adjusted(-1, -1, 1, 1));
+        m_chartPicture->update(ScaledRect(changed, scale).adjusted(-1, -1, 1, 1));
 }
 
 int RecordingWindow::averagingCount() const
@@ -564,8 +571,8 @@ void RecordingWindow::applyBackground(int mode)
 
 void RecordingWindow::markChosenOptions()
 {
-    FrameChoice(shpBackgroundChoice, lblHG[m_backgroundMode == 1 ? 1 : 0]);
-    FrameChoice(shpWidthChoice, lblKurve2[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
+    FrameChoice(m_backgroundChoiceFrame, m_backgroundLabels[m_backgroundMode == 1 ? 1 : 0]);
+    FrameChoice(m_widthChoiceFrame, m_lineWidthLabels[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
 }
 
 void RecordingWindow::reapplyBackground()
@@ -600,7 +607,7 @@ void RecordingWindow::toggleCurve(int i)
 
 void RecordingWindow::clearHighlight()
 {
-    for (ClickLabel* l : lblKurve2)
+    for (ClickLabel* l : m_lineWidthLabels)
         SetBackground(l, Qt::white);
 }
 
@@ -617,22 +624,23 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (std::size_t k = 0; k < 4; ++k)
-            if (watched == lblKurve2[k]) {
+            if (watched == m_lineWidthLabels[k]) {
                 clearHighlight();
-                SetBackground(lblKurve2[k], palette().color(QPalette::Highlight));
-                const QRect r = DesignGeometry(lblKurve2[k]);
-                shpMarker->setGeometry(Px(MarkerLeft), r.top(), Px(MarkerWidth), r.height());
-                shpMarker->show();
-                shpMarker->lower();
+                SetBackground(m_lineWidthLabels[k], palette().color(QPalette::Highlight));
+                const QRect r = DesignGeometry(m_lineWidthLabels[k]);
+                m_hoverMarker->setGeometry(Px(MarkerLeft), r.top(), Px(MarkerWidth), r.height());
+                m_hoverMarker->show();
+                m_hoverMarker->lower();
             }
         for (std::size_t k = 0; k < 2; ++k)
-            if (watched == lblHG[k]) {
-                shpMarker->setGeometry(DesignGeometry(lblHG[k]).adjusted(-Px(30), -Px(30), Px(30), Px(30)));
-                shpMarker->show();
-                shpMarker->lower();
+            if (watched == m_backgroundLabels[k]) {
+                m_hoverMarker->setGeometry(
+                    DesignGeometry(m_backgroundLabels[k]).adjusted(-Px(30), -Px(30), Px(30), Px(30)));
+                m_hoverMarker->show();
+                m_hoverMarker->lower();
             }
-        if (watched == Picture2 && event->type() == QEvent::MouseMove) {
-            shpMarker->hide();
+        if (watched == m_optionsPanel && event->type() == QEvent::MouseMove) {
+            m_hoverMarker->hide();
             clearHighlight();
         }
     }
@@ -649,15 +657,15 @@ void RecordingWindow::onLabelTimer()
         return;
     const CycleReading& r = m_cycle->reading();
     ProtocolTexts = *ProtocolTextsOf(r, rangeIndex);
-    lblErsatzFSt->setText(FieldValueText(r.E, rangeIndex));
+    m_resultantValue->setText(FieldValueText(r.E, rangeIndex));
     m_overflow = {};
-    const std::tuple<QLabel*, float, int> axes[] = {{lblxWert, r.X, 4}, {lblyWert, r.Y, 5}, {lblzWert, r.Z, 6}};
+    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.X, 4}, {m_yValue, r.Y, 5}, {m_zValue, r.Z, 6}};
     std::size_t axis = 1;
     for (const auto& [label, value, panel] : axes) {
         label->setText(FieldValueText(value, rangeIndex));
         if (PanelShowsOverflow(m_host.panelText(panel))) {
             label->setText(RecordingOverflowText);
-            lblErsatzFSt->setText(RecordingOverflowText);
+            m_resultantValue->setText(RecordingOverflowText);
             m_overflow[0] = m_overflow[axis] = true;
         }
         ++axis;
@@ -673,7 +681,7 @@ void RecordingWindow::onCycleTimer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        lblZeit->setText(DurationShownText(m_host.settingsBar()->cmbMessT->currentText(), ActiveLanguage));
+        m_durationLabel->setText(DurationShownText(m_host.settingsBar()->cmbMessT->currentText(), ActiveLanguage));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.
@@ -685,7 +693,8 @@ void RecordingWindow::showRecordingTime()
             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     };
-    lblZeit->setText(clock(elapsed) + u'\n' + TextOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
+    m_durationLabel->setText(clock(elapsed) + u'\n'
+                             + TextOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
 }
 
 void RecordingWindow::onSamplingTimer()
@@ -710,7 +719,7 @@ void RecordingWindow::onChartTimer()
 
 void RecordingWindow::onProtocolTimer()
 {
-    if (!chkProtokoll->isChecked())
+    if (!m_protocolBox->isChecked())
         return;
     const int linesBefore = m_run->protocol().linesWritten();
     if (!m_run->writeProtocolLine(m_host.now(), m_host.monotonicMs()))

@@ -51,9 +51,9 @@ private:
 
 // The recording window: the four current values, the probe status, the duration and a time
 // chart of X, Y, Z and the resultant over the chosen duration, with a protocol line per
-// interval. Five timers drive a recording: value labels (Timer1), the measurement cycle
-// (Timer2), sampling into the chart with the end of the duration (Timer3), the chart redraw
-// (Timer4) and the protocol line (Timer6). Run times come from the main window's monotonic
+// interval. Five timers drive a recording: value labels (m_labelTimer), the measurement cycle
+// (m_cycleTimer), sampling into the chart with the end of the duration (m_samplingTimer), the chart redraw
+// (m_chartTimer) and the protocol line (m_protocolTimer). Run times come from the main window's monotonic
 // clock; protocol lines carry the wall-clock date and time.
 class RecordingWindow : public QWidget, public MeasuringWindow {
     Q_OBJECT
@@ -62,7 +62,7 @@ public:
     static constexpr int CycleIntervalMs = 500;
     static constexpr int SamplingIntervalMs = 1000;
     static constexpr int ChartIntervalMs = 1000;
-    // Timer6 by the interval box's index: 1, 2, 4 or 10 seconds.
+    // m_protocolTimer by the interval box's index: 1, 2, 4 or 10 seconds.
     static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
 
     // The open command's file dialog and question; tests answer them.
@@ -167,39 +167,39 @@ public:
     // The readings each drawn point averages over: the chosen averaging, or a shown file's.
     int averagingCount() const;
 
-    QLabel* lblWindow = nullptr;
-    QFrame* Picture3 = nullptr;
-    ChartPicture* Picture1 = nullptr;
-    std::array<QLabel*, 15> Label4{}; // indices 8 to 14
-    QLabel* lblErsatzFSt = nullptr;
-    QLabel* lblxWert = nullptr;
-    QLabel* lblyWert = nullptr;
-    QLabel* lblzWert = nullptr;
-    QLabel* lblZeitHeader = nullptr;
-    QLabel* lblZeit = nullptr;
-    QFrame* shpZeit = nullptr;
-    QLabel* lblStatus = nullptr;
-    QCheckBox* chkProtokoll = nullptr;
-    std::array<QCheckBox*, 5> chkSelMessung{}; // indices 1 to 4
+    QLabel* m_titleLabel = nullptr;
+    QFrame* m_chartFrame = nullptr;
+    ChartPicture* m_chartPicture = nullptr;
+    std::array<QLabel*, 15> m_captions{}; // indices 8 to 14
+    QLabel* m_resultantValue = nullptr;
+    QLabel* m_xValue = nullptr;
+    QLabel* m_yValue = nullptr;
+    QLabel* m_zValue = nullptr;
+    QLabel* m_durationCaption = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    QFrame* m_durationFrame = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QCheckBox* m_protocolBox = nullptr;
+    std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
     // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
     std::array<QFrame*, 5> colourBox{};
-    QWidget* Picture2 = nullptr;
-    std::array<ClickLabel*, 4> lblKurve{};
-    std::array<ClickLabel*, 4> lblKurve2{};
-    std::array<ClickLabel*, 2> lblHG{};
-    QFrame* shpMarker = nullptr;
+    QWidget* m_optionsPanel = nullptr;
+    std::array<ClickLabel*, 4> m_lineSamples{};
+    std::array<ClickLabel*, 4> m_lineWidthLabels{};
+    std::array<ClickLabel*, 2> m_backgroundLabels{};
+    QFrame* m_hoverMarker = nullptr;
     // Frames around the chosen line width and the chosen background.
-    QFrame* shpWidthChoice = nullptr;
-    QFrame* shpBackgroundChoice = nullptr;
-    QPushButton* cmdInfo = nullptr;
+    QFrame* m_widthChoiceFrame = nullptr;
+    QFrame* m_backgroundChoiceFrame = nullptr;
+    QPushButton* m_noteButton = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions findingActions;
 
-    QTimer* Timer1 = nullptr;
-    QTimer* Timer2 = nullptr;
-    QTimer* Timer3 = nullptr;
-    QTimer* Timer4 = nullptr;
-    QTimer* Timer6 = nullptr;
+    QTimer* m_labelTimer = nullptr;
+    QTimer* m_cycleTimer = nullptr;
+    QTimer* m_samplingTimer = nullptr;
+    QTimer* m_chartTimer = nullptr;
+    QTimer* m_protocolTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

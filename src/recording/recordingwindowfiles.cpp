@@ -325,7 +325,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     note.setTexts(file.header.date, file.header.place, file.header.operatorName, file.header.comment);
     note.setReadOnly(true);
-    cmdInfo->setEnabled(true);
+    m_noteButton->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Save, false);
     m_host.setCommandEnabled(HostCommand::Replay, true);
 
@@ -336,13 +336,13 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         if (bar->cmbMessFilter->itemText(i).trimmed() == file.header.filter)
             bar->cmbMessFilter->setCurrentIndex(i);
 
-    const std::array<QLabel*, 4> values{lblErsatzFSt, lblxWert, lblyWert, lblzWert};
+    const std::array<QLabel*, 4> values{m_resultantValue, m_xValue, m_yValue, m_zValue};
     for (std::size_t k = 0; k < 4; ++k)
         values[k]->setText(file.lines.empty() ? QString()
                                               : FieldValueText(file.lines.back().values[k], file.rangeIndex));
-    lblZeit->setText(DurationShownText(file.header.duration, ActiveLanguage));
-    lblStatus->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
-    lblWindow->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
+    m_durationLabel->setText(DurationShownText(file.header.duration, ActiveLanguage));
+    m_statusLabel->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
+    m_titleLabel->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
 
     FillReplayChart(file, m_chart);
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones

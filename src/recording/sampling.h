@@ -28,7 +28,7 @@ struct SamplingTick {
     bool ended = false;
 };
 
-// The sampling step (Timer3) on a monotonic clock: the chart points, the chart
+// The sampling step (the recording window's sampling timer) on a monotonic clock: the chart points, the chart
 // pages and the end of the recording. Times are milliseconds of a clock that never goes back
 // (QElapsedTimer, or the test's); elapsed seconds are rounded to whole seconds, so a tick a
 // few milliseconds early or late counts as the second it belongs to. Midnight, daylight saving

@@ -167,7 +167,8 @@ private Q_SLOTS:
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
-            for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+            for (QTimer* t :
+                 {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
                 t->stop();
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
@@ -272,7 +273,7 @@ private Q_SLOTS:
         auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
-        for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
             t->stop();
         // One second of the recording: two measurements, the sample and its protocol line.
         const auto second = [&] {

@@ -70,8 +70,8 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 3);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
-        QCOMPARE(r->lblWindow->text(), u"Aufzeichnung"_s);
-        QVERIFY(r->chkProtokoll->isChecked() && r->lblZeit->isVisibleTo(r));
+        QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
+        QVERIFY(r->m_protocolBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
         QVERIFY(bar->cmbMessDT->isEnabled() && bar->cmbMessMW->isEnabled() && bar->cmbMessT->isEnabled());
         QVERIFY(w->mnuSpeichern->isEnabled() && w->mnuDrucken->isEnabled() && w->mnuReplay->isEnabled());
         QVERIFY(w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(!w->mnuReplay->isEnabled() && !w->tlbReplay->isEnabled()); // a running recording stays
         QVERIFY(!w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled());
         QVERIFY(!bar->cmbMessBereich->isEnabled());
-        QVERIFY(r->cmdInfo->isEnabled());
+        QVERIFY(r->m_noteButton->isEnabled());
         QVERIFY(r->protocol().isOpen());
         const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
         runSeconds(r, 30);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         // The test runs the steps itself: the waits for the probe must not let the timers in.
-        for (QTimer* t : {r->Timer1, r->Timer2, r->Timer3, r->Timer4, r->Timer6})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
             t->stop();
         for (int s = 1; s <= 3; ++s) {
             m_mono += 1000;
@@ -181,9 +181,9 @@ private Q_SLOTS:
             r->onSamplingTimer();
             r->onProtocolTimer();
         }
-        QCOMPARE(r->lblErsatzFSt->text(), u"51,5 V/m"_s);
-        QCOMPARE(r->lblxWert->text(), u"50,0 V/m"_s);
-        QCOMPARE(r->lblStatus->text(), u"100 V/m\n\r < 30 Hz"_s);
+        QCOMPARE(r->m_resultantValue->text(), u"51,5 V/m"_s);
+        QCOMPARE(r->m_xValue->text(), u"50,0 V/m"_s);
+        QCOMPARE(r->m_statusLabel->text(), u"100 V/m\n\r < 30 Hz"_s);
         QCOMPARE(w->panel(4)->text(), u"500"_s);
         const QList<QByteArray> protocol = FileLines(m_dir->filePath(u"Protokoll.tmp"_s));
         QCOMPARE(protocol.size(), 3);
@@ -341,7 +341,7 @@ private:
             }
             r->onSamplingTimer();
             r->onChartTimer();
-            if (s % (r->Timer6->interval() / 1000) == 0)
+            if (s % (r->m_protocolTimer->interval() / 1000) == 0)
                 r->onProtocolTimer();
         }
     }

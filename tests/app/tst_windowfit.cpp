@@ -176,11 +176,11 @@ private Q_SLOTS:
                 ClickThroughWindow(main, form, grid->chkMode);
                 QCOMPARE(grid->chkMode->isChecked(), !fixed);
             } else if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
-                QVERIFY(ScrollTo(area, form, recording->lblHG[1]));
-                ClickThroughWindow(main, form, recording->lblHG[1]);
+                QVERIFY(ScrollTo(area, form, recording->m_backgroundLabels[1]));
+                ClickThroughWindow(main, form, recording->m_backgroundLabels[1]);
                 QCOMPARE(recording->backgroundMode(), 1);
-                QVERIFY(ScrollTo(area, form, recording->lblHG[0])); // and back to light
-                ClickThroughWindow(main, form, recording->lblHG[0]);
+                QVERIFY(ScrollTo(area, form, recording->m_backgroundLabels[0])); // and back to light
+                ClickThroughWindow(main, form, recording->m_backgroundLabels[0]);
                 QCOMPARE(recording->backgroundMode(), 0);
             }
             // Scrolled to the last element reached: what a person sees there.
@@ -204,8 +204,8 @@ private Q_SLOTS:
             }
             if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
                 // The chart's picture holds the pixels of its larger size.
-                QCOMPARE(recording->Picture1->image().devicePixelRatio(), scale);
-                QCOMPARE(recording->Picture1->image().size(), recording->Picture1->size());
+                QCOMPARE(recording->m_chartPicture->image().devicePixelRatio(), scale);
+                QCOMPARE(recording->m_chartPicture->image().size(), recording->m_chartPicture->size());
             }
             if (auto* grid = qobject_cast<GridWindow*>(form))
                 QCOMPARE(grid->picRF->size(), ScaledRect(DesignGeometry(grid->picRF), scale).size());
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(main->dockWidgetArea(dock), Qt::RightDockWidgetArea);
         // What shows of the chart (the window area may scroll it) and the panel do not meet.
         QWidget* view = main->mdiArea()->viewport();
-        const QRect chart = QRect(recording->Picture1->mapToGlobal(QPoint()), recording->Picture1->size())
+        const QRect chart = QRect(recording->m_chartPicture->mapToGlobal(QPoint()), recording->m_chartPicture->size())
                             & QRect(view->mapToGlobal(QPoint()), view->size());
         const QRect beside(panel->mapToGlobal(QPoint()), panel->size());
         QVERIFY(chart.width() > 200 && chart.height() > 200);

@@ -375,7 +375,7 @@ private Q_SLOTS:
                 main->runSideMenuCommand(SideMenuCommand::Start);
                 auto* recording = dynamic_cast<RecordingWindow*>(main->commands().measuringWindow());
                 QVERIFY(recording && recording->running());
-                QVERIFY(recording->lblZeit->text().contains(u'\n'));
+                QVERIFY(recording->m_durationLabel->text().contains(u'\n'));
             } else if (window == u"gridleave"_s || window == u"gridmissing"_s) {
                 // Five points measured, then another mode, or the map with points missing.
                 main->runSideMenuCommand(SideMenuCommand::Grid);

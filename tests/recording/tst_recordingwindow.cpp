@@ -72,31 +72,32 @@ private Q_SLOTS:
     {
         RecordingWindow* w = loaded(0, 0, 1);
         QCOMPARE(w->size(), QSize(894, 648));
-        QCOMPARE(w->Picture1->size(), QSize(759, 637));
-        QCOMPARE(w->Picture1->image().size(), QSize(759, 637));
-        QCOMPARE(w->lblWindow->text(), u"Aufzeichnung"_s);
-        QCOMPARE(w->Label4[8]->text(), u"Ersatzfeldstärke"_s);
-        QCOMPARE(w->Label4[14]->text(), u"Status"_s);
-        QCOMPARE(w->lblZeitHeader->text(), u"Aufz.dauer"_s);
-        QCOMPARE(w->Label4[13]->text(), u"Diagramm"_s);
-        QCOMPARE(w->lblHG[1]->text(), u"dunkel"_s);
-        QCOMPARE(w->cmdInfo->text(), u"Notiz"_s);
-        QCOMPARE(w->cmdInfo->toolTip(), u"Notiz zur Aufzeichnung"_s);
-        QVERIFY(!w->cmdInfo->isEnabled());
-        QVERIFY(!w->chkProtokoll->isVisibleTo(w));
-        QVERIFY(!w->lblZeit->isVisibleTo(w)); // until the mode choice shows it
+        QCOMPARE(w->m_chartPicture->size(), QSize(759, 637));
+        QCOMPARE(w->m_chartPicture->image().size(), QSize(759, 637));
+        QCOMPARE(w->m_titleLabel->text(), u"Aufzeichnung"_s);
+        QCOMPARE(w->m_captions[8]->text(), u"Ersatzfeldstärke"_s);
+        QCOMPARE(w->m_captions[14]->text(), u"Status"_s);
+        QCOMPARE(w->m_durationCaption->text(), u"Aufz.dauer"_s);
+        QCOMPARE(w->m_captions[13]->text(), u"Diagramm"_s);
+        QCOMPARE(w->m_backgroundLabels[1]->text(), u"dunkel"_s);
+        QCOMPARE(w->m_noteButton->text(), u"Notiz"_s);
+        QCOMPARE(w->m_noteButton->toolTip(), u"Notiz zur Aufzeichnung"_s);
+        QVERIFY(!w->m_noteButton->isEnabled());
+        QVERIFY(!w->m_protocolBox->isVisibleTo(w));
+        QVERIFY(!w->m_durationLabel->isVisibleTo(w)); // until the mode choice shows it
         w->chosen();
-        QVERIFY(w->chkProtokoll->isChecked() && w->lblZeit->isVisibleTo(w) && w->shpZeit->isVisibleTo(w));
+        QVERIFY(w->m_protocolBox->isChecked() && w->m_durationLabel->isVisibleTo(w)
+                && w->m_durationFrame->isVisibleTo(w));
         QCOMPARE(w->findChild<QFrame*>(u"Picture8"_s)->palette().color(QPalette::Window), QColor(255, 128, 0));
         QCOMPARE(w->findChild<QFrame*>(u"Picture10"_s)->palette().color(QPalette::Window), QColor(0, 0, 128));
         for (int i = 1; i <= 4; ++i)
-            QVERIFY(w->chkSelMessung[std::size_t(i)]->isChecked());
+            QVERIFY(w->m_curveBoxes[std::size_t(i)]->isChecked());
         QCOMPARE(w->chart().span(), 360); // 6 min
         QCOMPARE(w->chart().yMax, 1500.0f);
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(Qt::white));
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(Qt::white));
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true); // opens a saved recording
-        for (QTimer* t : {w->Timer1, w->Timer2, w->Timer3, w->Timer4, w->Timer6})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
             QVERIFY(!t->isActive());
     }
 
@@ -115,11 +116,11 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(int, lines);
         RecordingWindow* w = started(1, interval, 0);
-        QCOMPARE(w->Timer6->interval(), RecordingWindow::ProtocolIntervalsMs[std::size_t(interval)]);
+        QCOMPARE(w->m_protocolTimer->interval(), RecordingWindow::ProtocolIntervalsMs[std::size_t(interval)]);
         const int seconds = runSeconds(w, 200);
         QCOMPARE(seconds, 120); // the duration ends it
         QVERIFY(!w->running());
-        for (QTimer* t : {w->Timer1, w->Timer2, w->Timer3, w->Timer4, w->Timer6})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
             QVERIFY(!t->isActive());
         for (const CurveRecord& c : w->chart().curves)
             QCOMPARE(c.pointCount, points);
@@ -128,9 +129,9 @@ private Q_SLOTS:
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QVERIFY(m_host->settingsBar()->cmbMessT->isEnabled());
-        QCOMPARE(w->lblZeit->text(), u"  2 min"_s);
+        QCOMPARE(w->m_durationLabel->text(), u"  2 min"_s);
         // The finished chart shows its points.
-        QVERIFY(w->Picture1->image().pixelColor(0, 0).isValid());
+        QVERIFY(w->m_chartPicture->image().pixelColor(0, 0).isValid());
     }
 
     void acrossMidnightEndsAfterItsDuration()
@@ -157,14 +158,14 @@ private Q_SLOTS:
         RecordingWindow* w = loaded(1, 0, 0);
         m_host->panels[4] = u"500"_s;
         w->onLabelTimer();
-        QCOMPARE(w->lblErsatzFSt->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->m_resultantValue->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->ProtocolTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
         m_host->panels[5] = u"1023"_s;
         w->onLabelTimer();
-        QCOMPARE(w->lblyWert->text(), u"OVERFL"_s);
-        QCOMPARE(w->lblErsatzFSt->text(), u"OVERFL"_s);
-        QCOMPARE(w->lblxWert->text(), u"0,0 V/m"_s);
+        QCOMPARE(w->m_yValue->text(), u"OVERFL"_s);
+        QCOMPARE(w->m_resultantValue->text(), u"OVERFL"_s);
+        QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->ProtocolTexts[2], u"0,0"_s); // the protocol keeps the number
     }
 
@@ -173,8 +174,8 @@ private Q_SLOTS:
         RecordingWindow* w = started(2, 0, 0); // 10 V/m: two decimals
         runSeconds(w, 5);
         QVERIFY(w->running());
-        QVERIFY(w->lblErsatzFSt->text().endsWith(u" V/m"_s));
-        QCOMPARE(w->lblErsatzFSt->text().section(u',', 1).size(), 2 + 4);
+        QVERIFY(w->m_resultantValue->text().endsWith(u" V/m"_s));
+        QCOMPARE(w->m_resultantValue->text().section(u',', 1).size(), 2 + 4);
         QCOMPARE(w->chart().curves[3].pointCount, 5);
         const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
         QCOMPARE(protocol.size(), 5);
@@ -194,7 +195,7 @@ private Q_SLOTS:
         const QColor orange(255, 128, 0);
         auto orangePixels = [&] {
             int n = 0;
-            const QImage& image = w->Picture1->image();
+            const QImage& image = w->m_chartPicture->image();
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
                     n += image.pixelColor(x, y) == orange ? 1 : 0;
@@ -202,33 +203,33 @@ private Q_SLOTS:
         };
         w->show();
         QVERIFY(orangePixels() > 0);
-        QTest::mouseClick(w->chkSelMessung[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 0);
         QVERIFY(!w->colourBox[2]->isVisible());
         QCOMPARE(orangePixels(), 0);
-        QTest::mouseClick(w->chkSelMessung[2], Qt::LeftButton);
+        QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 1);
         QVERIFY(w->colourBox[2]->isVisible());
         const int widthTwo = orangePixels();
         QVERIFY(widthTwo > 0);
 
-        QTest::mouseClick(w->lblKurve2[3], Qt::LeftButton); // 4 pt, redrawn at once
+        QTest::mouseClick(w->m_lineWidthLabels[3], Qt::LeftButton); // 4 pt, redrawn at once
         for (const CurveRecord& c : w->chart().curves)
             QCOMPARE(c.lineWidth, 4);
         QVERIFY(orangePixels() > widthTwo);
-        QTest::mouseClick(w->lblKurve[0], Qt::LeftButton); // 1 pt, shown with the next redraw
+        QTest::mouseClick(w->m_lineSamples[0], Qt::LeftButton); // 1 pt, shown with the next redraw
         QCOMPARE(w->chart().curves[0].lineWidth, 1);
 
-        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
+        QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
         QCOMPARE(w->backgroundMode(), 1);
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108));
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         QVERIFY(orangePixels() > 0); // the curves keep their colours
         w->onChartTimer();
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // the redraw keeps it
-        QTest::mouseClick(w->chkSelMessung[1], Qt::LeftButton);
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108)); // re-applied, still dark
-        QTest::mouseClick(w->lblHG[0], Qt::LeftButton);
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(Qt::white));
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108)); // the redraw keeps it
+        QTest::mouseClick(w->m_curveBoxes[1], Qt::LeftButton);
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108)); // re-applied, still dark
+        QTest::mouseClick(w->m_backgroundLabels[0], Qt::LeftButton);
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(Qt::white));
     }
 
     void highlightOfTheOptionsPanel()
@@ -236,19 +237,19 @@ private Q_SLOTS:
         RecordingWindow* w = loaded(0, 0, 0);
         w->show();
         QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(w->lblKurve2[2], &enter);
-        QVERIFY(w->shpMarker->isVisible());
-        QCOMPARE(w->shpMarker->y(), w->lblKurve2[2]->y());
-        QCOMPARE(w->shpMarker->x(), 4);
-        QCOMPARE(w->lblKurve2[2]->palette().color(QPalette::Window), w->palette().color(QPalette::Highlight));
-        QCOMPARE(w->lblKurve2[1]->palette().color(QPalette::Window), QColor(Qt::white));
-        QCoreApplication::sendEvent(w->lblHG[0], &enter);
-        QCOMPARE(w->shpMarker->geometry(), w->lblHG[0]->geometry().adjusted(-2, -2, 2, 2));
-        QTest::mouseMove(w->Picture2, QPoint(2, 2));
+        QCoreApplication::sendEvent(w->m_lineWidthLabels[2], &enter);
+        QVERIFY(w->m_hoverMarker->isVisible());
+        QCOMPARE(w->m_hoverMarker->y(), w->m_lineWidthLabels[2]->y());
+        QCOMPARE(w->m_hoverMarker->x(), 4);
+        QCOMPARE(w->m_lineWidthLabels[2]->palette().color(QPalette::Window), w->palette().color(QPalette::Highlight));
+        QCOMPARE(w->m_lineWidthLabels[1]->palette().color(QPalette::Window), QColor(Qt::white));
+        QCoreApplication::sendEvent(w->m_backgroundLabels[0], &enter);
+        QCOMPARE(w->m_hoverMarker->geometry(), w->m_backgroundLabels[0]->geometry().adjusted(-2, -2, 2, 2));
+        QTest::mouseMove(w->m_optionsPanel, QPoint(2, 2));
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w->Picture2, &move);
-        QVERIFY(!w->shpMarker->isVisible());
-        QCOMPARE(w->lblKurve2[2]->palette().color(QPalette::Window), QColor(Qt::white));
+        QCoreApplication::sendEvent(w->m_optionsPanel, &move);
+        QVERIFY(!w->m_hoverMarker->isVisible());
+        QCOMPARE(w->m_lineWidthLabels[2]->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     // The chosen line width and background stay marked, whatever the mouse passes over.
@@ -260,18 +261,18 @@ private Q_SLOTS:
             return frame->isVisible() && frame->geometry().contains(chosen->geometry())
                    && frame->geometry() != chosen->geometry();
         };
-        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[1])); // 2 pt, the starting width
-        QVERIFY(framed(w->shpBackgroundChoice, w->lblHG[0]));
-        QTest::mouseClick(w->lblKurve2[3], Qt::LeftButton);
-        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
-        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
-        QVERIFY(framed(w->shpBackgroundChoice, w->lblHG[1]));
-        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
+        QVERIFY(framed(w->m_widthChoiceFrame, w->m_lineWidthLabels[1])); // 2 pt, the starting width
+        QVERIFY(framed(w->m_backgroundChoiceFrame, w->m_backgroundLabels[0]));
+        QTest::mouseClick(w->m_lineWidthLabels[3], Qt::LeftButton);
+        QVERIFY(framed(w->m_widthChoiceFrame, w->m_lineWidthLabels[3]));
+        QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
+        QVERIFY(framed(w->m_backgroundChoiceFrame, w->m_backgroundLabels[1]));
+        QVERIFY(framed(w->m_widthChoiceFrame, w->m_lineWidthLabels[3]));
         QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(w->lblKurve2[0], &enter); // the hover marker elsewhere
-        QVERIFY(framed(w->shpWidthChoice, w->lblKurve2[3]));
+        QCoreApplication::sendEvent(w->m_lineWidthLabels[0], &enter); // the hover marker elsewhere
+        QVERIFY(framed(w->m_widthChoiceFrame, w->m_lineWidthLabels[3]));
         // The recording time has the borders of its labels only, no box around them like focus.
-        QCOMPARE(w->shpZeit->frameStyle(), int(QFrame::NoFrame));
+        QCOMPARE(w->m_durationFrame->frameStyle(), int(QFrame::NoFrame));
     }
 
     void protocolThatCannotBeCreatedIsToldOnce()
@@ -296,7 +297,7 @@ private Q_SLOTS:
     void noteButtonShowsTheNoteWithoutSave()
     {
         RecordingWindow* w = started(0, 0, 0);
-        QVERIFY(w->cmdInfo->isEnabled());
+        QVERIFY(w->m_noteButton->isEnabled());
         bool saveShown = true;
         QTimer::singleShot(0, w, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
@@ -304,7 +305,7 @@ private Q_SLOTS:
             note.txtLoc->setText(u"Halle 3"_s);
             note.cmdAbbrechen->click();
         });
-        QTest::mouseClick(w->cmdInfo, Qt::LeftButton);
+        QTest::mouseClick(w->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
         QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
     }
@@ -387,22 +388,22 @@ private Q_SLOTS:
         QCOMPARE(w->chart().yMax, 15.0f); // 10 V/m
         QCOMPARE(m_host->settingsBar()->cmbMessBereich->currentIndex(), 2);
         QCOMPARE(m_host->settingsBar()->cmbMessFilter->currentIndex(), 3);
-        QCOMPARE(w->lblxWert->text(), u"4,75 V/m"_s); // the last line's values
-        QCOMPARE(w->lblZeit->text(), u"2 min"_s);
-        QCOMPARE(w->lblWindow->text(), u"Aufzeichnung: recording_long.dat"_s);
+        QCOMPARE(w->m_xValue->text(), u"4,75 V/m"_s); // the last line's values
+        QCOMPARE(w->m_durationLabel->text(), u"2 min"_s);
+        QCOMPARE(w->m_titleLabel->text(), u"Aufzeichnung: recording_long.dat"_s);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true);
-        QVERIFY(w->cmdInfo->isEnabled());
+        QVERIFY(w->m_noteButton->isEnabled());
         NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
         QCOMPARE(note.place(), u"Halle Süd"_s);
         QVERIFY(note.isReadOnly() && note.txtLoc->isReadOnly() && !note.cmdNow->isEnabled());
 
         const QColor green(0, 255, 0);
-        QVERIFY(HasColour(w->Picture1->image(), green));
-        QTest::mouseClick(w->chkSelMessung[1], Qt::LeftButton);
-        QVERIFY(!HasColour(w->Picture1->image(), green));
-        QTest::mouseClick(w->lblHG[1], Qt::LeftButton);
-        QCOMPARE(w->Picture1->image().pixelColor(5, 5), QColor(120, 115, 108));
+        QVERIFY(HasColour(w->m_chartPicture->image(), green));
+        QTest::mouseClick(w->m_curveBoxes[1], Qt::LeftButton);
+        QVERIFY(!HasColour(w->m_chartPicture->image(), green));
+        QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
+        QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         // The window goes, and the file's note with it.
         w->Unload();
         QVERIFY(!NoteDialog::exists(NoteKind::Recording));
@@ -462,7 +463,7 @@ private Q_SLOTS:
         w->openMeasurement();
         QVERIFY(!dialogShown);
         QCOMPARE(m_host->notices, QStringList{Text(ReplayRefusedText)});
-        QVERIFY(w->running() && w->Timer3->isActive());
+        QVERIFY(w->running() && w->m_samplingTimer->isActive());
         QCOMPARE(w->chart().curves[0].pointCount, 2);
     }
 
@@ -666,16 +667,16 @@ private:
             for (int half = 0; half < 2; ++half) {
                 m_host->monotonic += 500;
                 m_host->setNow(m_host->now().addMSecs(500));
-                if (w->Timer2->isActive())
+                if (w->m_cycleTimer->isActive())
                     w->onCycleTimer();
-                if (w->Timer1->isActive())
+                if (w->m_labelTimer->isActive())
                     w->onLabelTimer();
             }
-            if (w->Timer3->isActive())
+            if (w->m_samplingTimer->isActive())
                 w->onSamplingTimer();
-            if (w->Timer4->isActive())
+            if (w->m_chartTimer->isActive())
                 w->onChartTimer();
-            if (w->Timer6->isActive() && s % (w->Timer6->interval() / 1000) == 0)
+            if (w->m_protocolTimer->isActive() && s % (w->m_protocolTimer->interval() / 1000) == 0)
                 w->onProtocolTimer();
             if (each)
                 each(s);

@@ -200,7 +200,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;
     }
-    for (QTimer* t : {recording->Timer1, recording->Timer2, recording->Timer3, recording->Timer4, recording->Timer6})
+    for (QTimer* t : {recording->m_labelTimer, recording->m_cycleTimer, recording->m_samplingTimer,
+                      recording->m_chartTimer, recording->m_protocolTimer})
         t->stop(); // the clock is driven here
     for (int s = 0; s < 240; ++s) {
         for (int half = 0; half < 2; ++half) {
