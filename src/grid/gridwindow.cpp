@@ -139,33 +139,33 @@ GridWindow::~GridWindow()
 
 void GridWindow::buildElements()
 {
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setGeometry(TwipsRect(0, 0, 18375, 495));
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, 495));
 
     // The value table's frame first, so the table lies on it.
-    Label40[13] = Make<QLabel>(this, u"Label40_13"_s, 120, 570, 10665, 1770);
-    Label40[13]->setText(u"E [V/m]"_s);
-    Label40[13]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label40[13]->setFont(SansFont(10, true));
-    Label40[13]->setStyleSheet(u"#Label40_13 { border: 1px solid #808080; padding: 2px; }"_s);
-    lblMP8 = Make<QLabel>(this, u"lblMP_8"_s, 4890, 600, 1515, 285);
-    lblMP8->setFont(SansFont(10, true));
-    lblMP8->setAlignment(Qt::AlignCenter);
+    m_tableLabels[13] = Make<QLabel>(this, u"Label40_13"_s, 120, 570, 10665, 1770);
+    m_tableLabels[13]->setText(u"E [V/m]"_s);
+    m_tableLabels[13]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_tableLabels[13]->setFont(SansFont(10, true));
+    m_tableLabels[13]->setStyleSheet(u"#Label40_13 { border: 1px solid #808080; padding: 2px; }"_s);
+    m_pointsHeading = Make<QLabel>(this, u"lblMP_8"_s, 4890, 600, 1515, 285);
+    m_pointsHeading->setFont(SansFont(10, true));
+    m_pointsHeading->setAlignment(Qt::AlignCenter);
     for (int n = 1; n <= 9; ++n) {
         QLabel* header =
             Make<QLabel>(this, u"Label40_%1"_s.arg(n - 1), ValueLeft + ValueStep * (n - 1), 900, ValueWidth, 195);
         header->setText(QString::number(n));
         header->setAlignment(Qt::AlignCenter);
         header->setFont(SansFont(9, true));
-        Label40[std::size_t(n - 1)] = header;
+        m_tableLabels[std::size_t(n - 1)] = header;
     }
     for (std::size_t row = 0; row < 4; ++row) {
         QLabel* name = Make<QLabel>(this, u"Label40_%1"_s.arg(9 + row), 150, 1170 + 300 * int(row), 600, 255);
         name->setFont(SansFont(8, true));
-        Label40[9 + row] = name;
+        m_tableLabels[9 + row] = name;
     }
     const std::pair<std::array<QLabel*, 10>*, QString> rows[] = {
-        {&lblGes, u"lblGes"_s}, {&lblX, u"lblX"_s}, {&lblY, u"lblY"_s}, {&lblZ, u"lblZ"_s}};
+        {&m_resultantCells, u"lblGes"_s}, {&m_xCells, u"lblX"_s}, {&m_yCells, u"lblY"_s}, {&m_zCells, u"lblZ"_s}};
     for (std::size_t row = 0; row < 4; ++row) {
         const auto& [labels, name] = rows[row];
         for (int n = 1; n <= 9; ++n) {
@@ -179,35 +179,35 @@ void GridWindow::buildElements()
         }
     }
     // The heading of the map's four options, over their column beside the table.
-    lblMapChoice = Make<QLabel>(this, u"lblMapChoice"_s, 10800, 870, 930, 225);
-    lblMapChoice->setFont(SansFont(8, true));
+    m_mapChoiceLabel = Make<QLabel>(this, u"lblMapChoice"_s, 10800, 870, 930, 225);
+    m_mapChoiceLabel->setFont(SansFont(8, true));
     for (int i = 0; i < 4; ++i) {
-        optPicture[std::size_t(i)] =
+        m_quantityButtons[std::size_t(i)] =
             Make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
-        connect(optPicture[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseQuantity(i); });
+        connect(m_quantityButtons[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseQuantity(i); });
     }
-    Line1 = new LineShape(this, QColor(0, 0, 128), 2);
-    Line1->setObjectName(u"Line1"_s);
-    cmdDrawPicture = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
-    connect(cmdDrawPicture, &QPushButton::clicked, this, &GridWindow::drawPicture);
-    chkMode = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
-    chkMode->setFont(SansFont(8, false));
-    cmdInfo = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
-    cmdInfo->setToolTip(TextOrDesign(GridNoteTipText));
-    connect(cmdInfo, &QPushButton::clicked, this, &GridWindow::showNote);
+    m_quantityPointer = new LineShape(this, QColor(0, 0, 128), 2);
+    m_quantityPointer->setObjectName(u"Line1"_s);
+    m_drawButton = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
+    connect(m_drawButton, &QPushButton::clicked, this, &GridWindow::drawPicture);
+    m_keepMapBox = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
+    m_keepMapBox->setFont(SansFont(8, false));
+    m_noteButton = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
+    m_noteButton->setToolTip(TextOrDesign(GridNoteTipText));
+    connect(m_noteButton, &QPushButton::clicked, this, &GridWindow::showNote);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
-        Label1[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
-        Label1[i]->setFont(SansFont(14, true));
+        m_letterLabels[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
+        m_letterLabels[i]->setFont(SansFont(14, true));
     }
     buildLegend();
     buildPicture();
 
-    lblMsg = Make<QLabel>(this, u"lblMsg"_s, 30, 2850, 11055, 645);
-    lblMsg->setFont(SansFont(24, true));
-    lblMsg->setAlignment(Qt::AlignCenter);
-    lblMsg->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
-    lblMsg->hide();
+    m_messageLabel = Make<QLabel>(this, u"lblMsg"_s, 30, 2850, 11055, 645);
+    m_messageLabel->setFont(SansFont(24, true));
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    m_messageLabel->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
+    m_messageLabel->hide();
 
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
@@ -227,51 +227,51 @@ void GridWindow::tintValueTable()
     const Assessment* a = ChosenAssessment();
     for (std::size_t n = 1; n <= 9; ++n) {
         QColor background(Qt::white);
-        if (const GridTextValue v = GridTextValueOf(lblGes[n]->text()); a && (v.value || v.overflow))
+        if (const GridTextValue v = GridTextValueOf(m_resultantCells[n]->text()); a && (v.value || v.overflow))
             background = v.overflow ? QColor(Qt::white) : BandTint(a->bands[a->bandOf(*v.value)].colour);
-        for (QLabel* label : {lblGes[n], lblX[n], lblY[n], lblZ[n]})
+        for (QLabel* label : {m_resultantCells[n], m_xCells[n], m_yCells[n], m_zCells[n]})
             label->setStyleSheet(u"#%1 { background: %2; }"_s.arg(label->objectName(), background.name()));
     }
 }
 
 void GridWindow::buildLegend()
 {
-    imgLegende = Make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
-    imgLegende->setScaledContents(true);
-    imgLegende->setPixmap(QPixmap::fromImage(LegendStrip()));
-    for (std::size_t i = 0; i < Line4.size(); ++i) {
-        Line4[i] = new LineShape(this, Qt::black);
-        Line4[i]->setObjectName(u"Line4_%1"_s.arg(i));
+    m_legendPicture = Make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
+    m_legendPicture->setScaledContents(true);
+    m_legendPicture->setPixmap(QPixmap::fromImage(LegendStrip()));
+    for (std::size_t i = 0; i < m_legendTicks.size(); ++i) {
+        m_legendTicks[i] = new LineShape(this, Qt::black);
+        m_legendTicks[i]->setObjectName(u"Line4_%1"_s.arg(i));
     }
-    for (std::size_t k = 0; k < lblLegende.size(); ++k) {
-        lblLegende[k] = new QLabel(this);
-        lblLegende[k]->setObjectName(u"lblLegende_%1"_s.arg(k));
-        lblLegende[k]->setAttribute(Qt::WA_TranslucentBackground);
-        lblLegende[k]->setFont(SansFont(9, false));
+    for (std::size_t k = 0; k < m_legendLabels.size(); ++k) {
+        m_legendLabels[k] = new QLabel(this);
+        m_legendLabels[k]->setObjectName(u"lblLegende_%1"_s.arg(k));
+        m_legendLabels[k]->setAttribute(Qt::WA_TranslucentBackground);
+        m_legendLabels[k]->setFont(SansFont(9, false));
     }
-    lblLegende2 = Make<QLabel>(this, u"lblLegende2"_s, 150, 3180, 495, 255);
-    lblLegende2->setText(u"V/m"_s);
-    lblLegende2->setFont(SansFont(9, false));
+    m_legendUnit = Make<QLabel>(this, u"lblLegende2"_s, 150, 3180, 495, 255);
+    m_legendUnit->setText(u"V/m"_s);
+    m_legendUnit->setFont(SansFont(9, false));
 }
 
 void GridWindow::buildPicture()
 {
-    picRF = Make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
+    m_map = Make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
     for (std::size_t i = 1; i <= 3; ++i) {
-        Line3[i] = new LineShape(picRF, Qt::black);
-        Line3[i]->setObjectName(u"Line3_%1"_s.arg(i));
-        Line2[i] = new LineShape(picRF, Qt::black);
-        Line2[i]->setObjectName(u"Line2_%1"_s.arg(i));
+        m_columnLines[i] = new LineShape(m_map, Qt::black);
+        m_columnLines[i]->setObjectName(u"Line3_%1"_s.arg(i));
+        m_rowLines[i] = new LineShape(m_map, Qt::black);
+        m_rowLines[i]->setObjectName(u"Line2_%1"_s.arg(i));
     }
-    imgWuerfel = new ClickLabel(picRF);
-    imgWuerfel->setObjectName(u"imgWürfel"_s);
-    imgWuerfel->setPixmap(CubeCursorPicture(CursorSize));
-    imgWuerfel->resize(CursorSize, CursorSize);
-    imgWuerfel->setCursor(Qt::PointingHandCursor);
-    connect(imgWuerfel, &ClickLabel::clicked, this, &GridWindow::takeReading);
+    m_cube = new ClickLabel(m_map);
+    m_cube->setObjectName(u"imgWürfel"_s);
+    m_cube->setPixmap(CubeCursorPicture(CursorSize));
+    m_cube->resize(CursorSize, CursorSize);
+    m_cube->setCursor(Qt::PointingHandCursor);
+    connect(m_cube, &ClickLabel::clicked, this, &GridWindow::takeReading);
     // The point labels lie in front of lines and cursor.
     for (int k = 1; k <= 9; ++k) {
-        auto* label = new ClickLabel(picRF);
+        auto* label = new ClickLabel(m_map);
         label->setObjectName(u"lblMessPunkt_%1"_s.arg(k));
         label->setText(QString::number(k));
         label->setAlignment(Qt::AlignCenter);
@@ -281,7 +281,7 @@ void GridWindow::buildPicture()
         label->setMouseTracking(true);
         label->installEventFilter(this);
         connect(label, &ClickLabel::clicked, this, [this, k] { choosePoint(k); });
-        lblMessPunkt[std::size_t(k)] = label;
+        m_pointLabels[std::size_t(k)] = label;
     }
 }
 
@@ -302,22 +302,22 @@ void GridWindow::newCycle()
 void GridWindow::initialize()
 {
     // 1. Captions.
-    lblWindow->setText(Text(88));
-    lblMP8->setText(Text(89));
-    cmdDrawPicture->setText(Text(90));
-    chkMode->setText(Text(91));
-    lblMapChoice->setText(TextOrDesign(MapChoiceText));
+    m_titleLabel->setText(Text(88));
+    m_pointsHeading->setText(Text(89));
+    m_drawButton->setText(Text(90));
+    m_keepMapBox->setText(Text(91));
+    m_mapChoiceLabel->setText(TextOrDesign(MapChoiceText));
     for (std::size_t row = 0; row < 4; ++row) {
-        Label40[9 + row]->setText(Text(92 + int(row)));
+        m_tableLabels[9 + row]->setText(Text(92 + int(row)));
         // Each option says which row the map shows.
-        optPicture[row]->setToolTip(TextOrDesign(MapChoiceTipText).arg(Text(92 + int(row))));
-        optPicture[row]->setAccessibleName(optPicture[row]->toolTip());
+        m_quantityButtons[row]->setToolTip(TextOrDesign(MapChoiceTipText).arg(Text(92 + int(row))));
+        m_quantityButtons[row]->setAccessibleName(m_quantityButtons[row]->toolTip());
     }
-    cmdInfo->setText(Text(96));
+    m_noteButton->setText(Text(96));
     for (std::size_t i = 0; i < 4; ++i)
-        Label1[i]->setText(Text(97 + int(i)));
-    lblMsg->setText(Text(103));
-    lblMsg->setWordWrap(true);
+        m_letterLabels[i]->setText(Text(97 + int(i)));
+    m_messageLabel->setText(Text(103));
+    m_messageLabel->setWordWrap(true);
     findingActions.retranslate();
 
     // 2. The main window's commands this mode offers.
@@ -329,46 +329,47 @@ void GridWindow::initialize()
     // 4. Colour scale.
     SetScale();
     // 5. The cursor waits for a start.
-    imgWuerfel->hide();
+    m_cube->hide();
     // 6. Factors for the selection; a refusal is told by the start.
     ComputeConversionFactors(m_host.settingsBar()->selection());
     // 7. Point labels and grid lines on their points.
     const GridPointTable points = GridPointCoordinates();
     for (std::size_t k = 1; k <= 9; ++k) {
         const GridPoint& p = points[k - 1];
-        lblMessPunkt[k]->move(RoundEven(p.x - PointLabelSize / 2.0f), RoundEven(p.y - PointLabelSize / 2.0f));
+        m_pointLabels[k]->move(RoundEven(p.x - PointLabelSize / 2.0f), RoundEven(p.y - PointLabelSize / 2.0f));
     }
     for (std::size_t i = 1; i <= 3; ++i) {
         const int x = RoundEven(points[(i - 1) * 3].x);
         const int y = RoundEven(points[i - 1].y);
-        const QSize map = DesignGeometry(picRF).size();
-        Line3[i]->setLine(QPoint(x, 0), QPoint(x, map.height() - 1));
-        Line2[i]->setLine(QPoint(0, y), QPoint(map.width() - 1, y));
+        const QSize map = DesignGeometry(m_map).size();
+        m_columnLines[i]->setLine(QPoint(x, 0), QPoint(x, map.height() - 1));
+        m_rowLines[i]->setLine(QPoint(0, y), QPoint(map.width() - 1, y));
     }
     // 8. Legend ticks and labels.
-    for (std::size_t i = 0; i < Line4.size(); ++i) {
+    for (std::size_t i = 0; i < m_legendTicks.size(); ++i) {
         const int x = Px(LegendLeft + TwipsPerPixel * LegendTicks[i]);
-        Line4[i]->setLine(QPoint(x, Px(LegendTop)), QPoint(x, Px(TickBottom)));
+        m_legendTicks[i]->setLine(QPoint(x, Px(LegendTop)), QPoint(x, Px(TickBottom)));
     }
-    for (std::size_t k = 0; k < lblLegende.size(); ++k)
-        lblLegende[k]->move(Px(LegendLeft + TwipsPerPixel * LegendTicks[std::size_t(LegendLabelTicks[k])] + 30),
-                            Px(TickBottom));
+    for (std::size_t k = 0; k < m_legendLabels.size(); ++k)
+        m_legendLabels[k]->move(Px(LegendLeft + TwipsPerPixel * LegendTicks[std::size_t(LegendLabelTicks[k])] + 30),
+                                Px(TickBottom));
     // 9, 10. Cursor on point 1, empty table.
     m_gridReading = {};
     m_unsaved = false;
     for (int n = 1; n <= 9; ++n)
-        for (QLabel* label : {lblGes[std::size_t(n)], lblX[std::size_t(n)], lblY[std::size_t(n)], lblZ[std::size_t(n)]})
+        for (QLabel* label : {m_resultantCells[std::size_t(n)], m_xCells[std::size_t(n)], m_yCells[std::size_t(n)],
+                              m_zCells[std::size_t(n)]})
             label->clear();
     m_selectedPoint = 1;
     centreCursorOn(1);
     valuesChanged();
 
-    optPicture[0]->setChecked(true);
+    m_quantityButtons[0]->setChecked(true);
     chooseQuantity(0);
-    chkMode->setChecked(true);
-    cmdDrawPicture->setEnabled(false);
-    cmdInfo->setEnabled(false);
-    picRF->clearPicture();
+    m_keepMapBox->setChecked(true);
+    m_drawButton->setEnabled(false);
+    m_noteButton->setEnabled(false);
+    m_map->clearPicture();
     raisePointLabels();
 }
 
@@ -376,21 +377,21 @@ void GridWindow::raisePointLabels()
 {
     // In front of grid lines and cursor, so a label is always there to choose its point.
     for (std::size_t k = 1; k <= 9; ++k)
-        lblMessPunkt[k]->raise();
+        m_pointLabels[k]->raise();
 }
 
 void GridWindow::setTitle(const QString& title)
 {
-    lblWindow->setText(title);
+    m_titleLabel->setText(title);
 }
 
 void GridWindow::StartMessung()
 {
     NoteDialog::discard(NoteKind::Grid);
     m_shownPath.clear();
-    cmdDrawPicture->setEnabled(true);
-    cmdInfo->setEnabled(true);
-    imgWuerfel->show();
+    m_drawButton->setEnabled(true);
+    m_noteButton->setEnabled(true);
+    m_cube->show();
     raisePointLabels();
     SetScale();
 }
@@ -398,7 +399,7 @@ void GridWindow::StartMessung()
 void GridWindow::StopMessung()
 {
     ++m_run;
-    imgWuerfel->hide();
+    m_cube->hide();
 }
 
 void GridWindow::Unload()
@@ -419,7 +420,7 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (int k = 1; k <= 9; ++k)
-            if (watched == lblMessPunkt[std::size_t(k)])
+            if (watched == m_pointLabels[std::size_t(k)])
                 hoverPoint(k);
     }
     return QWidget::eventFilter(watched, event);
@@ -429,7 +430,7 @@ bool GridWindow::event(QEvent* event)
 {
     // Drawn larger: the cursor is drawn again at its new size.
     if (IsScaleChange(event))
-        imgWuerfel->setPixmap(CubeCursorPicture(int(std::lround(CursorSize * DrawingScale(this)))));
+        m_cube->setPixmap(CubeCursorPicture(int(std::lround(CursorSize * DrawingScale(this)))));
     return QWidget::event(event);
 }
 
@@ -442,16 +443,16 @@ void GridWindow::SetScale()
 {
     if (!m_scale.SetScale(rangeIndex()))
         return;
-    for (std::size_t k = 0; k < lblLegende.size(); ++k) {
-        lblLegende[k]->setText(m_scale.legendTexts[k]);
-        lblLegende[k]->adjustSize();
+    for (std::size_t k = 0; k < m_legendLabels.size(); ++k) {
+        m_legendLabels[k]->setText(m_scale.legendTexts[k]);
+        m_legendLabels[k]->adjustSize();
     }
 }
 
 void GridWindow::centreCursorOn(int point)
 {
-    const QRect label = DesignGeometry(lblMessPunkt[std::size_t(point)]);
-    imgWuerfel->move(label.x() + label.width() / 2 - CursorSize / 2, label.y() + label.height() / 2 - CursorSize / 2);
+    const QRect label = DesignGeometry(m_pointLabels[std::size_t(point)]);
+    m_cube->move(label.x() + label.width() / 2 - CursorSize / 2, label.y() + label.height() / 2 - CursorSize / 2);
 }
 
 void GridWindow::hoverPoint(int point)
@@ -473,7 +474,7 @@ void GridWindow::takeReading()
 {
     // One reading at a time: a click while a reading waits for the probe is ignored, so the
     // readings of two clicks never mix. The reading belongs to the point chosen at the click.
-    if (!m_cycle || m_cycle->busy() || !imgWuerfel->isVisible())
+    if (!m_cycle || m_cycle->busy() || !m_cube->isVisible())
         return;
     m_readingPoint = m_selectedPoint;
     m_readingRun = m_run;
@@ -488,14 +489,14 @@ void GridWindow::showReading()
     if (rangeIndex() < 0)
         return;
     const auto n = std::size_t(m_readingPoint);
-    lblGes[n]->setText(GridValueText(m_gridReading.E, rangeIndex()));
+    m_resultantCells[n]->setText(GridValueText(m_gridReading.E, rangeIndex()));
     const std::tuple<QLabel*, float, int> axes[] = {
-        {lblX[n], m_gridReading.X, 4}, {lblY[n], m_gridReading.Y, 5}, {lblZ[n], m_gridReading.Z, 6}};
+        {m_xCells[n], m_gridReading.X, 4}, {m_yCells[n], m_gridReading.Y, 5}, {m_zCells[n], m_gridReading.Z, 6}};
     for (const auto& [label, value, panel] : axes) {
         label->setText(GridValueText(value, rangeIndex()));
         if (PanelShowsOverflow(m_host.panelText(panel))) {
             label->setText(GridOverflowText);
-            lblGes[n]->setText(GridOverflowText);
+            m_resultantCells[n]->setText(GridOverflowText);
         }
     }
     m_unsaved = true;
@@ -506,15 +507,15 @@ void GridWindow::showReading()
 void GridWindow::chooseQuantity(int index)
 {
     m_selectedQuantity = index;
-    Line1->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
+    m_quantityPointer->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
 }
 
 void GridWindow::drawPicture()
 {
-    picRF->clearPicture();
-    imgWuerfel->hide();
-    if (!chkMode->isChecked())
-        lblMsg->hide();
+    m_map->clearPicture();
+    m_cube->hide();
+    if (!m_keepMapBox->isChecked())
+        m_messageLabel->hide();
     InterpField(m_selectedQuantity);
 }
 
@@ -531,36 +532,36 @@ void GridWindow::InterpField(int quantity)
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
-        resultants[k] = lblGes[k + 1]->text();
+        resultants[k] = m_resultantCells[k + 1]->text();
     const QString missing = MissingPointList(resultants);
     if (!missing.isEmpty()) {
-        lblMsg->hide();
+        m_messageLabel->hide();
         showMissing(missing);
-        imgWuerfel->show();
+        m_cube->show();
         return;
     }
     // The wait message is painted before the map is computed; nothing else runs meanwhile.
-    lblMsg->show();
-    lblMsg->repaint();
+    m_messageLabel->show();
+    m_messageLabel->repaint();
 
     GridPointTable points = GridPointCoordinates();
-    const std::array<QLabel*, 10>* rows[] = {&lblGes, &lblX, &lblY, &lblZ};
+    const std::array<QLabel*, 10>* rows[] = {&m_resultantCells, &m_xCells, &m_yCells, &m_zCells};
     if (quantity >= 0 && quantity < 4) {
         const int fullScale = LeadingNumber(m_host.settingsBar()->cmbMessBereich->currentText());
         for (std::size_t k = 0; k < 9; ++k)
             points[k].value = GridValueOf((*rows[quantity])[k + 1]->text(), fullScale);
     }
-    if (chkMode->isChecked()) {
-        picRF->clearPicture();
-        PaintFieldMap(picRF->picture(), points, m_scale);
-        picRF->update();
+    if (m_keepMapBox->isChecked()) {
+        m_map->clearPicture();
+        PaintFieldMap(m_map->picture(), points, m_scale);
+        m_map->update();
     } else {
         QImage map(MapWidth, MapHeight, QImage::Format_RGB32);
         map.fill(MapBackground);
         PaintFieldMap(map, points, m_scale);
-        picRF->paintOnce(map);
+        m_map->paintOnce(map);
     }
-    lblMsg->hide();
+    m_messageLabel->hide();
 }
 
 } // namespace kavelo

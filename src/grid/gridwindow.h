@@ -25,7 +25,7 @@ class ClickLabel;
 class LineShape;
 class MainWindowHost;
 
-// The map picture `picRF`: the grid lines, point labels and cursor lie on it as elements; the
+// The map picture `m_map`: the grid lines, point labels and cursor lie on it as elements; the
 // colour map is its persistent picture, or is painted straight onto the screen once.
 class GridMapPicture : public QWidget {
     Q_OBJECT
@@ -113,7 +113,7 @@ public:
     bool AufzeichnungSpeichern();
     void AufzeichnungLaden();
 
-    // Event handlers.
+    // What the mouse and the buttons of the window do.
     void hoverPoint(int point);
     void choosePoint(int point);
     void takeReading();
@@ -132,30 +132,30 @@ public:
 
     Dialogs dialogs;
 
-    QLabel* lblWindow = nullptr;
-    std::array<QLabel*, 14> Label40{}; // 0..8 column numbers, 9..12 row names, 13 frame
-    QLabel* lblMP8 = nullptr;
-    std::array<QLabel*, 10> lblGes{}; // 1..9
-    std::array<QLabel*, 10> lblX{};
-    std::array<QLabel*, 10> lblY{};
-    std::array<QLabel*, 10> lblZ{};
-    std::array<QRadioButton*, 4> optPicture{};
-    QLabel* lblMapChoice = nullptr; // the heading of the options
-    LineShape* Line1 = nullptr;
-    QPushButton* cmdDrawPicture = nullptr;
-    QCheckBox* chkMode = nullptr;
-    QLabel* imgLegende = nullptr;
-    std::array<LineShape*, 19> Line4{};
-    std::array<QLabel*, 5> lblLegende{};
-    QLabel* lblLegende2 = nullptr;
-    QLabel* lblMsg = nullptr;
-    GridMapPicture* picRF = nullptr;
-    std::array<ClickLabel*, 10> lblMessPunkt{}; // 1..9
-    std::array<LineShape*, 4> Line2{}; // 1..3 horizontal
-    std::array<LineShape*, 4> Line3{}; // 1..3 vertical
-    ClickLabel* imgWuerfel = nullptr;
-    std::array<QLabel*, 4> Label1{};
-    QPushButton* cmdInfo = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 14> m_tableLabels{}; // 0..8 column numbers, 9..12 row names, 13 frame
+    QLabel* m_pointsHeading = nullptr;
+    std::array<QLabel*, 10> m_resultantCells{}; // 1..9
+    std::array<QLabel*, 10> m_xCells{};
+    std::array<QLabel*, 10> m_yCells{};
+    std::array<QLabel*, 10> m_zCells{};
+    std::array<QRadioButton*, 4> m_quantityButtons{};
+    QLabel* m_mapChoiceLabel = nullptr; // the heading of the options
+    LineShape* m_quantityPointer = nullptr;
+    QPushButton* m_drawButton = nullptr;
+    QCheckBox* m_keepMapBox = nullptr;
+    QLabel* m_legendPicture = nullptr;
+    std::array<LineShape*, 19> m_legendTicks{};
+    std::array<QLabel*, 5> m_legendLabels{};
+    QLabel* m_legendUnit = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    GridMapPicture* m_map = nullptr;
+    std::array<ClickLabel*, 10> m_pointLabels{}; // 1..9
+    std::array<LineShape*, 4> m_rowLines{}; // 1..3 horizontal
+    std::array<LineShape*, 4> m_columnLines{}; // 1..3 vertical
+    ClickLabel* m_cube = nullptr;
+    std::array<QLabel*, 4> m_letterLabels{};
+    QPushButton* m_noteButton = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions findingActions;
 

@@ -151,7 +151,7 @@ void GridWindow::dropMeasurement()
 GridPointTexts GridWindow::pointTexts(int point) const
 {
     const auto n = std::size_t(point);
-    return {lblGes[n]->text(), lblX[n]->text(), lblY[n]->text(), lblZ[n]->text()};
+    return {m_resultantCells[n]->text(), m_xCells[n]->text(), m_yCells[n]->text(), m_zCells[n]->text()};
 }
 
 QString GridWindow::fileFolder() const
@@ -184,7 +184,7 @@ bool GridWindow::AufzeichnungSpeichern()
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
-        resultants[k] = lblGes[k + 1]->text();
+        resultants[k] = m_resultantCells[k + 1]->text();
     const QString missing = MissingPointList(resultants);
     if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + u' ' + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
@@ -223,8 +223,8 @@ void GridWindow::AufzeichnungLaden()
 {
     // The stop ends a running measurement: a reading still on the wire is dropped.
     m_host.runSideMenuCommand(SideMenuCommand::Stop);
-    cmdDrawPicture->setEnabled(true);
-    cmdInfo->setEnabled(true);
+    m_drawButton->setEnabled(true);
+    m_noteButton->setEnabled(true);
 
     const QString path = dialogs.openFileName(this, TextOrDesign(OpenGridTitleText), fileFolder());
     if (path.isEmpty())
@@ -254,13 +254,13 @@ void GridWindow::AufzeichnungLaden()
     for (int k = 1; k <= 9; ++k) {
         const GridPointTexts& texts = content.points[std::size_t(k - 1)];
         const auto n = std::size_t(k);
-        lblGes[n]->setText(texts[0]);
-        lblX[n]->setText(texts[1]);
-        lblY[n]->setText(texts[2]);
-        lblZ[n]->setText(texts[3]);
+        m_resultantCells[n]->setText(texts[0]);
+        m_xCells[n]->setText(texts[1]);
+        m_yCells[n]->setText(texts[2]);
+        m_zCells[n]->setText(texts[3]);
     }
     SetScale();
-    picRF->clearPicture();
+    m_map->clearPicture();
     valuesChanged();
 }
 

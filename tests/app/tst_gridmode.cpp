@@ -53,19 +53,19 @@ QStringList AllTexts(const GridWindow* g)
 void FillTable(GridWindow* g, const std::array<QString, 9>& resultants)
 {
     for (std::size_t k = 1; k <= 9; ++k) {
-        g->lblGes[k]->setText(resultants[k - 1]);
-        g->lblX[k]->setText(resultants[k - 1]);
-        g->lblY[k]->setText(QStringLiteral("0"));
-        g->lblZ[k]->setText(QStringLiteral("0"));
+        g->m_resultantCells[k]->setText(resultants[k - 1]);
+        g->m_xCells[k]->setText(resultants[k - 1]);
+        g->m_yCells[k]->setText(QStringLiteral("0"));
+        g->m_zCells[k]->setText(QStringLiteral("0"));
     }
 }
 
 // One reading at point k, chosen by moving the mouse onto its label.
 void ReadAt(GridWindow* g, int k)
 {
-    QTest::mouseMove(g->lblMessPunkt[std::size_t(k)]);
+    QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
     QCOMPARE(g->selectedPoint(), k);
-    QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 // The cursor's 57 pixels centre on a label's 20 within half a pixel.
@@ -77,9 +77,9 @@ bool CentredOn(const QWidget* cursor, const QWidget* label)
 
 bool MapIsEmpty(GridWindow* g)
 {
-    QImage white(g->picRF->picture().size(), QImage::Format_RGB32);
+    QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
     white.fill(Qt::white);
-    return g->picRF->picture() == white;
+    return g->m_map->picture() == white;
 }
 
 } // namespace
@@ -107,38 +107,38 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 2);
         auto* g = grid(w.get());
         QVERIFY(g && g->isVisible());
-        QCOMPARE(g->lblWindow->text(), "Rastermessung 3x3");
+        QCOMPARE(g->m_titleLabel->text(), "Rastermessung 3x3");
         QVERIFY(AllTexts(g).join("").isEmpty());
         QCOMPARE(AllTexts(g).size(), 36);
-        QVERIFY(!g->imgWuerfel->isVisibleTo(g));
-        QVERIFY(!g->cmdDrawPicture->isEnabled() && !g->cmdInfo->isEnabled());
-        QVERIFY(g->chkMode->isChecked() && g->optPicture[0]->isChecked());
+        QVERIFY(!g->m_cube->isVisibleTo(g));
+        QVERIFY(!g->m_drawButton->isEnabled() && !g->m_noteButton->isEnabled());
+        QVERIFY(g->m_keepMapBox->isChecked() && g->m_quantityButtons[0]->isChecked());
         QCOMPARE(g->selectedPoint(), 1);
-        QCOMPARE(g->cmdDrawPicture->text(), "Grafik");
-        QCOMPARE(g->lblLegende[0]->text(), "<1"); // the starting range, 100 V/m
+        QCOMPARE(g->m_drawButton->text(), "Grafik");
+        QCOMPARE(g->m_legendLabels[0]->text(), "<1"); // the starting range, 100 V/m
         QVERIFY(w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuDrucken->isEnabled());
         // The cursor sits centred on point 1.
-        QVERIFY(CentredOn(g->imgWuerfel, g->lblMessPunkt[1]));
+        QVERIFY(CentredOn(g->m_cube, g->m_pointLabels[1]));
 
         w->runSideMenuCommand(SideMenuCommand::Start);
         g = grid(w.get());
-        QVERIFY(g->imgWuerfel->isVisibleTo(g));
-        QVERIFY(g->cmdDrawPicture->isEnabled() && g->cmdInfo->isEnabled());
+        QVERIFY(g->m_cube->isVisibleTo(g));
+        QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
         QVERIFY(!w->tlbReplay->isEnabled() && !w->imgMenu[5]->isEnabled());
 
         // Across points 3, 6 and 8: the reading goes to the last one.
         for (int k : {3, 6, 8})
-            QTest::mouseMove(g->lblMessPunkt[std::size_t(k)]);
+            QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
         QCOMPARE(g->selectedPoint(), 8);
-        QVERIFY(CentredOn(g->imgWuerfel, g->lblMessPunkt[8]));
-        QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(CentredOn(g->m_cube, g->m_pointLabels[8]));
+        QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
         const QStringList col = Column(g, 8);
         QVERIFY(!col[0].isEmpty() && !col[1].isEmpty() && !col[2].isEmpty() && !col[3].isEmpty());
         QVERIFY(col[0].contains(',')); // range 100 V/m: one decimal
         QCOMPARE(Column(g, 3), QStringList(4, QString()));
         // A second reading replaces the column.
         const float first = g->gridReading().E;
-        QTest::mouseClick(g->imgWuerfel, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(g->gridReading().E != first);
         QCOMPARE(Column(g, 8)[0], QString::number(g->gridReading().E, 'f', 1).replace('.', ','));
 
@@ -150,17 +150,17 @@ private Q_SLOTS:
             note.txtWho->setText("M. Muster");
             note.cmdAbbrechen->click();
         });
-        QTest::mouseClick(g->cmdInfo, Qt::LeftButton);
+        QTest::mouseClick(g->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
         QCOMPARE(NoteDialog::instance(NoteKind::Grid).operatorName(), "M. Muster");
 
         // The quantity option moves the start of the marker line.
-        QTest::mouseClick(g->optPicture[2], Qt::LeftButton);
+        QTest::mouseClick(g->m_quantityButtons[2], Qt::LeftButton);
         QCOMPARE(g->selectedQuantity(), 2);
-        QCOMPARE(g->Line1->from().y(), (1290 + 600 + 7) / 15);
+        QCOMPARE(g->m_quantityPointer->from().y(), (1290 + 600 + 7) / 15);
 
         w->runSideMenuCommand(SideMenuCommand::Stop);
-        QVERIFY(!g->imgWuerfel->isVisibleTo(g));
+        QVERIFY(!g->m_cube->isVisibleTo(g));
         QVERIFY(w->tlbReplay->isEnabled() && w->imgMenu[5]->isEnabled());
         QVERIFY(!Column(g, 8)[0].isEmpty());
     }
@@ -172,13 +172,13 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->mnuAnwRechteck->trigger();
         auto* g = grid(w.get());
-        QVERIFY(g->lblMapChoice->isVisible());
-        QCOMPARE(g->lblMapChoice->text(), QStringLiteral("Karte"));
-        QVERIFY(g->lblMapChoice->geometry().bottom() < g->optPicture[0]->geometry().top());
+        QVERIFY(g->m_mapChoiceLabel->isVisible());
+        QCOMPARE(g->m_mapChoiceLabel->text(), QStringLiteral("Karte"));
+        QVERIFY(g->m_mapChoiceLabel->geometry().bottom() < g->m_quantityButtons[0]->geometry().top());
         for (std::size_t row = 0; row < 4; ++row) {
-            QVERIFY(!g->Label40[9 + row]->text().isEmpty());
-            QCOMPARE(g->optPicture[row]->toolTip(),
-                     QStringLiteral("Die Karte zeigt die Zeile „%1“").arg(g->Label40[9 + row]->text()));
+            QVERIFY(!g->m_tableLabels[9 + row]->text().isEmpty());
+            QCOMPARE(g->m_quantityButtons[row]->toolTip(),
+                     QStringLiteral("Die Karte zeigt die Zeile „%1“").arg(g->m_tableLabels[9 + row]->text()));
         }
     }
 
@@ -254,26 +254,26 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
         FillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
-        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         QCOMPARE(NoticeTexts(g),
                  QStringList{QString::fromUtf8("Bearbeitung unmöglich. Es fehlen noch die Messpunkte: 5")});
         QVERIFY(MapIsEmpty(g));
-        QVERIFY(g->imgWuerfel->isVisibleTo(g));
+        QVERIFY(g->m_cube->isVisibleTo(g));
         qDeleteAll(g->findChildren<QMessageBox*>());
 
         // All nine equal: one colour, the first column the lowest of the scale.
         FillTable(g, {"85", "85", "85", "85", "85", "85", "85", "85", "85"});
-        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         QVERIFY(NoticeTexts(g).isEmpty());
-        QVERIFY(!g->imgWuerfel->isVisibleTo(g) && !g->lblMsg->isVisibleTo(g));
-        QCOMPARE(QColor(g->picRF->picture().pixel(200, 100)), QColor(254, 213, 4));
-        QCOMPARE(QColor(g->picRF->picture().pixel(33, 100)), QColor(255, 255, 255));
+        QVERIFY(!g->m_cube->isVisibleTo(g) && !g->m_messageLabel->isVisibleTo(g));
+        QCOMPARE(QColor(g->m_map->picture().pixel(200, 100)), QColor(254, 213, 4));
+        QCOMPARE(QColor(g->m_map->picture().pixel(33, 100)), QColor(255, 255, 255));
 
         // Copy and print take the map with the window.
         w->mnuCopy->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), g->size());
-        const QPoint inMap = g->picRF->geometry().topLeft() + QPoint(200, 100);
+        const QPoint inMap = g->m_map->geometry().topLeft() + QPoint(200, 100);
         QCOMPARE(QColor(copied.pixel(inMap)), QColor(254, 213, 4));
         const QString pdf = m_dir->filePath("print.pdf");
         m_printer = [pdf](QString*) {
@@ -286,20 +286,20 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(pdf).size() > 1000);
 
         // Direct painting: on the screen once, not in the picture, not in a copy.
-        g->chkMode->setChecked(false);
-        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
+        g->m_keepMapBox->setChecked(false);
+        QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         QVERIFY(MapIsEmpty(g));
         w->mnuCopy->trigger();
         QCOMPARE(QColor(QGuiApplication::clipboard()->image().pixel(inMap)), QColor(255, 255, 255));
 
         // "OVERFL" in the Z row counts with the full scale.
-        g->chkMode->setChecked(true);
-        g->lblZ[9]->setText("OVERFL");
-        QTest::mouseClick(g->optPicture[3], Qt::LeftButton);
-        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
-        const QColor corner(g->picRF->picture().pixel(631, 298));
+        g->m_keepMapBox->setChecked(true);
+        g->m_zCells[9]->setText("OVERFL");
+        QTest::mouseClick(g->m_quantityButtons[3], Qt::LeftButton);
+        QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
+        const QColor corner(g->m_map->picture().pixel(631, 298));
         QVERIFY2(corner.red() == 0 && corner.green() == 0 && corner.blue() < 20, qPrintable(corner.name()));
-        QCOMPARE(QColor(g->picRF->picture().pixel(100, 60)), QColor(255, 255, 255)); // Z 0 far from it
+        QCOMPARE(QColor(g->m_map->picture().pixel(100, 60)), QColor(255, 255, 255)); // Z 0 far from it
     }
 
     void saveAndLoad_data()
@@ -374,8 +374,8 @@ private Q_SLOTS:
         QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
         QCOMPARE(w->settingsBar()->cmbMessFilter->currentIndex(), 3);
         QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
-        QCOMPARE(g->lblLegende[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
-        QVERIFY(g->cmdDrawPicture->isEnabled() && g->cmdInfo->isEnabled());
+        QCOMPARE(g->m_legendLabels[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
+        QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
 
@@ -399,9 +399,9 @@ private Q_SLOTS:
         auto* g = grid(w.get());
         FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QStringList before = AllTexts(g);
-        g->chkMode->setChecked(true);
-        QTest::mouseClick(g->cmdDrawPicture, Qt::LeftButton);
-        const QImage map = g->picRF->picture();
+        g->m_keepMapBox->setChecked(true);
+        QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
+        const QImage map = g->m_map->picture();
         w->runSideMenuCommand(SideMenuCommand::Stop); // opening waits for the stop
         w->settingsBar()->cmbMessFilter->setCurrentIndex(2);
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
@@ -414,7 +414,7 @@ private Q_SLOTS:
             QVERIFY2(notices.first().contains(notice), qPrintable(notices.first()));
         QCOMPARE(AllTexts(g), before);
         QCOMPARE(w->settingsBar()->cmbMessFilter->currentIndex(), 2);
-        QCOMPARE(g->picRF->picture(), map);
+        QCOMPARE(g->m_map->picture(), map);
         const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
         QCOMPARE(QStringList({note.date(), note.place(), note.operatorName(), note.comment()}),
                  QStringList({"01.02.26", "Halle 3", QString::fromUtf8("Krüger"), QString::fromUtf8("Trafo Süd")}));

@@ -127,7 +127,7 @@ bool Running(ProgramPath& p, int mode)
         return false;
     if (mode == 2) {
         auto* grid = dynamic_cast<GridWindow*>(window);
-        return grid && grid->imgWuerfel->isVisible();
+        return grid && grid->m_cube->isVisible();
     }
     const auto* value = window->form()->findChild<QLabel*>(u"lblErsatzFSt"_s);
     return value && value->text() == u"51,5 V/m"_s;

@@ -171,10 +171,10 @@ private Q_SLOTS:
                          qPrintable(element->objectName() + u" covered by "_s + (hit ? hit->objectName() : u"-"_s)));
             }
             if (auto* grid = qobject_cast<GridWindow*>(form)) {
-                QVERIFY(ScrollTo(area, form, grid->chkMode)); // "fixiert (langsam)", below the fold before
-                const bool fixed = grid->chkMode->isChecked();
-                ClickThroughWindow(main, form, grid->chkMode);
-                QCOMPARE(grid->chkMode->isChecked(), !fixed);
+                QVERIFY(ScrollTo(area, form, grid->m_keepMapBox)); // "fixiert (langsam)", below the fold before
+                const bool fixed = grid->m_keepMapBox->isChecked();
+                ClickThroughWindow(main, form, grid->m_keepMapBox);
+                QCOMPARE(grid->m_keepMapBox->isChecked(), !fixed);
             } else if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
                 QVERIFY(ScrollTo(area, form, recording->m_backgroundLabels[1]));
                 ClickThroughWindow(main, form, recording->m_backgroundLabels[1]);
@@ -208,7 +208,7 @@ private Q_SLOTS:
                 QCOMPARE(recording->m_chartPicture->image().size(), recording->m_chartPicture->size());
             }
             if (auto* grid = qobject_cast<GridWindow*>(form))
-                QCOMPARE(grid->picRF->size(), ScaledRect(DesignGeometry(grid->picRF), scale).size());
+                QCOMPARE(grid->m_map->size(), ScaledRect(DesignGeometry(grid->m_map), scale).size());
         }
 
         // Back at the program's own size, every element is where and as large as it was laid out.

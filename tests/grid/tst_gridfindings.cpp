@@ -37,8 +37,8 @@ private Q_SLOTS:
         const std::array<QString, 9> resultants{u"0,5"_s, u"OVERFL"_s, QString(), u"3,0"_s, u"5,0"_s,
                                                 u"5,1"_s, u"49,0"_s,   u"50,0"_s, u"60,0"_s};
         for (std::size_t k = 1; k <= 9; ++k) {
-            m_window->lblGes[k]->setText(resultants[k - 1]);
-            for (QLabel* axis : {m_window->lblX[k], m_window->lblY[k], m_window->lblZ[k]})
+            m_window->m_resultantCells[k]->setText(resultants[k - 1]);
+            for (QLabel* axis : {m_window->m_xCells[k], m_window->m_yCells[k], m_window->m_zCells[k]})
                 axis->setText(resultants[k - 1].isEmpty() ? QString() : u"1,0"_s);
         }
         m_window->tintValueTable();
@@ -53,14 +53,14 @@ private Q_SLOTS:
     {
         GridWindow* w = m_window.get();
         for (std::size_t k = 1; k <= 9; ++k) // no assessment: white, as ever
-            QVERIFY(w->lblGes[k]->styleSheet().contains(u"#ffffff"_s));
+            QVERIFY(w->m_resultantCells[k]->styleSheet().contains(u"#ffffff"_s));
         QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
         const Assessment& a = *ChosenAssessment();
         const std::array<int, 9> bands{0, -1, -1, 1, 1, 2, 2, 2, 3};
         for (std::size_t k = 1; k <= 9; ++k) {
             const QString colour =
                 bands[k - 1] < 0 ? u"#ffffff"_s : BandTint(a.bands[std::size_t(bands[k - 1])].colour).name();
-            for (QLabel* label : {w->lblGes[k], w->lblX[k], w->lblY[k], w->lblZ[k]})
+            for (QLabel* label : {w->m_resultantCells[k], w->m_xCells[k], w->m_yCells[k], w->m_zCells[k]})
                 QVERIFY2(label->styleSheet().contains(colour), qPrintable(label->styleSheet()));
         }
     }
