@@ -54,7 +54,7 @@ int Child(int argc, char** argv)
     const int seconds = std::atoi(argv[4]);
 
     StartWindow* splash = StartProgram(programDir);
-    splash->cmdSprache[0]->click();
+    splash->m_languageButtons[0]->click();
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;

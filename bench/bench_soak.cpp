@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     }
 
     StartWindow* splash = StartProgram(dir.path());
-    splash->cmdSprache[0]->click();
+    splash->m_languageButtons[0]->click();
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;

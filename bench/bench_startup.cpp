@@ -51,7 +51,7 @@ int Child(int argc, char** argv)
     WaitUntilOnScreen(app, splash);
     const long long splashShown = MonotonicNs();
     const long long clicked = MonotonicNs();
-    splash->cmdSprache[0]->click();
+    splash->m_languageButtons[0]->click();
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;

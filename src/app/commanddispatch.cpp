@@ -189,7 +189,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     if ((MeasuringModeOfMenu(command) || (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode)))
         && !mayLeaveMeasurement())
         return;
-    m_frame.shpMenu[std::size_t(command)]->hide();
+    m_frame.m_sideMenuFrames[std::size_t(command)]->hide();
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
@@ -472,7 +472,7 @@ void CommandDispatch::Exitus()
         if (other != &m_frame && other->isVisible())
             other->close();
     }
-    m_frame.Timer1->stop();
+    m_frame.m_clockTimer->stop();
     m_frame.close();
     env().endProgram();
 }

@@ -118,14 +118,14 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(Picture4);
+    row->addWidget(m_sideMenu);
     row->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::onClockTimer);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(u"Timer1"_s);
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTimer);
     connect(m_bar->cmbMessTyp, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
 }
 
@@ -149,108 +149,108 @@ void MainWindow::buildMenus()
         m->setObjectName(QString::fromLatin1(name));
         return m;
     };
-    mnuDatei = menu("mnuDatei");
-    mnuReplay = action(mnuDatei, "mnuReplay");
-    mnuSpeichern = action(mnuDatei, "mnuSpeichern");
-    mnuDatei->addSeparator();
-    mnuDrucken = action(mnuDatei, "mnuDrucken");
-    mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
-    QAction* windowEntries = mnuDatei->addSeparator();
-    connect(mnuDatei, &QMenu::aboutToShow, this, [this, windowEntries] {
+    m_fileMenu = menu("mnuDatei");
+    m_openAction = action(m_fileMenu, "mnuReplay");
+    m_saveAction = action(m_fileMenu, "mnuSpeichern");
+    m_fileMenu->addSeparator();
+    m_printAction = action(m_fileMenu, "mnuDrucken");
+    m_savePictureAction = action(m_fileMenu, "mnuBildSpeichern");
+    QAction* windowEntries = m_fileMenu->addSeparator();
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this, windowEntries] {
         for (const QPointer<QAction>& entry : std::as_const(m_windowEntries))
             if (entry)
-                mnuDatei->removeAction(entry);
+                m_fileMenu->removeAction(entry);
         MeasuringWindow* window = m_commands->measuringWindow();
         const QList<QAction*> entries = window ? window->measurementActions() : QList<QAction*>();
         m_windowEntries = QList<QPointer<QAction>>(entries.begin(), entries.end());
-        mnuDatei->insertActions(windowEntries, entries);
+        m_fileMenu->insertActions(windowEntries, entries);
     });
-    mnuBeenden = action(mnuDatei, "mnuBeenden");
+    m_quitAction = action(m_fileMenu, "mnuBeenden");
 
-    mnuEdit = menu("mnuEdit");
-    mnuCopy = action(mnuEdit, "mnuCopy");
+    m_editMenu = menu("mnuEdit");
+    m_copyAction = action(m_editMenu, "mnuCopy");
 
-    mnuMess = menu("mnuMess");
-    mnuDisplay = action(mnuMess, "mnuDisplay");
-    mnuAnwLangzeit = action(mnuMess, "mnuAnwLangzeit");
-    mnuAnwRechteck = action(mnuMess, "mnuAnwRechteck");
-    mnuMess->addSeparator();
-    mnuMessStart = action(mnuMess, "mnuMessStart");
-    mnuMessStop = action(mnuMess, "mnuMessStop");
+    m_measureMenu = menu("mnuMess");
+    m_displayAction = action(m_measureMenu, "mnuDisplay");
+    m_recordingAction = action(m_measureMenu, "mnuAnwLangzeit");
+    m_gridAction = action(m_measureMenu, "mnuAnwRechteck");
+    m_measureMenu->addSeparator();
+    m_startAction = action(m_measureMenu, "mnuMessStart");
+    m_stopAction = action(m_measureMenu, "mnuMessStop");
 
-    mnuExtras = menu("mnuExtras");
-    mnuAnwKalib = action(mnuExtras, "mnuAnwKalib");
-    mnuTest = action(mnuExtras, "mnuTest");
-    mnuAnschluss = action(mnuExtras, "mnuAnschluss");
-    mnuExtras->addSeparator();
-    mnuSaveSetup = action(mnuExtras, "mnuSaveSetup");
-    mnuExtras->addSeparator();
-    AddAssessmentMenu(mnuExtras, m_env.files, [this](const QString& why) { showNotice(why); });
+    m_extrasMenu = menu("mnuExtras");
+    m_calibrationAction = action(m_extrasMenu, "mnuAnwKalib");
+    m_diagnosisAction = action(m_extrasMenu, "mnuTest");
+    m_connectionTestAction = action(m_extrasMenu, "mnuAnschluss");
+    m_extrasMenu->addSeparator();
+    m_saveSetupAction = action(m_extrasMenu, "mnuSaveSetup");
+    m_extrasMenu->addSeparator();
+    AddAssessmentMenu(m_extrasMenu, m_env.files, [this](const QString& why) { showNotice(why); });
 
-    connect(mnuBeenden, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
-    connect(mnuSaveSetup, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
-    connect(mnuDisplay, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Display); });
-    connect(mnuAnwLangzeit, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Recording); });
-    connect(mnuAnwRechteck, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Grid); });
-    connect(mnuReplay, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
-    connect(mnuSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
+    connect(m_quitAction, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(m_saveSetupAction, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
+    connect(m_displayAction, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Display); });
+    connect(m_recordingAction, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Recording); });
+    connect(m_gridAction, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Grid); });
+    connect(m_openAction, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
+    connect(m_saveAction, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
     // Pending events run first, so a click that arrives while a reply is awaited is not lost.
-    connect(mnuMessStart, &QAction::triggered, this,
+    connect(m_startAction, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { runSideMenuCommand(SideMenuCommand::Start); }); });
-    connect(mnuMessStop, &QAction::triggered, this,
+    connect(m_stopAction, &QAction::triggered, this,
             [this] { QTimer::singleShot(0, this, [this] { runSideMenuCommand(SideMenuCommand::Stop); }); });
-    connect(mnuDrucken, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
-    connect(mnuBildSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
-    connect(mnuCopy, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
-    connect(mnuAnschluss, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
-    connect(mnuAnwKalib, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
-    connect(mnuTest, &QAction::triggered, m_commands, &CommandDispatch::openDiagnosis);
+    connect(m_printAction, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
+    connect(m_savePictureAction, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
+    connect(m_copyAction, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
+    connect(m_connectionTestAction, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
+    connect(m_calibrationAction, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
+    connect(m_diagnosisAction, &QAction::triggered, m_commands, &CommandDispatch::openDiagnosis);
 }
 
 void MainWindow::buildToolbar()
 {
-    Toolbar1 = addToolBar(QString());
-    Toolbar1->setObjectName(u"Toolbar1"_s);
-    Toolbar1->setMovable(false);
-    Toolbar1->setFloatable(false);
-    Toolbar1->setIconSize(QSize(24, 24));
+    m_toolBar = addToolBar(QString());
+    m_toolBar->setObjectName(u"Toolbar1"_s);
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
     auto button = [this](const char* key, ToolbarPicture picture) {
-        QAction* a = Toolbar1->addAction(QIcon(ToolbarImage(picture)), QString());
+        QAction* a = m_toolBar->addAction(QIcon(ToolbarImage(picture)), QString());
         a->setObjectName(QString::fromLatin1(key));
         return a;
     };
-    tlbEnd = button("tlbEnd", ToolbarPicture::End);
-    Toolbar1->addSeparator();
-    tlbReplay = button("tlbReplay", ToolbarPicture::Open);
-    tlbSpeichern = button("tlbSpeichern", ToolbarPicture::Save);
-    tlbDrucken = button("tlbDrucken", ToolbarPicture::Print);
-    Toolbar1->addSeparator();
-    Toolbar1->addSeparator();
+    m_quitButton = button("tlbEnd", ToolbarPicture::End);
+    m_toolBar->addSeparator();
+    m_openButton = button("tlbReplay", ToolbarPicture::Open);
+    m_saveButton = button("tlbSpeichern", ToolbarPicture::Save);
+    m_printButton = button("tlbDrucken", ToolbarPicture::Print);
+    m_toolBar->addSeparator();
+    m_toolBar->addSeparator();
     for (QComboBox* box : m_bar->boxes()) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        Toolbar1->addWidget(box);
+        m_toolBar->addWidget(box);
     }
-    connect(tlbEnd, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
-    connect(tlbDrucken, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
-    connect(tlbReplay, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
-    connect(tlbSpeichern, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
+    connect(m_quitButton, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(m_printButton, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
+    connect(m_openButton, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
+    connect(m_saveButton, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
 }
 
 void MainWindow::buildSideMenu()
 {
-    Picture4 = new QWidget;
-    Picture4->setObjectName(u"Picture4"_s);
-    Picture4->setFixedWidth(SideMenuWidth);
-    Picture4->setAttribute(Qt::WA_StyledBackground);
-    Picture4->setStyleSheet(u"#Picture4 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                            "stop:0 #dfe6f0, stop:1 #c8d2e0); }"_s);
-    auto* column = new QVBoxLayout(Picture4);
+    m_sideMenu = new QWidget;
+    m_sideMenu->setObjectName(u"Picture4"_s);
+    m_sideMenu->setFixedWidth(SideMenuWidth);
+    m_sideMenu->setAttribute(Qt::WA_StyledBackground);
+    m_sideMenu->setStyleSheet(u"#Picture4 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                              "stop:0 #dfe6f0, stop:1 #c8d2e0); }"_s);
+    auto* column = new QVBoxLayout(m_sideMenu);
     column->setContentsMargins(6, 8, 6, 8);
     column->setSpacing(4);
 
-    Command1 = new QPushButton(Picture4);
-    Command1->setObjectName(u"Command1"_s);
-    column->addWidget(Command1);
+    m_measureHeading = new QPushButton(m_sideMenu);
+    m_measureHeading->setObjectName(u"Command1"_s);
+    column->addWidget(m_measureHeading);
     column->addSpacing(6);
 
     // Entry 2 has no command: it stays hidden.
@@ -259,7 +259,7 @@ void MainWindow::buildSideMenu()
         {3, SideMenuPicture::Recording, SideMenuCommand::Recording}, {4, SideMenuPicture::Grid, SideMenuCommand::Grid},
         {5, SideMenuPicture::Start, SideMenuCommand::Start},         {6, SideMenuPicture::Stop, SideMenuCommand::Stop}};
     for (const auto& [i, picture, command] : pictures) {
-        auto* entry = new QWidget(Picture4);
+        auto* entry = new QWidget(m_sideMenu);
         entry->setObjectName(u"entryMenu_%1"_s.arg(i));
         auto* stack = new QVBoxLayout(entry);
         stack->setContentsMargins(3, 3, 3, 3);
@@ -301,24 +301,24 @@ void MainWindow::buildSideMenu()
         entry->installEventFilter(this); // keeps the frame around the entry when it resizes
         column->addWidget(entry);
 
-        imgMenu[std::size_t(i)] = image;
-        lblMenu[std::size_t(i)] = caption;
-        shpMenu[std::size_t(i)] = frame;
+        m_sideMenuImages[std::size_t(i)] = image;
+        m_sideMenuCaptions[std::size_t(i)] = caption;
+        m_sideMenuFrames[std::size_t(i)] = frame;
         if (i == 2)
             entry->hide(); // "Kurzzeitaufzeichnung": no function
     }
 
     column->addSpacing(6);
-    lblBatt = new QLabel(Picture4);
-    lblBatt->setObjectName(u"lblBatt"_s);
-    lblBatt->setAlignment(Qt::AlignCenter);
-    lblBatt->setWordWrap(true);
-    lblBatt->setStyleSheet(u"color: #ff0000; font-weight: bold;"_s);
-    lblBatt->hide();
-    column->addWidget(lblBatt);
+    m_batteryLabel = new QLabel(m_sideMenu);
+    m_batteryLabel->setObjectName(u"lblBatt"_s);
+    m_batteryLabel->setAlignment(Qt::AlignCenter);
+    m_batteryLabel->setWordWrap(true);
+    m_batteryLabel->setStyleSheet(u"color: #ff0000; font-weight: bold;"_s);
+    m_batteryLabel->hide();
+    column->addWidget(m_batteryLabel);
     column->addStretch(1);
 
-    auto* logo = new QLabel(Picture4);
+    auto* logo = new QLabel(m_sideMenu);
     logo->setObjectName(u"imgLogo"_s);
     logo->setPixmap(ProgramLogo(SideMenuWidth - 12));
     logo->setAlignment(Qt::AlignCenter);
@@ -327,9 +327,9 @@ void MainWindow::buildSideMenu()
 
 void MainWindow::buildStatusBar()
 {
-    StatusBar1 = statusBar();
-    StatusBar1->setObjectName(u"StatusBar1"_s);
-    StatusBar1->setSizeGripEnabled(false);
+    m_statusBar = statusBar();
+    m_statusBar->setObjectName(u"StatusBar1"_s);
+    m_statusBar->setSizeGripEnabled(false);
     // Widths that hold the longest text each panel gets.
     const int widths[] = {0, 90, 80, 170, 60, 60, 60, 100, 0};
     for (int i = 1; i <= 8; ++i) {
@@ -339,7 +339,7 @@ void MainWindow::buildStatusBar()
         label->setContentsMargins(4, 0, 4, 0);
         if (widths[i] > 0)
             label->setMinimumWidth(widths[i]);
-        StatusBar1->addPermanentWidget(label, i == 8 ? 1 : 0);
+        m_statusBar->addPermanentWidget(label, i == 8 ? 1 : 0);
         m_panels[std::size_t(i)] = label;
     }
     m_panels[8]->setText(u"KAVELO 2.2"_s);
@@ -354,33 +354,33 @@ QLabel* MainWindow::panel(int number) const
 
 void MainWindow::applyTexts()
 {
-    mnuDatei->setTitle(Text(1));
-    mnuReplay->setText(Text(2));
-    mnuSpeichern->setText(Text(3));
-    mnuDrucken->setText(Text(4));
-    mnuBildSpeichern->setText(Text(PictureMenuText));
-    mnuBeenden->setText(Text(5));
-    mnuEdit->setTitle(Text(6));
-    mnuCopy->setText(Text(7));
-    mnuMess->setTitle(Text(8));
-    Command1->setText(Text(8));
+    m_fileMenu->setTitle(Text(1));
+    m_openAction->setText(Text(2));
+    m_saveAction->setText(Text(3));
+    m_printAction->setText(Text(4));
+    m_savePictureAction->setText(Text(PictureMenuText));
+    m_quitAction->setText(Text(5));
+    m_editMenu->setTitle(Text(6));
+    m_copyAction->setText(Text(7));
+    m_measureMenu->setTitle(Text(8));
+    m_measureHeading->setText(Text(8));
     const std::pair<QAction*, int> modeEntries[] = {
-        {mnuDisplay, 1}, {mnuAnwLangzeit, 3}, {mnuAnwRechteck, 4}, {mnuMessStart, 5}, {mnuMessStop, 6}};
+        {m_displayAction, 1}, {m_recordingAction, 3}, {m_gridAction, 4}, {m_startAction, 5}, {m_stopAction, 6}};
     int index = 9;
     for (const auto& [entry, side] : modeEntries) {
         entry->setText(Text(index));
-        lblMenu[std::size_t(side)]->setText(Text(index));
+        m_sideMenuCaptions[std::size_t(side)]->setText(Text(index));
         ++index;
     }
-    mnuExtras->setTitle(Text(14));
-    mnuAnwKalib->setText(Text(15));
-    mnuTest->setText(Text(16));
-    mnuAnschluss->setText(Text(17));
-    mnuSaveSetup->setText(Text(18));
-    tlbEnd->setToolTip(Text(20));
-    tlbReplay->setToolTip(Text(21));
-    tlbSpeichern->setToolTip(Text(22));
-    tlbDrucken->setToolTip(Text(23));
+    m_extrasMenu->setTitle(Text(14));
+    m_calibrationAction->setText(Text(15));
+    m_diagnosisAction->setText(Text(16));
+    m_connectionTestAction->setText(Text(17));
+    m_saveSetupAction->setText(Text(18));
+    m_quitButton->setToolTip(Text(20));
+    m_openButton->setToolTip(Text(21));
+    m_saveButton->setToolTip(Text(22));
+    m_printButton->setToolTip(Text(23));
     int tip = 24;
     for (QComboBox* box : m_bar->boxes())
         box->setToolTip(Text(tip++));
@@ -436,11 +436,11 @@ void MainWindow::LoadMainWindow()
     setCommandEnabled(HostCommand::Start, false);
     setCommandEnabled(HostCommand::Stop, false);
     // Open and save wait for a mode whose measurements are files.
-    for (QAction* a : {mnuReplay, mnuSpeichern, tlbReplay, tlbSpeichern})
+    for (QAction* a : {m_openAction, m_saveAction, m_openButton, m_saveButton})
         a->setEnabled(false);
 
     onClockTimer();
-    Timer1->start();
+    m_clockTimer->start();
 }
 
 void MainWindow::showNotices()
@@ -481,33 +481,33 @@ void MainWindow::setPanelText(int number, const QString& text)
 void MainWindow::setBatteryWarning(bool visible, const QString& caption)
 {
     if (visible)
-        lblBatt->setText(caption);
-    lblBatt->setVisible(visible);
+        m_batteryLabel->setText(caption);
+    m_batteryLabel->setVisible(visible);
 }
 
 void MainWindow::setCommandEnabled(HostCommand command, bool enabled)
 {
     switch (command) {
     case HostCommand::Start:
-        imgMenu[5]->setEnabled(enabled);
-        mnuMessStart->setEnabled(enabled);
+        m_sideMenuImages[5]->setEnabled(enabled);
+        m_startAction->setEnabled(enabled);
         break;
     case HostCommand::Stop:
-        imgMenu[6]->setEnabled(enabled);
-        mnuMessStop->setEnabled(enabled);
+        m_sideMenuImages[6]->setEnabled(enabled);
+        m_stopAction->setEnabled(enabled);
         break;
     case HostCommand::Replay:
-        tlbReplay->setEnabled(enabled);
-        mnuReplay->setEnabled(enabled);
+        m_openButton->setEnabled(enabled);
+        m_openAction->setEnabled(enabled);
         break;
     case HostCommand::Save:
-        tlbSpeichern->setEnabled(enabled);
-        mnuSpeichern->setEnabled(enabled);
+        m_saveButton->setEnabled(enabled);
+        m_saveAction->setEnabled(enabled);
         break;
     case HostCommand::Print:
-        tlbDrucken->setEnabled(enabled);
-        mnuDrucken->setEnabled(enabled);
-        mnuBildSpeichern->setEnabled(enabled);
+        m_printButton->setEnabled(enabled);
+        m_printAction->setEnabled(enabled);
+        m_savePictureAction->setEnabled(enabled);
         break;
     }
 }
@@ -646,8 +646,8 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::showHighlight(int index)
 {
-    for (std::size_t i = 1; i < shpMenu.size(); ++i)
-        shpMenu[i]->setVisible(int(i) == index);
+    for (std::size_t i = 1; i < m_sideMenuFrames.size(); ++i)
+        m_sideMenuFrames[i]->setVisible(int(i) == index);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -658,16 +658,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     }
     for (int i = 1; i <= 6; ++i) {
-        if (!imgMenu[std::size_t(i)])
+        if (!m_sideMenuImages[std::size_t(i)])
             break; // still being built
-        if (watched == imgMenu[std::size_t(i)] || watched == lblMenu[std::size_t(i)]) {
+        if (watched == m_sideMenuImages[std::size_t(i)] || watched == m_sideMenuCaptions[std::size_t(i)]) {
             if (event->type() == QEvent::Enter)
                 showHighlight(i);
             else if (event->type() == QEvent::Leave)
                 showHighlight(0);
-        } else if (watched == shpMenu[std::size_t(i)]->parentWidget() && event->type() == QEvent::Resize) {
-            shpMenu[std::size_t(i)]->setGeometry(shpMenu[std::size_t(i)]->parentWidget()->rect());
-            shpMenu[std::size_t(i)]->lower();
+        } else if (watched == m_sideMenuFrames[std::size_t(i)]->parentWidget() && event->type() == QEvent::Resize) {
+            m_sideMenuFrames[std::size_t(i)]->setGeometry(m_sideMenuFrames[std::size_t(i)]->parentWidget()->rect());
+            m_sideMenuFrames[std::size_t(i)]->lower();
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -118,43 +118,43 @@ public:
     void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
 
     // Menus and entries.
-    QMenu* mnuDatei = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QMenu* mnuMess = nullptr;
-    QMenu* mnuExtras = nullptr;
-    QAction* mnuReplay = nullptr;
-    QAction* mnuSpeichern = nullptr;
-    QAction* mnuDrucken = nullptr;
-    QAction* mnuBildSpeichern = nullptr;
-    QAction* mnuBeenden = nullptr;
-    QAction* mnuCopy = nullptr;
-    QAction* mnuDisplay = nullptr;
-    QAction* mnuAnwLangzeit = nullptr;
-    QAction* mnuAnwRechteck = nullptr;
-    QAction* mnuMessStart = nullptr;
-    QAction* mnuMessStop = nullptr;
-    QAction* mnuAnwKalib = nullptr;
-    QAction* mnuTest = nullptr;
-    QAction* mnuAnschluss = nullptr;
-    QAction* mnuSaveSetup = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_measureMenu = nullptr;
+    QMenu* m_extrasMenu = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_savePictureAction = nullptr;
+    QAction* m_quitAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_displayAction = nullptr;
+    QAction* m_recordingAction = nullptr;
+    QAction* m_gridAction = nullptr;
+    QAction* m_startAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_calibrationAction = nullptr;
+    QAction* m_diagnosisAction = nullptr;
+    QAction* m_connectionTestAction = nullptr;
+    QAction* m_saveSetupAction = nullptr;
 
     // Toolbar buttons by key; positions 2, 6 and 7 are separators.
-    QToolBar* Toolbar1 = nullptr;
-    QAction* tlbEnd = nullptr;
-    QAction* tlbReplay = nullptr;
-    QAction* tlbSpeichern = nullptr;
-    QAction* tlbDrucken = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_quitButton = nullptr;
+    QAction* m_openButton = nullptr;
+    QAction* m_saveButton = nullptr;
+    QAction* m_printButton = nullptr;
 
     // Side menu, indices 1 to 6 (entry 2 is hidden).
-    QWidget* Picture4 = nullptr;
-    QPushButton* Command1 = nullptr;
-    std::array<ClickLabel*, 7> imgMenu{};
-    std::array<ClickLabel*, 7> lblMenu{};
-    std::array<QFrame*, 7> shpMenu{};
-    QLabel* lblBatt = nullptr;
+    QWidget* m_sideMenu = nullptr;
+    QPushButton* m_measureHeading = nullptr;
+    std::array<ClickLabel*, 7> m_sideMenuImages{};
+    std::array<ClickLabel*, 7> m_sideMenuCaptions{};
+    std::array<QFrame*, 7> m_sideMenuFrames{};
+    QLabel* m_batteryLabel = nullptr;
 
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QTimer* m_clockTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -51,13 +51,13 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
         button->setMinimumWidth(150);
         button->setAutoRaise(false);
         connect(button, &QToolButton::clicked, this, [this, i] { chooseLanguage(i); });
-        cmdSprache[std::size_t(i)] = button;
+        m_languageButtons[std::size_t(i)] = button;
     }
     // Shown one below the other: German, English, Spanish. French and Italian stay hidden.
     for (int i : {0, 1, 3})
-        buttons->addWidget(cmdSprache[std::size_t(i)]);
-    cmdSprache[2]->hide();
-    cmdSprache[4]->hide();
+        buttons->addWidget(m_languageButtons[std::size_t(i)]);
+    m_languageButtons[2]->hide();
+    m_languageButtons[4]->hide();
     buttons->addStretch();
     layout->addLayout(buttons, 0, 1, 3, 1, Qt::AlignRight | Qt::AlignTop);
 
@@ -65,14 +65,14 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     Label6->setObjectName(u"Label6"_s);
     auto* Label4 = new QLabel(u"Bildschirm 1024*786"_s, this);
     Label4->setObjectName(u"Label4"_s);
-    Label2 = new ClickLabel(u"Windows 98, Windows Me, Windows 2000, Windows XP, Windows VISTA"_s, this);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setCursor(Qt::PointingHandCursor);
-    Label2->setStyleSheet(u"color: #000080;"_s);
-    connect(Label2, &ClickLabel::clicked, this, &StartWindow::continueWithoutLanguageFile);
+    m_designTextsLink = new ClickLabel(u"Windows 98, Windows Me, Windows 2000, Windows XP, Windows VISTA"_s, this);
+    m_designTextsLink->setObjectName(u"Label2"_s);
+    m_designTextsLink->setCursor(Qt::PointingHandCursor);
+    m_designTextsLink->setStyleSheet(u"color: #000080;"_s);
+    connect(m_designTextsLink, &ClickLabel::clicked, this, &StartWindow::continueWithoutLanguageFile);
     layout->addWidget(Label6, 3, 0, 1, 2);
     layout->addWidget(Label4, 4, 0, 1, 2);
-    layout->addWidget(Label2, 5, 0, 1, 2);
+    layout->addWidget(m_designTextsLink, 5, 0, 1, 2);
 
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -22,8 +22,8 @@ public:
     explicit StartWindow(const FileLocations& files, QWidget* parent = nullptr);
 
     // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
-    std::array<QToolButton*, 5> cmdSprache{};
-    ClickLabel* Label2 = nullptr;
+    std::array<QToolButton*, 5> m_languageButtons{};
+    ClickLabel* m_designTextsLink = nullptr;
 
     void chooseLanguage(int index);
     void continueWithoutLanguageFile();

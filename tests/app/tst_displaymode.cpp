@@ -81,7 +81,7 @@ private Q_SLOTS:
     void demoRunFromStartToStop()
     {
         QPointer<StartWindow> splash = StartProgram(m_dir->path());
-        QTest::mouseClick(splash->cmdSprache[0], Qt::LeftButton);
+        QTest::mouseClick(splash->m_languageButtons[0], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = ProgramMainWindow();
         QVERIFY(w && w->isVisible());
@@ -91,9 +91,9 @@ private Q_SLOTS:
         ConnectionTestWindow* test = w->commands().connectionTestWindow();
         QVERIFY(test && test->isVisible());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
-        QVERIFY(!w->mnuDrucken->isEnabled() && !w->imgMenu[5]->isEnabled());
+        QVERIFY(!w->m_printAction->isEnabled() && !w->m_sideMenuImages[5]->isEnabled());
         QGuiApplication::clipboard()->setText("before");
-        w->mnuCopy->trigger();
+        w->m_copyAction->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), "before");
 
         QTest::mouseClick(test->Command1, Qt::LeftButton);
@@ -103,15 +103,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->commands().connectionTestWindow());
         QCOMPARE(d->m_titleLabel->text(), "Display");
         QCOMPARE(d->size(), QSize(894, 648));
-        QVERIFY(w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled() && w->mnuDrucken->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled()
+                && w->m_printAction->isEnabled());
         QCOMPARE(d->m_resultantPercent->text(), "100,00 %");
 
-        QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
+        QTest::mouseClick(w->m_sideMenuImages[5], Qt::LeftButton);
         QVERIFY(DemoMode);
         d = w->commands().displayWindow(); // start chooses the mode afresh
         QVERIFY(d->running());
         QVERIFY(d->m_labelTimer->isActive() && d->m_cycleTimer->isActive() && d->m_runLimitTimer->isActive());
-        QVERIFY(!w->imgMenu[5]->isEnabled() && !w->mnuMessStart->isEnabled() && w->imgMenu[6]->isEnabled());
+        QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && !w->m_startAction->isEnabled()
+                && w->m_sideMenuImages[6]->isEnabled());
         QVERIFY(!w->settingsBar()->cmbMessBereich->isEnabled());
         QVERIFY(!w->probeLink()->isOpen());
 
@@ -131,10 +133,10 @@ private Q_SLOTS:
         QCOMPARE(w->panel(4)->text(), ""); // demo leaves the status bar alone
 
         const QStringList shown = Values(d);
-        QTest::mouseClick(w->imgMenu[6], Qt::LeftButton);
+        QTest::mouseClick(w->m_sideMenuImages[6], Qt::LeftButton);
         QVERIFY(!d->running() && !d->m_labelTimer->isActive() && !d->m_cycleTimer->isActive());
         QCOMPARE(Values(d), shown);
-        QVERIFY(w->imgMenu[5]->isEnabled() && w->mnuMessStart->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_startAction->isEnabled());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled() && !w->settingsBar()->cmbMessDT->isEnabled());
     }
 
@@ -181,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(w->panel(3)->text(), code);
         QCOMPARE(w->panel(4)->text(), raw[0]);
         QCOMPARE(w->panel(7)->text(), "Ubat=4,80 V");
-        QVERIFY(!w->lblBatt->isVisibleTo(w.get()));
+        QVERIFY(!w->m_batteryLabel->isVisibleTo(w.get()));
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
 
@@ -238,7 +240,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->probeLink()->busy());
         QCOMPARE(w->panel(7)->text(), "");
         QCOMPARE(w->panel(4)->text(), "");
-        QVERIFY(!w->lblBatt->isVisibleTo(w.get()));
+        QVERIFY(!w->m_batteryLabel->isVisibleTo(w.get()));
     }
 
     // "Weiter " of the connection test into display mode, then "Start Messung" at once: the
@@ -295,7 +297,7 @@ private Q_SLOTS:
         m_now = QDateTime(QDate(2026, 12, 16), QTime(2, 0, 0));
         d->onRunLimitTimer();
         QVERIFY(!d->running() && !d->m_cycleTimer->isActive());
-        QVERIFY(w->imgMenu[5]->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled());
     }
 
     // A change of the port box stops a running display; the port stays as it was.
@@ -318,17 +320,17 @@ private Q_SLOTS:
         QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
         QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton); // demo: the test is active at once
         QVERIFY(ConnectionTestActive);
-        w->mnuDisplay->trigger();
+        w->m_displayAction->trigger();
         QVERIFY(!ConnectionTestActive);
         QTRY_VERIFY(test.isNull());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         QVERIFY(w->commands().displayWindow());
 
-        w->mnuAnschluss->trigger();
+        w->m_connectionTestAction->trigger();
         QVERIFY(w->commands().connectionTestWindow());
-        for (QAction* a : {w->mnuDrucken, w->tlbDrucken, w->mnuMessStart, w->mnuMessStop, w->mnuReplay})
+        for (QAction* a : {w->m_printAction, w->m_printButton, w->m_startAction, w->m_stopAction, w->m_openAction})
             QVERIFY(!a->isEnabled());
-        QVERIFY(!w->imgMenu[5]->isEnabled() && !w->imgMenu[6]->isEnabled());
+        QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && !w->m_sideMenuImages[6]->isEnabled());
     }
 
     // Absent port, unplugged probe: the program goes on, values fall to 0, the user is told once.
@@ -557,7 +559,7 @@ private Q_SLOTS:
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(!d->running());
         QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
-        QVERIFY(w->imgMenu[5]->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled());
         QCOMPARE(AxisFactors.x, 0.0f);
         d->onCycleTimer();
         d->onLabelTimer();
@@ -592,7 +594,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         RunCycle(w->commands().displayWindow());
-        w->mnuCopy->trigger();
+        w->m_copyAction->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), w->commands().displayWindow()->size());
 
@@ -603,7 +605,7 @@ private Q_SLOTS:
             printer->setOutputFileName(pdf);
             return printer;
         };
-        w->tlbDrucken->trigger();
+        w->m_printButton->trigger();
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -618,7 +620,7 @@ private Q_SLOTS:
             *why = "Es ist kein Standarddrucker eingerichtet.";
             return std::unique_ptr<QPrinter>();
         };
-        w->mnuDrucken->trigger();
+        w->m_printAction->trigger();
         QCOMPARE(NoticeTexts(w.get()).size(), 1);
         QVERIFY(NoticeTexts(w.get()).first().contains("kein Standarddrucker"));
         QVERIFY(w->commands().displayWindow()->running());
@@ -657,7 +659,7 @@ private:
             QCOMPARE(w->panel(5)->text(), "120");
             QCOMPARE(w->panel(6)->text(), "30");
             QCOMPARE(w->panel(7)->text(), "Ubat=4,86 V");
-            QVERIFY(!w->lblBatt->isVisibleTo(w));
+            QVERIFY(!w->m_batteryLabel->isVisibleTo(w));
         }
     }
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
     void choiceStartReadingStop()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->mnuAnwRechteck->trigger();
+        w->m_gridAction->trigger();
         QCOMPARE(MeasurementMode, 2);
         auto* g = grid(w.get());
         QVERIFY(g && g->isVisible());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(g->selectedPoint(), 1);
         QCOMPARE(g->m_drawButton->text(), "Grafik");
         QCOMPARE(g->m_legendLabels[0]->text(), "<1"); // the starting range, 100 V/m
-        QVERIFY(w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuDrucken->isEnabled());
+        QVERIFY(w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_printAction->isEnabled());
         // The cursor sits centred on point 1.
         QVERIFY(CentredOn(g->m_cube, g->m_pointLabels[1]));
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         g = grid(w.get());
         QVERIFY(g->m_cube->isVisibleTo(g));
         QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
-        QVERIFY(!w->tlbReplay->isEnabled() && !w->imgMenu[5]->isEnabled());
+        QVERIFY(!w->m_openButton->isEnabled() && !w->m_sideMenuImages[5]->isEnabled());
 
         // Across points 3, 6 and 8: the reading goes to the last one.
         for (int k : {3, 6, 8})
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(!g->m_cube->isVisibleTo(g));
-        QVERIFY(w->tlbReplay->isEnabled() && w->imgMenu[5]->isEnabled());
+        QVERIFY(w->m_openButton->isEnabled() && w->m_sideMenuImages[5]->isEnabled());
         QVERIFY(!Column(g, 8)[0].isEmpty());
     }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void mapOptionsAreLabelled()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->mnuAnwRechteck->trigger();
+        w->m_gridAction->trigger();
         auto* g = grid(w.get());
         QVERIFY(g->m_mapChoiceLabel->isVisible());
         QCOMPARE(g->m_mapChoiceLabel->text(), QStringLiteral("Karte"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(QColor(g->m_map->picture().pixel(33, 100)), QColor(255, 255, 255));
 
         // Copy and print take the map with the window.
-        w->mnuCopy->trigger();
+        w->m_copyAction->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), g->size());
         const QPoint inMap = g->m_map->geometry().topLeft() + QPoint(200, 100);
@@ -282,14 +282,14 @@ private Q_SLOTS:
             printer->setOutputFileName(pdf);
             return printer;
         };
-        w->tlbDrucken->trigger();
+        w->m_printButton->trigger();
         QVERIFY(QFileInfo(pdf).size() > 1000);
 
         // Direct painting: on the screen once, not in the picture, not in a copy.
         g->m_keepMapBox->setChecked(false);
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         QVERIFY(MapIsEmpty(g));
-        w->mnuCopy->trigger();
+        w->m_copyAction->trigger();
         QCOMPARE(QColor(QGuiApplication::clipboard()->image().pixel(inMap)), QColor(255, 255, 255));
 
         // "OVERFL" in the Z row counts with the full scale.
@@ -368,7 +368,7 @@ private Q_SLOTS:
             fileDialogTitle = title;
             return path;
         };
-        w->tlbReplay->trigger();
+        w->m_openButton->trigger();
         QCOMPARE(fileDialogTitle, QString::fromUtf8("Rastermessung öffnen"));
         QCOMPARE(AllTexts(g), before);
         QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
@@ -407,7 +407,7 @@ private Q_SLOTS:
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
         g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
-        w->tlbReplay->trigger();
+        w->m_openButton->trigger();
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
         if (!notice.isEmpty())
@@ -436,7 +436,7 @@ private Q_SLOTS:
             stayedOpen = note.isVisible();
             note.cmdAbbrechen->click();
         });
-        w->tlbSpeichern->trigger();
+        w->m_saveButton->trigger();
         QVERIFY(stayedOpen);
         QCOMPARE(NoticeTexts(w.get()).size(), 1);
         QVERIFY(NoticeTexts(w.get()).first().contains(bad));
@@ -456,7 +456,7 @@ private:
             if (note.isVisible())
                 note.cmdAbbrechen->click();
         });
-        w->mnuSpeichern->trigger();
+        w->m_saveAction->trigger();
     }
 
     std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)

@@ -81,17 +81,17 @@ private Q_SLOTS:
                                           "  19 \"Wideband\"\r\n  24 \"Port\"\r\n");
         QPointer<StartWindow> splash = StartProgram(dir->path());
         QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
-        QVERIFY(!splash->cmdSprache[2]->isVisible() && !splash->cmdSprache[4]->isVisible());
-        QTest::mouseClick(splash->cmdSprache[1], Qt::LeftButton);
+        QVERIFY(!splash->m_languageButtons[2]->isVisible() && !splash->m_languageButtons[4]->isVisible());
+        QTest::mouseClick(splash->m_languageButtons[1], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
         MainWindow* w = ShownMainWindow();
         QVERIFY(w);
-        QCOMPARE(w->mnuDatei->title(), "File");
-        QCOMPARE(w->mnuMessStart->text(), "Begin"); // the later line wins
-        QCOMPARE(w->lblMenu[5]->text(), "Begin");
+        QCOMPARE(w->m_fileMenu->title(), "File");
+        QCOMPARE(w->m_startAction->text(), "Begin"); // the later line wins
+        QCOMPARE(w->m_sideMenuCaptions[5]->text(), "Begin");
         QCOMPARE(w->settingsBar()->cmbMessTyp->toolTip(), "Port");
-        QCOMPARE(w->mnuBeenden->text(), ""); // not in the file
+        QCOMPARE(w->m_quitAction->text(), ""); // not in the file
         QCOMPARE(Entries(w->settingsBar()->cmbMessFilter),
                  (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Wideband"}));
         QVERIFY(NoticeTexts(w).isEmpty());
@@ -115,12 +115,12 @@ private Q_SLOTS:
         QFETCH(QString, text);
         auto dir = ProgramDir();
         QPointer<StartWindow> splash = StartProgram(dir->path());
-        splash->cmdSprache[std::size_t(button)]->click();
+        splash->m_languageButtons[std::size_t(button)]->click();
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = ShownMainWindow();
         QVERIFY(w);
-        QCOMPARE(w->mnuReplay->text(), text);
-        QCOMPARE(w->tlbReplay->toolTip(), text);
+        QCOMPARE(w->m_openAction->text(), text);
+        QCOMPARE(w->m_openButton->toolTip(), text);
     }
 
     // Without a language, and when the chosen file cannot be read, the German texts apply.
@@ -139,16 +139,16 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(dir->filePath("KAVELO.SP")));
         QPointer<StartWindow> splash = StartProgram(dir->path());
         if (button < 0)
-            QTest::mouseClick(splash->Label2, Qt::LeftButton);
+            QTest::mouseClick(splash->m_designTextsLink, Qt::LeftButton);
         else
-            QTest::mouseClick(splash->cmdSprache[std::size_t(button)], Qt::LeftButton);
+            QTest::mouseClick(splash->m_languageButtons[std::size_t(button)], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
         MainWindow* w = ShownMainWindow();
         QVERIFY(w);
-        QCOMPARE(w->mnuMessStart->text(), "Start Messung");
-        QCOMPARE(w->Command1->text(), "Messung");
-        QCOMPARE(w->tlbEnd->toolTip(), "Programm beenden");
+        QCOMPARE(w->m_startAction->text(), "Start Messung");
+        QCOMPARE(w->m_measureHeading->text(), "Messung");
+        QCOMPARE(w->m_quitButton->toolTip(), "Programm beenden");
         QCOMPARE(w->panel(7)->toolTip(), DesignTexts()[150]);
         QCOMPARE(w->settingsBar()->cmbMessFilter->itemText(3), "Breitband");
         const QStringList notices = NoticeTexts(w);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     {
         auto dir = ProgramDir();
         QPointer<StartWindow> splash = StartProgram(dir->path());
-        QTest::keyClick(splash->cmdSprache[0], Qt::Key_Return); // reaches the window, not the button
+        QTest::keyClick(splash->m_languageButtons[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
         QVERIFY(!ShownMainWindow());
         for (const QString& t : TextTable)
@@ -191,14 +191,14 @@ private Q_SLOTS:
         QCOMPARE(bar->cmbMessFilter->currentText(), "f > 2 kHz");
         QCOMPARE(bar->cmbMessT->currentText(), "30 min");
         QCOMPARE(MeasurementMode, 0);
-        QVERIFY(!w.tlbDrucken->isEnabled());
-        QVERIFY(!w.mnuDrucken->isEnabled());
-        QVERIFY(w.tlbEnd->isEnabled() && w.mnuBeenden->isEnabled() && w.mnuSaveSetup->isEnabled());
+        QVERIFY(!w.m_printButton->isEnabled());
+        QVERIFY(!w.m_printAction->isEnabled());
+        QVERIFY(w.m_quitButton->isEnabled() && w.m_quitAction->isEnabled() && w.m_saveSetupAction->isEnabled());
         QCOMPARE(w.size(), QSize(1024, 768));
         QCOMPARE(w.panel(2)->text(), "14:00:05");
         QCOMPARE(w.panel(1)->text(), QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat));
-        QVERIFY(w.imgMenu[1]->isVisibleTo(&w) && !w.imgMenu[2]->isVisibleTo(&w));
-        QVERIFY(!w.lblBatt->isVisibleTo(&w));
+        QVERIFY(w.m_sideMenuImages[1]->isVisibleTo(&w) && !w.m_sideMenuImages[2]->isVisibleTo(&w));
+        QVERIFY(!w.m_batteryLabel->isVisibleTo(&w));
 
         // The factor file is missing: the user is told which file and what follows.
         QCOMPARE(w.notices().size(), 1);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(w.notices().first().contains("0"));
 
         // Saving the basic settings writes what the bar shows.
-        w.mnuSaveSetup->trigger();
+        w.m_saveSetupAction->trigger();
         QFile saved(dir->filePath("kavelo22.cfg"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray(" 2  1  1  2  1  3 \r\n"));
@@ -267,15 +267,15 @@ private Q_SLOTS:
         auto dir = ProgramDir();
         ActivateDesignTexts(); // captions with their German words
         auto w = LoadedWindow(dir->path());
-        QVERIFY(!w->imgMenu[5]->isEnabled());
-        QTest::mouseClick(w->lblMenu[5], Qt::LeftButton);
+        QVERIFY(!w->m_sideMenuImages[5]->isEnabled());
+        QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);
         QCOMPARE(MeasurementMode, 0);
-        QTest::mouseClick(w->lblMenu[1], Qt::LeftButton);
+        QTest::mouseClick(w->m_sideMenuCaptions[1], Qt::LeftButton);
         QCOMPARE(MeasurementMode, 4);
         QVERIFY(w->commands().modeWindow());
-        QVERIFY(w->imgMenu[5]->isEnabled());
-        QTest::mouseClick(w->lblMenu[5], Qt::LeftButton);
-        QVERIFY(!w->imgMenu[5]->isEnabled()); // started
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled());
+        QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);
+        QVERIFY(!w->m_sideMenuImages[5]->isEnabled()); // started
         QVERIFY(w->settingsBar()->cmbMessTyp->isEnabled() == false);
     }
 
@@ -284,11 +284,11 @@ private Q_SLOTS:
         auto dir = ProgramDir();
         auto w = LoadedWindow(dir->path());
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QApplication::sendEvent(w->imgMenu[4], &enter);
-        QVERIFY(w->shpMenu[4]->isVisible() && !w->shpMenu[1]->isVisible());
+        QApplication::sendEvent(w->m_sideMenuImages[4], &enter);
+        QVERIFY(w->m_sideMenuFrames[4]->isVisible() && !w->m_sideMenuFrames[1]->isVisible());
         QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(w->imgMenu[4], &leave);
-        QVERIFY(!w->shpMenu[4]->isVisible());
+        QApplication::sendEvent(w->m_sideMenuImages[4], &leave);
+        QVERIFY(!w->m_sideMenuFrames[4]->isVisible());
     }
 };
 

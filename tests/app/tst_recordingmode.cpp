@@ -73,15 +73,15 @@ private Q_SLOTS:
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
         QVERIFY(r->m_protocolBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
         QVERIFY(bar->cmbMessDT->isEnabled() && bar->cmbMessMW->isEnabled() && bar->cmbMessT->isEnabled());
-        QVERIFY(w->mnuSpeichern->isEnabled() && w->mnuDrucken->isEnabled() && w->mnuReplay->isEnabled());
-        QVERIFY(w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
+        QVERIFY(w->m_saveAction->isEnabled() && w->m_printAction->isEnabled() && w->m_openAction->isEnabled());
+        QVERIFY(w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
 
-        QTest::mouseClick(w->imgMenu[5], Qt::LeftButton);
+        QTest::mouseClick(w->m_sideMenuImages[5], Qt::LeftButton);
         r = recording(w.get());
         QVERIFY(r->running());
-        QVERIFY(!w->mnuSpeichern->isEnabled() && !w->tlbSpeichern->isEnabled());
-        QVERIFY(!w->mnuReplay->isEnabled() && !w->tlbReplay->isEnabled()); // a running recording stays
-        QVERIFY(!w->imgMenu[5]->isEnabled() && w->imgMenu[6]->isEnabled());
+        QVERIFY(!w->m_saveAction->isEnabled() && !w->m_saveButton->isEnabled());
+        QVERIFY(!w->m_openAction->isEnabled() && !w->m_openButton->isEnabled()); // a running recording stays
+        QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled());
         QVERIFY(!bar->cmbMessBereich->isEnabled());
         QVERIFY(r->m_noteButton->isEnabled());
         QVERIFY(r->protocol().isOpen());
@@ -90,15 +90,15 @@ private Q_SLOTS:
         QCOMPARE(FileLines(protocolPath).size(), 3); // one line every 10 s
         QCOMPARE(r->chart().curves[0].pointCount, 3);
 
-        w->mnuCopy->trigger();
+        w->m_copyAction->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(894, 648));
 
-        QTest::mouseClick(w->imgMenu[6], Qt::LeftButton);
+        QTest::mouseClick(w->m_sideMenuImages[6], Qt::LeftButton);
         QVERIFY(!r->running());
         QVERIFY(!r->protocol().isOpen());
-        QVERIFY(w->mnuSpeichern->isEnabled() && w->tlbSpeichern->isEnabled());
-        QVERIFY(w->mnuReplay->isEnabled() && w->tlbReplay->isEnabled());
-        QVERIFY(w->imgMenu[5]->isEnabled() && bar->cmbMessBereich->isEnabled());
+        QVERIFY(w->m_saveAction->isEnabled() && w->m_saveButton->isEnabled());
+        QVERIFY(w->m_openAction->isEnabled() && w->m_openButton->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->cmbMessBereich->isEnabled());
 
         const QString target = m_dir->filePath(u"Aufzeichnung/demo.dat"_s);
         m_saveName = target;
@@ -110,7 +110,7 @@ private Q_SLOTS:
             note.cmdSpeichern->click();
             note.hide();
         });
-        w->tlbSpeichern->trigger();
+        w->m_saveButton->trigger();
         QVERIFY(saveShown);
         const QList<QByteArray> saved = FileLines(target);
         QCOMPARE(saved.size(), 14 + 3);
@@ -126,7 +126,7 @@ private Q_SLOTS:
             printer->setOutputFileName(pdf);
             return printer;
         };
-        w->mnuDrucken->trigger();
+        w->m_printAction->trigger();
         QVERIFY(QFileInfo(pdf).size() > 1000);
         QVERIFY(NoticeTexts(w.get()).isEmpty());
     }
@@ -220,12 +220,12 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Recording);
         RecordingWindow* r = recording(w.get());
         r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
-        QVERIFY(w->tlbReplay->isEnabled());
-        w->tlbReplay->trigger();
+        QVERIFY(w->m_openButton->isEnabled());
+        w->m_openButton->trigger();
         QVERIFY(r->showsFile());
         QCOMPARE(r->chart().curves[3].pointCount, 12);
         QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
-        QVERIFY(!w->tlbSpeichern->isEnabled() && w->tlbReplay->isEnabled() && w->mnuBildSpeichern->isEnabled());
+        QVERIFY(!w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
         const QStringList filters = CommandDispatch::PictureFilters();
@@ -235,7 +235,7 @@ private Q_SLOTS:
             const bool pdf = k >= 2;
             m_pictureName = m_dir->filePath(u"bild%1"_s.arg(k)); // the file type adds the extension
             m_pictureFilter = filters[k];
-            w->mnuBildSpeichern->trigger();
+            w->m_savePictureAction->trigger();
             QVERIFY(NoticeTexts(w.get()).isEmpty());
             const QString path = m_pictureName + (pdf ? u".pdf"_s : u".png"_s);
             const QSize size = QSize(894, 648) * scale;
@@ -266,9 +266,9 @@ private Q_SLOTS:
     {
         {
             const auto w = loadedWindow(SerialDeviceMap());
-            auto* bands = w->mnuExtras->findChild<QMenu*>(u"mnuBewertung"_s);
+            auto* bands = w->m_extrasMenu->findChild<QMenu*>(u"mnuBewertung"_s);
             QVERIFY(bands);
-            Q_EMIT w->mnuExtras->aboutToShow();
+            Q_EMIT w->m_extrasMenu->aboutToShow();
             QCOMPARE(bands->title(), u"Bewertung"_s);
             Q_EMIT bands->aboutToShow();
             QCOMPARE(bands->actions().first()->text(), u"keine"_s);
@@ -278,21 +278,23 @@ private Q_SLOTS:
             QCOMPARE(ChosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
 
             // The recording window's entries follow "Als Bild speichern…" while it is open.
-            Q_EMIT w->mnuDatei->aboutToShow();
-            QVERIFY(!w->mnuDatei->findChild<QAction*>(u"mnuStatistik"_s));
-            QVERIFY(!w->mnuDatei->actions().contains(nullptr));
+            Q_EMIT w->m_fileMenu->aboutToShow();
+            QVERIFY(!w->m_fileMenu->findChild<QAction*>(u"mnuStatistik"_s));
+            QVERIFY(!w->m_fileMenu->actions().contains(nullptr));
             w->runSideMenuCommand(SideMenuCommand::Recording);
-            Q_EMIT w->mnuDatei->aboutToShow();
-            const QList<QAction*> entries = w->mnuDatei->actions();
-            const qsizetype picture = entries.indexOf(w->mnuBildSpeichern);
+            Q_EMIT w->m_fileMenu->aboutToShow();
+            const QList<QAction*> entries = w->m_fileMenu->actions();
+            const qsizetype picture = entries.indexOf(w->m_savePictureAction);
             QCOMPARE(entries.at(picture + 1)->objectName(), u"mnuStatistik"_s);
             QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
             QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
             QCOMPARE(entries.at(picture + 3)->text(), u"Bericht als PDF…"_s);
             w->runSideMenuCommand(SideMenuCommand::Display); // the display has none
             QCoreApplication::processEvents();
-            Q_EMIT w->mnuDatei->aboutToShow();
-            QVERIFY(w->mnuDatei->actions().at(w->mnuDatei->actions().indexOf(w->mnuBildSpeichern) + 1)->isSeparator());
+            Q_EMIT w->m_fileMenu->aboutToShow();
+            QVERIFY(w->m_fileMenu->actions()
+                        .at(w->m_fileMenu->actions().indexOf(w->m_savePictureAction) + 1)
+                        ->isSeparator());
         }
         // The next start takes the choice up again.
         AssessmentChoice::instance().reset(ShippedAssessments());

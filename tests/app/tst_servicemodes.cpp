@@ -45,7 +45,7 @@ class TestServiceModes : public QObject {
     CalibrationEditor* openEditor(CalibrationEditor::LeaveAnswer answer = CalibrationEditor::LeaveAnswer::Cancel,
                                   int* asked = nullptr)
     {
-        m_main->mnuAnwKalib->trigger();
+        m_main->m_calibrationAction->trigger();
         CalibrationEditor* editor = m_main->commands().calibrationWindow();
         if (editor) {
             editor->confirmSave = [](const QString&, const QString&) { return true; };
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void calibrationEditorFromTheMenu()
     {
         MainWindow* main = loadedMain();
-        QVERIFY(main->mnuAnwKalib->isEnabled());
+        QVERIFY(main->m_calibrationAction->isEnabled());
         // A display run in demo mode, which the editor replaces.
         main->runSideMenuCommand(SideMenuCommand::Display);
         main->runSideMenuCommand(SideMenuCommand::Start);
@@ -91,8 +91,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!main->commands().displayWindow());
         for (QComboBox* box : main->settingsBar()->boxes())
             QVERIFY(!box->isEnabled());
-        QVERIFY(main->tlbDrucken->isEnabled());
-        QVERIFY(!main->tlbSpeichern->isEnabled());
+        QVERIFY(main->m_printButton->isEnabled());
+        QVERIFY(!main->m_saveButton->isEnabled());
         QCOMPARE(main->commands().modeWindow(), editor.data());
         QCOMPARE(editor->txtSerial->text(), "DEMO");
         QVERIFY(editor->imgMessage->isVisible());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         const QByteArray before = ReadAll(file);
 
         // Nothing edited: no question.
-        main->mnuAnwKalib->trigger();
+        main->m_calibrationAction->trigger();
         QCOMPARE(asked, 0);
         editor = main->commands().calibrationWindow();
         editor->askUnsaved = [answer, &asked](const QString&) {
@@ -151,10 +151,10 @@ private Q_SLOTS:
     void diagnosisFromTheMenu()
     {
         MainWindow* main = loadedMain(SerialDeviceMap({{"\\Device\\Serial2", "COM3", "/nonexistent/kavelo-port"}}));
-        QVERIFY(main->mnuTest->isEnabled());
+        QVERIFY(main->m_diagnosisAction->isEnabled());
         main->runSideMenuCommand(SideMenuCommand::Display);
         main->runSideMenuCommand(SideMenuCommand::Start);
-        main->mnuTest->trigger();
+        main->m_diagnosisAction->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(MeasurementMode, 6);
@@ -166,7 +166,7 @@ private Q_SLOTS:
             QVERIFY(box->isEnabled());
         for (QComboBox* box : bar->recordingBoxes())
             QVERIFY(!box->isEnabled());
-        QVERIFY(main->tlbDrucken->isEnabled());
+        QVERIFY(main->m_printButton->isEnabled());
         QCOMPARE(main->commands().modeWindow(), panel);
         QCOMPARE(panel->Label2->text(), "COM3 lässt sich nicht öffnen.");
         // The panel tells the port's trouble itself; the main window adds no message.
@@ -176,7 +176,7 @@ private Q_SLOTS:
     void diagnosisWithoutAPort()
     {
         MainWindow* main = loadedMain();
-        main->mnuTest->trigger();
+        main->m_diagnosisAction->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
         QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);

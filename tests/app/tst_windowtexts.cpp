@@ -455,7 +455,7 @@ private Q_SLOTS:
                 QVERIFY(notice->text().contains(Text(FindingText::ShippedApply)));
                 shown = notice;
             } else if (window == u"calibration"_s || window == u"leavequestion"_s) {
-                main->mnuAnwKalib->trigger();
+                main->m_calibrationAction->trigger();
                 if (window == u"leavequestion"_s) {
                     auto* editor = main->findChild<CalibrationEditor*>();
                     QVERIFY(editor);
@@ -465,7 +465,7 @@ private Q_SLOTS:
                               &modalSeen);
                 }
             } else if (window == u"diagnosis"_s) {
-                main->mnuTest->trigger();
+                main->m_diagnosisAction->trigger();
             } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
                 NoteDialog& note = NoteDialog::instance(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
                 note.setSaveVisible(true);

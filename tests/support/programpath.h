@@ -124,7 +124,7 @@ public:
             return std::unique_ptr<QPrinter>();
         };
         QPointer<kavelo::StartWindow> splash = kavelo::StartProgram(env);
-        QToolButton* button = splash->cmdSprache[std::size_t(language)];
+        QToolButton* button = splash->m_languageButtons[std::size_t(language)];
         if (button->isVisible())
             QTest::mouseClick(button, Qt::LeftButton);
         else

@@ -54,7 +54,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     StartWindow* splash = StartProgram(FileLocations::forExecutable(programDir));
-    splash->cmdSprache[0]->click();
+    splash->m_languageButtons[0]->click();
     MainWindow* w = ProgramMainWindow();
     if (!w)
         return 10;

@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     main->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The calibration editor with the shipped factors.
-    main->mnuAnwKalib->trigger();
+    main->m_calibrationAction->trigger();
     Settle();
     if (CalibrationEditor* editor = main->commands().calibrationWindow()) {
         saved = Save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     }
 
     // The diagnosis panel as it opens on the machine's first port (or without one).
-    main->mnuTest->trigger();
+    main->m_diagnosisAction->trigger();
     Settle();
     if (DiagnosisPanel* panel = main->commands().diagnosisWindow()) {
         saved = Save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
