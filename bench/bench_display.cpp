@@ -65,7 +65,7 @@ int Child(int argc, char** argv)
         return 1;
     }
     ports->setCurrentIndex(portIndex);
-    main->commands().connectionTestWindow()->Command1->click();
+    main->commands().connectionTestWindow()->m_continueButton->click();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display)

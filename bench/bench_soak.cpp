@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bar->cmbMessTyp->setCurrentIndex(com7);
-    main->commands().connectionTestWindow()->Command1->click();
+    main->commands().connectionTestWindow()->m_continueButton->click();
 
     Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),

@@ -177,54 +177,54 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     setFont(DialogFont());
     setFixedSize(Px(DialogWidth), Px(DialogHeight));
 
-    label2[0] = MakeFieldLabel(this, 0, 150, 3945, RowHeight);
-    label2[1] = MakeFieldLabel(this, 1, 540, LabelWidth, RowHeight);
-    label2[2] = MakeFieldLabel(this, 2, 930, LabelWidth, RowHeight);
-    label2[3] = MakeFieldLabel(this, 3, 1320, LabelWidth, CommentHeight);
+    m_captions[0] = MakeFieldLabel(this, 0, 150, 3945, RowHeight);
+    m_captions[1] = MakeFieldLabel(this, 1, 540, LabelWidth, RowHeight);
+    m_captions[2] = MakeFieldLabel(this, 2, 930, LabelWidth, RowHeight);
+    m_captions[3] = MakeFieldLabel(this, 3, 1320, LabelWidth, CommentHeight);
 
-    txtDate = MakeLineBox(this, u"txtDate"_s, 150, 2835);
-    txtLoc = MakeLineBox(this, u"txtLoc"_s, 540, 6645);
-    txtWho = MakeLineBox(this, u"txtWho"_s, 930, 6645);
-    txtComment = new NoteCommentEdit(this);
-    txtComment->setObjectName(u"txtComment"_s);
-    txtComment->setFrameShape(QFrame::NoFrame);
-    txtComment->setTabChangesFocus(true);
-    txtComment->setGeometry(TwipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
+    m_dateBox = MakeLineBox(this, u"txtDate"_s, 150, 2835);
+    m_placeBox = MakeLineBox(this, u"txtLoc"_s, 540, 6645);
+    m_operatorBox = MakeLineBox(this, u"txtWho"_s, 930, 6645);
+    m_commentBox = new NoteCommentEdit(this);
+    m_commentBox->setObjectName(u"txtComment"_s);
+    m_commentBox->setFrameShape(QFrame::NoFrame);
+    m_commentBox->setTabChangesFocus(true);
+    m_commentBox->setGeometry(TwipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
 
-    const std::array<QWidget*, 4> boxes{txtDate, txtLoc, txtWho, txtComment};
+    const std::array<QWidget*, 4> boxes{m_dateBox, m_placeBox, m_operatorBox, m_commentBox};
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        PlaceInFrame(boxes[i], label2[i]);
+        PlaceInFrame(boxes[i], m_captions[i]);
 
-    cmdNow = MakeButton(this, u"cmdNow"_s, 4260, 150, 315);
-    cmdSpeichern = MakeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
-    cmdAbbrechen = MakeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
-    cmdSpeichern->setVisible(grid); // the recording's save button is hidden in the design
+    m_nowButton = MakeButton(this, u"cmdNow"_s, 4260, 150, 315);
+    m_saveButton = MakeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
+    m_closeButton = MakeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
+    m_saveButton->setVisible(grid); // the recording's save button is hidden in the design
 
     const NoteTextIndices& t = textIndices(kind);
-    label2[0]->setText(Text(t.date));
-    label2[1]->setText(Text(t.place));
-    label2[2]->setText(Text(t.operatorName));
-    label2[3]->setText(Text(t.comment));
-    cmdNow->setText(Text(t.now));
-    cmdSpeichern->setText(Text(t.save));
-    cmdAbbrechen->setText(Text(t.close));
+    m_captions[0]->setText(Text(t.date));
+    m_captions[1]->setText(Text(t.place));
+    m_captions[2]->setText(Text(t.operatorName));
+    m_captions[3]->setText(Text(t.comment));
+    m_nowButton->setText(Text(t.now));
+    m_saveButton->setText(Text(t.save));
+    m_closeButton->setText(Text(t.close));
     setWindowTitle(Text(t.title));
 
     // A date goes into the date box, nothing else: a letter typed there is refused.
     static const QRegularExpression datePattern(
         u"\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}(\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2})?)?|\\d{4}-\\d{1,2}-\\d{1,2}"_s);
-    txtDate->setValidator(new QRegularExpressionValidator(datePattern, txtDate));
+    m_dateBox->setValidator(new QRegularExpressionValidator(datePattern, m_dateBox));
     // Tab goes through the boxes top to bottom, "Heute" beside the date after it.
-    setTabOrder(txtDate, cmdNow);
-    setTabOrder(cmdNow, txtLoc);
-    setTabOrder(txtLoc, txtWho);
-    setTabOrder(txtWho, txtComment);
-    setTabOrder(txtComment, cmdSpeichern);
-    setTabOrder(cmdSpeichern, cmdAbbrechen);
+    setTabOrder(m_dateBox, m_nowButton);
+    setTabOrder(m_nowButton, m_placeBox);
+    setTabOrder(m_placeBox, m_operatorBox);
+    setTabOrder(m_operatorBox, m_commentBox);
+    setTabOrder(m_commentBox, m_saveButton);
+    setTabOrder(m_saveButton, m_closeButton);
 
-    connect(cmdNow, &QPushButton::clicked, this, &NoteDialog::fillInNow);
-    connect(cmdSpeichern, &QPushButton::clicked, this, &NoteDialog::saveWithNote);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &NoteDialog::dismiss);
+    connect(m_nowButton, &QPushButton::clicked, this, &NoteDialog::fillInNow);
+    connect(m_saveButton, &QPushButton::clicked, this, &NoteDialog::saveWithNote);
+    connect(m_closeButton, &QPushButton::clicked, this, &NoteDialog::dismiss);
     placeBesideMeasurement();
 }
 
@@ -248,31 +248,31 @@ const NoteTextIndices& NoteDialog::textIndices(NoteKind kind)
 
 QString NoteDialog::date() const
 {
-    return txtDate->text();
+    return m_dateBox->text();
 }
 
 QString NoteDialog::place() const
 {
-    return txtLoc->text();
+    return m_placeBox->text();
 }
 
 QString NoteDialog::operatorName() const
 {
-    return txtWho->text();
+    return m_operatorBox->text();
 }
 
 QString NoteDialog::comment() const
 {
-    return txtComment->toPlainText();
+    return m_commentBox->toPlainText();
 }
 
 void NoteDialog::setTexts(const QString& date, const QString& place, const QString& operatorName,
                           const QString& comment)
 {
-    txtDate->setText(date);
-    txtLoc->setText(place);
-    txtWho->setText(operatorName);
-    txtComment->setPlainText(WithoutLineBreaks(comment));
+    m_dateBox->setText(date);
+    m_placeBox->setText(place);
+    m_operatorBox->setText(operatorName);
+    m_commentBox->setPlainText(WithoutLineBreaks(comment));
 }
 
 void NoteDialog::setSaveAction(std::function<bool()> action)
@@ -282,18 +282,18 @@ void NoteDialog::setSaveAction(std::function<bool()> action)
 
 void NoteDialog::setSaveVisible(bool visible)
 {
-    cmdSpeichern->setVisible(visible && !m_readOnly);
+    m_saveButton->setVisible(visible && !m_readOnly);
 }
 
 void NoteDialog::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    for (QLineEdit* box : {txtDate, txtLoc, txtWho})
+    for (QLineEdit* box : {m_dateBox, m_placeBox, m_operatorBox})
         box->setReadOnly(readOnly);
-    txtComment->setReadOnly(readOnly);
-    cmdNow->setEnabled(!readOnly);
+    m_commentBox->setReadOnly(readOnly);
+    m_nowButton->setEnabled(!readOnly);
     if (readOnly)
-        cmdSpeichern->hide();
+        m_saveButton->hide();
 }
 
 void NoteDialog::showModal(bool saveVisible)
@@ -317,9 +317,9 @@ void NoteDialog::fillInNow()
 {
     if (m_readOnly)
         return;
-    txtDate->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
+    m_dateBox->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
     // The date is written: the next box is the one to type in.
-    txtLoc->setFocus(Qt::OtherFocusReason);
+    m_placeBox->setFocus(Qt::OtherFocusReason);
 }
 
 void NoteDialog::saveWithNote()

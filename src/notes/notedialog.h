@@ -21,19 +21,19 @@ enum class NoteKind { Recording, Grid };
 
 // The TextTable indices of a dialog's captions.
 struct NoteTextIndices {
-    int date; // label2(0) "Datum"
-    int place; // label2(1) "Ort"
-    int operatorName; // label2(2) "Bearbeiter"
-    int comment; // label2(3) "Kommentar"
-    int now; // cmdNow "Heute"
-    int save; // cmdSpeichern "Speichern"
-    int close; // cmdAbbrechen "Schließen"
+    int date; // m_captions(0) "Datum"
+    int place; // m_captions(1) "Ort"
+    int operatorName; // m_captions(2) "Bearbeiter"
+    int comment; // m_captions(3) "Kommentar"
+    int now; // m_nowButton "Heute"
+    int save; // m_saveButton "Speichern"
+    int close; // m_closeButton "Schließen"
     int title; // window title "Notiz"
 };
 inline constexpr NoteTextIndices RecordingNoteTexts{80, 81, 82, 83, 84, 85, 86, 87};
 inline constexpr NoteTextIndices GridNoteTexts{122, 123, 124, 125, 126, 127, 128, 129};
 
-// The comment box `txtComment`: a multi-line box into which no line break gets. The Enter
+// The comment box `m_commentBox`: a multi-line box into which no line break gets. The Enter
 // and Return keys are discarded, and a pasted or dropped text has its line breaks (CR, LF,
 // CR LF, Unicode line and paragraph separators) turned into blanks.
 class NoteCommentEdit : public QPlainTextEdit {
@@ -108,19 +108,19 @@ public:
     // The text "Heute" writes: "dd.mm.yy hh:mm:ss".
     static QString NowText(const QDateTime& t);
 
-    // The button handlers.
+    // What the buttons do.
     void fillInNow();
     void saveWithNote();
     void dismiss();
 
-    std::array<QLabel*, 4> label2{};
-    QLineEdit* txtDate = nullptr;
-    QLineEdit* txtLoc = nullptr;
-    QLineEdit* txtWho = nullptr;
-    NoteCommentEdit* txtComment = nullptr;
-    QPushButton* cmdNow = nullptr;
-    QPushButton* cmdSpeichern = nullptr;
-    QPushButton* cmdAbbrechen = nullptr;
+    std::array<QLabel*, 4> m_captions{};
+    QLineEdit* m_dateBox = nullptr;
+    QLineEdit* m_placeBox = nullptr;
+    QLineEdit* m_operatorBox = nullptr;
+    NoteCommentEdit* m_commentBox = nullptr;
+    QPushButton* m_nowButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
 protected:
     void hideEvent(QHideEvent* event) override;

@@ -85,20 +85,20 @@ ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent
     setObjectName(u"frmWAnschluss"_s);
     setAutoFillBackground(true);
 
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setText(u"Verbindung zur Sonde testen"_s);
-    lblWindow->setAlignment(Qt::AlignCenter);
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setText(u"Verbindung zur Sonde testen"_s);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
 
-    cmdAnschluss = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
-    connect(cmdAnschluss, &QPushButton::clicked, this, &ConnectionTestWindow::runTest);
-    lblMsg = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
-    Label2 = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
-    Command1 = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
-    connect(Command1, &QPushButton::clicked, this, &ConnectionTestWindow::leaveTest);
+    m_testButton = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
+    connect(m_testButton, &QPushButton::clicked, this, &ConnectionTestWindow::runTest);
+    m_resultLabel = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
+    m_portLabel = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
+    m_continueButton = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
+    connect(m_continueButton, &QPushButton::clicked, this, &ConnectionTestWindow::leaveTest);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
-    Picture1 = m_trace->picture();
-    List1 = m_trace->list();
+    m_traceView = m_trace->picture();
+    m_receivedList = m_trace->list();
 
     resize(DesignSize);
 }
@@ -113,14 +113,14 @@ QSize ConnectionTestWindow::sizeHint() const
 void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
+    m_titleLabel->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
 void ConnectionTestWindow::initialize()
 {
-    lblWindow->setText(Text(30));
-    cmdAnschluss->setText(Text(31));
-    Command1->setText(Text(32));
+    m_titleLabel->setText(Text(30));
+    m_testButton->setText(Text(31));
+    m_continueButton->setText(Text(32));
 
     resize(DesignSize);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -161,21 +161,21 @@ void ConnectionTestWindow::runTest()
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
     if (!bar || !link || bar->cmbMessTyp->currentIndex() <= 0) {
-        lblMsg->setText(TextOrDesign(DemoModeActiveText));
-        Label2->setText(TextOrDesign(DemoNeedsNoPortText));
+        m_resultLabel->setText(TextOrDesign(DemoModeActiveText));
+        m_portLabel->setText(TextOrDesign(DemoNeedsNoPortText));
         Q_EMIT testFinished();
         return;
     }
 
     m_trace->clear();
     // Stays until a character from the probe replaces it.
-    lblMsg->setText(TextOrDesign(ConnectionFaultyText));
+    m_resultLabel->setText(TextOrDesign(ConnectionFaultyText));
     link->close();
-    Label2->setText(TextOrDesign(PortActiveText).arg(bar->cmbMessTyp->currentText()));
+    m_portLabel->setText(TextOrDesign(PortActiveText).arg(bar->cmbMessTyp->currentText()));
     initPorts();
 
     m_testRunning = true;
-    cmdAnschluss->setEnabled(false);
+    m_testButton->setEnabled(false);
     LastReplyValue = 0.0f;
     m_trace->startReply();
 
@@ -191,10 +191,10 @@ void ConnectionTestWindow::runTest()
 void ConnectionTestWindow::endTest(const QByteArray& received)
 {
     LastReplyValue = float(m_trace->endReply(received));
-    if (List1->count() > 0)
-        lblMsg->setText(TextOrDesign(ConnectionGoodText));
+    if (m_receivedList->count() > 0)
+        m_resultLabel->setText(TextOrDesign(ConnectionGoodText));
     m_testRunning = false;
-    cmdAnschluss->setEnabled(true);
+    m_testButton->setEnabled(true);
     Q_EMIT testFinished();
 }
 

@@ -46,16 +46,16 @@ public:
     bool testRunning() const { return m_testRunning; }
     // The number of the last traced reply; 0 while a reply is being read.
     float LastReplyValue = 0.0f;
-    // The lines printed into Picture1 so far.
+    // The lines printed into m_traceView so far.
     QStringList pictureLines() const;
 
-    QLabel* lblWindow = nullptr;
-    QPushButton* cmdAnschluss = nullptr;
-    QLabel* lblMsg = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPlainTextEdit* Picture1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QPushButton* m_testButton = nullptr;
+    QLabel* m_resultLabel = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QPushButton* m_continueButton = nullptr;
+    QPlainTextEdit* m_traceView = nullptr;
+    QListWidget* m_receivedList = nullptr;
 
 Q_SIGNALS:
     void testFinished();

@@ -96,7 +96,7 @@ private Q_SLOTS:
         w->m_copyAction->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), "before");
 
-        QTest::mouseClick(test->Command1, Qt::LeftButton);
+        QTest::mouseClick(test->m_continueButton, Qt::LeftButton);
         QCOMPARE(MeasurementMode, 4);
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d && d->isVisible());
@@ -250,9 +250,9 @@ private Q_SLOTS:
         auto w = probeWindow();
         QVERIFY(pacedProbeWithOwnValues());
         QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
-        QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton);
+        QTest::mouseClick(test->m_testButton, Qt::LeftButton);
         QTRY_VERIFY(!w->probeLink()->busy());
-        QTest::mouseClick(test->Command1, Qt::LeftButton);
+        QTest::mouseClick(test->m_continueButton, Qt::LeftButton);
         QVERIFY(w->probeLink()->busy());
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
@@ -318,7 +318,7 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
-        QTest::mouseClick(test->cmdAnschluss, Qt::LeftButton); // demo: the test is active at once
+        QTest::mouseClick(test->m_testButton, Qt::LeftButton); // demo: the test is active at once
         QVERIFY(ConnectionTestActive);
         w->m_displayAction->trigger();
         QVERIFY(!ConnectionTestActive);

@@ -146,9 +146,9 @@ private Q_SLOTS:
         bool saveShown = true;
         QTimer::singleShot(0, [&saveShown] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
-            saveShown = note.cmdSpeichern->isVisible();
-            note.txtWho->setText("M. Muster");
-            note.cmdAbbrechen->click();
+            saveShown = note.m_saveButton->isVisible();
+            note.m_operatorBox->setText("M. Muster");
+            note.m_closeButton->click();
         });
         QTest::mouseClick(g->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
@@ -432,9 +432,9 @@ private Q_SLOTS:
         bool stayedOpen = false;
         QTimer::singleShot(0, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
-            note.cmdSpeichern->click();
+            note.m_saveButton->click();
             stayedOpen = note.isVisible();
-            note.cmdAbbrechen->click();
+            note.m_closeButton->click();
         });
         w->m_saveButton->trigger();
         QVERIFY(stayedOpen);
@@ -450,11 +450,11 @@ private:
     {
         QTimer::singleShot(0, [place] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
-            QVERIFY(note.cmdSpeichern->isVisible());
-            note.txtLoc->setText(place);
-            note.cmdSpeichern->click();
+            QVERIFY(note.m_saveButton->isVisible());
+            note.m_placeBox->setText(place);
+            note.m_saveButton->click();
             if (note.isVisible())
-                note.cmdAbbrechen->click();
+                note.m_closeButton->click();
         });
         w->m_saveAction->trigger();
     }

@@ -196,16 +196,16 @@ private Q_SLOTS:
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
             QSignalSpy finished(t, &ConnectionTestWindow::testFinished);
-            t->cmdAnschluss->click();
+            t->m_testButton->click();
             QVERIFY(finished.wait(ConnectionTestTimeoutMs * 5));
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
-            QVERIFY(t->cmdAnschluss->isEnabled());
+            QVERIFY(t->m_testButton->isEnabled());
             value = TracedValue(t->pictureLines());
             // The window keeps its value as a float, exact up to 2^24; a flood's digits joined
             // to a reply may make more.
             QCOMPARE(t->LastReplyValue, float(value));
             // The window tells its result in its own words.
-            QVERIFY(t->lblMsg->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
+            QVERIFY(t->m_resultLabel->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {
             w->commands().openDiagnosis();
             DiagnosisPanel* d = w->commands().diagnosisWindow();

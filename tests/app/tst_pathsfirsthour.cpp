@@ -244,19 +244,19 @@ private Q_SLOTS:
                 if (!QTest::qWaitForWindowActive(note))
                     return false;
                 // A letter in the date is refused; a digit is taken.
-                QTest::mouseClick(note->txtDate, Qt::LeftButton);
+                QTest::mouseClick(note->m_dateBox, Qt::LeftButton);
                 QTest::keyClicks(KeyTarget(note), u"A1"_s);
-                refused = note->txtDate->text();
-                QTest::mouseClick(note->cmdNow, Qt::LeftButton);
+                refused = note->m_dateBox->text();
+                QTest::mouseClick(note->m_nowButton, Qt::LeftButton);
                 QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
                 QTest::keyClicks(KeyTarget(note), u"J. Smith"_s);
                 // From the date down, every field in its turn.
-                QTest::mouseClick(note->txtDate, Qt::LeftButton);
+                QTest::mouseClick(note->m_dateBox, Qt::LeftButton);
                 for (int i = 0; i < 5; ++i) {
                     order << KeyTarget(note)->objectName();
                     QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
                 }
-                note->cmdAbbrechen->click();
+                note->m_closeButton->click();
                 return true;
             });
             QVERIFY(p.click(u"frmRFMess/cmdInfo"_s));
@@ -329,9 +329,9 @@ private Q_SLOTS:
                 auto* note = qobject_cast<NoteDialog*>(w);
                 if (!note)
                     return false;
-                note->txtDate->setText(u"16.12.26 01:03:38"_s);
-                note->txtLoc->setText(u"Schlafzimmer"_s);
-                note->cmdSpeichern->click();
+                note->m_dateBox->setText(u"16.12.26 01:03:38"_s);
+                note->m_placeBox->setText(u"Schlafzimmer"_s);
+                note->m_saveButton->click();
                 return true;
             });
             p.answerButton(QMessageBox::Ok);

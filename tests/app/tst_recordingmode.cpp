@@ -105,9 +105,9 @@ private Q_SLOTS:
         bool saveShown = false;
         QTimer::singleShot(0, w.get(), [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-            saveShown = note.cmdSpeichern->isVisible();
-            note.txtLoc->setText(u"Dach"_s);
-            note.cmdSpeichern->click();
+            saveShown = note.m_saveButton->isVisible();
+            note.m_placeBox->setText(u"Dach"_s);
+            note.m_saveButton->click();
             note.hide();
         });
         w->m_saveButton->trigger();

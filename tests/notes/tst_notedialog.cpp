@@ -47,27 +47,27 @@ private Q_SLOTS:
             TextTable[std::size_t(firstIndex + i)] = u"T%1"_s.arg(firstIndex + i);
         NoteDialog& d = NoteDialog::instance(kind);
         QCOMPARE(d.objectName(), name);
-        QCOMPARE(d.label2[0]->text(), u"T%1"_s.arg(firstIndex));
-        QCOMPARE(d.label2[3]->text(), u"T%1"_s.arg(firstIndex + 3));
-        QCOMPARE(d.cmdNow->text(), u"T%1"_s.arg(firstIndex + 4));
-        QCOMPARE(d.cmdSpeichern->text(), u"T%1"_s.arg(firstIndex + 5));
-        QCOMPARE(d.cmdAbbrechen->text(), u"T%1"_s.arg(firstIndex + 6));
+        QCOMPARE(d.m_captions[0]->text(), u"T%1"_s.arg(firstIndex));
+        QCOMPARE(d.m_captions[3]->text(), u"T%1"_s.arg(firstIndex + 3));
+        QCOMPARE(d.m_nowButton->text(), u"T%1"_s.arg(firstIndex + 4));
+        QCOMPARE(d.m_saveButton->text(), u"T%1"_s.arg(firstIndex + 5));
+        QCOMPARE(d.m_closeButton->text(), u"T%1"_s.arg(firstIndex + 6));
         QCOMPARE(d.windowTitle(), u"T%1"_s.arg(firstIndex + 7));
-        QCOMPARE(d.cmdSpeichern->isVisibleTo(&d), saveShown);
-        QCOMPARE(d.findChild<QLineEdit*>(u"txtDate"_s), d.txtDate);
-        QCOMPARE(d.findChild<QPlainTextEdit*>(u"txtComment"_s), d.txtComment);
+        QCOMPARE(d.m_saveButton->isVisibleTo(&d), saveShown);
+        QCOMPARE(d.findChild<QLineEdit*>(u"txtDate"_s), d.m_dateBox);
+        QCOMPARE(d.findChild<QPlainTextEdit*>(u"txtComment"_s), d.m_commentBox);
     }
 
     void germanDesignTexts()
     {
         NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
-        QCOMPARE(d.label2[0]->text(), u"Datum"_s);
-        QCOMPARE(d.label2[1]->text(), u"Ort"_s);
-        QCOMPARE(d.label2[2]->text(), u"Bearbeiter"_s);
-        QCOMPARE(d.label2[3]->text(), u"Kommentar"_s);
-        QCOMPARE(d.cmdNow->text(), u"Heute"_s);
-        QCOMPARE(d.cmdSpeichern->text(), u"Speichern"_s);
-        QCOMPARE(d.cmdAbbrechen->text(), u"Schließen"_s);
+        QCOMPARE(d.m_captions[0]->text(), u"Datum"_s);
+        QCOMPARE(d.m_captions[1]->text(), u"Ort"_s);
+        QCOMPARE(d.m_captions[2]->text(), u"Bearbeiter"_s);
+        QCOMPARE(d.m_captions[3]->text(), u"Kommentar"_s);
+        QCOMPARE(d.m_nowButton->text(), u"Heute"_s);
+        QCOMPARE(d.m_saveButton->text(), u"Speichern"_s);
+        QCOMPARE(d.m_closeButton->text(), u"Schließen"_s);
         QCOMPARE(d.windowTitle(), u"Notiz"_s);
     }
 
@@ -76,13 +76,13 @@ private Q_SLOTS:
         NoteDialog rec(NoteKind::Recording);
         NoteDialog grid(NoteKind::Grid);
         QCOMPARE(rec.size(), QSize(541, 225)); // 8115 x 3375 twips
-        QCOMPARE(rec.cmdSpeichern->x(), 370); // 5550 twips
-        QCOMPARE(grid.cmdSpeichern->x(), 368); // 5520 twips
-        QCOMPARE(rec.cmdAbbrechen->x(), 454); // 6810
-        QCOMPARE(grid.cmdAbbrechen->x(), 452); // 6780
-        QCOMPARE(rec.txtComment->x(), 90); // 1350
-        QCOMPARE(grid.txtComment->x(), 92); // 1380
-        QCOMPARE(rec.cmdNow->geometry(), QRect(284, 10, 83, 21));
+        QCOMPARE(rec.m_saveButton->x(), 370); // 5550 twips
+        QCOMPARE(grid.m_saveButton->x(), 368); // 5520 twips
+        QCOMPARE(rec.m_closeButton->x(), 454); // 6810
+        QCOMPARE(grid.m_closeButton->x(), 452); // 6780
+        QCOMPARE(rec.m_commentBox->x(), 90); // 1350
+        QCOMPARE(grid.m_commentBox->x(), 92); // 1380
+        QCOMPARE(rec.m_nowButton->geometry(), QRect(284, 10, 83, 21));
         QVERIFY(rec.isModal());
     }
 
@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         NoteDialog d(NoteKind::Recording);
         d.setClock([] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5, 7)); });
-        QTest::mouseClick(d.cmdNow, Qt::LeftButton);
+        QTest::mouseClick(d.m_nowButton, Qt::LeftButton);
         QCOMPARE(d.date(), u"03.02.25 09:05:07"_s);
         QCOMPARE(NoteDialog::NowText(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 59))), u"14.12.24 23:59:59"_s);
     }
@@ -99,15 +99,15 @@ private Q_SLOTS:
     {
         NoteDialog d(NoteKind::Recording);
         d.show();
-        d.txtComment->setFocus();
-        QTest::keyClicks(d.txtComment, u"ab"_s);
-        QTest::keyClick(d.txtComment, Qt::Key_Return);
-        QTest::keyClick(d.txtComment, Qt::Key_Enter, Qt::KeypadModifier);
-        QTest::keyClicks(d.txtComment, u"cd"_s);
+        d.m_commentBox->setFocus();
+        QTest::keyClicks(d.m_commentBox, u"ab"_s);
+        QTest::keyClick(d.m_commentBox, Qt::Key_Return);
+        QTest::keyClick(d.m_commentBox, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClicks(d.m_commentBox, u"cd"_s);
         QCOMPARE(d.comment(), u"abcd"_s);
         QVERIFY(d.isVisible()); // Enter pressed no button
-        d.txtDate->setFocus();
-        QTest::keyClick(d.txtDate, Qt::Key_Return);
+        d.m_dateBox->setFocus();
+        QTest::keyClick(d.m_dateBox, Qt::Key_Return);
         QVERIFY(d.isVisible());
     }
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QMimeData* mime = new QMimeData;
         mime->setText(u"one\r\ntwo\nthree\rfour"_s);
         QApplication::clipboard()->setMimeData(mime);
-        d.txtComment->paste();
+        d.m_commentBox->paste();
         QCOMPARE(d.comment(), u"one two three four"_s);
         d.setTexts(u"d"_s, u"p"_s, u"o"_s, u"a\nb"_s);
         QCOMPARE(d.comment(), u"a b"_s);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
         d.setTexts(u"03.02.25"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
         d.show();
-        QTest::mouseClick(d.cmdAbbrechen, Qt::LeftButton);
+        QTest::mouseClick(d.m_closeButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(NoteDialog::exists(NoteKind::Recording));
         NoteDialog& again = NoteDialog::instance(NoteKind::Recording);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         });
         d.setSaveVisible(true);
         d.show();
-        QTest::mouseClick(d.cmdSpeichern, Qt::LeftButton);
+        QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
         QCOMPARE(calls, saves ? 1 : 0);
         QCOMPARE(d.isVisible(), !saves); // a save that wrote its file hides the dialog
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         d.setSaveAction([] { return false; });
         d.setSaveVisible(true);
         d.show();
-        QTest::mouseClick(d.cmdSpeichern, Qt::LeftButton);
+        QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
         QVERIFY(d.isVisible());
     }
 
@@ -191,16 +191,16 @@ private Q_SLOTS:
         bool saveShown = false;
         QTimer::singleShot(0, &d, [&] {
             sawModal = QApplication::activeModalWidget() == &d;
-            saveShown = d.cmdSpeichern->isVisible();
-            d.cmdAbbrechen->click();
+            saveShown = d.m_saveButton->isVisible();
+            d.m_closeButton->click();
         });
         d.showModal(true);
         QVERIFY(sawModal);
         QVERIFY(saveShown);
         QVERIFY(!d.isVisible());
         QTimer::singleShot(0, &d, [&] {
-            saveShown = d.cmdSpeichern->isVisible();
-            d.cmdAbbrechen->click();
+            saveShown = d.m_saveButton->isVisible();
+            d.m_closeButton->click();
         });
         d.showModal(false);
         QVERIFY(!saveShown);
@@ -238,13 +238,13 @@ private Q_SLOTS:
         QTimer::singleShot(0, &d, [&] {
             d.move(d.pos() + QPoint(37, 21));
             movedTo = d.pos();
-            d.cmdAbbrechen->click();
+            d.m_closeButton->click();
         });
         d.showModal(false);
         QPoint shownAt;
         QTimer::singleShot(0, &d, [&] {
             shownAt = d.pos();
-            d.cmdAbbrechen->click();
+            d.m_closeButton->click();
         });
         d.showModal(false);
         QCOMPARE(shownAt, movedTo);

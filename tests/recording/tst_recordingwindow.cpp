@@ -301,9 +301,9 @@ private Q_SLOTS:
         bool saveShown = true;
         QTimer::singleShot(0, w, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-            saveShown = note.cmdSpeichern->isVisible();
-            note.txtLoc->setText(u"Halle 3"_s);
-            note.cmdAbbrechen->click();
+            saveShown = note.m_saveButton->isVisible();
+            note.m_placeBox->setText(u"Halle 3"_s);
+            note.m_closeButton->click();
         });
         QTest::mouseClick(w->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, w, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
             note.setTexts(u"03.02.25 09:05:07"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
-            note.cmdSpeichern->click();
+            note.m_saveButton->click();
             closedAfterSave = !note.isVisible();
             if (!closedAfterSave)
                 note.hide();
@@ -354,7 +354,7 @@ private Q_SLOTS:
         bool stillOpen = false;
         QTimer::singleShot(0, w, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-            note.cmdSpeichern->click();
+            note.m_saveButton->click();
             stillOpen = note.isVisible();
             note.hide();
         });
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(w->m_noteButton->isEnabled());
         NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
         QCOMPARE(note.place(), u"Halle Süd"_s);
-        QVERIFY(note.isReadOnly() && note.txtLoc->isReadOnly() && !note.cmdNow->isEnabled());
+        QVERIFY(note.isReadOnly() && note.m_placeBox->isReadOnly() && !note.m_nowButton->isEnabled());
 
         const QColor green(0, 255, 0);
         QVERIFY(HasColour(w->m_chartPicture->image(), green));

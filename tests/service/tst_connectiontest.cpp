@@ -74,7 +74,7 @@ class TestConnectionTest : public QObject {
     static bool runTest(ConnectionTestWindow* w)
     {
         QSignalSpy finished(w, &ConnectionTestWindow::testFinished);
-        QTest::mouseClick(w->cmdAnschluss, Qt::LeftButton);
+        QTest::mouseClick(w->m_testButton, Qt::LeftButton);
         return finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 3);
     }
 
@@ -123,9 +123,9 @@ private Q_SLOTS:
         TextTable[31] = QStringLiteral("Connection test");
         TextTable[32] = QStringLiteral("Continue");
         ConnectionTestWindow* w = loadedWindow(Com12);
-        QCOMPARE(w->lblWindow->text(), "Test the probe connection");
-        QCOMPARE(w->cmdAnschluss->text(), "Connection test");
-        QCOMPARE(w->Command1->text(), "Continue");
+        QCOMPARE(w->m_titleLabel->text(), "Test the probe connection");
+        QCOMPARE(w->m_testButton->text(), "Connection test");
+        QCOMPARE(w->m_continueButton->text(), "Continue");
         QCOMPARE(w->size(), QSize(894, 648));
         for (const char* name : {"lblWindow", "cmdAnschluss", "lblMsg", "Label2", "Command1", "Picture1", "List1"})
             QVERIFY2(w->findChild<QWidget*>(QLatin1String(name)), name);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Print), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), std::nullopt);
-        QCOMPARE(w->List1->count(), 0);
+        QCOMPARE(w->m_receivedList->count(), 0);
         QVERIFY(w->pictureLines().isEmpty());
     }
 
@@ -168,14 +168,14 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         ConnectionTestWindow* w = loadedWindow(Com12);
         QVERIFY(runTest(w));
-        QCOMPARE(w->lblMsg->text(), Success);
-        QCOMPARE(w->Label2->text(), "COM12 ist aktiv!");
-        QCOMPARE(ListLines(w->List1), TraceOf(received));
+        QCOMPARE(w->m_resultLabel->text(), Success);
+        QCOMPARE(w->m_portLabel->text(), "COM12 ist aktiv!");
+        QCOMPARE(ListLines(w->m_receivedList), TraceOf(received));
         QCOMPARE(w->pictureLines(), picture);
-        QCOMPARE(w->Picture1->toPlainText(), picture.join('\n'));
+        QCOMPARE(w->m_traceView->toPlainText(), picture.join('\n'));
         QCOMPARE(w->LastReplyValue, value);
         QVERIFY(ConnectionTestActive);
-        QVERIFY(w->cmdAnschluss->isEnabled());
+        QVERIFY(w->m_testButton->isEnabled());
         QVERIFY(!w->testRunning());
         QTRY_COMPARE(m_sim.commands(), QStringList{"WS140"});
     }
@@ -184,26 +184,26 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("silent on"));
         ConnectionTestWindow* w = loadedWindow(Com12);
-        w->List1->addItem(QStringLiteral("from an earlier test"));
+        w->m_receivedList->addItem(QStringLiteral("from an earlier test"));
         int ticks = 0;
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
         ui.start(20);
 
         QSignalSpy finished(w, &ConnectionTestWindow::testFinished);
-        QTest::mouseClick(w->cmdAnschluss, Qt::LeftButton);
+        QTest::mouseClick(w->m_testButton, Qt::LeftButton);
         QVERIFY(w->testRunning());
-        QVERIFY(!w->cmdAnschluss->isEnabled());
-        QVERIFY(w->Command1->isEnabled());
-        QCOMPARE(w->lblMsg->text(), Failure);
-        QCOMPARE(w->List1->count(), 0);
+        QVERIFY(!w->m_testButton->isEnabled());
+        QVERIFY(w->m_continueButton->isEnabled());
+        QCOMPARE(w->m_resultLabel->text(), Failure);
+        QCOMPARE(w->m_receivedList->count(), 0);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 3));
 
         QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
-        QCOMPARE(w->lblMsg->text(), Failure);
-        QCOMPARE(w->List1->count(), 0);
+        QCOMPARE(w->m_resultLabel->text(), Failure);
+        QCOMPARE(w->m_receivedList->count(), 0);
         QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
-        QVERIFY(w->cmdAnschluss->isEnabled());
+        QVERIFY(w->m_testButton->isEnabled());
         QTRY_COMPARE(m_sim.commands(), QStringList{"WS140"});
     }
 
@@ -212,10 +212,10 @@ private Q_SLOTS:
         ConnectionTestWindow* w = loadedWindow(Com1);
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
-        QCOMPARE(w->lblMsg->text(), Failure);
-        QCOMPARE(w->Label2->text(), "COM1 ist aktiv!");
-        QCOMPARE(w->List1->count(), 0);
-        QVERIFY(w->cmdAnschluss->isEnabled());
+        QCOMPARE(w->m_resultLabel->text(), Failure);
+        QCOMPARE(w->m_portLabel->text(), "COM1 ist aktiv!");
+        QCOMPARE(w->m_receivedList->count(), 0);
+        QVERIFY(w->m_testButton->isEnabled());
         QCOMPARE(sent.size(), 0);
         QVERIFY(m_host->notices.isEmpty());
     }
@@ -223,14 +223,16 @@ private Q_SLOTS:
     void demoSelectedSendsNothing()
     {
         ConnectionTestWindow* w = loadedWindow(0);
-        w->List1->addItem(QStringLiteral("from an earlier test"));
+        w->m_receivedList->addItem(QStringLiteral("from an earlier test"));
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
         QVERIFY(runTest(w));
-        QCOMPARE(w->lblMsg->text(), "Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!");
+        QCOMPARE(w->m_resultLabel->text(),
+                 "Der DEMO-Mode ist aktiv. Der Verbindungstest kann nicht durchgeführt werden!");
         // What is meant: demo needs no port, the test a probe on one.
-        QCOMPARE(w->Label2->text(), "Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen "
-                                    "und ihren COM-Port wählen.");
-        QCOMPARE(ListLines(w->List1), QStringList{"from an earlier test"});
+        QCOMPARE(w->m_portLabel->text(),
+                 "Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen "
+                 "und ihren COM-Port wählen.");
+        QCOMPARE(ListLines(w->m_receivedList), QStringList{"from an earlier test"});
         QVERIFY(ConnectionTestActive);
         QCOMPARE(sent.size(), 0);
         QVERIFY(!m_host->probeLink()->isOpen());
@@ -262,7 +264,7 @@ private Q_SLOTS:
         MeasurementMode = modeBefore;
         ConnectionTestActive = true;
 
-        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        QTest::mouseClick(w->m_continueButton, Qt::LeftButton);
         QVERIFY(!ConnectionTestActive);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Stop), true);

@@ -295,9 +295,9 @@ public:
             auto* note = qobject_cast<kavelo::NoteDialog*>(w);
             if (!note)
                 return false;
-            if (!note->txtLoc->isReadOnly())
-                note->txtLoc->setText(place);
-            (save ? note->cmdSpeichern : note->cmdAbbrechen)->click();
+            if (!note->m_placeBox->isReadOnly())
+                note->m_placeBox->setText(place);
+            (save ? note->m_saveButton : note->m_closeButton)->click();
             return true;
         });
     }

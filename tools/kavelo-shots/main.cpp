@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
     main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
-        test->Command1->click();
+        test->m_continueButton->click();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display || !display->running()) {
