@@ -68,22 +68,22 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     setModal(false);
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    tblWerte = MakeTable(this, u"tblWerte"_s);
-    tblWerte->setColumnCount(8);
-    tblWerte->setRowCount(QuantityCount);
-    column->addWidget(tblWerte);
-    lblHinweis = new QLabel(this);
-    lblHinweis->setObjectName(u"lblHinweis"_s);
-    lblHinweis->setWordWrap(true);
-    lblHinweis->setStyleSheet(u"QLabel { color: #a00000; }"_s);
-    lblHinweis->hide();
-    column->addWidget(lblHinweis);
-    lblBewertung = new QLabel(this);
-    lblBewertung->setObjectName(u"lblBewertung"_s);
-    column->addWidget(lblBewertung);
-    tblStufen = MakeTable(this, u"tblStufen"_s);
-    tblStufen->setColumnCount(3);
-    column->addWidget(tblStufen);
+    m_valueTable = MakeTable(this, u"tblWerte"_s);
+    m_valueTable->setColumnCount(8);
+    m_valueTable->setRowCount(QuantityCount);
+    column->addWidget(m_valueTable);
+    m_hintLabel = new QLabel(this);
+    m_hintLabel->setObjectName(u"lblHinweis"_s);
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setStyleSheet(u"QLabel { color: #a00000; }"_s);
+    m_hintLabel->hide();
+    column->addWidget(m_hintLabel);
+    m_assessmentLabel = new QLabel(this);
+    m_assessmentLabel->setObjectName(u"lblBewertung"_s);
+    column->addWidget(m_assessmentLabel);
+    m_bandTable = MakeTable(this, u"tblStufen"_s);
+    m_bandTable->setColumnCount(3);
+    column->addWidget(m_bandTable);
     FitTexts(this);
 }
 
@@ -104,46 +104,47 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
     setWindowTitle(Text(FindingText::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
     const auto inVoltsPerMetre = [](int text) { return Text(text) + u"\n[V/m]"_s; };
-    tblWerte->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
-                                         Text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
-                                         inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
-                                         inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
+    m_valueTable->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
+                                             Text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
+                                             inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
+                                             inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
     const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
     for (int k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[std::size_t(k)];
-        SetCell(tblWerte, k, 0, Text(names[std::size_t(k)]), Qt::AlignLeft);
-        SetCell(tblWerte, k, 1, QString::number(s.count));
-        SetCell(tblWerte, k, 2, QString::number(s.overflow));
+        SetCell(m_valueTable, k, 0, Text(names[std::size_t(k)]), Qt::AlignLeft);
+        SetCell(m_valueTable, k, 1, QString::number(s.count));
+        SetCell(m_valueTable, k, 2, QString::number(s.overflow));
         int column = 3;
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            SetCell(tblWerte, k, column++, s.count > 0 ? FormatFixed(v, 2) : QString());
+            SetCell(m_valueTable, k, column++, s.count > 0 ? FormatFixed(v, 2) : QString());
     }
-    FitTable(tblWerte);
+    FitTable(m_valueTable);
 
     const Assessment* assessment = ChosenAssessment();
-    lblBewertung->setVisible(assessment && !bands.empty());
-    tblStufen->setVisible(assessment && !bands.empty());
+    m_assessmentLabel->setVisible(assessment && !bands.empty());
+    m_bandTable->setVisible(assessment && !bands.empty());
     if (assessment && !bands.empty()) {
-        lblBewertung->setText(u"%1: %2"_s.arg(Text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
-        tblStufen->setHorizontalHeaderLabels({Text(FindingText::Band), amountHeading, Text(FindingText::Share)});
-        tblStufen->setRowCount(int(bands.size()));
+        m_assessmentLabel->setText(
+            u"%1: %2"_s.arg(Text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
+        m_bandTable->setHorizontalHeaderLabels({Text(FindingText::Band), amountHeading, Text(FindingText::Share)});
+        m_bandTable->setRowCount(int(bands.size()));
         for (int r = 0; r < int(bands.size()); ++r) {
             const BandRow& b = bands[std::size_t(r)];
-            SetCell(tblStufen, r, 0, b.name, Qt::AlignLeft);
-            tblStufen->item(r, 0)->setBackground(BandTint(b.colour));
-            SetCell(tblStufen, r, 1, b.amount);
-            SetCell(tblStufen, r, 2, b.share);
+            SetCell(m_bandTable, r, 0, b.name, Qt::AlignLeft);
+            m_bandTable->item(r, 0)->setBackground(BandTint(b.colour));
+            SetCell(m_bandTable, r, 1, b.amount);
+            SetCell(m_bandTable, r, 2, b.share);
         }
-        FitTable(tblStufen);
+        FitTable(m_bandTable);
     }
 }
 
 void StatisticsPanel::showNotice(const QString& notice)
 {
-    lblHinweis->setText(notice);
+    m_hintLabel->setText(notice);
     // As wide as the table above it, as high as the text takes.
-    lblHinweis->setFixedWidth(tblWerte->width());
-    lblHinweis->setVisible(!notice.isEmpty());
+    m_hintLabel->setFixedWidth(m_valueTable->width());
+    m_hintLabel->setVisible(!notice.isEmpty());
 }
 
 void FindingActions::retranslate() const

@@ -32,10 +32,10 @@ public:
     // being written); none hides it.
     void showNotice(const QString& notice);
 
-    QTableWidget* tblWerte = nullptr;
-    QLabel* lblHinweis = nullptr;
-    QTableWidget* tblStufen = nullptr;
-    QLabel* lblBewertung = nullptr;
+    QTableWidget* m_valueTable = nullptr;
+    QLabel* m_hintLabel = nullptr;
+    QTableWidget* m_bandTable = nullptr;
+    QLabel* m_assessmentLabel = nullptr;
 
     // Shows the window's panel, made the first time or after it was closed, beside the
     // measurement (where `host` puts panels).

@@ -116,21 +116,21 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuStatistik"_s));
         auto* panel = p.recording()->statisticsPanel();
         QVERIFY(panel && panel->isVisible());
-        const int n = panel->tblWerte->item(0, 1)->text().toInt();
+        const int n = panel->m_valueTable->item(0, 1)->text().toInt();
         if (trouble.isEmpty()) {
             QVERIFY(notices.isEmpty());
-            QVERIFY(!panel->lblHinweis->isVisible());
+            QVERIFY(!panel->m_hintLabel->isVisible());
             QCOMPARE(n, ProtocolReadings(protocol));
             QVERIFY2(n >= 5, qPrintable(QString::number(n)));
             return;
         }
         // The same words as the recording's notice, which was given once.
         QCOMPARE(notices.size(), 1);
-        QVERIFY(panel->lblHinweis->isVisible());
-        QCOMPARE(panel->lblHinweis->text(), notices.first().section(u"\n\n"_s, 0, 0));
+        QVERIFY(panel->m_hintLabel->isVisible());
+        QCOMPARE(panel->m_hintLabel->text(), notices.first().section(u"\n\n"_s, 0, 0));
         const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
-        QVERIFY2(panel->lblHinweis->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
-                 qPrintable(panel->lblHinweis->text()));
+        QVERIFY2(panel->m_hintLabel->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
+                 qPrintable(panel->m_hintLabel->text()));
         if (trouble == u"folder"_s) {
             QCOMPARE(n, 0);
         } else {

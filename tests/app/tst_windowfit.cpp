@@ -256,9 +256,9 @@ private Q_SLOTS:
         const QRect beside(panel->mapToGlobal(QPoint()), panel->size());
         QVERIFY(chart.width() > 200 && chart.height() > 200);
         QVERIFY(!chart.intersects(beside));
-        const QString min = panel->tblWerte->horizontalHeaderItem(3)->text();
+        const QString min = panel->m_valueTable->horizontalHeaderItem(3)->text();
         QVERIFY2(min.contains(u"V/m"_s), qPrintable(min));
-        QVERIFY(!panel->tblWerte->horizontalHeaderItem(1)->text().contains(u"V/m"_s)); // a count
+        QVERIFY(!panel->m_valueTable->horizontalHeaderItem(1)->text().contains(u"V/m"_s)); // a count
         QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(u"statistics-docked.png"_s)));
 
         // It goes with its window.

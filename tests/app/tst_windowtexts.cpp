@@ -445,7 +445,7 @@ private Q_SLOTS:
                 // scrolls out of view beside the docked panel.
                 measuring->grab();
                 QVERIFY(panel && panel->isVisible());
-                QCOMPARE(panel->tblWerte->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
+                QCOMPARE(panel->m_valueTable->item(0, 1)->text(), grid ? u"9"_s : u"5"_s); // the file's readings
                 shown = panel;
             } else if (window == u"bandsrefused"_s) {
                 main->showNotices();

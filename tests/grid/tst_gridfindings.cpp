@@ -72,15 +72,15 @@ private Q_SLOTS:
         w->findingActions.statistics->trigger();
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->isVisible());
-        QCOMPARE(panel->tblWerte->item(0, 1)->text(), u"7"_s); // readings
-        QCOMPARE(panel->tblWerte->item(0, 2)->text(), u"1"_s); // overflow
-        QCOMPARE(panel->tblWerte->item(0, 3)->text(), u"0,50"_s);
-        QCOMPARE(panel->tblWerte->item(0, 7)->text(), u"60,00"_s);
-        QCOMPARE(panel->tblStufen->rowCount(), 5); // four bands and the overflow
+        QCOMPARE(panel->m_valueTable->item(0, 1)->text(), u"7"_s); // readings
+        QCOMPARE(panel->m_valueTable->item(0, 2)->text(), u"1"_s); // overflow
+        QCOMPARE(panel->m_valueTable->item(0, 3)->text(), u"0,50"_s);
+        QCOMPARE(panel->m_valueTable->item(0, 7)->text(), u"60,00"_s);
+        QCOMPARE(panel->m_bandTable->rowCount(), 5); // four bands and the overflow
         const QStringList points{u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"1"_s};
         for (int r = 0; r < 5; ++r)
-            QCOMPARE(panel->tblStufen->item(r, 1)->text(), points.at(r));
-        QCOMPARE(panel->tblStufen->item(4, 0)->text(), u"Überlauf"_s);
+            QCOMPARE(panel->m_bandTable->item(r, 1)->text(), points.at(r));
+        QCOMPARE(panel->m_bandTable->item(4, 0)->text(), u"Überlauf"_s);
     }
 
     void csvAndReportOfTheTable()

@@ -606,19 +606,19 @@ private Q_SLOTS:
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->windowTitle(), u"Statistik"_s);
-        QVERIFY(!panel->tblStufen->isVisibleTo(panel)); // no assessment chosen
+        QVERIFY(!panel->m_bandTable->isVisibleTo(panel)); // no assessment chosen
         QVERIFY(w->chart().bandLines.empty());
         runSeconds(w, 10);
         w->onChartTimer(); // the next second's redraw
-        QCOMPARE(panel->tblWerte->item(0, 1)->text(), u"10"_s); // updated every second
-        QVERIFY(!panel->tblWerte->item(0, 7)->text().isEmpty());
+        QCOMPARE(panel->m_valueTable->item(0, 1)->text(), u"10"_s); // updated every second
+        QVERIFY(!panel->m_valueTable->item(0, 7)->text().isEmpty());
 
         QVERIFY(!choice.choose(u"Schlafplatz (Vorsorge)"_s));
-        QVERIFY(panel->tblStufen->isVisibleTo(panel));
-        QCOMPARE(panel->tblStufen->rowCount(), 4);
+        QVERIFY(panel->m_bandTable->isVisibleTo(panel));
+        QCOMPARE(panel->m_bandTable->rowCount(), 4);
         int seconds = 0;
         for (int r = 0; r < 4; ++r) {
-            const QStringList parts = panel->tblStufen->item(r, 1)->text().split(u':');
+            const QStringList parts = panel->m_bandTable->item(r, 1)->text().split(u':');
             seconds += parts.at(0).toInt() * 3600 + parts.at(1).toInt() * 60 + parts.at(2).toInt();
         }
         QCOMPARE(seconds, 10); // every reading in one band
@@ -627,7 +627,7 @@ private Q_SLOTS:
         QCOMPARE(w->chart().bandLines[2].value, 50.0f);
         QVERIFY(!choice.choose(QString()));
         QVERIFY(w->chart().bandLines.empty());
-        QVERIFY(!panel->tblStufen->isVisibleTo(panel));
+        QVERIFY(!panel->m_bandTable->isVisibleTo(panel));
         QCOMPARE(w->measurementActions().size(), 3);
         QCOMPARE(w->findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
     }
