@@ -131,9 +131,9 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         }
     };
 
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setText(u"Kalibrierfaktoren"_s);
-    lblWindow->setAlignment(Qt::AlignCenter);
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setText(u"Kalibrierfaktoren"_s);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
 
     const QFont courier = MonoFont(12);
     const auto headerBox = [&](const char* name, const QRect& place) {
@@ -145,13 +145,13 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         box->installEventFilter(this);
         return box;
     };
-    Label2[0] = label(u"Label2_0"_s, TwipsRect(900, 750, 1900, 375));
-    Label2[0]->setText(u"Seriennummer"_s);
-    txtSerial = headerBox("txtSerial", TwipsRect(2850, 750, 4035, 375));
-    Label2[1] = label(u"Label2_1"_s, TwipsRect(870, 1170, 1900, 375));
-    Label2[1]->setText(u"Erstellungsdatum"_s);
-    txtDatum = headerBox("txtDatum", TwipsRect(2820, 1170, 4035, 375));
-    for (QLabel* l : Label2) {
+    m_captions[0] = label(u"Label2_0"_s, TwipsRect(900, 750, 1900, 375));
+    m_captions[0]->setText(u"Seriennummer"_s);
+    m_serialBox = headerBox("txtSerial", TwipsRect(2850, 750, 4035, 375));
+    m_captions[1] = label(u"Label2_1"_s, TwipsRect(870, 1170, 1900, 375));
+    m_captions[1]->setText(u"Erstellungsdatum"_s);
+    m_dateBox = headerBox("txtDatum", TwipsRect(2820, 1170, 4035, 375));
+    for (QLabel* l : m_captions) {
         QFont f = l->font();
         f.setPointSize(10);
         l->setFont(f);
@@ -204,16 +204,16 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
             box->installEventFilter(this);
             return box;
         };
-        txtMessBereichsKalF[i] = factorBox(u"txtMessBereichsKalF_%1"_s.arg(i), RangeBoxLeft);
-        txtMessFilterKalF[i] = factorBox(u"txtMessFilterKalF_%1"_s.arg(i), FilterBoxLeft);
+        m_rangeFactorBoxes[i] = factorBox(u"txtMessBereichsKalF_%1"_s.arg(i), RangeBoxLeft);
+        m_filterFactorBoxes[i] = factorBox(u"txtMessFilterKalF_%1"_s.arg(i), FilterBoxLeft);
         label(u"lblBereich_%1"_s.arg(i), TwipsRect(1230, row, 960, BoxHeight))->setText(RangeCaptions[i % 3]);
         label(u"lblFilter_%1"_s.arg(i), TwipsRect(4350, row, 960, BoxHeight))->setText(FilterCaptions[i % 3]);
     }
 
-    txtKalBatt = new QLineEdit(this);
-    txtKalBatt->setObjectName(u"txtKalBatt"_s);
-    txtKalBatt->setGeometry(TwipsRect(7770, 7530, BoxWidth, BoxHeight));
-    txtKalBatt->hide();
+    m_batteryFactorBox = new QLineEdit(this);
+    m_batteryFactorBox->setObjectName(u"txtKalBatt"_s);
+    m_batteryFactorBox->setGeometry(TwipsRect(7770, 7530, BoxWidth, BoxHeight));
+    m_batteryFactorBox->hide();
 
     const auto button = [&](const char* name, const QString& text, const QRect& place) {
         auto* b = new QPushButton(text, this);
@@ -224,19 +224,20 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         b->setFont(f);
         return b;
     };
-    Command4 = button("Command4", u"Herstellerwerte von Diskette laden"_s, TwipsRect(7710, 2850, 1995, 1275));
-    Command2 = button("Command2", u"Benutzerdef. Werte laden"_s, TwipsRect(7710, 5280, 1995, 855));
-    Command3 = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
-    Command1 = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
-    Command1->hide();
-    connect(Command1, &QPushButton::clicked, this, &CalibrationEditor::loadMakerValues);
-    connect(Command2, &QPushButton::clicked, this, &CalibrationEditor::loadUserValues);
-    connect(Command3, &QPushButton::clicked, this, &CalibrationEditor::saveUserValues);
-    connect(Command4, &QPushButton::clicked, this, &CalibrationEditor::loadMakerFileFromDiskette);
+    m_loadDisketteButton =
+        button("Command4", u"Herstellerwerte von Diskette laden"_s, TwipsRect(7710, 2850, 1995, 1275));
+    m_loadUserButton = button("Command2", u"Benutzerdef. Werte laden"_s, TwipsRect(7710, 5280, 1995, 855));
+    m_saveUserButton = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
+    m_loadMakerButton = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
+    m_loadMakerButton->hide();
+    connect(m_loadMakerButton, &QPushButton::clicked, this, &CalibrationEditor::loadMakerValues);
+    connect(m_loadUserButton, &QPushButton::clicked, this, &CalibrationEditor::loadUserValues);
+    connect(m_saveUserButton, &QPushButton::clicked, this, &CalibrationEditor::saveUserValues);
+    connect(m_loadDisketteButton, &QPushButton::clicked, this, &CalibrationEditor::loadMakerFileFromDiskette);
 
-    imgMessage = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
-    imgMessage->setPixmap(DemoNoticePicture(imgMessage->size()));
-    imgMessage->hide();
+    m_messageLabel = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
+    m_messageLabel->setPixmap(DemoNoticePicture(m_messageLabel->size()));
+    m_messageLabel->hide();
 
     resize(DesignSize);
 }
@@ -259,20 +260,20 @@ QLabel* CalibrationEditor::label(const QString& name, const QRect& place)
 void CalibrationEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
+    m_titleLabel->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
 void CalibrationEditor::initialize()
 {
-    lblWindow->setText(Text(130));
-    Label2[0]->setText(Text(131));
-    Label2[1]->setText(Text(132));
+    m_titleLabel->setText(Text(130));
+    m_captions[0]->setText(Text(131));
+    m_captions[1]->setText(Text(132));
     m_headingRange->setText(Text(133));
     m_headingFilter->setText(Text(134));
     for (QLabel* l : m_broadband)
         l->setText(Text(135));
-    for (const auto& [b, index] :
-         {std::pair{Command4, 136}, std::pair{Command2, 137}, std::pair{Command3, 138}, std::pair{Command1, 139}})
+    for (const auto& [b, index] : {std::pair{m_loadDisketteButton, 136}, std::pair{m_loadUserButton, 137},
+                                   std::pair{m_saveUserButton, 138}, std::pair{m_loadMakerButton, 139}})
         SetWrappedCaption(b, Text(index));
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
@@ -290,17 +291,17 @@ void CalibrationEditor::initialize()
         move(0, 0);
 
     showTables();
-    txtSerial->setText(CalibrationSerial);
-    txtDatum->setText(CalibrationDate);
-    imgMessage->setVisible(ShowsDemoNotice(txtSerial->text()));
+    m_serialBox->setText(CalibrationSerial);
+    m_dateBox->setText(CalibrationDate);
+    m_messageLabel->setVisible(ShowsDemoNotice(m_serialBox->text()));
     markSaved();
 }
 
 void CalibrationEditor::showTables()
 {
     for (std::size_t i = 0; i < 9; ++i) {
-        txtMessBereichsKalF[i]->setText(FactorBoxText(RangeFactorTable[i]));
-        txtMessFilterKalF[i]->setText(FactorBoxText(FilterFactorTable[i]));
+        m_rangeFactorBoxes[i]->setText(FactorBoxText(RangeFactorTable[i]));
+        m_filterFactorBoxes[i]->setText(FactorBoxText(FilterFactorTable[i]));
     }
 }
 
@@ -312,25 +313,25 @@ void CalibrationEditor::markSaved()
 FactorBoxTexts CalibrationEditor::boxTexts() const
 {
     FactorBoxTexts texts;
-    texts.serial = txtSerial->text();
-    texts.date = txtDatum->text();
+    texts.serial = m_serialBox->text();
+    texts.date = m_dateBox->text();
     for (std::size_t i = 0; i < 9; ++i) {
-        texts.range[i] = txtMessBereichsKalF[i]->text();
-        texts.filter[i] = txtMessFilterKalF[i]->text();
+        texts.range[i] = m_rangeFactorBoxes[i]->text();
+        texts.filter[i] = m_filterFactorBoxes[i]->text();
     }
-    texts.battery = txtKalBatt->text();
+    texts.battery = m_batteryFactorBox->text();
     return texts;
 }
 
 void CalibrationEditor::setBoxTexts(const FactorBoxTexts& texts)
 {
-    txtSerial->setText(texts.serial);
-    txtDatum->setText(texts.date);
+    m_serialBox->setText(texts.serial);
+    m_dateBox->setText(texts.date);
     for (std::size_t i = 0; i < 9; ++i) {
-        txtMessBereichsKalF[i]->setText(texts.range[i]);
-        txtMessFilterKalF[i]->setText(texts.filter[i]);
+        m_rangeFactorBoxes[i]->setText(texts.range[i]);
+        m_filterFactorBoxes[i]->setText(texts.filter[i]);
     }
-    txtKalBatt->setText(texts.battery);
+    m_batteryFactorBox->setText(texts.battery);
 }
 
 bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const QString& what)
@@ -351,8 +352,8 @@ bool CalibrationEditor::save()
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotSavedText), error->message(),
                                                 TextOrDesign(FileAndFactorsUnchangedText)));
         if (const auto box = FactorBoxOfLine(error->line)) {
-            QLineEdit* edit =
-                box->filter ? txtMessFilterKalF[std::size_t(box->index)] : txtMessBereichsKalF[std::size_t(box->index)];
+            QLineEdit* edit = box->filter ? m_filterFactorBoxes[std::size_t(box->index)]
+                                          : m_rangeFactorBoxes[std::size_t(box->index)];
             edit->setFocus();
             edit->selectAll();
         }
@@ -398,8 +399,8 @@ void CalibrationEditor::loadMakerFileFromDiskette()
     }
     setBoxTexts(texts);
     markSaved();
-    if (!ShowsDemoNotice(txtSerial->text()))
-        imgMessage->hide();
+    if (!ShowsDemoNotice(m_serialBox->text()))
+        m_messageLabel->hide();
 }
 
 bool CalibrationEditor::hasUnsavedEdits() const
@@ -428,7 +429,7 @@ bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event)
         QPalette colours = box->palette();
         colours.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? FocusColour : QColor(Qt::white));
         box->setPalette(colours);
-    } else if (event->type() == QEvent::KeyPress && box != txtSerial && box != txtDatum) {
+    } else if (event->type() == QEvent::KeyPress && box != m_serialBox && box != m_dateBox) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Shortcuts (copy, paste, select all) are no typed characters; a pasted text that is no
         // number is refused at the save, naming its box.

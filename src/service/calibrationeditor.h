@@ -63,18 +63,18 @@ public:
     // or a save that failed).
     bool QueryUnload();
 
-    QLabel* lblWindow = nullptr;
-    std::array<QLabel*, 2> Label2{};
-    QLineEdit* txtSerial = nullptr;
-    QLineEdit* txtDatum = nullptr;
-    std::array<QLineEdit*, 9> txtMessBereichsKalF{};
-    std::array<QLineEdit*, 9> txtMessFilterKalF{};
-    QLineEdit* txtKalBatt = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QLabel* imgMessage = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 2> m_captions{};
+    QLineEdit* m_serialBox = nullptr;
+    QLineEdit* m_dateBox = nullptr;
+    std::array<QLineEdit*, 9> m_rangeFactorBoxes{};
+    std::array<QLineEdit*, 9> m_filterFactorBoxes{};
+    QLineEdit* m_batteryFactorBox = nullptr;
+    QPushButton* m_loadMakerButton = nullptr;
+    QPushButton* m_loadUserButton = nullptr;
+    QPushButton* m_saveUserButton = nullptr;
+    QPushButton* m_loadDisketteButton = nullptr;
+    QLabel* m_messageLabel = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

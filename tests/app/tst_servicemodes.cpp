@@ -94,8 +94,8 @@ private Q_SLOTS:
         QVERIFY(main->m_printButton->isEnabled());
         QVERIFY(!main->m_saveButton->isEnabled());
         QCOMPARE(main->commands().modeWindow(), editor.data());
-        QCOMPARE(editor->txtSerial->text(), "DEMO");
-        QVERIFY(editor->imgMessage->isVisible());
+        QCOMPARE(editor->m_serialBox->text(), "DEMO");
+        QVERIFY(editor->m_messageLabel->isVisible());
 
         // The menu entry again: a fresh editor that reads the file again.
         QPointer<CalibrationEditor> again = openEditor();
@@ -134,7 +134,7 @@ private Q_SLOTS:
             return CalibrationEditor::LeaveAnswer(answer);
         };
 
-        editor->txtMessBereichsKalF[2]->setText(QStringLiteral("0,5"));
+        editor->m_rangeFactorBoxes[2]->setText(QStringLiteral("0,5"));
         main->runSideMenuCommand(SideMenuCommand::Display);
         QCOMPARE(asked, 1);
         QCOMPARE(main->commands().displayWindow() != nullptr, switched);
@@ -190,7 +190,7 @@ private Q_SLOTS:
         MainWindow* main = loadedMain();
         int asked = 0;
         CalibrationEditor* editor = openEditor(CalibrationEditor::LeaveAnswer::Cancel, &asked);
-        editor->txtMessFilterKalF[0]->setText(QStringLiteral("2"));
+        editor->m_filterFactorBoxes[0]->setText(QStringLiteral("2"));
         main->commands().Exitus();
         QCOMPARE(asked, 1);
         QCOMPARE(m_ends, 0);

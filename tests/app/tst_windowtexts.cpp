@@ -459,8 +459,8 @@ private Q_SLOTS:
                 if (window == u"leavequestion"_s) {
                     auto* editor = main->findChild<CalibrationEditor*>();
                     QVERIFY(editor);
-                    editor->txtMessBereichsKalF[0]->setFocus();
-                    QTest::keyClicks(editor->txtMessBereichsKalF[0], u"1"_s);
+                    editor->m_rangeFactorBoxes[0]->setFocus();
+                    QTest::keyClicks(editor->m_rangeFactorBoxes[0], u"1"_s);
                     WithModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
                               &modalSeen);
                 }

@@ -176,13 +176,13 @@ private Q_SLOTS:
         QFETCH(QString, text);
         DecimalCommaFlag = flag;
         CalibrationEditor* w = loadedWindow();
-        for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
+        for (QLineEdit* box : {w->m_rangeFactorBoxes[4], w->m_filterFactorBoxes[8]}) {
             box->clear();
             QTest::keyClicks(box, keys);
             QCOMPARE(box->text(), text);
         }
         // The serial number box is read-only and has no key filter to pass.
-        QVERIFY(w->txtSerial->isReadOnly());
+        QVERIFY(w->m_serialBox->isReadOnly());
     }
 
     // Tab moves on to the next box and Delete deletes, as in every other box of the program.
@@ -191,7 +191,7 @@ private Q_SLOTS:
         CalibrationEditor* w = loadedWindow();
         QApplication::setActiveWindow(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        for (QLineEdit* box : {w->txtMessBereichsKalF[4], w->txtMessFilterKalF[8]}) {
+        for (QLineEdit* box : {w->m_rangeFactorBoxes[4], w->m_filterFactorBoxes[8]}) {
             box->setFocus();
             QVERIFY(box->hasFocus());
             box->setText(QStringLiteral("1,5"));
@@ -234,35 +234,35 @@ private Q_SLOTS:
         TextTable[130] = QStringLiteral("Calibration factors");
         TextTable[138] = QStringLiteral("Save user values");
         CalibrationEditor* w = loadedWindow();
-        QCOMPARE(w->lblWindow->text(), "Calibration factors");
-        QCOMPARE(w->Command3->toolTip(), "Save user values");
+        QCOMPARE(w->m_titleLabel->text(), "Calibration factors");
+        QCOMPARE(w->m_saveUserButton->toolTip(), "Save user values");
         QCOMPARE(MeasurementMode, 5);
         QCOMPARE(w->size(), QSize(894, 648));
-        QCOMPARE(w->txtSerial->text(), "K-20731");
-        QCOMPARE(w->txtDatum->text(), "17.03.2025");
+        QCOMPARE(w->m_serialBox->text(), "K-20731");
+        QCOMPARE(w->m_dateBox->text(), "17.03.2025");
         // Line 12 holds 1.0000: the window's load shows it short, as all the others.
-        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "0,9876");
-        QCOMPARE(w->txtMessFilterKalF[0]->text(), "0,9877");
-        QCOMPARE(w->txtMessFilterKalF[1]->text(), "1");
-        QVERIFY(!w->imgMessage->isVisibleTo(w));
-        QVERIFY(!w->Command1->isVisibleTo(w));
-        QVERIFY(!w->txtKalBatt->isVisibleTo(w));
+        QCOMPARE(w->m_rangeFactorBoxes[0]->text(), "0,9876");
+        QCOMPARE(w->m_filterFactorBoxes[0]->text(), "0,9877");
+        QCOMPARE(w->m_filterFactorBoxes[1]->text(), "1");
+        QVERIFY(!w->m_messageLabel->isVisibleTo(w));
+        QVERIFY(!w->m_loadMakerButton->isVisibleTo(w));
+        QVERIFY(!w->m_batteryFactorBox->isVisibleTo(w));
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
         QVERIFY(!w->hasUnsavedEdits());
         QVERIFY(m_host->notices.isEmpty());
 
         // Command2 shows the file's own texts, except the X factor of filter 0 (short form).
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
-        QCOMPARE(w->txtMessFilterKalF[1]->text(), "1,0000");
-        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "0,9876");
+        QTest::mouseClick(w->m_loadUserButton, Qt::LeftButton);
+        QCOMPARE(w->m_filterFactorBoxes[1]->text(), "1,0000");
+        QCOMPARE(w->m_rangeFactorBoxes[0]->text(), "0,9876");
         QVERIFY(!w->hasUnsavedEdits());
     }
 
     void focusColours()
     {
         CalibrationEditor* w = loadedWindow();
-        for (QLineEdit* box : {w->txtSerial, w->txtDatum, w->txtMessBereichsKalF[0], w->txtMessFilterKalF[8]}) {
+        for (QLineEdit* box : {w->m_serialBox, w->m_dateBox, w->m_rangeFactorBoxes[0], w->m_filterFactorBoxes[8]}) {
             QFocusEvent in(QEvent::FocusIn);
             QApplication::sendEvent(box, &in);
             QCOMPARE(box->palette().color(QPalette::Base), QColor(128, 128, 255));
@@ -290,8 +290,8 @@ private Q_SLOTS:
         file.replace("Seriennummer     : K-20731", "Seriennummer     : " + serial);
         Write(current(), file);
         CalibrationEditor* w = loadedWindow();
-        QCOMPARE(w->txtSerial->text(), QString::fromLatin1(serial));
-        QCOMPARE(w->imgMessage->isVisibleTo(w), shown);
+        QCOMPARE(w->m_serialBox->text(), QString::fromLatin1(serial));
+        QCOMPARE(w->m_messageLabel->isVisibleTo(w), shown);
         QCOMPARE(ShowsDemoNotice(QString::fromLatin1(serial)), shown);
     }
 
@@ -299,20 +299,20 @@ private Q_SLOTS:
     void disketteLoadReplacesTheCurrentFile()
     {
         CalibrationEditor* w = loadedWindow(); // the shipped DEMO factors
-        QVERIFY(w->imgMessage->isVisibleTo(w));
+        QVERIFY(w->m_messageLabel->isVisibleTo(w));
         w->openFileDialog = [this](const CalibrationEditor::OpenFileRequest& request) {
             m_requests << request;
             return Fixtures + "/roundtrip.KFA";
         };
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(w->m_loadDisketteButton, Qt::LeftButton);
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].title, "KAVELO10 Herstellerwerte laden");
         QCOMPARE(m_requests[0].filter, "*.kfa");
         QCOMPARE(m_requests[0].defaultSuffix, "kfa");
         QCOMPARE(m_requests[0].startFolder, RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath()));
         QVERIFY(m_host->notices.isEmpty());
-        QVERIFY(!w->imgMessage->isVisibleTo(w));
-        QCOMPARE(w->txtSerial->text(), "K-20731");
+        QVERIFY(!w->m_messageLabel->isVisibleTo(w));
+        QCOMPARE(w->m_serialBox->text(), "K-20731");
         QCOMPARE(RangeFactorTable[0], 0.9876f);
         const QByteArray written = ReadAll(current());
         QVERIFY(written.contains("Seriennummer     : K-20731\r\n"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         const float battery = BatteryFactor;
         const FactorBoxTexts boxes = w->boxTexts();
         w->openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
-        QTest::mouseClick(w->Command4, Qt::LeftButton);
+        QTest::mouseClick(w->m_loadDisketteButton, Qt::LeftButton);
 
         QCOMPARE(ReadAll(current()), before);
         QCOMPARE(RangeFactorTable, range);
@@ -369,9 +369,9 @@ private Q_SLOTS:
         QCOMPARE(w->boxTexts().range, boxes.range);
         QCOMPARE(w->boxTexts().filter, boxes.filter);
         QCOMPARE(w->boxTexts().battery, boxes.battery);
-        QCOMPARE(w->txtSerial->text(), boxes.serial);
-        QCOMPARE(w->txtDatum->text(), boxes.date);
-        QVERIFY(w->imgMessage->isVisibleTo(w));
+        QCOMPARE(w->m_serialBox->text(), boxes.serial);
+        QCOMPARE(w->m_dateBox->text(), boxes.date);
+        QVERIFY(w->m_messageLabel->isVisibleTo(w));
         QVERIFY(!w->hasUnsavedEdits());
         if (told.isEmpty()) {
             QVERIFY(m_host->notices.isEmpty());
@@ -395,16 +395,16 @@ private Q_SLOTS:
         CalibrationEditor* w = loadedWindow();
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY(m_host->notices[0].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
-        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "2,5");
-        QCOMPARE(w->txtSerial->text(), "K-1");
+        QCOMPARE(w->m_rangeFactorBoxes[0]->text(), "2,5");
+        QCOMPARE(w->m_serialBox->text(), "K-1");
 
-        w->txtMessBereichsKalF[0]->setText("3");
+        w->m_rangeFactorBoxes[0]->setText("3");
         w->loadUserValues();
         w->loadMakerValues();
         QCOMPARE(m_host->notices.size(), 3);
         QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
         QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: kann nicht geöffnet werden"));
-        QCOMPARE(w->txtMessBereichsKalF[0]->text(), "3");
+        QCOMPARE(w->m_rangeFactorBoxes[0]->text(), "3");
         QCOMPARE(RangeFactorTable[0], 2.5f);
     }
 
@@ -428,9 +428,9 @@ private Q_SLOTS:
         QFETCH(QString, named);
         const QByteArray before = ReadAll(current());
         CalibrationEditor* w = loadedWindow();
-        QLineEdit* box = (filterBox ? w->txtMessFilterKalF : w->txtMessBereichsKalF)[std::size_t(index)];
+        QLineEdit* box = (filterBox ? w->m_filterFactorBoxes : w->m_rangeFactorBoxes)[std::size_t(index)];
         box->setText(text);
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY2(m_host->notices[0].contains(named), qPrintable(m_host->notices[0]));
         QCOMPARE(ReadAll(current()), before);
@@ -447,14 +447,14 @@ private Q_SLOTS:
             return ok;
         };
         const QByteArray before = ReadAll(current());
-        w->txtMessBereichsKalF[1]->setText("1,25");
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        w->m_rangeFactorBoxes[1]->setText("1,25");
+        QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QCOMPARE(asked, (QStringList{"Datei AKTUELLE_FAKTOREN.KFA  mit den  neuen Werten ersetzen ?", "Speichern"}));
         QCOMPARE(ReadAll(current()), before);
         QVERIFY(w->hasUnsavedEdits());
 
         ok = true;
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QVERIFY(ReadAll(current()).contains("f\xfcr Messbereich  100 V/m : 1.25\r\n"));
         QCOMPARE(RangeFactorTable[1], 1.25f);
         QVERIFY(!w->hasUnsavedEdits());
@@ -488,10 +488,10 @@ private Q_SLOTS:
         QVERIFY(w->QueryUnload()); // nothing edited: no question
         QCOMPARE(asked, 0);
         // The same number in another form is no edit.
-        w->txtMessBereichsKalF[0]->setText(w->txtMessBereichsKalF[0]->text() + ",000");
+        w->m_rangeFactorBoxes[0]->setText(w->m_rangeFactorBoxes[0]->text() + ",000");
         QVERIFY(!w->hasUnsavedEdits());
 
-        w->txtMessFilterKalF[2]->setText(edit);
+        w->m_filterFactorBoxes[2]->setText(edit);
         QCOMPARE(w->QueryUnload(), mayGo);
         QCOMPARE(asked, 1);
         QCOMPARE(ReadAll(current()) != before, written);

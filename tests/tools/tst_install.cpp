@@ -94,7 +94,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     if (!editor)
         return 12;
     editor->confirmSave = [](const QString&, const QString&) { return true; };
-    editor->txtMessBereichsKalF[0]->setText(QStringLiteral("1.25"));
+    editor->m_rangeFactorBoxes[0]->setText(QStringLiteral("1.25"));
     editor->saveUserValues();
     // An edit that could not be saved is not asked about on the way out.
     editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
