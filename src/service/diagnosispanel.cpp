@@ -53,22 +53,22 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     setObjectName(u"frmWTest"_s);
     setAutoFillBackground(true);
 
-    lblWindow = MakeTitleLabel(this);
-    lblWindow->setText(u"Diagnose"_s);
-    lblWindow->setAlignment(Qt::AlignCenter);
+    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel->setText(u"Diagnose"_s);
+    m_titleLabel->setAlignment(Qt::AlignCenter);
 
-    Frame2 = new QGroupBox(u"ComPort auswählen"_s, this);
-    Frame2->setObjectName(u"Frame2"_s);
-    Frame2->setGeometry(TwipsRect(60, 600, 2115, 3135));
-    cmbMessTyp = new QComboBox(Frame2);
-    cmbMessTyp->setObjectName(u"cmbMessTyp"_s);
-    cmbMessTyp->setGeometry(TwipsRect(210, 360, 1725, 375));
-    Label2 = new QLabel(Frame2);
-    Label2->setObjectName(u"Label2"_s);
-    Label2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label2->setGeometry(TwipsRect(210, 930, 1725, 495));
+    m_portGroup = new QGroupBox(u"ComPort auswählen"_s, this);
+    m_portGroup->setObjectName(u"Frame2"_s);
+    m_portGroup->setGeometry(TwipsRect(60, 600, 2115, 3135));
+    m_portBox = new QComboBox(m_portGroup);
+    m_portBox->setObjectName(u"cmbMessTyp"_s);
+    m_portBox->setGeometry(TwipsRect(210, 360, 1725, 375));
+    m_portLabel = new QLabel(m_portGroup);
+    m_portLabel->setObjectName(u"Label2"_s);
+    m_portLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_portLabel->setWordWrap(true);
+    m_portLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_portLabel->setGeometry(TwipsRect(210, 930, 1725, 495));
 
     const QFont valueFont = SansFont(18);
     const char* const frameNames[4] = {"Frame3", "Frame4", "Frame5", "Frame6"};
@@ -95,10 +95,10 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
         valueBoxes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         valueBoxes[i]->setGeometry(TwipsRect(1200, 300, 1830, 690));
     }
-    Text1 = texts[0];
-    Text2 = texts[1];
-    Text3 = texts[2];
-    Text1->installEventFilter(this);
+    m_xFactorBox = texts[0];
+    m_yFactorBox = texts[1];
+    m_zFactorBox = texts[2];
+    m_xFactorBox->installEventFilter(this);
 
     QFont buttonFont = font();
     buttonFont.setPointSize(8);
@@ -110,45 +110,45 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
         m_commandButtons << b;
         return b;
     };
-    Command13 = button("Command13", u"TP 30 Hz"_s, 5520, 720);
-    Command14 = button("Command14", u"TP 70 Hz"_s, 5520, 1320);
-    Command15 = button("Command15", u"HP 1kHz"_s, 5520, 1920);
-    Command16 = button("Command16", u"Breitband"_s, 5520, 2520);
-    Command6 = button("Command6", u"1000V/m"_s, 6480, 720);
-    Command7 = button("Command7", u"100V/m"_s, 6480, 1320);
-    Command8 = button("Command8", u"10V/m"_s, 6480, 1920);
-    Command3 = button("Command3", u"X"_s, 7440, 720);
-    Command2 = button("Command2", u"Y"_s, 7440, 1320);
-    Command4 = button("Command4", u"Z"_s, 7440, 1920);
-    Command5 = button("Command5", u"Ersatz"_s, 7440, 2520);
-    Command17 = button("Command17", u"Akku"_s, 7440, 3120);
-    Command18 = button("Command18", u"Read Status"_s, 7440, 3720);
-    Command19 = button("Command19", u"Start Diagnose"_s, 2310, 6000);
-    Command19->setGeometry(TwipsRect(2310, 6000, 3135, 615));
-    Command19->setFont(font());
-    Command1 = new QPushButton(u"Beenden"_s, this);
-    Command1->setObjectName(u"Command1"_s);
-    Command1->setGeometry(TwipsRect(2310, 6840, 3135, 615));
-    Command1->hide(); // has no action
+    m_lowPass30Button = button("Command13", u"TP 30 Hz"_s, 5520, 720);
+    m_lowPass70Button = button("Command14", u"TP 70 Hz"_s, 5520, 1320);
+    m_highPass1kButton = button("Command15", u"HP 1kHz"_s, 5520, 1920);
+    m_broadbandButton = button("Command16", u"Breitband"_s, 5520, 2520);
+    m_range1000Button = button("Command6", u"1000V/m"_s, 6480, 720);
+    m_range100Button = button("Command7", u"100V/m"_s, 6480, 1320);
+    m_range10Button = button("Command8", u"10V/m"_s, 6480, 1920);
+    m_readXButton = button("Command3", u"X"_s, 7440, 720);
+    m_readYButton = button("Command2", u"Y"_s, 7440, 1320);
+    m_readZButton = button("Command4", u"Z"_s, 7440, 1920);
+    m_readResultantButton = button("Command5", u"Ersatz"_s, 7440, 2520);
+    m_batteryButton = button("Command17", u"Akku"_s, 7440, 3120);
+    m_statusButton = button("Command18", u"Read Status"_s, 7440, 3720);
+    m_startButton = button("Command19", u"Start Diagnose"_s, 2310, 6000);
+    m_startButton->setGeometry(TwipsRect(2310, 6000, 3135, 615));
+    m_startButton->setFont(font());
+    m_quitButton = new QPushButton(u"Beenden"_s, this);
+    m_quitButton->setObjectName(u"Command1"_s);
+    m_quitButton->setGeometry(TwipsRect(2310, 6840, 3135, 615));
+    m_quitButton->hide(); // has no action
 
     const std::pair<QPushButton*, DiagnosisSetting> settings[] = {
-        {Command13, DiagnosisSetting::Tp30Hz},   {Command14, DiagnosisSetting::Tp70Hz},
-        {Command15, DiagnosisSetting::Hp1kHz},   {Command16, DiagnosisSetting::Broadband},
-        {Command6, DiagnosisSetting::Range1000}, {Command7, DiagnosisSetting::Range100},
-        {Command8, DiagnosisSetting::Range10}};
+        {m_lowPass30Button, DiagnosisSetting::Tp30Hz},    {m_lowPass70Button, DiagnosisSetting::Tp70Hz},
+        {m_highPass1kButton, DiagnosisSetting::Hp1kHz},   {m_broadbandButton, DiagnosisSetting::Broadband},
+        {m_range1000Button, DiagnosisSetting::Range1000}, {m_range100Button, DiagnosisSetting::Range100},
+        {m_range10Button, DiagnosisSetting::Range10}};
     for (const auto& [b, setting] : settings)
         connect(b, &QPushButton::clicked, this, [this, setting = setting] { sendSetting(setting); });
-    connect(Command3, &QPushButton::clicked, this, [this] { readAxis(0); });
-    connect(Command2, &QPushButton::clicked, this, [this] { readAxis(1); });
-    connect(Command4, &QPushButton::clicked, this, [this] { readAxis(2); });
-    connect(Command5, &QPushButton::clicked, this, &DiagnosisPanel::readAllAxes);
-    connect(Command17, &QPushButton::clicked, this, &DiagnosisPanel::readBattery);
-    connect(Command18, &QPushButton::clicked, this, &DiagnosisPanel::readStatus);
-    connect(Command19, &QPushButton::clicked, this, &DiagnosisPanel::startDiagnosis);
+    connect(m_readXButton, &QPushButton::clicked, this, [this] { readAxis(0); });
+    connect(m_readYButton, &QPushButton::clicked, this, [this] { readAxis(1); });
+    connect(m_readZButton, &QPushButton::clicked, this, [this] { readAxis(2); });
+    connect(m_readResultantButton, &QPushButton::clicked, this, &DiagnosisPanel::readAllAxes);
+    connect(m_batteryButton, &QPushButton::clicked, this, &DiagnosisPanel::readBattery);
+    connect(m_statusButton, &QPushButton::clicked, this, &DiagnosisPanel::readStatus);
+    connect(m_startButton, &QPushButton::clicked, this, &DiagnosisPanel::startDiagnosis);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
-    Picture1 = m_trace->picture();
-    List1 = m_trace->list();
+    m_traceView = m_trace->picture();
+    m_receivedList = m_trace->list();
 
     if (ProbeLink* link = m_host.probeLink())
         connect(link, &ProbeLink::portLost, this, &DiagnosisPanel::portLost);
@@ -166,7 +166,7 @@ QSize DiagnosisPanel::sizeHint() const
 void DiagnosisPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    lblWindow->setGeometry(0, 0, event->size().width(), TitleHeight);
+    m_titleLabel->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
 QStringList DiagnosisPanel::pictureLines() const
@@ -176,30 +176,30 @@ QStringList DiagnosisPanel::pictureLines() const
 
 void DiagnosisPanel::initialize()
 {
-    lblWindow->setText(Text(142));
-    Frame2->setTitle(Text(143));
+    m_titleLabel->setText(Text(142));
+    m_portGroup->setTitle(Text(143));
     for (std::size_t i = 0; i < 4; ++i)
         axisFrames[i]->setTitle(Text(144 + int(i)));
-    SetWrappedCaption(Command5, Text(148));
-    SetWrappedCaption(Command16, Text(149));
-    SetWrappedCaption(Command17, Text(150));
-    SetWrappedCaption(Command18, Text(151));
-    Command19->setText(Text(152));
-    Command1->setText(Text(153));
+    SetWrappedCaption(m_readResultantButton, Text(148));
+    SetWrappedCaption(m_broadbandButton, Text(149));
+    SetWrappedCaption(m_batteryButton, Text(150));
+    SetWrappedCaption(m_statusButton, Text(151));
+    m_startButton->setText(Text(152));
+    m_quitButton->setText(Text(153));
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);
     m_host.setCommandEnabled(HostCommand::Print, true);
 
     // The main window's ports, without "Demo"; the one the settings bar has, else the first.
-    cmbMessTyp->clear();
+    m_portBox->clear();
     int chosen = 0;
     if (const SettingsBar* bar = m_host.settingsBar()) {
-        for (int i = 1; i < bar->cmbMessTyp->count(); ++i)
-            cmbMessTyp->addItem(bar->cmbMessTyp->itemText(i));
-        chosen = std::max(0, bar->cmbMessTyp->currentIndex() - 1);
+        for (int i = 1; i < bar->m_portBox->count(); ++i)
+            m_portBox->addItem(bar->m_portBox->itemText(i));
+        chosen = std::max(0, bar->m_portBox->currentIndex() - 1);
     }
-    cmbMessTyp->setCurrentIndex(cmbMessTyp->count() > 0 ? std::min(chosen, cmbMessTyp->count() - 1) : -1);
+    m_portBox->setCurrentIndex(m_portBox->count() > 0 ? std::min(chosen, m_portBox->count() - 1) : -1);
 
     resize(DesignSize);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -207,45 +207,45 @@ void DiagnosisPanel::initialize()
     else
         move(0, 0);
 
-    if (cmbMessTyp->count() == 0) {
+    if (m_portBox->count() == 0) {
         // Nothing to talk to: the panel says so and sends nothing.
-        Label2->setText(TextOrDesign(NoSerialPortText));
+        m_portLabel->setText(TextOrDesign(NoSerialPortText));
         setBusy(false);
     } else if (openSelectedPort()) {
         // The port actually opened, not a fixed name.
-        Label2->setText(TextOrDesign(PortActiveShortText).arg(cmbMessTyp->currentText()));
+        m_portLabel->setText(TextOrDesign(PortActiveShortText).arg(m_portBox->currentText()));
     }
 
     m_offsets = DiagnosisOffsets{};
     m_factors = {RangeFactorTable[0], RangeFactorTable[3], RangeFactorTable[6]};
-    Text1->setText(u"xkal="_s + FactorBoxText(m_factors[0]));
-    Text2->setText(u"ykal="_s + FactorBoxText(m_factors[1]));
-    Text3->setText(u"zkal="_s + FactorBoxText(m_factors[2]));
+    m_xFactorBox->setText(u"xkal="_s + FactorBoxText(m_factors[0]));
+    m_yFactorBox->setText(u"ykal="_s + FactorBoxText(m_factors[1]));
+    m_zFactorBox->setText(u"zkal="_s + FactorBoxText(m_factors[2]));
 }
 
 void DiagnosisPanel::initPorts()
 {
-    if (cmbMessTyp->count() > 0)
+    if (m_portBox->count() > 0)
         openSelectedPort();
 }
 
 bool DiagnosisPanel::openSelectedPort()
 {
     ProbeLink* link = m_host.probeLink();
-    if (!link || cmbMessTyp->currentIndex() < 0)
+    if (!link || m_portBox->currentIndex() < 0)
         return false;
-    const QString entry = cmbMessTyp->currentText();
+    const QString entry = m_portBox->currentText();
     const PortOpenResult result = OpenSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
-        Label2->setText(TextOrDesign(PortCannotOpenText).arg(entry));
-        Label2->setToolTip(result.error);
+        m_portLabel->setText(TextOrDesign(PortCannotOpenText).arg(entry));
+        m_portLabel->setToolTip(result.error);
         if (result.accessDenied)
             m_host.showNotice(result.error);
         return false;
     }
     m_openPort = entry;
-    Label2->setToolTip(QString());
+    m_portLabel->setToolTip(QString());
     return true;
 }
 
@@ -254,14 +254,14 @@ void DiagnosisPanel::portLost()
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
         return;
-    Label2->setText(TextOrDesign(PortConnectionLostText).arg(m_openPort));
+    m_portLabel->setText(TextOrDesign(PortConnectionLostText).arg(m_openPort));
     m_openPort.clear();
 }
 
 void DiagnosisPanel::setBusy(bool busy)
 {
     m_busy = busy;
-    const bool usable = !busy && cmbMessTyp->count() > 0;
+    const bool usable = !busy && m_portBox->count() > 0;
     for (QPushButton* b : std::as_const(m_commandButtons))
         b->setEnabled(usable);
 }
@@ -284,7 +284,7 @@ ProbeStep DiagnosisPanel::tracedStep(const QByteArray& command, std::function<vo
 void DiagnosisPanel::run(QList<ProbeStep> steps)
 {
     ProbeLink* link = m_host.probeLink();
-    if (!link || m_busy || cmbMessTyp->count() == 0)
+    if (!link || m_busy || m_portBox->count() == 0)
         return;
     setBusy(true);
     LastReplyValue = 0.0f;
@@ -366,9 +366,9 @@ void DiagnosisPanel::readStatus()
 
 void DiagnosisPanel::startDiagnosis()
 {
-    if (m_busy || cmbMessTyp->count() == 0)
+    if (m_busy || m_portBox->count() == 0)
         return;
-    Label2->setText(TextOrDesign(PortIsActiveText).arg(cmbMessTyp->currentText()));
+    m_portLabel->setText(TextOrDesign(PortIsActiveText).arg(m_portBox->currentText()));
     openSelectedPort();
     m_offsets = DiagnosisOffsets{};
     run({tracedStep(DiagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});
@@ -376,17 +376,19 @@ void DiagnosisPanel::startDiagnosis()
 
 void DiagnosisPanel::sendTypedCommand()
 {
-    if (m_busy || cmbMessTyp->count() == 0)
+    if (m_busy || m_portBox->count() == 0)
         return;
     // One line is one command: a pasted line break would send a second one unseen.
-    QString typed = Text1->text();
+    QString typed = m_xFactorBox->text();
     typed.remove(QLatin1Char('\r'));
     typed.remove(QLatin1Char('\n'));
-    Text1->clear();
-    Label2->clear();
+    m_xFactorBox->clear();
+    m_portLabel->clear();
     ProbeStep step;
     step.command = typed.toLatin1();
-    step.onChunk = [this](const QByteArray& chunk) { Label2->setText(Label2->text() + QString::fromLatin1(chunk)); };
+    step.onChunk = [this](const QByteArray& chunk) {
+        m_portLabel->setText(m_portLabel->text() + QString::fromLatin1(chunk));
+    };
     step.onReply = [](const ProbeReply&) {};
     step.endsEarly = [](const QByteArray& chunk) { return chunk.size() > TypedReplyChunkLimit; };
     run({step});
@@ -394,7 +396,7 @@ void DiagnosisPanel::sendTypedCommand()
 
 bool DiagnosisPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1 && event->type() == QEvent::KeyRelease) {
+    if (watched == m_xFactorBox && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             sendTypedCommand();

@@ -49,7 +49,7 @@ public:
     void readBattery(); // "Akku"
     void readStatus(); // "Read Status"
     void startDiagnosis(); // "Start Diagnose"
-    // The command typed into Text1, sent by the Enter key.
+    // A command typed into the x factor box, sent by the Enter key.
     void sendTypedCommand();
 
     // A command or a sequence of them is on the wire.
@@ -59,32 +59,32 @@ public:
     std::array<float, 3> axisFactors() const { return m_factors; }
     QStringList pictureLines() const;
 
-    QLabel* lblWindow = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QComboBox* cmbMessTyp = nullptr;
-    QLabel* Label2 = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QGroupBox* m_portGroup = nullptr;
+    QComboBox* m_portBox = nullptr;
+    QLabel* m_portLabel = nullptr;
     std::array<QGroupBox*, 4> axisFrames{}; // Frame3 to Frame6
-    QLineEdit* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLineEdit* Text3 = nullptr;
+    QLineEdit* m_xFactorBox = nullptr;
+    QLineEdit* m_yFactorBox = nullptr;
+    QLineEdit* m_zFactorBox = nullptr;
     std::array<QLabel*, 4> valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
-    QPushButton* Command19 = nullptr;
-    QPushButton* Command13 = nullptr;
-    QPushButton* Command14 = nullptr;
-    QPushButton* Command15 = nullptr;
-    QPushButton* Command16 = nullptr;
-    QPushButton* Command6 = nullptr;
-    QPushButton* Command7 = nullptr;
-    QPushButton* Command8 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command5 = nullptr;
-    QPushButton* Command17 = nullptr;
-    QPushButton* Command18 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPlainTextEdit* Picture1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_lowPass30Button = nullptr;
+    QPushButton* m_lowPass70Button = nullptr;
+    QPushButton* m_highPass1kButton = nullptr;
+    QPushButton* m_broadbandButton = nullptr;
+    QPushButton* m_range1000Button = nullptr;
+    QPushButton* m_range100Button = nullptr;
+    QPushButton* m_range10Button = nullptr;
+    QPushButton* m_readXButton = nullptr;
+    QPushButton* m_readYButton = nullptr;
+    QPushButton* m_readZButton = nullptr;
+    QPushButton* m_readResultantButton = nullptr;
+    QPushButton* m_batteryButton = nullptr;
+    QPushButton* m_statusButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QPlainTextEdit* m_traceView = nullptr;
+    QListWidget* m_receivedList = nullptr;
 
 Q_SIGNALS:
     // The reply (or the last reply of a sequence) has ended.
@@ -99,7 +99,7 @@ private:
     ProbeStep tracedStep(const QByteArray& command, std::function<void(int value)> then);
     void run(QList<ProbeStep> steps);
     void setBusy(bool busy);
-    // Opens the selected entry; a port that cannot be opened is told in Label2.
+    // Opens the selected entry; a port that cannot be opened is told in m_portLabel.
     bool openSelectedPort();
     void portLost();
     void showAxis(int axis, int value);

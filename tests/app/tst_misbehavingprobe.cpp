@@ -211,19 +211,19 @@ private Q_SLOTS:
             DiagnosisPanel* d = w->commands().diagnosisWindow();
             QVERIFY(d);
             QSignalSpy finished(d, &DiagnosisPanel::commandFinished);
-            d->Command19->click();
+            d->m_startButton->click();
             QVERIFY(finished.size() == 1 || finished.wait(ConnectionTestTimeoutMs * 5));
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            d->Command3->click(); // "X"
+            d->m_readXButton->click(); // "X"
             QVERIFY(finished.size() == 2 || finished.wait(ConnectionTestTimeoutMs * 5));
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(!d->busy());
-            QVERIFY(d->Command3->isEnabled());
+            QVERIFY(d->m_readXButton->isEnabled());
             value = TracedValue(d->pictureLines());
             if (goesAway)
-                QTRY_COMPARE(d->Label2->text(), QStringLiteral("Verbindung zu COM7 unterbrochen."));
+                QTRY_COMPARE(d->m_portLabel->text(), QStringLiteral("Verbindung zu COM7 unterbrochen."));
         }
 
         const bool floodValue = floodDigits && value > 1023;

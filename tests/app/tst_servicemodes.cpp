@@ -161,14 +161,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
         QCOMPARE(bar->cmbMessTyp->currentIndex(), 0);
-        QCOMPARE(panel->cmbMessTyp->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(panel->m_portBox->currentText(), QStringLiteral("COM3"));
         for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
             QVERIFY(box->isEnabled());
         for (QComboBox* box : bar->recordingBoxes())
             QVERIFY(!box->isEnabled());
         QVERIFY(main->m_printButton->isEnabled());
         QCOMPARE(main->commands().modeWindow(), panel);
-        QCOMPARE(panel->Label2->text(), "COM3 lässt sich nicht öffnen.");
+        QCOMPARE(panel->m_portLabel->text(), "COM3 lässt sich nicht öffnen.");
         // The panel tells the port's trouble itself; the main window adds no message.
         QVERIFY(NoticeTexts(main).isEmpty());
     }
@@ -181,8 +181,8 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
         QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
-        QCOMPARE(panel->Label2->text(), "Keine serielle Schnittstelle gefunden.");
-        QVERIFY(!panel->Command19->isEnabled());
+        QCOMPARE(panel->m_portLabel->text(), "Keine serielle Schnittstelle gefunden.");
+        QVERIFY(!panel->m_startButton->isEnabled());
     }
 
     void unsavedEditsAtTheEnd()

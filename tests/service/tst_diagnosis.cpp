@@ -58,8 +58,8 @@ class TestDiagnosis : public QObject {
         m_window = new DiagnosisPanel(*m_host);
         m_window->initialize();
         m_window->show();
-        m_window->cmbMessTyp->setCurrentIndex(1);
-        if (!press(m_window->Command19))
+        m_window->m_portBox->setCurrentIndex(1);
+        if (!press(m_window->m_startButton))
             return nullptr;
         m_sim.clearCommands();
         return m_window;
@@ -125,21 +125,21 @@ private Q_SLOTS:
         m_host->setPorts(Ports, 1);
         m_window = new DiagnosisPanel(*m_host);
         m_window->initialize();
-        QCOMPARE(m_window->lblWindow->text(), "Diagnosis");
-        QCOMPARE(m_window->Command19->text(), "Start diagnosis");
+        QCOMPARE(m_window->m_titleLabel->text(), "Diagnosis");
+        QCOMPARE(m_window->m_startButton->text(), "Start diagnosis");
         QCOMPARE(m_window->size(), QSize(894, 648));
-        QCOMPARE(m_window->cmbMessTyp->count(), 2);
-        QCOMPARE(m_window->cmbMessTyp->currentText(), "COM3");
+        QCOMPARE(m_window->m_portBox->count(), 2);
+        QCOMPARE(m_window->m_portBox->currentText(), "COM3");
         // COM3 cannot be opened: said in plain words, not as "COM1 aktiv".
-        QCOMPARE(m_window->Label2->text(), "COM3 lässt sich nicht öffnen.");
+        QCOMPARE(m_window->m_portLabel->text(), "COM3 lässt sich nicht öffnen.");
         QVERIFY(!m_host->probeLink()->isOpen());
-        QCOMPARE(m_window->Text1->text(), "xkal=1");
-        QCOMPARE(m_window->Text3->text(), "zkal=2");
+        QCOMPARE(m_window->m_xFactorBox->text(), "xkal=1");
+        QCOMPARE(m_window->m_zFactorBox->text(), "zkal=2");
         QCOMPARE(m_host->commandEnabled(HostCommand::Print), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), false);
-        QVERIFY(m_window->Command3->isEnabled());
-        QVERIFY(!m_window->Command1->isVisibleTo(m_window));
+        QVERIFY(m_window->m_readXButton->isEnabled());
+        QVERIFY(!m_window->m_quitButton->isVisibleTo(m_window));
     }
 
     // The second of COM3, COM5 opens port 5.
@@ -148,15 +148,15 @@ private Q_SLOTS:
         m_host->setPorts({QStringLiteral("COM5"), QStringLiteral("COM3")}, 1);
         m_window = new DiagnosisPanel(*m_host);
         m_window->initialize();
-        QCOMPARE(m_window->Label2->text(), "COM5 aktiv");
+        QCOMPARE(m_window->m_portLabel->text(), "COM5 aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
         delete m_window.data();
 
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
-        QCOMPARE(w->Label2->text(), "COM5 ist aktiv");
+        QCOMPARE(w->m_portLabel->text(), "COM5 ist aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
-        QCOMPARE(ListLines(w->List1).size(), 4); // "140?" traced
+        QCOMPARE(ListLines(w->m_receivedList).size(), 4); // "140?" traced
         QCOMPARE(w->pictureLines().last(), "<< 140 >>");
     }
 
@@ -164,12 +164,12 @@ private Q_SLOTS:
     {
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
-        QVERIFY(press(w->Command8)); // 10V/m
-        QVERIFY(press(w->Command14)); // TP 70 Hz
+        QVERIFY(press(w->m_range10Button)); // 10V/m
+        QVERIFY(press(w->m_lowPass70Button)); // TP 70 Hz
         QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "WS135"}));
         QCOMPARE(w->offsets(), (DiagnosisOffsets{3, 4}));
         // Each button starts a fresh trace.
-        QCOMPARE(ListLines(w->List1).first(), "1:       49#   1<<");
+        QCOMPARE(ListLines(w->m_receivedList).first(), "1:       49#   1<<");
         QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 135 >>"}));
     }
 
@@ -188,9 +188,9 @@ private Q_SLOTS:
         DecimalCommaFlag = flag;
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
-        QVERIFY(press(w->Command8));
+        QVERIFY(press(w->m_range10Button));
         QVERIFY(m_sim.control("script 1234?"));
-        QVERIFY(press(w->Command3)); // X
+        QVERIFY(press(w->m_readXButton)); // X
         QCOMPARE(w->valueBoxes[0]->text(), text);
         QCOMPARE(w->LastReplyValue, 1234.0f);
         QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "MX"}));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("z 0"));
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
-        QVERIFY(press(w->Command5));
+        QVERIFY(press(w->m_readResultantButton));
         QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "MY", "MZ"}));
         QCOMPARE(w->valueBoxes[0]->text(), "300,0 V/m");
         QCOMPARE(w->valueBoxes[1]->text(), "400,0 V/m");
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(w->valueBoxes[3]->text(), "500,0 V/m");
         QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 300 >>", "4", "<< 400 >>", "2", "<< 0 >>"}));
         // Every reply is counted from 1.
-        QCOMPARE(ListLines(w->List1).at(4), "1:       52#   4<<");
+        QCOMPARE(ListLines(w->m_receivedList).at(4), "1:       52#   4<<");
     }
 
     // "Akku" and "Read Status" show the raw number only.
@@ -247,14 +247,14 @@ private Q_SLOTS:
     {
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
-        w->Text1->clear();
-        QTest::keyClicks(w->Text1, "RS");
+        w->m_xFactorBox->clear();
+        QTest::keyClicks(w->m_xFactorBox, "RS");
         QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
-        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QTest::keyClick(w->m_xFactorBox, Qt::Key_Return);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
         QTRY_COMPARE(m_sim.commands(), QStringList{"RS"});
-        QCOMPARE(w->Text1->text(), "");
-        QCOMPARE(w->Label2->text(), "140?");
+        QCOMPARE(w->m_xFactorBox->text(), "");
+        QCOMPARE(w->m_portLabel->text(), "140?");
     }
 
     // More than 10 characters at once end a typed command's reply; the rest of it does not
@@ -265,15 +265,15 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(m_sim.control("gap 300"));
         QVERIFY(m_sim.control("script ABCDEFGHIJKL|MN?"));
-        w->Text1->setText(QStringLiteral("XX"));
+        w->m_xFactorBox->setText(QStringLiteral("XX"));
         QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
-        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QTest::keyClick(w->m_xFactorBox, Qt::Key_Return);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 2));
-        QCOMPARE(w->Label2->text(), "ABCDEFGHIJKL");
+        QCOMPARE(w->m_portLabel->text(), "ABCDEFGHIJKL");
         QVERIFY(m_sim.control("x 77"));
-        QVERIFY(press(w->Command3));
+        QVERIFY(press(w->m_readXButton));
         QCOMPARE(w->pictureLines(), (QStringList{"3", "<< 77 >>"}));
-        QCOMPARE(w->Label2->text(), "ABCDEFGHIJKL");
+        QCOMPARE(w->m_portLabel->text(), "ABCDEFGHIJKL");
     }
 
     // A silent probe: every read ends after the limit; the panel stays alive, and the buttons
@@ -288,15 +288,15 @@ private Q_SLOTS:
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
         ui.start(20);
         QSignalSpy finished(w, &DiagnosisPanel::commandFinished);
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(w->m_readXButton, Qt::LeftButton);
         QVERIFY(w->busy());
-        QVERIFY(!w->Command2->isEnabled());
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QVERIFY(!w->m_readYButton->isEnabled());
+        QTest::mouseClick(w->m_readYButton, Qt::LeftButton);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 3));
         QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
         QCOMPARE(w->valueBoxes[0]->text(), "0,0 V/m");
         QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
-        QVERIFY(w->Command2->isEnabled());
+        QVERIFY(w->m_readYButton->isEnabled());
         QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});
         QTest::qWait(200);
         QCOMPARE(finished.size(), 1);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(m_sim.control("gap 200"));
         QVERIFY(m_sim.control("script 1|2|3?"));
-        QTest::mouseClick(w->Command3, Qt::LeftButton);
+        QTest::mouseClick(w->m_readXButton, Qt::LeftButton);
         QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});
         delete w;
         QTRY_VERIFY_WITH_TIMEOUT(!m_host->probeLink()->busy(), 5000);
@@ -321,10 +321,10 @@ private Q_SLOTS:
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         m_sim.kill();
-        QVERIFY(press(w->Command3));
-        QTRY_COMPARE(w->Label2->text(), "Verbindung zu COM5 unterbrochen.");
-        QVERIFY(press(w->Command2));
-        QCOMPARE(w->Label2->text(), "Verbindung zu COM5 unterbrochen.");
+        QVERIFY(press(w->m_readXButton));
+        QTRY_COMPARE(w->m_portLabel->text(), "Verbindung zu COM5 unterbrochen.");
+        QVERIFY(press(w->m_readYButton));
+        QCOMPARE(w->m_portLabel->text(), "Verbindung zu COM5 unterbrochen.");
         QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
         QVERIFY(m_host->notices.isEmpty());
     }
@@ -336,9 +336,9 @@ private Q_SLOTS:
         m_window = new DiagnosisPanel(*m_host);
         m_window->initialize();
         QSignalSpy sent(m_host->probeLink(), &ProbeLink::commandSent);
-        QCOMPARE(m_window->Label2->text(), "Keine serielle Schnittstelle gefunden.");
-        QVERIFY(!m_window->Command19->isEnabled());
-        QVERIFY(!m_window->Command3->isEnabled());
+        QCOMPARE(m_window->m_portLabel->text(), "Keine serielle Schnittstelle gefunden.");
+        QVERIFY(!m_window->m_startButton->isEnabled());
+        QVERIFY(!m_window->m_readXButton->isEnabled());
         m_window->readAllAxes();
         m_window->startDiagnosis();
         m_window->sendTypedCommand();
