@@ -58,7 +58,7 @@ int Child(int argc, char** argv)
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
-    QComboBox* ports = main->settingsBar()->cmbMessTyp;
+    QComboBox* ports = main->settingsBar()->m_portBox;
     const int portIndex = ports->findText(port);
     if (portIndex < 0) {
         std::fprintf(stderr, "bench_display: %s is not in the port box\n", qPrintable(port));

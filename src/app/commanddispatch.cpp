@@ -89,9 +89,9 @@ void CommandDispatch::loadConnectionTest()
 
 void CommandDispatch::InitMessung()
 {
-    m_portInUse = m_bar->cmbMessTyp->currentText();
+    m_portInUse = m_bar->m_portBox->currentText();
     const PortOpenResult result =
-        kavelo::InitMessung(*m_link, m_bar->cmbMessTyp->currentIndex(), m_portInUse, m_frame.devices());
+        kavelo::InitMessung(*m_link, m_bar->m_portBox->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -143,7 +143,7 @@ void CommandDispatch::reportPortRestored()
 
 QString CommandDispatch::portInUse() const
 {
-    return m_portInUse.isEmpty() ? m_bar->cmbMessTyp->currentText() : m_portInUse;
+    return m_portInUse.isEmpty() ? m_bar->m_portBox->currentText() : m_portInUse;
 }
 
 void CommandDispatch::closeMeasuringWindows()
@@ -198,7 +198,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     m_frame.setCommandEnabled(HostCommand::Print, true);
     m_frame.setCommandEnabled(HostCommand::Start, true);
     m_frame.setCommandEnabled(HostCommand::Stop, true);
-    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+    DemoMode = m_bar->m_portBox->currentIndex() == 0;
 
     if (const MeasuringMode* mode = MeasuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
@@ -243,7 +243,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
         runSideMenuCommand(mode->menuCommand);
-    DemoMode = m_bar->cmbMessTyp->currentIndex() == 0;
+    DemoMode = m_bar->m_portBox->currentIndex() == 0;
     m_bar->LockSettingsBar();
     if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.

@@ -29,12 +29,12 @@ static QComboBox* makeBox(QWidget* owner, const char* name, const QStringList& e
 
 SettingsBar::SettingsBar(QWidget* owner, const QString& broadbandText)
     : QObject(owner)
-    , cmbMessTyp(makeBox(owner, "cmbMessTyp", {DemoPortEntry}))
-    , cmbMessBereich(makeBox(owner, "cmbMessBereich", RangeEntries))
-    , cmbMessFilter(makeBox(owner, "cmbMessFilter", FilterEntries + QStringList{broadbandText}))
-    , cmbMessMW(makeBox(owner, "cmbMessMW", AveragingEntries))
-    , cmbMessDT(makeBox(owner, "cmbMessDT", IntervalEntries))
-    , cmbMessT(makeBox(owner, "cmbMessT", DurationEntries))
+    , m_portBox(makeBox(owner, "cmbMessTyp", {DemoPortEntry}))
+    , m_rangeBox(makeBox(owner, "cmbMessBereich", RangeEntries))
+    , m_filterBox(makeBox(owner, "cmbMessFilter", FilterEntries + QStringList{broadbandText}))
+    , m_averagingBox(makeBox(owner, "cmbMessMW", AveragingEntries))
+    , m_intervalBox(makeBox(owner, "cmbMessDT", IntervalEntries))
+    , m_durationBox(makeBox(owner, "cmbMessT", DurationEntries))
 {
     setObjectName(QStringLiteral("SettingsBar"));
     setStartingIndices();
@@ -42,38 +42,38 @@ SettingsBar::SettingsBar(QWidget* owner, const QString& broadbandText)
 
 void SettingsBar::setPorts(const QStringList& portNames)
 {
-    cmbMessTyp->clear();
-    cmbMessTyp->addItem(DemoPortEntry);
-    cmbMessTyp->addItems(portNames);
+    m_portBox->clear();
+    m_portBox->addItem(DemoPortEntry);
+    m_portBox->addItems(portNames);
 }
 
 void SettingsBar::setStartingIndices()
 {
-    cmbMessTyp->setCurrentIndex(0);
-    cmbMessBereich->setCurrentIndex(1);
-    cmbMessFilter->setCurrentIndex(0);
-    cmbMessMW->setCurrentIndex(0);
-    cmbMessDT->setCurrentIndex(0);
-    cmbMessT->setCurrentIndex(0);
+    m_portBox->setCurrentIndex(0);
+    m_rangeBox->setCurrentIndex(1);
+    m_filterBox->setCurrentIndex(0);
+    m_averagingBox->setCurrentIndex(0);
+    m_intervalBox->setCurrentIndex(0);
+    m_durationBox->setCurrentIndex(0);
 }
 
 MeasureSelection SettingsBar::selection() const
 {
     MeasureSelection s;
-    s.rangeIndex = cmbMessBereich->currentIndex();
-    s.filterIndex = cmbMessFilter->currentIndex();
-    s.rangeValue = LeadingNumber(cmbMessBereich->currentText());
+    s.rangeIndex = m_rangeBox->currentIndex();
+    s.filterIndex = m_filterBox->currentIndex();
+    s.rangeValue = LeadingNumber(m_rangeBox->currentText());
     return s;
 }
 
 std::array<QComboBox*, 6> SettingsBar::boxes() const
 {
-    return {cmbMessTyp, cmbMessBereich, cmbMessFilter, cmbMessMW, cmbMessDT, cmbMessT};
+    return {m_portBox, m_rangeBox, m_filterBox, m_averagingBox, m_intervalBox, m_durationBox};
 }
 
 std::array<QComboBox*, 3> SettingsBar::recordingBoxes() const
 {
-    return {cmbMessMW, cmbMessDT, cmbMessT};
+    return {m_averagingBox, m_intervalBox, m_durationBox};
 }
 
 void SettingsBar::disableRecordingBoxes()
@@ -84,11 +84,11 @@ void SettingsBar::disableRecordingBoxes()
 
 void SettingsBar::TakeOverSettings()
 {
-    SettingsRecord.rangeIndex = cmbMessBereich->currentIndex();
-    SettingsRecord.averagingIndex = cmbMessMW->currentIndex();
-    SettingsRecord.filterIndex = cmbMessFilter->currentIndex();
-    SettingsRecord.intervalIndex = cmbMessDT->currentIndex();
-    SettingsRecord.durationIndex = cmbMessT->currentIndex();
+    SettingsRecord.rangeIndex = m_rangeBox->currentIndex();
+    SettingsRecord.averagingIndex = m_averagingBox->currentIndex();
+    SettingsRecord.filterIndex = m_filterBox->currentIndex();
+    SettingsRecord.intervalIndex = m_intervalBox->currentIndex();
+    SettingsRecord.durationIndex = m_durationBox->currentIndex();
     const int d = SettingsRecord.durationIndex;
     if (d >= 0 && d < int(DurationMinutes.size())) {
         SelectedMinutes = DurationMinutes[d];
@@ -106,7 +106,7 @@ void SettingsBar::LockSettingsBar()
 
 void SettingsBar::UnlockSettingsBar()
 {
-    for (QComboBox* box : {cmbMessTyp, cmbMessBereich, cmbMessFilter})
+    for (QComboBox* box : {m_portBox, m_rangeBox, m_filterBox})
         box->setEnabled(true);
     if (MeasurementMode == 3) {
         for (QComboBox* box : recordingBoxes())

@@ -51,12 +51,12 @@ public:
     // The boxes are created as children of `owner` (the main window places them).
     explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
 
-    QComboBox* cmbMessTyp;
-    QComboBox* cmbMessBereich;
-    QComboBox* cmbMessFilter;
-    QComboBox* cmbMessMW;
-    QComboBox* cmbMessDT;
-    QComboBox* cmbMessT;
+    QComboBox* m_portBox;
+    QComboBox* m_rangeBox;
+    QComboBox* m_filterBox;
+    QComboBox* m_averagingBox;
+    QComboBox* m_intervalBox;
+    QComboBox* m_durationBox;
 
     // Port box: "Demo" first, then the port names.
     void setPorts(const QStringList& portNames);

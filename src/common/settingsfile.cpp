@@ -18,7 +18,7 @@ namespace {
 // The boxes in the order of the file.
 std::array<QComboBox*, 6> FileOrder(const SettingsBar& bar)
 {
-    return {bar.cmbMessTyp, bar.cmbMessBereich, bar.cmbMessMW, bar.cmbMessFilter, bar.cmbMessDT, bar.cmbMessT};
+    return {bar.m_portBox, bar.m_rangeBox, bar.m_averagingBox, bar.m_filterBox, bar.m_intervalBox, bar.m_durationBox};
 }
 
 bool IsSeparator(char c)

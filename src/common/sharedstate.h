@@ -19,7 +19,7 @@ inline bool ConnectionTestActive = false;
 // 0: the user's number format writes a decimal comma; 1: a decimal point.
 inline int DecimalCommaFlag = 0;
 
-// The number of readings the chart averages over, by averaging index (cmbMessMW "  1 ", "  5",
+// The number of readings the chart averages over, by averaging index (m_averagingBox "  1 ", "  5",
 // "10"): the table averagingCounts is filled from.
 inline constexpr std::array<int, 3> AveragingCounts{1, 5, 10};
 

@@ -50,8 +50,8 @@ GridFileContent GridWindow::shownContent() const
 {
     GridFileContent content;
     content.note = noteTexts();
-    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
-    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    content.rangeText = m_host.settingsBar()->m_rangeBox->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->m_filterBox->currentText().trimmed();
     for (int k = 1; k <= 9; ++k)
         content.points[std::size_t(k - 1)] = pointTexts(k);
     return content;
@@ -200,8 +200,8 @@ bool GridWindow::AufzeichnungSpeichern()
 
     GridFileContent content;
     content.note = noteTexts();
-    content.rangeText = m_host.settingsBar()->cmbMessBereich->currentText().trimmed();
-    content.filterText = m_host.settingsBar()->cmbMessFilter->currentText().trimmed();
+    content.rangeText = m_host.settingsBar()->m_rangeBox->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->m_filterBox->currentText().trimmed();
     for (int k = 1; k <= 9; ++k)
         content.points[std::size_t(k - 1)] = pointTexts(k);
     if (const auto error = WriteGridFile(path, content)) {
@@ -248,9 +248,9 @@ void GridWindow::AufzeichnungLaden()
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();
     if (const auto range = RangeIndexOfFileText(content.rangeText))
-        bar->cmbMessBereich->setCurrentIndex(*range);
+        bar->m_rangeBox->setCurrentIndex(*range);
     if (const auto filter = FilterIndexOfFileText(content.filterText))
-        bar->cmbMessFilter->setCurrentIndex(*filter);
+        bar->m_filterBox->setCurrentIndex(*filter);
     for (int k = 1; k <= 9; ++k) {
         const GridPointTexts& texts = content.points[std::size_t(k - 1)];
         const auto n = std::size_t(k);

@@ -48,11 +48,11 @@ struct RecordingHeader {
     QString place;
     QString operatorName;
     QString comment;
-    QString range; // cmbMessBereich
-    QString interval; // cmbMessDT
-    QString duration; // cmbMessT
-    QString averaging; // cmbMessMW
-    QString filter; // cmbMessFilter
+    QString range; // m_rangeBox
+    QString interval; // m_intervalBox
+    QString duration; // m_durationBox
+    QString averaging; // m_averagingBox
+    QString filter; // m_filterBox
 };
 
 // Lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text

@@ -52,11 +52,11 @@ RecordingHeader RecordingWindow::recordedSettings() const
         return *m_recordedSettings;
     RecordingHeader header;
     const SettingsBar* bar = m_host.settingsBar();
-    header.range = bar->cmbMessBereich->currentText();
-    header.interval = bar->cmbMessDT->currentText();
-    header.duration = bar->cmbMessT->currentText();
-    header.averaging = bar->cmbMessMW->currentText();
-    header.filter = bar->cmbMessFilter->currentText();
+    header.range = bar->m_rangeBox->currentText();
+    header.interval = bar->m_intervalBox->currentText();
+    header.duration = bar->m_durationBox->currentText();
+    header.averaging = bar->m_averagingBox->currentText();
+    header.filter = bar->m_filterBox->currentText();
     return header;
 }
 
@@ -331,10 +331,10 @@ bool RecordingWindow::showRecordingFile(const QString& path)
 
     // The value axis follows the file's range, as the box shows it; so does the filter.
     SettingsBar* bar = m_host.settingsBar();
-    bar->cmbMessBereich->setCurrentIndex(file.rangeIndex);
-    for (int i = 0; i < bar->cmbMessFilter->count(); ++i)
-        if (bar->cmbMessFilter->itemText(i).trimmed() == file.header.filter)
-            bar->cmbMessFilter->setCurrentIndex(i);
+    bar->m_rangeBox->setCurrentIndex(file.rangeIndex);
+    for (int i = 0; i < bar->m_filterBox->count(); ++i)
+        if (bar->m_filterBox->itemText(i).trimmed() == file.header.filter)
+            bar->m_filterBox->setCurrentIndex(i);
 
     const std::array<QLabel*, 4> values{m_resultantValue, m_xValue, m_yValue, m_zValue};
     for (std::size_t k = 0; k < 4; ++k)

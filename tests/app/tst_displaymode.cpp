@@ -85,7 +85,7 @@ private Q_SLOTS:
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = ProgramMainWindow();
         QVERIFY(w && w->isVisible());
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->settingsBar()->m_portBox->setCurrentIndex(0);
 
         // The connection test is the first child; no mode yet, so nothing to copy or print.
         ConnectionTestWindow* test = w->commands().connectionTestWindow();
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(d->m_labelTimer->isActive() && d->m_cycleTimer->isActive() && d->m_runLimitTimer->isActive());
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && !w->m_startAction->isEnabled()
                 && w->m_sideMenuImages[6]->isEnabled());
-        QVERIFY(!w->settingsBar()->cmbMessBereich->isEnabled());
+        QVERIFY(!w->settingsBar()->m_rangeBox->isEnabled());
         QVERIFY(!w->probeLink()->isOpen());
 
         QSet<QString> seen;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(!d->running() && !d->m_labelTimer->isActive() && !d->m_cycleTimer->isActive());
         QCOMPARE(Values(d), shown);
         QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_startAction->isEnabled());
-        QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled() && !w->settingsBar()->cmbMessDT->isEnabled());
+        QVERIFY(w->settingsBar()->m_rangeBox->isEnabled() && !w->settingsBar()->m_intervalBox->isEnabled());
     }
 
     // With the probe: the wire order of a start and a cycle, overflow, status texts, values.
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QFETCH(QStringList, values);
         auto w = probeWindow();
         QVERIFY(m_sim.control("x " + raw[0]) && m_sim.control("y " + raw[1]) && m_sim.control("z " + raw[2]));
-        w->settingsBar()->cmbMessBereich->setCurrentIndex(range);
-        w->settingsBar()->cmbMessFilter->setCurrentIndex(filter);
+        w->settingsBar()->m_rangeBox->setCurrentIndex(range);
+        w->settingsBar()->m_filterBox->setCurrentIndex(filter);
         w->runSideMenuCommand(SideMenuCommand::Display);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(!w->probeLink()->busy());
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->settingsBar()->m_portBox->setCurrentIndex(0);
         m_sim.clearCommands();
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
@@ -307,10 +307,10 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->settingsBar()->m_portBox->setCurrentIndex(0);
         QVERIFY(!w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
-        QVERIFY(w->settingsBar()->cmbMessTyp->isEnabled());
+        QVERIFY(w->settingsBar()->m_portBox->isEnabled());
     }
 
     // A mode choice during a connection test leaves the test through its continue step.
@@ -362,7 +362,7 @@ private Q_SLOTS:
 
         // A port that cannot be opened: told once, however often the mode is chosen.
         auto absent = loadedWindow(SerialDeviceMap({{"\\Device\\Serial8", "COM9", "/nonexistent/tty9"}}));
-        absent->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+        absent->settingsBar()->m_portBox->setCurrentIndex(1);
         absent->runSideMenuCommand(SideMenuCommand::Display);
         absent->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(absent->commands().displayWindow()->running());
@@ -393,9 +393,9 @@ private Q_SLOTS:
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
         QVERIFY(warnings.isEmpty());
-        const int com7 = w->settingsBar()->cmbMessTyp->findText("COM7");
+        const int com7 = w->settingsBar()->m_portBox->findText("COM7");
         QVERIFY(com7 > 0);
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(com7);
+        w->settingsBar()->m_portBox->setCurrentIndex(com7);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
@@ -493,7 +493,7 @@ private Q_SLOTS:
         Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(w->settingsBar()->cmbMessTyp->findText("COM7"));
+        w->settingsBar()->m_portBox->setCurrentIndex(w->settingsBar()->m_portBox->findText("COM7"));
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
@@ -543,7 +543,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         UnitFactors();
         RangeFactorTable[1] = 3e38f; // X at 100 V/m
-        w->settingsBar()->cmbMessBereich->setCurrentIndex(0);
+        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(w->commands().displayWindow()->running());
@@ -551,14 +551,14 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 
-        w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+        w->settingsBar()->m_rangeBox->setCurrentIndex(1);
         w->runSideMenuCommand(SideMenuCommand::Start);
         const QStringList notices = NoticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, Zeilen 9 und 11"), qPrintable(notices.first()));
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(!d->running());
-        QVERIFY(w->settingsBar()->cmbMessBereich->isEnabled()); // the user can choose again
+        QVERIFY(w->settingsBar()->m_rangeBox->isEnabled()); // the user can choose again
         QVERIFY(w->m_sideMenuImages[5]->isEnabled());
         QCOMPARE(AxisFactors.x, 0.0f);
         d->onCycleTimer();

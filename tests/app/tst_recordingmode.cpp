@@ -64,15 +64,15 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         SettingsBar* bar = w->settingsBar();
-        bar->cmbMessTyp->setCurrentIndex(0);
-        bar->cmbMessDT->setCurrentIndex(3); // 10 sec
+        bar->m_portBox->setCurrentIndex(0);
+        bar->m_intervalBox->setCurrentIndex(3); // 10 sec
         w->runSideMenuCommand(SideMenuCommand::Recording);
         QCOMPARE(MeasurementMode, 3);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
         QVERIFY(r->m_protocolBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
-        QVERIFY(bar->cmbMessDT->isEnabled() && bar->cmbMessMW->isEnabled() && bar->cmbMessT->isEnabled());
+        QVERIFY(bar->m_intervalBox->isEnabled() && bar->m_averagingBox->isEnabled() && bar->m_durationBox->isEnabled());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_printAction->isEnabled() && w->m_openAction->isEnabled());
         QVERIFY(w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(!w->m_saveAction->isEnabled() && !w->m_saveButton->isEnabled());
         QVERIFY(!w->m_openAction->isEnabled() && !w->m_openButton->isEnabled()); // a running recording stays
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled());
-        QVERIFY(!bar->cmbMessBereich->isEnabled());
+        QVERIFY(!bar->m_rangeBox->isEnabled());
         QVERIFY(r->m_noteButton->isEnabled());
         QVERIFY(r->protocol().isOpen());
         const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(!r->protocol().isOpen());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_saveButton->isEnabled());
         QVERIFY(w->m_openAction->isEnabled() && w->m_openButton->isEnabled());
-        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->cmbMessBereich->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->m_rangeBox->isEnabled());
 
         const QString target = m_dir->filePath(u"Aufzeichnung/demo.dat"_s);
         m_saveName = target;
@@ -142,12 +142,12 @@ private Q_SLOTS:
     void portChangeStopsTheRecording()
     {
         auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", "/dev/null-not-a-port"}}));
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->settingsBar()->m_portBox->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         w->runSideMenuCommand(SideMenuCommand::Start);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r->running());
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(1);
+        w->settingsBar()->m_portBox->setCurrentIndex(1);
         w->commands().portChanged();
         QVERIFY(!r->running());
         QVERIFY(!r->protocol().isOpen());
@@ -160,9 +160,9 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
         SettingsBar* bar = w->settingsBar();
-        bar->cmbMessTyp->setCurrentIndex(1);
-        bar->cmbMessBereich->setCurrentIndex(1);
-        bar->cmbMessFilter->setCurrentIndex(0);
+        bar->m_portBox->setCurrentIndex(1);
+        bar->m_rangeBox->setCurrentIndex(1);
+        bar->m_filterBox->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         m_sim.clearCommands();
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(tool.exitCode(), 0);
 
         auto w = loadedWindow(SerialDeviceMap());
-        w->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+        w->settingsBar()->m_portBox->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         RecordingWindow* r = recording(w.get());
         r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
@@ -224,7 +224,7 @@ private Q_SLOTS:
         w->m_openButton->trigger();
         QVERIFY(r->showsFile());
         QCOMPARE(r->chart().curves[3].pointCount, 12);
-        QCOMPARE(w->settingsBar()->cmbMessBereich->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->m_rangeBox->currentIndex(), 2);
         QVERIFY(!w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
         QVERIFY(NoticeTexts(w.get()).isEmpty());
 

@@ -160,9 +160,9 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 6);
         QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
-        QCOMPARE(bar->cmbMessTyp->currentIndex(), 0);
+        QCOMPARE(bar->m_portBox->currentIndex(), 0);
         QCOMPARE(panel->m_portBox->currentText(), QStringLiteral("COM3"));
-        for (QComboBox* box : {bar->cmbMessTyp, bar->cmbMessBereich, bar->cmbMessFilter})
+        for (QComboBox* box : {bar->m_portBox, bar->m_rangeBox, bar->m_filterBox})
             QVERIFY(box->isEnabled());
         for (QComboBox* box : bar->recordingBoxes())
             QVERIFY(!box->isEnabled());
@@ -179,8 +179,8 @@ private Q_SLOTS:
         main->m_diagnosisAction->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
-        QCOMPARE(main->settingsBar()->cmbMessTyp->currentIndex(), 0);
-        QVERIFY(main->settingsBar()->cmbMessTyp->isEnabled());
+        QCOMPARE(main->settingsBar()->m_portBox->currentIndex(), 0);
+        QVERIFY(main->settingsBar()->m_portBox->isEnabled());
         QCOMPARE(panel->m_portLabel->text(), "Keine serielle Schnittstelle gefunden.");
         QVERIFY(!panel->m_startButton->isEnabled());
     }

@@ -13,8 +13,8 @@ namespace {
 
 SettingsIndices IndicesOf(const SettingsBar& bar)
 {
-    return {bar.cmbMessTyp->currentIndex(),    bar.cmbMessBereich->currentIndex(), bar.cmbMessMW->currentIndex(),
-            bar.cmbMessFilter->currentIndex(), bar.cmbMessDT->currentIndex(),      bar.cmbMessT->currentIndex()};
+    return {bar.m_portBox->currentIndex(),   bar.m_rangeBox->currentIndex(),    bar.m_averagingBox->currentIndex(),
+            bar.m_filterBox->currentIndex(), bar.m_intervalBox->currentIndex(), bar.m_durationBox->currentIndex()};
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -37,10 +37,10 @@ private Q_SLOTS:
         QWidget owner;
         SettingsBar bar(&owner);
         bar.setPorts({"COM1", "COM3"});
-        bar.cmbMessMW->setCurrentIndex(1);
-        bar.cmbMessFilter->setCurrentIndex(2);
-        bar.cmbMessDT->setCurrentIndex(1);
-        bar.cmbMessT->setCurrentIndex(3);
+        bar.m_averagingBox->setCurrentIndex(1);
+        bar.m_filterBox->setCurrentIndex(2);
+        bar.m_intervalBox->setCurrentIndex(1);
+        bar.m_durationBox->setCurrentIndex(3);
         QVERIFY(!SaveComboBoxes(bar, dir.path()));
 
         QFile f(dir.filePath("kavelo22.cfg"));
@@ -52,8 +52,8 @@ private Q_SLOTS:
         next.setPorts({"COM1", "COM3"});
         QCOMPARE(setComboBoxes(next, dir.path()), 6);
         QCOMPARE(IndicesOf(next), (SettingsIndices{0, 1, 1, 2, 1, 3}));
-        QCOMPARE(next.cmbMessFilter->currentText(), "f > 2 kHz");
-        QCOMPARE(next.cmbMessT->currentText(), "30 min");
+        QCOMPARE(next.m_filterBox->currentText(), "f > 2 kHz");
+        QCOMPARE(next.m_durationBox->currentText(), "30 min");
     }
 
     void lineFormat()

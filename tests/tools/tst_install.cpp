@@ -58,8 +58,8 @@ int Drive(int argc, char** argv, const QString& programDir)
     MainWindow* w = ProgramMainWindow();
     if (!w)
         return 10;
-    w->settingsBar()->cmbMessTyp->setCurrentIndex(0); // Demo
-    w->settingsBar()->cmbMessBereich->setCurrentIndex(1);
+    w->settingsBar()->m_portBox->setCurrentIndex(0); // Demo
+    w->settingsBar()->m_rangeBox->setCurrentIndex(1);
     w->commands().saveSetup();
 
     w->runSideMenuCommand(SideMenuCommand::Display);

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
-    main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+    main->settingsBar()->m_portBox->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
         test->m_continueButton->click();
     main->runSideMenuCommand(SideMenuCommand::Start);
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     }
     // The grid in demo mode: a reading at each of the nine points, then "Grafik". The diagnosis
     // panel has chosen the machine's first port: "Demo" again.
-    main->settingsBar()->cmbMessTyp->setCurrentIndex(0);
+    main->settingsBar()->m_portBox->setCurrentIndex(0);
     main->runSideMenuCommand(SideMenuCommand::Grid);
     main->runSideMenuCommand(SideMenuCommand::Start);
     auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
@@ -188,11 +188,11 @@ int main(int argc, char** argv)
     recordingMain.resize(main->size());
     recordingMain.show();
     SettingsBar* bar = recordingMain.settingsBar();
-    bar->cmbMessTyp->setCurrentIndex(0);
-    bar->cmbMessBereich->setCurrentIndex(1);
-    bar->cmbMessT->setCurrentIndex(1);
-    bar->cmbMessDT->setCurrentIndex(0);
-    bar->cmbMessMW->setCurrentIndex(1);
+    bar->m_portBox->setCurrentIndex(0);
+    bar->m_rangeBox->setCurrentIndex(1);
+    bar->m_durationBox->setCurrentIndex(1);
+    bar->m_intervalBox->setCurrentIndex(0);
+    bar->m_averagingBox->setCurrentIndex(1);
     recordingMain.runSideMenuCommand(SideMenuCommand::Recording);
     recordingMain.runSideMenuCommand(SideMenuCommand::Start);
     auto* recording = qobject_cast<RecordingWindow*>(recordingMain.commands().modeWindow());
