@@ -35,7 +35,7 @@ void MeasureWithTheCube(ProgramPath& p, int k)
 {
     GridWindow* grid = Grid(p);
     QVERIFY(grid);
-    QTest::mouseMove(grid->lblMessPunkt[std::size_t(k)]);
+    QTest::mouseMove(grid->m_pointLabels[std::size_t(k)]);
     QCOMPARE(grid->selectedPoint(), k);
     QVERIFY(p.click(u"frmRFMess/imgWürfel"_s));
     QVERIFY(!grid->pointTexts(k)[0].isEmpty());
@@ -187,7 +187,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
             GridWindow* grid = Grid(p);
-            QTest::mouseMove(grid->lblMessPunkt[2]);
+            QTest::mouseMove(grid->m_pointLabels[2]);
             QVERIFY(p.click(u"frmRFMess/lblMessPunkt_7"_s));
             const GridPointTexts seven = grid->pointTexts(7);
             for (const QString& text : seven)
