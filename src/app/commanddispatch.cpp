@@ -74,7 +74,7 @@ void CommandDispatch::portChanged()
     const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
     if (mode && mode->stopsOnPortChange) {
         if (MeasuringWindow* window = measuringWindow())
-            window->StopMessung();
+            window->stopMeasurement();
     }
 }
 
@@ -87,11 +87,11 @@ void CommandDispatch::loadConnectionTest()
     m_frame.showChild(test);
 }
 
-void CommandDispatch::InitMessung()
+void CommandDispatch::openProbePort()
 {
     m_portInUse = m_bar->m_portBox->currentText();
     const PortOpenResult result =
-        kavelo::InitMessung(*m_link, m_bar->m_portBox->currentIndex(), m_portInUse, m_frame.devices());
+        kavelo::OpenMeasuringPort(*m_link, m_bar->m_portBox->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -158,14 +158,14 @@ void CommandDispatch::closeMeasuringWindows()
 void CommandDispatch::closeMeasuringWindow()
 {
     if (MeasuringWindow* window = measuringWindow())
-        window->Unload();
+        window->detach();
     m_frame.closeChild(m_measuring);
     m_frame.setShownFile({});
 }
 
 bool CommandDispatch::mayCloseCalibrationEditor()
 {
-    return !m_calibration || m_calibration->QueryUnload();
+    return !m_calibration || m_calibration->mayClose();
 }
 
 bool CommandDispatch::mayLeaveMeasurement()
@@ -223,8 +223,8 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     // The window about to be replaced takes no more probe replies: reopening the port below
     // must not end its cycle with zeros on the status bar.
     if (MeasuringWindow* old = measuringWindow())
-        old->Unload();
-    InitMessung();
+        old->detach();
+    openProbePort();
     closeMeasuringWindows();
     MeasuringWindow* window = mode.create(m_frame);
     QWidget* form = window->form();
@@ -262,7 +262,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
         if (!DemoMode)
             sendMeasureSettings();
         if (MeasuringWindow* window = measuringWindow())
-            window->StartMessung();
+            window->startMeasurement();
     }
     m_frame.setCommandEnabled(HostCommand::Start, false);
     m_frame.setCommandEnabled(HostCommand::Stop, true);
@@ -273,7 +273,7 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
     if (!mode.usesRecordingBoxes)
         m_bar->disableRecordingBoxes();
     if (MeasuringWindow* window = measuringWindow())
-        window->StopMessung();
+        window->stopMeasurement();
     for (HostCommand command : mode.enabledOnStop)
         m_frame.setCommandEnabled(command, true);
 }
@@ -457,7 +457,7 @@ void CommandDispatch::saveSetup()
         m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSaveSetupText), *error));
 }
 
-void CommandDispatch::Exitus()
+void CommandDispatch::exitProgram()
 {
     if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;

@@ -55,7 +55,7 @@ public:
     static QStringList PictureFilters();
 
     // The single way out: probe port, child windows, main window, program.
-    void Exitus();
+    void exitProgram();
     bool exiting() const { return m_exiting; }
 
     // The connection test, the first child window.
@@ -74,7 +74,7 @@ public:
 
 private:
     const MainWindowEnvironment& env() const;
-    void InitMessung();
+    void openProbePort();
     void closeMeasuringWindows();
     // The measuring window stops and goes; a service window takes the main window's place.
     void closeMeasuringWindow();

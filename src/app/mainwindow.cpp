@@ -187,7 +187,7 @@ void MainWindow::buildMenus()
     m_extrasMenu->addSeparator();
     AddAssessmentMenu(m_extrasMenu, m_env.files, [this](const QString& why) { showNotice(why); });
 
-    connect(m_quitAction, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(m_quitAction, &QAction::triggered, m_commands, &CommandDispatch::exitProgram);
     connect(m_saveSetupAction, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
     connect(m_displayAction, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Display); });
     connect(m_recordingAction, &QAction::triggered, this, [this] { runSideMenuCommand(SideMenuCommand::Recording); });
@@ -230,7 +230,7 @@ void MainWindow::buildToolbar()
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_toolBar->addWidget(box);
     }
-    connect(m_quitButton, &QAction::triggered, m_commands, &CommandDispatch::Exitus);
+    connect(m_quitButton, &QAction::triggered, m_commands, &CommandDispatch::exitProgram);
     connect(m_printButton, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
     connect(m_openButton, &QAction::triggered, m_commands, &CommandDispatch::openMeasurement);
     connect(m_saveButton, &QAction::triggered, m_commands, &CommandDispatch::saveMeasurement);
@@ -619,7 +619,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!m_commands->exiting()) {
         // Closed by the window system: the same way out, this close being its last step.
         event->ignore();
-        QTimer::singleShot(0, m_commands, &CommandDispatch::Exitus);
+        QTimer::singleShot(0, m_commands, &CommandDispatch::exitProgram);
         return;
     }
     event->accept();

@@ -32,12 +32,12 @@ public:
     // button and draws its empty chart).
     virtual void prepareStart() { }
     // Starts a measurement with the settings the probe has just been sent.
-    virtual void StartMessung() = 0;
+    virtual void startMeasurement() = 0;
     // Stops the measurement; the values stay on screen.
-    virtual void StopMessung() = 0;
+    virtual void stopMeasurement() = 0;
     // Stops its timers and takes no more probe replies; called before the port is reopened
     // under a window that is about to be replaced.
-    virtual void Unload() = 0;
+    virtual void detach() = 0;
     // The window itself: shown as a child, printed and copied.
     virtual QWidget* form() = 0;
     // The main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says

@@ -72,7 +72,7 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
 
 DisplayWindow::~DisplayWindow()
 {
-    Unload();
+    detach();
 }
 
 void DisplayWindow::buildElements()
@@ -215,7 +215,7 @@ void DisplayWindow::setTitle(const QString& title)
     m_titleLabel->setText(title);
 }
 
-void DisplayWindow::StartMessung()
+void DisplayWindow::startMeasurement()
 {
     stopTimers();
     m_running = false;
@@ -237,7 +237,7 @@ void DisplayWindow::StartMessung()
     });
 }
 
-void DisplayWindow::StopMessung()
+void DisplayWindow::stopMeasurement()
 {
     stopTimers();
     m_running = false;
@@ -252,7 +252,7 @@ void DisplayWindow::stopTimers()
     m_runLimitTimer->stop();
 }
 
-void DisplayWindow::Unload()
+void DisplayWindow::detach()
 {
     stopTimers();
     m_running = false;
@@ -264,7 +264,7 @@ void DisplayWindow::Unload()
 
 void DisplayWindow::closeEvent(QCloseEvent* event)
 {
-    Unload();
+    detach();
     QWidget::closeEvent(event);
 }
 
@@ -309,7 +309,7 @@ void DisplayWindow::onLabelTimer()
 void DisplayWindow::onRunLimitTimer()
 {
     if (m_running && ElapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
-        StopMessung();
+        stopMeasurement();
 }
 
 } // namespace kavelo

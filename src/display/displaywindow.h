@@ -32,10 +32,10 @@ public:
     // Texts, size, zero values, demo seed; enables start and stop in the main window.
     void initialize() override;
     void setTitle(const QString& title) override;
-    void StartMessung() override;
-    void StopMessung() override;
+    void startMeasurement() override;
+    void stopMeasurement() override;
     // Stops the timers and lets go of the probe: a cycle still on the wire reports nothing.
-    void Unload() override;
+    void detach() override;
     QWidget* form() override { return this; }
 
     // The measurement cycle.

@@ -51,9 +51,9 @@ constexpr int ValueStep = 1110;
 constexpr int ValueWidth = 1065;
 constexpr int ValueHeight = 255;
 constexpr std::array<int, 4> ValueTops{1140, 1440, 1740, 2040};
-constexpr int Line1Left = 11010;
-constexpr int Line1Right = 12150;
-constexpr int Line1Top = 1290;
+constexpr int QuantityPointerLeft = 11010;
+constexpr int QuantityPointerRight = 12150;
+constexpr int QuantityPointerTop = 1290;
 constexpr int LegendLeft = 690;
 constexpr int LegendTop = 2850;
 constexpr int TickBottom = 3200;
@@ -134,7 +134,7 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
 
 GridWindow::~GridWindow()
 {
-    Unload();
+    detach();
 }
 
 void GridWindow::buildElements()
@@ -385,7 +385,7 @@ void GridWindow::setTitle(const QString& title)
     m_titleLabel->setText(title);
 }
 
-void GridWindow::StartMessung()
+void GridWindow::startMeasurement()
 {
     NoteDialog::discard(NoteKind::Grid);
     m_shownPath.clear();
@@ -396,13 +396,13 @@ void GridWindow::StartMessung()
     SetScale();
 }
 
-void GridWindow::StopMessung()
+void GridWindow::stopMeasurement()
 {
     ++m_run;
     m_cube->hide();
 }
 
-void GridWindow::Unload()
+void GridWindow::detach()
 {
     ++m_run;
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
@@ -412,7 +412,7 @@ void GridWindow::Unload()
 
 void GridWindow::closeEvent(QCloseEvent* event)
 {
-    Unload();
+    detach();
     QWidget::closeEvent(event);
 }
 
@@ -507,7 +507,8 @@ void GridWindow::showReading()
 void GridWindow::chooseQuantity(int index)
 {
     m_selectedQuantity = index;
-    m_quantityPointer->setLine(QPoint(Px(Line1Left), Px(Line1Top + 300 * index)), QPoint(Px(Line1Right), Px(Line1Top)));
+    m_quantityPointer->setLine(QPoint(Px(QuantityPointerLeft), Px(QuantityPointerTop + 300 * index)),
+                               QPoint(Px(QuantityPointerRight), Px(QuantityPointerTop)));
 }
 
 void GridWindow::drawPicture()
@@ -516,7 +517,7 @@ void GridWindow::drawPicture()
     m_cube->hide();
     if (!m_keepMapBox->isChecked())
         m_messageLabel->hide();
-    InterpField(m_selectedQuantity);
+    interpolateField(m_selectedQuantity);
 }
 
 void GridWindow::showMissing(const QString& list)
@@ -528,7 +529,7 @@ void GridWindow::showMissing(const QString& list)
     box->open();
 }
 
-void GridWindow::InterpField(int quantity)
+void GridWindow::interpolateField(int quantity)
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)

@@ -73,10 +73,10 @@ public:
     void setTitle(const QString& title) override;
     // Empties the note, enables "Grafik" and "Notiz", shows the cursor and takes the scale of
     // the range.
-    void StartMessung() override;
+    void startMeasurement() override;
     // Hides the cursor; a reading still on the wire is dropped.
-    void StopMessung() override;
-    void Unload() override;
+    void stopMeasurement() override;
+    void detach() override;
     QWidget* form() override { return this; }
     // The main window's save command: the note dialog with its save button.
     void saveMeasurement() override;
@@ -108,10 +108,10 @@ public:
     void SetScale();
     // Paints the map of a quantity (0 resultant, 1 X, 2 Y, 3 Z) or tells which points are
     // missing.
-    void InterpField(int quantity);
+    void interpolateField(int quantity);
     // Writes the grid file; true when it was written.
-    bool AufzeichnungSpeichern();
-    void AufzeichnungLaden();
+    bool saveGrid();
+    void openGridFile();
 
     // What the mouse and the buttons of the window do.
     void hoverPoint(int point);

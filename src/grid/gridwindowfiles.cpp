@@ -176,11 +176,11 @@ void GridWindow::saveMeasurement()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     QPointer<GridWindow> self(this);
-    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.setSaveAction([self] { return self && self->saveGrid(); });
     note.showModal(true);
 }
 
-bool GridWindow::AufzeichnungSpeichern()
+bool GridWindow::saveGrid()
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
@@ -216,10 +216,10 @@ bool GridWindow::AufzeichnungSpeichern()
 
 void GridWindow::openMeasurement()
 {
-    AufzeichnungLaden();
+    openGridFile();
 }
 
-void GridWindow::AufzeichnungLaden()
+void GridWindow::openGridFile()
 {
     // The stop ends a running measurement: a reading still on the wire is dropped.
     m_host.runSideMenuCommand(SideMenuCommand::Stop);

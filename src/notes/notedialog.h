@@ -50,7 +50,7 @@ protected:
 //
 // Use:
 //   NoteDialog& note = NoteDialog::instance(NoteKind::Grid);   // made empty on first use
-//   note.setSaveAction([&] { return window.AufzeichnungSpeichern(); });
+//   note.setSaveAction([&] { return window.saveRecording(); });
 //   note.showModal(/*saveVisible=*/true);                        // blocks until hidden
 //   ... note.date(), note.place(), note.operatorName(), note.comment() when writing a file
 //   ... note.setTexts(...) when reading a file

@@ -67,7 +67,8 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
     return result;
 }
 
-PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry, const SerialDeviceMap& devices)
+PortOpenResult OpenMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
+                                 const SerialDeviceMap& devices)
 {
     DemoMode = false;
     link.close();

@@ -28,7 +28,8 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
 // Brings the port and DemoMode into line with the port box: closes the port, then either
 // sets demo mode (index 0 or less) or opens the device of the selected COM name. A port that
 // is absent or busy leaves the port closed and says why; probe reads then give 0.
-PortOpenResult InitMessung(ProbeLink& link, int portIndex, const QString& portEntry, const SerialDeviceMap& devices);
+PortOpenResult OpenMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
+                                 const SerialDeviceMap& devices);
 
 // Used when the connection test continues in demo mode: sets DemoMode from the port index
 // without touching the port, and fills the averaging counts 1, 5, 10.

@@ -68,7 +68,7 @@ struct ChartColours {
 };
 ChartColours BackgroundColours(int mode);
 
-// Fills the record for a range value (1000, 100, 10) as Picture1Properties does: 12 and 15
+// Fills the record for a range value (1000, 100, 10) as layOutChart does: 12 and 15
 // divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
 void SetChartRange(ChartRecord& chart, int rangeValue);
 

@@ -130,7 +130,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
 
 RecordingWindow::~RecordingWindow()
 {
-    Unload();
+    detach();
 }
 
 void RecordingWindow::buildElements()
@@ -360,7 +360,7 @@ void RecordingWindow::initialize()
     m_colours = BackgroundColours(0);
     m_chart.axisColour = m_colours.axis;
     markChosenOptions();
-    Picture1Properties();
+    layOutChart();
 
     stopTimers();
     m_running = false;
@@ -391,12 +391,12 @@ void RecordingWindow::chosen()
 
 void RecordingWindow::prepareStart()
 {
-    OpenProtokoll();
+    openProtocolFile();
     m_noteButton->setEnabled(true);
-    Picture1Properties();
+    layOutChart();
 }
 
-void RecordingWindow::StartMessung()
+void RecordingWindow::startMeasurement()
 {
     NoteDialog::discard(NoteKind::Recording);
     const SettingsBar* bar = m_host.settingsBar();
@@ -446,7 +446,7 @@ void RecordingWindow::StartMessung()
     });
 }
 
-void RecordingWindow::StopMessung()
+void RecordingWindow::stopMeasurement()
 {
     stopTimers();
     if (m_running)
@@ -458,7 +458,7 @@ void RecordingWindow::StopMessung()
     SettingsBar* bar = m_host.settingsBar();
     bar->UnlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
-    CloseProtokoll();
+    closeProtocolFile();
     bar->m_durationBox->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
@@ -471,7 +471,7 @@ void RecordingWindow::stopTimers()
         t->stop();
 }
 
-void RecordingWindow::Unload()
+void RecordingWindow::detach()
 {
     stopTimers();
     m_running = false;
@@ -489,11 +489,11 @@ void RecordingWindow::Unload()
 
 void RecordingWindow::closeEvent(QCloseEvent* event)
 {
-    Unload();
+    detach();
     QWidget::closeEvent(event);
 }
 
-void RecordingWindow::OpenProtokoll()
+void RecordingWindow::openProtocolFile()
 {
     m_protocolOpenError.reset();
     if (!m_protocolBox->isChecked())
@@ -507,7 +507,7 @@ void RecordingWindow::OpenProtokoll()
     }
 }
 
-void RecordingWindow::CloseProtokoll()
+void RecordingWindow::closeProtocolFile()
 {
     if (m_protocolBox->isChecked())
         m_run->protocol().close();
@@ -517,11 +517,11 @@ void RecordingWindow::showNote()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
-    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.setSaveAction([self] { return self && self->saveRecording(); });
     note.showModal(false);
 }
 
-void RecordingWindow::Picture1Properties()
+void RecordingWindow::layOutChart()
 {
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
@@ -705,7 +705,7 @@ void RecordingWindow::onSamplingTimer()
         addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
         tellProtocolTrouble();
-        StopMessung();
+        stopMeasurement();
         redraw(); // the finished page, restored when the last tick began a new one
     }
     showRecordingTime();
@@ -713,7 +713,7 @@ void RecordingWindow::onSamplingTimer()
 
 void RecordingWindow::onChartTimer()
 {
-    Picture1Properties();
+    layOutChart();
     refreshStatistics();
 }
 

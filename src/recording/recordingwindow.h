@@ -79,11 +79,11 @@ public:
     void setTitle(const QString& title) override;
     // Ticks the protocol box and shows the elapsed-time elements.
     void chosen() override;
-    // OpenProtokoll, the note button, and the empty chart.
+    // openProtocolFile, the note button, and the empty chart.
     void prepareStart() override;
-    void StartMessung() override;
-    void StopMessung() override;
-    void Unload() override;
+    void startMeasurement() override;
+    void stopMeasurement() override;
+    void detach() override;
     // Shows the note dialog with its save button, which saves the recording (a shown file's
     // note without it: the file is saved already).
     void saveMeasurement() override;
@@ -122,17 +122,17 @@ public:
 
     // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
-    void OpenProtokoll();
-    void CloseProtokoll();
+    void openProtocolFile();
+    void closeProtocolFile();
     // Asks for a file and writes the recording data file; true when written. A failure is
     // told with the file and the reason.
-    bool AufzeichnungSpeichern();
+    bool saveRecording();
     // Reads a recording data file and shows it: its curves over the whole file, its range and
     // filter in the settings bar, its note read-only. A file that cannot be read is told and
     // changes nothing; true when shown.
     bool showRecordingFile(const QString& path);
     // Lays out the chart picture, sets the chart's range and draws it.
-    void Picture1Properties();
+    void layOutChart();
 
     // The timers' steps.
     void onLabelTimer(); // display step

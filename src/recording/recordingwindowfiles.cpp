@@ -60,7 +60,7 @@ RecordingHeader RecordingWindow::recordedSettings() const
     return header;
 }
 
-bool RecordingWindow::AufzeichnungSpeichern()
+bool RecordingWindow::saveRecording()
 {
     const QString target =
         WithDefaultSuffix(m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
@@ -114,7 +114,7 @@ void RecordingWindow::saveMeasurement()
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
-    note.setSaveAction([self] { return self && self->AufzeichnungSpeichern(); });
+    note.setSaveAction([self] { return self && self->saveRecording(); });
     note.showModal(true);
 }
 
@@ -128,7 +128,7 @@ HeldMeasurement RecordingWindow::heldMeasurement() const
 bool RecordingWindow::keepMeasurement()
 {
     if (heldMeasurement() == HeldMeasurement::Running)
-        StopMessung();
+        stopMeasurement();
     if (m_unsaved)
         saveMeasurement();
     return !m_unsaved;
@@ -137,7 +137,7 @@ bool RecordingWindow::keepMeasurement()
 void RecordingWindow::dropMeasurement()
 {
     if (heldMeasurement() == HeldMeasurement::Running)
-        StopMessung();
+        stopMeasurement();
     m_unsaved = false;
 }
 
@@ -346,7 +346,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
 
     FillReplayChart(file, m_chart);
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
-    Picture1Properties();
+    layOutChart();
     if (file.cutLine > 0)
         m_host.showNotice(TextOrDesign(RecordingCutText)
                               .arg(QDir::toNativeSeparators(path))

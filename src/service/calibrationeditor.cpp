@@ -408,7 +408,7 @@ bool CalibrationEditor::hasUnsavedEdits() const
     return FactorBoxesDiffer(boxTexts(), m_saved);
 }
 
-bool CalibrationEditor::QueryUnload()
+bool CalibrationEditor::mayClose()
 {
     if (!hasUnsavedEdits())
         return true;

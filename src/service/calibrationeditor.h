@@ -61,7 +61,7 @@ public:
     bool hasUnsavedEdits() const;
     // Before the window goes: offers to save unsaved edits. False when the user stays (cancel,
     // or a save that failed).
-    bool QueryUnload();
+    bool mayClose();
 
     QLabel* m_titleLabel = nullptr;
     std::array<QLabel*, 2> m_captions{};

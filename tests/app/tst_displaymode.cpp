@@ -576,13 +576,13 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         RunCycle(d);
-        d->Unload();
+        d->detach();
         QVERIFY(!d->cycle());
         d->onCycleTimer();
         d->onLabelTimer();
         d->onRunLimitTimer();
-        d->StopMessung();
-        d->Unload();
+        d->stopMeasurement();
+        d->detach();
         QVERIFY(!d->running());
         w->runSideMenuCommand(SideMenuCommand::Display); // replaces it
         QVERIFY(w->commands().displayWindow() && w->commands().displayWindow()->cycle());

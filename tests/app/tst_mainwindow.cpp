@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(closed, (QList<QObject*>{secondPtr, firstPtr}));
         QVERIFY(!w->isVisible());
         QVERIFY(!w->probeLink()->isOpen());
-        w->commands().Exitus();
+        w->commands().exitProgram();
         QCOMPARE(ended, 1);
         delete w;
     }

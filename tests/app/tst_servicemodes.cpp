@@ -191,13 +191,13 @@ private Q_SLOTS:
         int asked = 0;
         CalibrationEditor* editor = openEditor(CalibrationEditor::LeaveAnswer::Cancel, &asked);
         editor->m_filterFactorBoxes[0]->setText(QStringLiteral("2"));
-        main->commands().Exitus();
+        main->commands().exitProgram();
         QCOMPARE(asked, 1);
         QCOMPARE(m_ends, 0);
         QVERIFY(main->isVisible());
 
         editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
-        main->commands().Exitus();
+        main->commands().exitProgram();
         QCOMPARE(m_ends, 1);
     }
 };

@@ -405,16 +405,16 @@ private Q_SLOTS:
                     grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
                         return QString();
                     };
-                    WithModal([grid] { grid->AufzeichnungSpeichern(); }, picture, german, f, &modalSeen);
+                    WithModal([grid] { grid->saveGrid(); }, picture, german, f, &modalSeen);
                 } else if (window == u"openrefused"_s) {
                     const QString bad = WriteBadGridFile(m_dir->path());
                     grid->dialogs.openFileName = [bad](QWidget*, const QString&, const QString&) { return bad; };
-                    grid->AufzeichnungLaden();
+                    grid->openGridFile();
                     const auto boxes = main->findChildren<QMessageBox*>();
                     QVERIFY(!boxes.isEmpty());
                     shown = boxes.last();
                 } else if (window == u"filedialog"_s) {
-                    WithModal([grid] { grid->AufzeichnungLaden(); }, picture, german, f, &modalSeen);
+                    WithModal([grid] { grid->openGridFile(); }, picture, german, f, &modalSeen);
                 }
             } else if (window == u"statsrecording"_s || window == u"statsgrid"_s) {
                 // A file shown, read against an assessment, its statistics opened.
@@ -429,7 +429,7 @@ private Q_SLOTS:
                     gridWindow->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
                         return ToolFixture("report_grid.dat");
                     };
-                    gridWindow->AufzeichnungLaden();
+                    gridWindow->openGridFile();
                     measuring = gridWindow;
                 } else {
                     auto* recording = main->findChild<RecordingWindow*>();

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), shown));
         const QByteArray before = ReadAll(shown);
         w->dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
-        w->AufzeichnungLaden();
+        w->openGridFile();
         QCOMPARE(m_host->notices, QStringList());
         QFile::remove(m_dir.filePath(u"link.csv"_s));
         QVERIFY(QFile::link(shown, m_dir.filePath(u"link.csv"_s)));

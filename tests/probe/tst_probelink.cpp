@@ -425,22 +425,22 @@ private Q_SLOTS:
     {
         const SerialDeviceMap devices(
             {{"COM0", "COM7", m_sim.devicePath()}, {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
-        PortOpenResult r = InitMessung(m_link, 0, "Demo", devices);
+        PortOpenResult r = OpenMeasuringPort(m_link, 0, "Demo", devices);
         QVERIFY(DemoMode);
         QVERIFY(!m_link.isOpen());
         QVERIFY(r.error.isEmpty());
 
-        r = InitMessung(m_link, 1, "COM7", devices);
+        r = OpenMeasuringPort(m_link, 1, "COM7", devices);
         QVERIFY(!DemoMode);
         QVERIFY(r.opened);
         QCOMPARE(runJob(m_link, {"RS"})[0].value, 129);
 
-        r = InitMessung(m_link, 2, "COM8", devices);
+        r = OpenMeasuringPort(m_link, 2, "COM8", devices);
         QVERIFY(!r.opened);
         QVERIFY(r.error.contains("COM8"));
         QVERIFY(!DemoMode);
 
-        r = InitMessung(m_link, 3, "COM9", devices);
+        r = OpenMeasuringPort(m_link, 3, "COM9", devices);
         QVERIFY(!r.opened);
         QVERIFY(!r.error.isEmpty());
 

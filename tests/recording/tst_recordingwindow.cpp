@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(protocol[4].split('\t')[2], w->ProtocolTexts[0].toLatin1());
         QVERIFY(w->ProtocolTexts[0].toLatin1() != "0,00");
         m_host->settingsBar()->UnlockSettingsBar();
-        w->StopMessung();
+        w->stopMeasurement();
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
     }
 
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 3);
-        w->StopMessung();
+        w->stopMeasurement();
         m_host->saveFileName = m_dir.filePath(u"no-such-folder/messung.dat"_s);
         bool stillOpen = false;
         QTimer::singleShot(0, w, [&] {
@@ -364,7 +364,7 @@ private Q_SLOTS:
         QVERIFY2(m_host->notices[0].contains(u"messung.dat"_s), qPrintable(m_host->notices[0]));
         // A cancelled dialog writes nothing and tells nothing.
         m_host->saveFileName.clear();
-        QVERIFY(!w->AufzeichnungSpeichern());
+        QVERIFY(!w->saveRecording());
         QCOMPARE(m_host->notices.size(), 1);
     }
 
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         // The window goes, and the file's note with it.
-        w->Unload();
+        w->detach();
         QVERIFY(!NoteDialog::exists(NoteKind::Recording));
     }
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
         }
         RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 3);
-        w->StopMessung();
+        w->stopMeasurement();
         NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
         bool askedToSave = false;
         w->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
@@ -473,7 +473,7 @@ private Q_SLOTS:
     {
         RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 3);
-        w->StopMessung();
+        w->stopMeasurement();
         QVERIFY(w->hasUnsavedRecording());
         RecordingWindow::UnsavedAnswer answer = RecordingWindow::UnsavedAnswer::Cancel;
         int asked = 0;
@@ -500,9 +500,9 @@ private Q_SLOTS:
         delete w;
         RecordingWindow* again = started(0, 0, 0);
         runSeconds(again, 2);
-        again->StopMessung();
+        again->stopMeasurement();
         m_host->saveFileName = m_dir.filePath(u"saved.dat"_s);
-        QVERIFY(again->AufzeichnungSpeichern());
+        QVERIFY(again->saveRecording());
         again->dialogs = dialogs;
         again->openMeasurement();
         QCOMPARE(asked, 2);
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(live.curves[0].pointCount, 119); // the finished page
         const QString target = m_dir.filePath(u"Aufzeichnung/rund.dat"_s);
         m_host->saveFileName = target;
-        QVERIFY(w->AufzeichnungSpeichern());
+        QVERIFY(w->saveRecording());
         w->dialogs.openFileName = [&target](QWidget*, const QString&, const QString&) { return target; };
         w->openMeasurement();
         QCOMPARE(m_host->notices, QStringList());
@@ -542,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(live[0].count, 120); // one reading per protocol line
         const QString target = m_dir.filePath(u"Aufzeichnung/statistik.dat"_s);
         m_host->saveFileName = target;
-        QVERIFY(w->AufzeichnungSpeichern());
+        QVERIFY(w->saveRecording());
         QVERIFY(w->showRecordingFile(target));
         const StatisticsTable shown = w->statistics();
         for (std::size_t k = 0; k < 4; ++k) {
@@ -579,14 +579,14 @@ private Q_SLOTS:
         QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.csv"_s)));
         QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
         m_host->saveFileName = m_dir.filePath(u"link.dat"_s);
-        QVERIFY(!w->AufzeichnungSpeichern());
+        QVERIFY(!w->saveRecording());
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
         QCOMPARE(ReadAll(protocol), protocolBefore);
 
         const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
         m_host->saveFileName = saved;
-        QVERIFY(w->AufzeichnungSpeichern());
+        QVERIFY(w->saveRecording());
         QVERIFY(w->showRecordingFile(saved));
         const QByteArray savedBefore = ReadAll(saved);
         m_host->saveFileName = m_dir.filePath(u"same/Aufzeichnung/quelle.dat"_s);
@@ -654,7 +654,7 @@ private:
         w->chosen();
         m_host->settingsBar()->LockSettingsBar();
         w->prepareStart();
-        w->StartMessung();
+        w->startMeasurement();
         return w;
     }
     // Drives the timers second by second as they would run, with both clocks moving; returns

@@ -485,14 +485,14 @@ private Q_SLOTS:
             ++asked;
             return CalibrationEditor::LeaveAnswer(answer);
         };
-        QVERIFY(w->QueryUnload()); // nothing edited: no question
+        QVERIFY(w->mayClose()); // nothing edited: no question
         QCOMPARE(asked, 0);
         // The same number in another form is no edit.
         w->m_rangeFactorBoxes[0]->setText(w->m_rangeFactorBoxes[0]->text() + ",000");
         QVERIFY(!w->hasUnsavedEdits());
 
         w->m_filterFactorBoxes[2]->setText(edit);
-        QCOMPARE(w->QueryUnload(), mayGo);
+        QCOMPARE(w->mayClose(), mayGo);
         QCOMPARE(asked, 1);
         QCOMPARE(ReadAll(current()) != before, written);
         if (written)

@@ -101,7 +101,7 @@ int Drive(int argc, char** argv, const QString& programDir)
 
     for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
         Say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
-    w->commands().Exitus();
+    w->commands().exitProgram();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

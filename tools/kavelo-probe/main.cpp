@@ -118,7 +118,7 @@ QString openPort(ProbeLink& link, const Options& o)
         return QStringLiteral("\"%1\" is not a serial port name (COMn)").arg(o.port);
     if (!EnumerateSerialPorts(map).contains(o.port, Qt::CaseInsensitive))
         return QStringLiteral("unknown port %1; \"kavelo-probe ports\" lists the known ones").arg(o.port);
-    const PortOpenResult r = InitMessung(link, 1, o.port, map);
+    const PortOpenResult r = OpenMeasuringPort(link, 1, o.port, map);
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
