@@ -18,6 +18,7 @@ const char* const Usage =
     "       kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "       kavelo-probe report FILE.dat --out FILE.pdf|- [--overwrite] [--language DE|EN|FR|IT|SP]\n"
     "                    [--assessment NAME]\n"
+    "       kavelo-probe --help | --version\n"
     "Every command that writes a file leaves an existing file of that name as it is, unless\n"
     "--overwrite is given; the input file is never written (also not through a link). \"-\"\n"
     "writes to standard output.\n";
