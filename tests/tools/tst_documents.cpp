@@ -107,18 +107,16 @@ private Q_SLOTS:
         QTest::newRow("kavelo -h") << kavelo << QStringList{"-h"}
                                    << QStringLiteral("Usage: kavelo [--help] [--version] [Qt options]")
                                    << QStringLiteral("demo mode");
-        QTest::newRow("kavelo after a Qt option") << kavelo << QStringList{"-platform", "xcb", "--version"}
-                                                  << "kavelo " + Version << gpl;
+        QTest::newRow("kavelo after a Qt option")
+            << kavelo << QStringList{"-platform", "xcb", "--version"} << "kavelo " + Version << gpl;
         QTest::newRow("kavelo-probe --version") << tool << QStringList{"--version"} << "kavelo-probe " + Version << gpl;
-        QTest::newRow("kavelo-probe --help") << tool << QStringList{"--help"}
-                                             << QStringLiteral("usage: kavelo-probe ports [--dir DIR]")
-                                             << QStringLiteral("kavelo-probe --help | --version");
+        QTest::newRow("kavelo-probe --help")
+            << tool << QStringList{"--help"} << QStringLiteral("Usage: kavelo-probe ports [--dir DIR]")
+            << QStringLiteral("kavelo-probe --help | --version");
         QTest::newRow("probe-sim --version") << sim << QStringList{"--version"} << "probe-sim " + Version << gpl;
-        QTest::newRow("probe-sim --help") << sim << QStringList{"--help"}
-                                          << QStringLiteral(
-                                                 "Usage: probe-sim [--x N] [--y N] [--z N] [--battery N] [--status N] "
-                                                 "[--pace]")
-                                          << QStringLiteral("  --version ");
+        QTest::newRow("probe-sim --help")
+            << sim << QStringList{"--help"} << QStringLiteral("Usage: probe-sim [OPTION]...")
+            << QStringLiteral("  --version ");
     }
     void answersWithoutStarting()
     {
@@ -148,8 +146,8 @@ private Q_SLOTS:
             for (const char* language : {"en", "de"}) {
                 const QString root =
                     QLatin1String(layout) == QLatin1String("build") ? QStringLiteral(KAVELO_BUILD_DIR) : m_prefix;
-                QTest::addRow("%s %s", layout, language) << ManualDir(root, QLatin1String(layout))
-                                                         << QString::fromLatin1(language);
+                QTest::addRow("%s %s", layout, language)
+                    << ManualDir(root, QLatin1String(layout)) << QString::fromLatin1(language);
             }
     }
     void manualInEachLayout()
@@ -183,10 +181,10 @@ private Q_SLOTS:
     void manualsHaveTheSameChapters()
     {
         const QString dir = ManualDir(QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("build"));
-        const QStringList en = AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-en.html"))),
-                                               QStringLiteral("id"));
-        const QStringList de = AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-de.html"))),
-                                               QStringLiteral("id"));
+        const QStringList en =
+            AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-en.html"))), QStringLiteral("id"));
+        const QStringList de =
+            AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-de.html"))), QStringLiteral("id"));
         QVERIFY(en.size() > 10);
         QCOMPARE(de, en);
     }
@@ -213,8 +211,8 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral(".SH \"SEE ALSO\"")), qPrintable(text));
 
         QProcess groff;
-        groff.start(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"),
-                                              QStringLiteral("-z")});
+        groff.start(QStringLiteral("groff"),
+                    {QStringLiteral("-man"), QStringLiteral("-Tutf8"), QStringLiteral("-ww"), QStringLiteral("-z")});
         QVERIFY(groff.waitForStarted());
         groff.write(text.toUtf8());
         groff.closeWriteChannel();
@@ -235,8 +233,7 @@ private Q_SLOTS:
 
         const QString changelog = QString::fromUtf8(Gunzip(doc + QStringLiteral("changelog.gz")));
         QCOMPARE(changelog.section(u'\n', 0, 0), QStringLiteral("kavelo (%1) unstable; urgency=medium").arg(Version));
-        const QString signature =
-            QRegularExpression(QStringLiteral("\n -- ([^\n]*>)  ")).match(changelog).captured(1);
+        const QString signature = QRegularExpression(QStringLiteral("\n -- ([^\n]*>)  ")).match(changelog).captured(1);
         QVERIFY2(!signature.isEmpty(), qPrintable(changelog));
 
         const QString metainfo =
@@ -244,8 +241,8 @@ private Q_SLOTS:
         QCOMPARE(AttributeValues(metainfo, QStringLiteral("version")).value(1), Version); // after the XML one
         QVERIFY(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">io.kavelo.Kavelo.desktop<")));
         QVERIFY(QFile::exists(m_prefix + QStringLiteral("/share/applications/io.kavelo.Kavelo.desktop")));
-        QVERIFY2(metainfo.contains(QStringLiteral("<update_contact>%1</update_contact>")
-                                       .arg(signature.section(u'<', 1).chopped(1))),
+        QVERIFY2(metainfo.contains(
+                     QStringLiteral("<update_contact>%1</update_contact>").arg(signature.section(u'<', 1).chopped(1))),
                  qPrintable(signature));
 
         for (const QString& text : {copyright, changelog, metainfo})

@@ -28,9 +28,7 @@ using namespace probesim;
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: probe-sim [--x N] [--y N] [--z N] [--battery N] [--status N] [--pace]
-                 [--baud N] [--silent] [--prefix TEXT] [--chunk N] [--gap-ms MS] [--quiet] [--help]
-                 [--version]
+constexpr const char* kUsage = R"(Usage: probe-sim [OPTION]...
 
 Simulated three-axis field probe on a pseudo-terminal (2400 baud, 8N1).
 The first line on stdout is the device path to open (e.g. /dev/pts/7).
