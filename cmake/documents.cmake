@@ -66,6 +66,9 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
   COMMENT "Compressing the changelog")
 add_custom_target(kavelo_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz DESTINATION ${KAVELO_DOCDIR})
+# The manual registered with doc-base, so documentation browsers list it.
+install(FILES ${PROJECT_SOURCE_DIR}/debian/kavelo.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+  RENAME kavelo-manual)
 install(FILES ${PROJECT_SOURCE_DIR}/debian/kavelo.lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kavelo)
 

@@ -19,6 +19,7 @@ exempt() {
   case $1 in
     LICENSE) echo "the licence text itself" ;;
     debian/copyright.in) echo "states the licences in its own fields" ;;
+    debian/kavelo.doc-base) echo "doc-base control format, read by install-docs, has no comments" ;;
     debian/changelog.in) echo "Debian changelog format, read by dpkg and lintian, has no comments" ;;
     data/.gitattributes) return 1 ;;
     data/*) echo "shipped data the program reads: the language and factor files have fixed line formats and are compared byte for byte" ;;

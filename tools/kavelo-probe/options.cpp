@@ -34,7 +34,7 @@ const char* const Usage =
     "  --place TEXT, --operator TEXT, --comment TEXT\n"
     "                       the note of a recording\n"
     "  --decimal-comma      CSV with decimal commas and semicolons\n"
-    "  --language L         the report's language (default DE)\n"
+    "  --language L         the report's language: DE, EN, FR, IT or SP (default DE)\n"
     "  --assessment NAME    read the report against this assessment\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
