@@ -154,7 +154,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, dir);
         QFETCH(QString, language);
-        const QString html = QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-") + language + u".html"));
+        const QString html =
+            QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-") + language + QStringLiteral(".html")));
         QVERIFY2(!html.isEmpty(), qPrintable(dir));
         QVERIFY(html.contains(QStringLiteral("<html lang=\"%1\">").arg(language)));
         const QStringList ids = AttributeValues(html, QStringLiteral("id"));
