@@ -31,7 +31,8 @@ install(FILES ${KAVELO_MANUAL_PICTURES} DESTINATION ${KAVELO_DOCDIR}/pictures)
 
 # Man pages, made by help2man from each program's --help and --version (the program runs at
 # build time, which needs no display) with the sections of docs/man/<program>.h2m, gzipped as
-# Debian wants them.
+# Debian wants them. In a sanitizer build a leak report at the exit would fail help2man; the
+# tests look for leaks, the man page does not.
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
 if(HELP2MAN AND GZIP)
@@ -40,7 +41,7 @@ if(HELP2MAN AND GZIP)
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+      COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
         ${HELP2MAN} --no-info --section=1 --include=${PROJECT_SOURCE_DIR}/docs/man/${program}.h2m
         --output=${page} $<TARGET_FILE:${program}>
       COMMAND ${GZIP} -9nf ${page}
