@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the code's format (.clang-format) and runs clang-tidy (.clang-tidy) over the program,
-# the tools and the benchmarks. Needs a configured build folder (default: build) for the
-# compile commands. Exits non-zero on any finding.
+# Checks that every source file names its licence (scripts/spdx.sh), the code's format
+# (.clang-format) and runs clang-tidy (.clang-tidy) over the program, the tools and the
+# benchmarks. Needs a configured build folder (default: build) for the compile commands. Exits
+# non-zero on any finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
 cd "$root"
+
+"$root/scripts/spdx.sh" --check
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"

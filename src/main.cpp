@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/program.h"
 #include "probe/demo.h"
 
@@ -6,6 +7,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto answered = kavelo::AnswerCommandLine(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
     kavelo::DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     kavelo::StartProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()));

@@ -212,12 +212,12 @@ private Q_SLOTS:
         for (const char* file :
              {"bin/kavelo", "bin/kavelo-probe", "bin/probe-sim", "share/kavelo/KAVELO.DE", "share/kavelo/KAVELO.IT",
               "share/kavelo/Aktuelle_Faktoren.KFA", "share/kavelo/OriginaleFaktoren.KFA",
-              "share/applications/kavelo.desktop", "share/icons/hicolor/scalable/apps/kavelo.svg",
+              "share/applications/io.kavelo.Kavelo.desktop", "share/icons/hicolor/scalable/apps/kavelo.svg",
               "share/icons/hicolor/16x16/apps/kavelo.png", "share/icons/hicolor/48x48/apps/kavelo.png",
               "share/icons/hicolor/256x256/apps/kavelo.png"})
             QVERIFY2(QFileInfo(m_prefix + u'/' + QLatin1String(file)).size() > 0, file);
         QVERIFY(QFileInfo(m_bin + QStringLiteral("/kavelo")).isExecutable());
-        const QByteArray desktop = ReadAll(m_prefix + QStringLiteral("/share/applications/kavelo.desktop"));
+        const QByteArray desktop = ReadAll(m_prefix + QStringLiteral("/share/applications/io.kavelo.Kavelo.desktop"));
         QVERIFY(desktop.contains("\nExec=kavelo\n"));
         QVERIFY(desktop.contains("\nIcon=kavelo\n"));
         QVERIFY(ReadAll(m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kavelo.svg")).contains("<svg"));

@@ -2,6 +2,7 @@
 // code the program uses.
 #include "filecommands.h"
 #include "options.h"
+#include "programversion.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
@@ -508,6 +509,10 @@ int main(int argc, char** argv)
     const auto options = parse(app.arguments(), &error);
     if (app.arguments().contains(QStringLiteral("--help")) || app.arguments().contains(QStringLiteral("-h"))) {
         std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--version"))) {
+        std::fputs("kavelo-probe " KAVELO_VERSION "\n" KAVELO_VERSION_NOTICE, stdout);
         return 0;
     }
     if (!options)

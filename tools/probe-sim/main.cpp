@@ -1,6 +1,7 @@
 // probe-sim: the command line of the simulated probe.
 
 #include "probesim.h"
+#include "programversion.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,8 +28,7 @@ using namespace probesim;
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: probe-sim [--x N] [--y N] [--z N] [--battery N] [--status N] [--pace]
-                 [--baud N] [--silent] [--prefix TEXT] [--chunk N] [--gap-ms MS] [--quiet] [--help]
+constexpr const char* kUsage = R"(Usage: probe-sim [OPTION]...
 
 Simulated three-axis field probe on a pseudo-terminal (2400 baud, 8N1).
 The first line on stdout is the device path to open (e.g. /dev/pts/7).
@@ -45,6 +45,7 @@ Options:
   --gap-ms MS          pause between pieces in milliseconds (default 30)
   --quiet              do not log commands (the device path is still printed)
   --help               show this text
+  --version            show the version
 
 Probe commands, each ended by CR (LF is ignored), each answered once:
   MX, MY, MZ   raw axis reading, at most 1023        -> e.g. 512?
@@ -140,6 +141,9 @@ bool parseArguments(int argc, char** argv, Options& opt)
         bool ok = true;
         if (name == "--help" || name == "-h") {
             std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (name == "--version") {
+            std::fputs("probe-sim " KAVELO_VERSION "\n" KAVELO_VERSION_NOTICE, stdout);
             std::exit(0);
         } else if (name == "--x") {
             ok = number(opt.x);
