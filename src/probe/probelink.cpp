@@ -72,9 +72,15 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
         m_port->close();
         return false;
     }
-    // Left over from before this session; a reply still owed arrives by the drain instead.
-    if (!m_draining)
+    if (!m_draining) {
+        // Left over from before this session. Another program may have left the probe in the
+        // middle of a reply, and the rest of it would answer our first command: that waits
+        // until the line has been quiet for a while or the reply has ended. A reply still
+        // owed from our own session arrives by the drain already under way.
         m_port->clear(QSerialPort::Input);
+        m_owedDevice = devicePath;
+        startDrain(m_limits.quietGraceMs);
+    }
     return true;
 }
 
@@ -262,6 +268,8 @@ void ProbeLink::onPortError(int error)
     // Told before the transaction in flight ends, so its caller already knows why it failed.
     Q_EMIT portLost(reason);
     closePort();
+    // Work held back for the line to be quiet fails now, at once.
+    pump();
 }
 
 void ProbeLink::tryReconnect()

@@ -62,7 +62,9 @@ struct ProbeStep {
 //  - a port closed while a reply is on the wire owes that reply: when the same device is opened
 //    again, the next command waits for it the same way, until the rest of its limit has passed;
 //  - characters that come while no command waits for its reply are thrown away, and so is
-//    whatever is waiting in the port when a command goes out.
+//    whatever is waiting in the port when a command goes out;
+//  - a port just opened may still carry the rest of a reply to another program: the first
+//    command waits until the line has been quiet for the quiet grace, or that reply has ended.
 // Each time input is thrown away, staleInputDiscarded tells it and the next reply is marked.
 class ProbeLink : public QObject {
     Q_OBJECT

@@ -28,9 +28,14 @@ QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QOb
     for (const QByteArray& c : commands)
         steps.append({c, [&replies](const ProbeReply& r) { replies.append(r); }});
     bool done = false;
+    // A job that does not finish here is dropped with this, and never calls into the lists.
+    QObject waiting;
+    QObject* const owner = context ? context : &waiting;
     link.run(
-        context, steps, [&done] { done = true; }, timeoutMs);
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        owner, steps, [&done] { done = true; }, timeoutMs);
+    // Longer than a silent probe's cycle at the probe's own limits (17 of them and the waits
+    // after them, some 20 s) takes in a slow, instrumented build.
+    if (!QTest::qWaitFor([&] { return done; }, 60000))
         qWarning("job did not finish");
     return replies;
 }
@@ -238,6 +243,34 @@ private Q_SLOTS:
         QTest::qWait(Scaled(100));
         QVERIFY(m_link.open(m_sim.devicePath()));
         QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
+    }
+
+    // Another program sent a command and let go of the port before its reply was through (a
+    // probe tool stopped in the middle of a run). The rest of that reply comes after the port
+    // is opened here, one slow piece after another, and answers none of our commands.
+    void portTakenOverInTheMiddleOfAReply()
+    {
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("chunk 1"));
+        // Pieces well inside the quiet grace, so that the line is not quiet between them.
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(m_link.limits().quietGraceMs * 2 / 5)));
+        m_link.close();
+        {
+            ProbeLink other;
+            other.setLimits(ShortLimits());
+            QVERIFY(other.open(m_sim.devicePath()));
+            bool left = false;
+            ProbeStep step{"MY", {}};
+            step.onChunk = [&](const QByteArray&) {
+                other.close();
+                left = true;
+            };
+            other.run(nullptr, {step});
+            QVERIFY(QTest::qWaitFor([&] { return left; }, 10000));
+        }
+        QVERIFY(m_link.open(m_sim.devicePath()));
+        QCOMPARE(Values(runJob(m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
     }
 
     // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for. At
