@@ -84,6 +84,7 @@ bool PortWatch::attach()
     m_portNotifier = own;
     own->setEnabled(false);
     m_attached = true;
+    m_watched = true;
     return true;
 #else
     return false;
@@ -94,7 +95,7 @@ void PortWatch::detach()
 {
     if (!m_attached)
         return;
-    wake();
+    watch();
 #ifdef Q_OS_LINUX
     ::epoll_ctl(m_set, EPOLL_CTL_DEL, m_fd, nullptr);
 #endif
@@ -110,7 +111,7 @@ bool PortWatch::watchPort(bool watched)
 #ifdef Q_OS_LINUX
     // Left in the set but asking for nothing, the port wakes nobody.
     epoll_event portEvent{};
-    portEvent.events = watched ? EPOLLIN : 0;
+    portEvent.events = watched ? std::uint32_t(EPOLLIN) : 0U;
     portEvent.data.u64 = PortTag;
     return ::epoll_ctl(m_set, EPOLL_CTL_MOD, m_fd, &portEvent) == 0;
 #else
@@ -133,8 +134,9 @@ bool PortWatch::sleepUntil(std::chrono::steady_clock::time_point moment)
         when.it_value.tv_nsec = 1; // zero would disarm the timer
     if (::timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &when, nullptr) != 0)
         return false;
-    if (!m_asleep && !watchPort(false))
+    if (m_watched && !watchPort(false))
         return false;
+    m_watched = false;
     m_asleep = true;
     return true;
 #else
@@ -143,16 +145,19 @@ bool PortWatch::sleepUntil(std::chrono::steady_clock::time_point moment)
 #endif
 }
 
-void PortWatch::wake()
+void PortWatch::watch()
 {
-    if (!m_asleep)
+    if (!m_attached)
         return;
-    m_asleep = false;
 #ifdef Q_OS_LINUX
-    const itimerspec off{};
-    ::timerfd_settime(m_timer, 0, &off, nullptr);
-    watchPort(true);
+    if (m_asleep) {
+        const itimerspec off{};
+        ::timerfd_settime(m_timer, 0, &off, nullptr);
+    }
+    if (!m_watched)
+        m_watched = watchPort(true);
 #endif
+    m_asleep = false;
 }
 
 void PortWatch::handBack()
@@ -184,7 +189,6 @@ void PortWatch::onEvents()
         m_portNotifier->setEnabled(false);
     if (timerFired && m_asleep) {
         m_asleep = false;
-        watchPort(true);
         Q_EMIT due();
     } else if (input) {
         Q_EMIT inputWaiting();

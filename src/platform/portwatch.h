@@ -33,12 +33,14 @@ public:
     void detach();
     bool attached() const { return m_attached; }
 
-    // Nothing of the port is reported until `moment`; then `due` is emitted and the port is
-    // watched again. False when not attached (nothing changes then).
+    // Nothing of the port is reported until `moment`; then `due` is emitted, and the port
+    // stays unwatched until watch() or the next sleep. False when not attached (nothing
+    // changes then).
     bool sleepUntil(std::chrono::steady_clock::time_point moment);
-    // Watches the port again at once, without `due`.
-    void wake();
+    // Watches the port (again), and ends a sleep without `due`.
+    void watch();
     bool asleep() const { return m_asleep; }
+    bool watched() const { return m_watched; }
 
 Q_SIGNALS:
     // Input is waiting in the port, or the port has failed (the read will tell).
@@ -58,7 +60,8 @@ private:
     QSocketNotifier* m_setNotifier = nullptr;
     QPointer<QSocketNotifier> m_portNotifier; // the port's own, kept off while attached
     bool m_attached = false;
-    bool m_asleep = false;
+    bool m_asleep = false; // the timer is set
+    bool m_watched = false; // the port is reported
 };
 
 } // namespace kavelo

@@ -200,6 +200,10 @@ void ProbeLink::pump()
             break; // the drain's end pumps again
         send(m_job->steps.at(m_job->next));
     }
+    // Between transactions every character counts: stale input, the end of an owed reply, a
+    // device that goes away.
+    if (!m_inFlight)
+        m_watch->watch();
     m_pumping = false;
 }
 
@@ -209,7 +213,9 @@ void ProbeLink::send(const ProbeStep& step)
     discardStale(TakeWaitingInput(*m_port));
     m_reader = ReplyReader();
     m_inFlight = true;
+    ++m_commandsSent;
     m_slept = false;
+    m_sleptAgain = false;
     m_readAtDue = false;
     m_commandChars = int(step.command.size()) + 1;
     m_sentAt = std::chrono::steady_clock::now();
@@ -232,11 +238,15 @@ void ProbeLink::sleepThroughReply(const ProbeStep& step)
     const int expected = m_replyLengths.value(step.command, 0);
     // Traced replies are shown as they come.
     if (expected == 0 || step.onChunk || step.endsEarly || m_fasterThanWire
-        || m_wireBoundReplies < WireBoundRepliesNeeded)
+        || m_wireBoundReplies < WireBoundRepliesNeeded) {
+        m_watch->watch();
         return;
+    }
     m_expectedChars = expected;
     m_replyDue = m_sentAt + CharacterTime * (m_commandChars + expected) + m_replyLatency;
     m_slept = m_watch->sleepUntil(m_replyDue);
+    if (!m_slept)
+        m_watch->watch();
 }
 
 void ProbeLink::learnFromReply(const QByteArray& command)
@@ -268,7 +278,7 @@ void ProbeLink::learnFromReply(const QByteArray& command)
     // cycle's time: a reply after the wake-up raises the latency by what it needed, one in time
     // lowers it a little, so that about one reply in ten comes after it. A reply later than a
     // character tells of a slow probe, not of the latency.
-    if (m_readAtDue) {
+    if (m_readAtDue && !m_sleptAgain) {
         m_replyLatency -= std::max<std::chrono::nanoseconds>(5us, m_replyLatency / 64);
         m_replyLatency = std::max<std::chrono::nanoseconds>(0ns, m_replyLatency);
     } else {
@@ -296,9 +306,24 @@ void ProbeLink::onReplyDue()
 {
     if (!m_inFlight || !m_port->isOpen())
         return;
+    const quint64 transaction = m_commandsSent;
     m_readAtDue = true;
     takeInput(TakeWaitingInput(*m_port), true);
     m_readAtDue = false;
+    if (m_commandsSent != transaction)
+        return; // the reply was complete, and the next command is out
+    // The reply has begun and the rest of it is on the wire: sleep through that too, once,
+    // rather than wake for each of its characters.
+    const int received = int(m_reader.text().size());
+    if (m_inFlight && !m_sleptAgain && received > 0 && received < m_expectedChars) {
+        m_sleptAgain = true;
+        if (m_watch->sleepUntil(std::chrono::steady_clock::now() + CharacterTime * (m_expectedChars - received)
+                                + m_replyLatency))
+            return;
+    }
+    // The rest, if any, as it comes.
+    if (m_inFlight)
+        m_watch->watch();
 }
 
 void ProbeLink::takeInput(QByteArray chunk, bool afterSleep)
@@ -337,7 +362,8 @@ void ProbeLink::takeInput(QByteArray chunk, bool afterSleep)
         if (m_job)
             learnFromReply(m_job->steps.at(m_job->next).command);
         m_replyTimer.stop();
-        m_watch->wake();
+        if (m_watch->asleep())
+            m_watch->watch();
         complete(ProbeReply::Outcome::Complete);
         discardStale(after);
         pump();
@@ -355,7 +381,7 @@ void ProbeLink::onTimeout()
         return;
     // What came while the link slept has come within the limit.
     if (m_watch->asleep()) {
-        m_watch->wake();
+        m_watch->watch();
         if (m_port->isOpen())
             takeInput(TakeWaitingInput(*m_port), true);
         if (!m_inFlight)
@@ -420,7 +446,7 @@ void ProbeLink::finish(ProbeReply::Outcome outcome)
     if (!m_inFlight)
         return;
     m_replyTimer.stop();
-    m_watch->wake();
+    m_watch->watch();
     complete(outcome);
     pump();
 }

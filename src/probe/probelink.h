@@ -220,11 +220,13 @@ private:
     std::chrono::steady_clock::time_point m_sentAt; // when the command in flight went out
     std::chrono::steady_clock::time_point m_replyDue; // when the reply slept through should be there
     std::chrono::nanoseconds m_replyLatency{0}; // how late after the wire's time replies come
+    quint64 m_commandsSent = 0;
     int m_commandChars = 0; // of the command in flight, with its carriage return
     int m_expectedChars = 0; // of the reply slept through
     int m_wireBoundReplies = 0; // replies read as they came, none sooner than the wire allows
     bool m_fasterThanWire = false;
     bool m_slept = false; // the link slept through the reply in flight
+    bool m_sleptAgain = false; // through the rest of a reply that had begun when it was due
     bool m_readAtDue = false; // the reply in flight was read when it was due
 };
 

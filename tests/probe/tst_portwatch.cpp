@@ -40,7 +40,7 @@ private Q_SLOTS:
 
     // A reply of 20 characters at the wire's pace (about 100 ms) arrives while the port is left
     // unwatched: the thread is woken once, when the moment comes, not once a character, and
-    // then finds the whole reply waiting.
+    // then finds the whole reply waiting. The port stays unwatched until it is asked for.
     void sleepsThroughAReply()
     {
         QVERIFY(m_sim.control("pace on"));
@@ -57,6 +57,7 @@ private Q_SLOTS:
         QVERIFY(!m_watch->asleep());
         QCOMPARE(input.size(), 0);
         QCOMPARE(TakeWaitingInput(*m_port), QByteArray("ABCDEFGHIJKLMNOP500?"));
+        QVERIFY(!m_watch->watched());
         // Watched, the port wakes the thread for every character (20 here); a few wake-ups
         // belong to the simulated probe's log of the command.
         QVERIFY2(wakeUps < 10, qPrintable(QString::number(wakeUps)));
@@ -73,7 +74,7 @@ private Q_SLOTS:
         // The simulated probe has written it by the time it acknowledges the control line.
         QTest::qWait(50);
         QCOMPARE(input.size(), 0);
-        m_watch->wake();
+        m_watch->watch();
         QVERIFY(input.wait(5000));
         QCOMPARE(TakeWaitingInput(*m_port), QByteArray("abc"));
         QVERIFY(m_sim.control("send 7"));
