@@ -4,8 +4,8 @@
 //  - wall time of the cycle as a ratio to the wire time of its characters (commands with their
 //    carriage returns plus replies, 10 bits each at 2400 baud);
 //  - CPU time of this process (user + system) as a share of the cycle's wall time, and how often
-//    the process woke up (voluntary context switches: one per wait in the event loop) and was
-//    put aside for another (involuntary ones: a busy machine). Each wake-up costs far more CPU
+//    the process woke up (voluntary context switches of all its threads, from /proc: one per
+//    wait) and was put aside for another (involuntary ones: a busy machine). Each wake-up costs far more CPU
 //    time on a loaded machine, so the share follows the load; compare runs made side by side.
 //
 // Then the wall time of cycles against a silent probe, as a ratio to the 17 reply limits that
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 
     MeasurementCycle cycle(
         &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
-    std::vector<double> wallRatios, cpuShares;
+    std::vector<double> wallRatios, cpuShares, wakeUps;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {
         chars = 0;
@@ -78,6 +78,7 @@ int main(int argc, char** argv)
         const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
         QElapsedTimer wall;
         const CpuUse cpu0 = CpuUseNow();
+        const long wake0 = ProcessWakeUps();
         wall.start();
         cycle.tick();
         // Wait in the event loop the way the program does, without polling.
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
         const CpuUse cpu1 = CpuUseNow();
+        const long woke = ProcessWakeUps() - wake0;
         const double userS = cpu1.user - cpu0.user;
         const double sysS = cpu1.system - cpu0.system;
         const double cpuS = userS + sysS;
@@ -92,14 +94,14 @@ int main(int argc, char** argv)
         const double wireS = double(chars) * secondsPerChar;
         wallRatios.push_back(wallS / wireS);
         cpuShares.push_back(cpuS / wallS);
+        wakeUps.push_back(double(woke));
         std::printf("%5d  %5lld  %6d  %7.1f  %7.1f  %9.4f  %7.2f  %6.2f  %8.3f%%  %8ld  %9ld\n", i + 1, chars, chunks,
-                    wireS * 1e3, wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS,
-                    cpu1.voluntarySwitches - cpu0.voluntarySwitches,
+                    wireS * 1e3, wallS * 1e3, wallS / wireS, userS * 1e3, sysS * 1e3, 100.0 * cpuS / wallS, woke,
                     cpu1.involuntarySwitches - cpu0.involuntarySwitches);
     }
-    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.05), CPU share %.3f%% (goal <= 0.7%%); "
-                "best: %.4f, %.3f%%\n",
-                cycles, Median(wallRatios), 100.0 * Median(cpuShares),
+    std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.01), CPU share %.3f%% (goal <= 0.25%%), "
+                "%.0f wake-ups (goal <= 20); best: %.4f, %.3f%%\n",
+                cycles, Median(wallRatios), 100.0 * Median(cpuShares), Median(wakeUps),
                 *std::min_element(wallRatios.begin(), wallRatios.end()),
                 100.0 * *std::min_element(cpuShares.begin(), cpuShares.end()));
 

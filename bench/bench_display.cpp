@@ -75,6 +75,7 @@ int Child(int argc, char** argv)
     QObject::connect(display->cycle(), &MeasurementCycle::finished, [&cycles] { ++cycles; });
     // Time and CPU count from the moment the run is under way (the probe has its settings).
     double cpuStart = 0;
+    long wakeStart = 0;
     QElapsedTimer wall;
     QTimer startWatch;
     QObject::connect(&startWatch, &QTimer::timeout, [&] {
@@ -82,11 +83,12 @@ int Child(int argc, char** argv)
             return;
         startWatch.stop();
         cpuStart = CpuSeconds();
+        wakeStart = ProcessWakeUps();
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, [&] {
             const double cpu = CpuSeconds() - cpuStart;
             const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-            std::printf("%.6f %.6f %d %s\n", cpu, elapsed, cycles,
+            std::printf("%.6f %.6f %d %ld %s\n", cpu, elapsed, cycles, ProcessWakeUps() - wakeStart,
                         qPrintable(display->m_resultantValue->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
             main->runSideMenuCommand(SideMenuCommand::Stop);
@@ -110,13 +112,16 @@ std::optional<double> RunChild(const QString& programDir, const QString& port, i
     }
     double cpu = 0, elapsed = 0;
     int cycles = 0;
+    long wakeUps = 0;
     char value[64] = {};
-    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %d %63s", &cpu, &elapsed, &cycles, value) < 3)
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %d %ld %63s", &cpu, &elapsed, &cycles, &wakeUps,
+                    value)
+        < 4)
         return std::nullopt;
     const double share = 100.0 * cpu / elapsed;
     std::printf("%-6s %6.1f s wall, %6.3f s CPU = %5.2f %% of one core, %d cycles (%.2f a second), "
-                "last resultant %s\n",
-                label, elapsed, cpu, share, cycles, cycles / elapsed, value);
+                "%.1f wake-ups a second, last resultant %s\n",
+                label, elapsed, cpu, share, cycles, cycles / elapsed, double(wakeUps) / elapsed, value);
     std::fflush(stdout);
     return share;
 }

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-    Say("%6s  %-9s  %8s  %9s  %s\n", "minute", "mode", "CPU %", "RSS MB", "last resultant");
+    Say("%6s  %-9s  %8s  %11s  %9s  %s\n", "minute", "mode", "CPU %", "wake-ups/s", "RSS MB", "last resultant");
 
     const auto startDisplay = [&] {
         main->runSideMenuCommand(SideMenuCommand::Start);
@@ -138,6 +138,10 @@ int main(int argc, char** argv)
     double peakShare = 0;
     const double cpuStart = CpuSeconds();
     double cpuMinute = cpuStart;
+    // Wake-ups of all the program's threads, per phase (display, recording) and per minute.
+    long wakeMinute = ProcessWakeUps();
+    long phaseWakeUps[2] = {0, 0};
+    double phaseSeconds[2] = {0, 0};
     QElapsedTimer wall;
     wall.start();
     qint64 wallMinute = 0;
@@ -147,7 +151,14 @@ int main(int argc, char** argv)
         ++minute;
         const double cpu = CpuSeconds();
         const qint64 ms = wall.elapsed();
-        const double share = 100.0 * (cpu - cpuMinute) / (double(ms - wallMinute) / 1000.0);
+        const double seconds = double(ms - wallMinute) / 1000.0;
+        const double share = 100.0 * (cpu - cpuMinute) / seconds;
+        const long wakeUps = ProcessWakeUps();
+        const bool inRecording = minute > displayMinutes;
+        phaseWakeUps[inRecording] += wakeUps - wakeMinute;
+        phaseSeconds[inRecording] += seconds;
+        const double wakeRate = double(wakeUps - wakeMinute) / seconds;
+        wakeMinute = wakeUps;
         cpuMinute = cpu;
         wallMinute = ms;
         lastMB = ResidentMB();
@@ -161,8 +172,8 @@ int main(int argc, char** argv)
             recordingFirstMB = lastMB;
         peakShare = std::max(peakShare, share);
         const bool recording = minute > displayMinutes;
-        Say("%6d  %-9s  %8.2f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, lastMB,
-            qPrintable(lastResultant()));
+        Say("%6d  %-9s  %8.2f  %11.1f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, wakeRate,
+            lastMB, qPrintable(lastResultant()));
         if (minute == displayMinutes && recordingMinutes > 0 && !startRecording()) {
             std::fprintf(stderr, "bench_soak: the recording did not start\n");
             failed = true;
@@ -179,6 +190,10 @@ int main(int argc, char** argv)
     const QFileInfo protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
     Say("\n%d minutes: CPU %.1f s of %.0f s = %.2f %% of one core (highest minute %.2f %%; goal <= 2 %%)\n", minute,
         cpuTotal, wallTotal, 100.0 * cpuTotal / wallTotal, peakShare);
+    for (const int phase : {0, 1})
+        if (phaseSeconds[phase] > 0)
+            Say("%s: %.1f wake-ups a second (all threads)\n", phase ? "recording" : "display",
+                double(phaseWakeUps[phase]) / phaseSeconds[phase]);
     Say("resident memory %.1f MB at minute 1, %.1f MB at the end: %+.2f MB (goal: under 2 MB)\n", firstMinuteMB, lastMB,
         lastMB - firstMinuteMB);
     if (displayMinutes > 0)

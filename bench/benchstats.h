@@ -47,6 +47,24 @@ inline double CpuSeconds()
     return u.user + u.system;
 }
 
+// How often this process's threads, all of them, have gone to sleep waiting (voluntary
+// context switches, from /proc): each of their wake-ups follows one. Threads that have ended
+// no longer count. -1 where /proc cannot tell.
+inline long ProcessWakeUps()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    long total = -1;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total = qMax(0L, total) + line.mid(24).trimmed().toLong();
+    }
+    return total;
+}
+
 // This process's resident memory in MB (0 where /proc cannot tell).
 inline double ResidentMB()
 {

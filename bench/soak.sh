@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Soak: runs the whole program against the simulated probe paced at 2400 baud, display mode
-# first, then a recording, and prints CPU share of one core and resident memory every minute.
+# first, then a recording, and prints every minute the CPU share of one core, the wake-ups a
+# second of all its threads and resident memory.
 # The output also goes to soak-<date>.log in the build folder.
 #   bench/soak.sh [display-minutes] [recording-minutes] [build-dir]   (default 15 15 build)
 set -euo pipefail

@@ -24,8 +24,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   step "the sanitizer build" "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
-  # Instrumented code runs several times slower, and the suites that check the probe's timing
-  # (shortened limits) then run one a core; a case that a loaded machine made late runs once more.
+  # Instrumented code runs several times slower: the suites that wait on the probe keep its own
+  # times there (tests/support/probetime.h) and run one a core.
   step "ctest of the sanitizer build" ctest --test-dir "$root/build-asan" --output-on-failure \
-    --parallel "$(nproc)" --repeat until-pass:2
+    --parallel "$(nproc)"
 fi

@@ -61,9 +61,11 @@ QByteArray TakeWaitingInput(QSerialPort& port)
     char buffer[256];
     while (fd >= 0) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0)
+        if (n > 0) {
             data.append(buffer, n);
-        else if (n < 0 && errno == EINTR)
+            if (size_t(n) < sizeof buffer)
+                break; // that was all: a further read would only say so
+        } else if (n < 0 && errno == EINTR)
             continue;
         else
             break;

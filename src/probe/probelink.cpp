@@ -1,18 +1,37 @@
 #include "probe/probelink.h"
 
+#include "platform/portwatch.h"
 #include "platform/serialwrite.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <algorithm>
 #include <utility>
 
 namespace kavelo {
 
+namespace {
+
+using namespace std::chrono_literals;
+
+// One character at 2400 baud: a start bit, 8 data bits, a stop bit.
+constexpr std::chrono::nanoseconds CharacterTime = 10 * 1'000'000'000ns / 2400;
+// Replies read as they came, each no sooner than the wire allows, before the link sleeps
+// through any: a simulated probe may answer at once.
+constexpr int WireBoundRepliesNeeded = 3;
+// The longest latency learnt: a probe slower than this is read as it answers.
+constexpr std::chrono::nanoseconds LatencyCap = 1ms;
+
+} // namespace
+
 ProbeLink::ProbeLink(QObject* parent)
     : QObject(parent)
     , m_port(new QSerialPort(this))
+    , m_watch(new PortWatch(m_port))
 {
+    connect(m_watch, &PortWatch::inputWaiting, this, &ProbeLink::onWatchedInput);
+    connect(m_watch, &PortWatch::due, this, &ProbeLink::onReplyDue);
     m_drainTimer.setTimerType(Qt::PreciseTimer);
     m_replyTimer.setSingleShot(true);
     connect(&m_replyTimer, &QTimer::timeout, this, &ProbeLink::onTimeout);
@@ -72,9 +91,20 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
         m_port->close();
         return false;
     }
-    // Left over from before this session; a reply still owed arrives by the drain instead.
-    if (!m_draining)
+    // What was learnt holds for the probe that answered, which may not be the one found now.
+    m_replyLengths.clear();
+    m_wireBoundReplies = 0;
+    m_fasterThanWire = false;
+    m_watch->attach();
+    if (!m_draining) {
+        // Left over from before this session. Another program may have left the probe in the
+        // middle of a reply, and the rest of it would answer our first command: that waits
+        // until the line has been quiet for a while or the reply has ended. A reply still
+        // owed from our own session arrives by the drain already under way.
         m_port->clear(QSerialPort::Input);
+        m_owedDevice = devicePath;
+        startDrain(m_limits.quietGraceMs);
+    }
     return true;
 }
 
@@ -94,6 +124,7 @@ void ProbeLink::closePort()
         m_owedDevice = m_devicePath;
         startDrain(int(qMax<qint64>(0, m_replyTimer.remainingTime())) + m_limits.quietGraceMs);
     }
+    m_watch->detach();
     if (m_port->isOpen())
         m_port->close();
     if (m_inFlight)
@@ -169,6 +200,10 @@ void ProbeLink::pump()
             break; // the drain's end pumps again
         send(m_job->steps.at(m_job->next));
     }
+    // Between transactions every character counts: stale input, the end of an owed reply, a
+    // device that goes away.
+    if (!m_inFlight)
+        m_watch->watch();
     m_pumping = false;
 }
 
@@ -178,12 +213,19 @@ void ProbeLink::send(const ProbeStep& step)
     discardStale(TakeWaitingInput(*m_port));
     m_reader = ReplyReader();
     m_inFlight = true;
+    ++m_commandsSent;
+    m_slept = false;
+    m_sleptAgain = false;
+    m_readAtDue = false;
+    m_commandChars = int(step.command.size()) + 1;
+    m_sentAt = std::chrono::steady_clock::now();
     if (!WriteNow(*m_port, step.command + '\r')) {
         finish(ProbeReply::Outcome::Failed);
         return;
     }
     if (!m_inFlight)
         return; // the write failed and closed the port
+    sleepThroughReply(step);
     Q_EMIT commandSent(step.command);
     // A coarse timer costs the event loop less, but may run 5 % long: once the probe has
     // missed a limit it may be silent, and 17 limits a cycle must not grow by 5 % each.
@@ -191,19 +233,119 @@ void ProbeLink::send(const ProbeStep& step)
     m_replyTimer.start(m_job->timeoutMs);
 }
 
+void ProbeLink::sleepThroughReply(const ProbeStep& step)
+{
+    const int expected = m_replyLengths.value(step.command, 0);
+    // Traced replies are shown as they come.
+    if (expected == 0 || step.onChunk || step.endsEarly || m_fasterThanWire
+        || m_wireBoundReplies < WireBoundRepliesNeeded) {
+        m_watch->watch();
+        return;
+    }
+    m_expectedChars = expected;
+    m_replyDue = m_sentAt + CharacterTime * (m_commandChars + expected) + m_replyLatency;
+    m_slept = m_watch->sleepUntil(m_replyDue);
+    if (!m_slept)
+        m_watch->watch();
+}
+
+void ProbeLink::learnFromReply(const QByteArray& command)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const QByteArray& text = m_reader.text();
+    // Only a reply that ends with its one "?" tells the length of the next.
+    if (text.endsWith('?') && text.count('?') == 1) {
+        if (m_replyLengths.size() >= 64 && !m_replyLengths.contains(command))
+            m_replyLengths.clear(); // a few commands exist; this bounds a caller that invents them
+        m_replyLengths.insert(command, int(text.size()));
+    } else {
+        m_replyLengths.remove(command);
+    }
+    const auto wireEnd = m_sentAt + CharacterTime * (m_commandChars + text.size());
+    if (!m_slept) {
+        // A reply complete well before the wire could carry it comes from a probe that is not
+        // bound to the wire: sleeping would only slow it down.
+        if (now < wireEnd - CharacterTime)
+            m_fasterThanWire = true;
+        else
+            ++m_wireBoundReplies;
+        return;
+    }
+    if (int(text.size()) != m_expectedChars)
+        return; // late or early for its length, not for the probe's latency
+    // The link wakes when a reply should be complete: at the wire's time plus a latency that
+    // follows how late replies come. Waking too soon costs one wake-up more, too late the
+    // cycle's time: a reply after the wake-up raises the latency by what it needed, one in time
+    // lowers it a little, so that about one reply in ten comes after it. A reply later than a
+    // character tells of a slow probe, not of the latency.
+    if (m_readAtDue && !m_sleptAgain) {
+        m_replyLatency -= std::max<std::chrono::nanoseconds>(5us, m_replyLatency / 64);
+        m_replyLatency = std::max<std::chrono::nanoseconds>(0ns, m_replyLatency);
+    } else {
+        const auto lateBy = now - m_replyDue;
+        const auto raise = lateBy < CharacterTime ? std::max<std::chrono::nanoseconds>(50us, lateBy) : 50us;
+        m_replyLatency = std::min(LatencyCap, m_replyLatency + raise);
+    }
+}
+
 void ProbeLink::onReadyRead()
 {
     if (!m_port->isOpen())
         return;
-    const QByteArray chunk = TakeBuffered(*m_port);
+    takeInput(TakeBuffered(*m_port), false);
+}
+
+void ProbeLink::onWatchedInput()
+{
+    if (!m_port->isOpen())
+        return;
+    takeInput(TakeWaitingInput(*m_port), false);
+}
+
+void ProbeLink::onReplyDue()
+{
+    if (!m_inFlight || !m_port->isOpen())
+        return;
+    const quint64 transaction = m_commandsSent;
+    m_readAtDue = true;
+    takeInput(TakeWaitingInput(*m_port), true);
+    m_readAtDue = false;
+    if (m_commandsSent != transaction)
+        return; // the reply was complete, and the next command is out
+    // The reply has begun and the rest of it is on the wire: sleep through that too, once,
+    // rather than wake for each of its characters.
+    const int received = int(m_reader.text().size());
+    if (m_inFlight && !m_sleptAgain && received > 0 && received < m_expectedChars) {
+        m_sleptAgain = true;
+        if (m_watch->sleepUntil(std::chrono::steady_clock::now() + CharacterTime * (m_expectedChars - received)
+                                + m_replyLatency))
+            return;
+    }
+    // The rest, if any, as it comes.
+    if (m_inFlight)
+        m_watch->watch();
+}
+
+void ProbeLink::takeInput(QByteArray chunk, bool afterSleep)
+{
     if (chunk.isEmpty())
         return;
     if (!m_inFlight) {
         discardStale(chunk);
         return;
     }
+    // Read one at a time, characters after the reply's "?" would have come once the reply had
+    // ended, and would have been thrown away as such.
+    QByteArray after;
+    if (afterSleep) {
+        const qsizetype end = chunk.indexOf('?');
+        if (end >= 0 && end + 1 < chunk.size()) {
+            after = chunk.mid(end + 1);
+            chunk.truncate(end + 1);
+        }
+    }
     Q_EMIT chunkReceived(chunk);
-    const bool complete = m_reader.feed(chunk);
+    const bool whole = m_reader.feed(chunk);
     bool endsEarly = false;
     if (m_job && m_job->alive()) {
         const ProbeStep& step = m_job->steps.at(m_job->next);
@@ -214,10 +356,17 @@ void ProbeLink::onReadyRead()
             if (!m_inFlight)
                 return; // the handler closed the port
         }
-        endsEarly = !complete && ends && ends(chunk);
+        endsEarly = !whole && ends && ends(chunk);
     }
-    if (complete) {
-        finish(ProbeReply::Outcome::Complete);
+    if (whole) {
+        if (m_job)
+            learnFromReply(m_job->steps.at(m_job->next).command);
+        m_replyTimer.stop();
+        if (m_watch->asleep())
+            m_watch->watch();
+        complete(ProbeReply::Outcome::Complete);
+        discardStale(after);
+        pump();
     } else if (endsEarly) {
         // The probe is still answering: the rest of this reply must not answer the next command.
         m_owedDevice = m_devicePath;
@@ -230,6 +379,14 @@ void ProbeLink::onTimeout()
 {
     if (!m_inFlight)
         return;
+    // What came while the link slept has come within the limit.
+    if (m_watch->asleep()) {
+        m_watch->watch();
+        if (m_port->isOpen())
+            takeInput(TakeWaitingInput(*m_port), true);
+        if (!m_inFlight)
+            return;
+    }
     // The reply is late, not lost: hold the next command back until it has come. A probe that
     // keeps missing its limit is silent, and the short wait keeps its cycles quick.
     ++m_timeoutsInRow;
@@ -251,6 +408,7 @@ void ProbeLink::onPortError(int error)
     if (!m_port->isOpen())
         return;
     const QString reason = m_port->errorString();
+    m_watch->detach();
     m_port->close();
     // The device is gone and owes nothing any more.
     endDrain();
@@ -262,6 +420,8 @@ void ProbeLink::onPortError(int error)
     // Told before the transaction in flight ends, so its caller already knows why it failed.
     Q_EMIT portLost(reason);
     closePort();
+    // Work held back for the line to be quiet fails now, at once.
+    pump();
 }
 
 void ProbeLink::tryReconnect()
@@ -286,6 +446,7 @@ void ProbeLink::finish(ProbeReply::Outcome outcome)
     if (!m_inFlight)
         return;
     m_replyTimer.stop();
+    m_watch->watch();
     complete(outcome);
     pump();
 }

@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,6 +20,8 @@
 class QSerialPort;
 
 namespace kavelo {
+
+class PortWatch;
 
 struct ProbeReply {
     enum class Outcome {
@@ -62,8 +66,16 @@ struct ProbeStep {
 //  - a port closed while a reply is on the wire owes that reply: when the same device is opened
 //    again, the next command waits for it the same way, until the rest of its limit has passed;
 //  - characters that come while no command waits for its reply are thrown away, and so is
-//    whatever is waiting in the port when a command goes out.
+//    whatever is waiting in the port when a command goes out;
+//  - a port just opened may still carry the rest of a reply to another program: the first
+//    command waits until the line has been quiet for the quiet grace, or that reply has ended.
 // Each time input is thrown away, staleInputDiscarded tells it and the next reply is marked.
+//
+// A probe answers at the wire's pace, a character every 4 ms, and a process that watches the
+// port is woken for each one. Where the platform allows it (PortWatch), the link sleeps through
+// a reply as long as its command's last complete one, until it should have ended, and reads it
+// whole: one wake-up a reply. A reply not complete by then is read on as it comes. Replies that
+// are traced piece by piece, and probes that answer faster than the wire, are read as they come.
 class ProbeLink : public QObject {
     Q_OBJECT
 public:
@@ -153,6 +165,16 @@ private:
     void pump();
     void send(const ProbeStep& step);
     void onReadyRead();
+    void onWatchedInput();
+    // A reply slept through should be complete now.
+    void onReplyDue();
+    // Feeds input to the transaction in flight, or throws it away. `afterSleep`: gathered while
+    // the link slept; what follows the reply's "?" then came after the reply and is stale.
+    void takeInput(QByteArray chunk, bool afterSleep);
+    // Sleeps through the reply of the command just sent, where it knows how long it will be.
+    void sleepThroughReply(const ProbeStep& step);
+    // Learns from a reply just complete how long its command's next one will be, and when.
+    void learnFromReply(const QByteArray& command);
     void onTimeout();
     void onPortError(int error);
     bool openDevice(const QString& devicePath, QString* error);
@@ -171,6 +193,7 @@ private:
     void complete(ProbeReply::Outcome outcome);
 
     QSerialPort* m_port;
+    PortWatch* m_watch;
     Limits m_limits;
     bool m_openRefused = false;
     QTimer m_replyTimer;
@@ -190,6 +213,21 @@ private:
     bool m_staleSinceLastReply = false;
     int m_timeoutsInRow = 0;
     int m_resynchronisations = 0;
+
+    // Sleeping through replies. What is learnt holds for the probe that answered; it is
+    // forgotten when a port is opened.
+    QHash<QByteArray, int> m_replyLengths; // the length of each command's last complete reply
+    std::chrono::steady_clock::time_point m_sentAt; // when the command in flight went out
+    std::chrono::steady_clock::time_point m_replyDue; // when the reply slept through should be there
+    std::chrono::nanoseconds m_replyLatency{0}; // how late after the wire's time replies come
+    quint64 m_commandsSent = 0;
+    int m_commandChars = 0; // of the command in flight, with its carriage return
+    int m_expectedChars = 0; // of the reply slept through
+    int m_wireBoundReplies = 0; // replies read as they came, none sooner than the wire allows
+    bool m_fasterThanWire = false;
+    bool m_slept = false; // the link slept through the reply in flight
+    bool m_sleptAgain = false; // through the rest of a reply that had begun when it was due
+    bool m_readAtDue = false; // the reply in flight was read when it was due
 };
 
 } // namespace kavelo

@@ -177,7 +177,15 @@ private Q_SLOTS:
         RunCycle(d);
         const QString code = QString::number(128 + 4 * filter + (range == 2 ? 3 : range));
         const QStringList settings{"WS" + code, "RS", "RS"};
-        QCOMPARE(m_sim.commands(), Repeated(settings, 3) + CycleCommands);
+        // The settings three times, then a cycle; on a slow machine the display's own timer may
+        // have sent further cycles by now, in the same order (the last perhaps under way).
+        const QStringList sent = m_sim.commands();
+        const QStringList start = Repeated(settings, 3) + CycleCommands;
+        QCOMPARE(sent.mid(0, start.size()), start);
+        for (qsizetype at = start.size(); at < sent.size(); at += CycleCommands.size()) {
+            const QStringList further = sent.mid(at, CycleCommands.size());
+            QCOMPARE(further, CycleCommands.mid(0, further.size()));
+        }
         QCOMPARE(d->m_statusLabel->text(), status);
         QCOMPARE(Values(d), values);
         QCOMPARE(w->panel(3)->text(), code);

@@ -1,6 +1,7 @@
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
 #include "../support/probetime.h"
 #include "../support/splitsuite.h"
+#include "../support/wakeups.h"
 
 #include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
@@ -9,6 +10,7 @@
 #include "probe/probelink.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,9 +30,14 @@ QList<ProbeReply> runJob(ProbeLink& link, const QList<QByteArray>& commands, QOb
     for (const QByteArray& c : commands)
         steps.append({c, [&replies](const ProbeReply& r) { replies.append(r); }});
     bool done = false;
+    // A job that does not finish here is dropped with this, and never calls into the lists.
+    QObject waiting;
+    QObject* const owner = context ? context : &waiting;
     link.run(
-        context, steps, [&done] { done = true; }, timeoutMs);
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
+        owner, steps, [&done] { done = true; }, timeoutMs);
+    // Longer than a silent probe's cycle at the probe's own limits (17 of them and the waits
+    // after them, some 20 s) takes in a slow, instrumented build.
+    if (!QTest::qWaitFor([&] { return done; }, 60000))
         qWarning("job did not finish");
     return replies;
 }
@@ -238,6 +245,107 @@ private Q_SLOTS:
         QTest::qWait(Scaled(100));
         QVERIFY(m_link.open(m_sim.devicePath()));
         QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
+    }
+
+    // Another program sent a command and let go of the port before its reply was through (a
+    // probe tool stopped in the middle of a run). The rest of that reply comes after the port
+    // is opened here, one slow piece after another, and answers none of our commands.
+    void portTakenOverInTheMiddleOfAReply()
+    {
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("chunk 1"));
+        // Pieces well inside the quiet grace, so that the line is not quiet between them.
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(m_link.limits().quietGraceMs * 2 / 5)));
+        m_link.close();
+        {
+            ProbeLink other;
+            other.setLimits(ShortLimits());
+            QVERIFY(other.open(m_sim.devicePath()));
+            bool left = false;
+            ProbeStep step{"MY", {}};
+            step.onChunk = [&](const QByteArray&) {
+                other.close();
+                left = true;
+            };
+            other.run(nullptr, {step});
+            QVERIFY(QTest::qWaitFor([&] { return left; }, 10000));
+        }
+        QVERIFY(m_link.open(m_sim.devicePath()));
+        QCOMPARE(Values(runJob(m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
+    }
+
+    // At the wire's own pace the link sleeps through a reply as long as its command's last one.
+    // Replies that then come longer or shorter, or in slow pieces, each still answer their own
+    // command, whole.
+    void repliesSleptThroughAtTheWirePace_data()
+    {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QList<int>>("values"); // of MX, MY, MX, MY after the controls
+        QTest::newRow("longer") << QStringList{"x 1000", "y 1023"} << QList<int>{1000, 1023, 1000, 1023};
+        QTest::newRow("shorter") << QStringList{"x 5", "y 7"} << QList<int>{5, 7, 5, 7};
+        QTest::newRow("one longer, one shorter") << QStringList{"x 5", "y 1000"} << QList<int>{5, 1000, 5, 1000};
+        QTest::newRow("characters before the digits") << QStringList{"prefix U="} << QList<int>{500, 120, 500, 120};
+        QTest::newRow("slow pieces") << QStringList{"chunk 1", "gap 20"} << QList<int>{500, 120, 500, 120};
+        QTest::newRow("a piece late by half a reply")
+            << QStringList{"script 5|00?", "gap 15"} << QList<int>{500, 120, 500, 120};
+    }
+    void repliesSleptThroughAtTheWirePace()
+    {
+        QFETCH(QStringList, controls);
+        QFETCH(QList<int>, values);
+        m_link.setLimits({});
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        // Replies read as they come first teach the link their lengths and pace.
+        QCOMPARE(Values(runJob(m_link, {"MX", "MY", "MX", "MY", "MX", "MY"})),
+                 (QList<int>{500, 120, 500, 120, 500, 120}));
+        for (const QString& c : controls)
+            QVERIFY(m_sim.control(c));
+        const auto replies = runJob(m_link, {"MX", "MY", "MX", "MY"});
+        QCOMPARE(Values(replies), values);
+        for (const ProbeReply& r : replies)
+            QCOMPARE(r.outcome, ProbeReply::Outcome::Complete);
+    }
+
+    // A cycle against a probe at the wire's pace wakes the program about once a reply, where
+    // reading each character as it comes would wake it once a character (some 70 a cycle).
+    void aCycleAtTheWirePaceWakesAboutOnceAReply()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux lets the link leave the port unwatched");
+#else
+        m_link.close();
+        m_sim.stop();
+        // Quiet: the probe's log of each command would wake the test as well.
+        QVERIFY(m_sim.start({"--quiet", "--pace", "--x", "500", "--y", "120", "--z", "30"}));
+        m_link.setLimits({});
+        QVERIFY(m_link.open(m_sim.devicePath()));
+        const auto runCycle = [&] {
+            // Waits in the event loop only: a wait that polls would wake the thread itself.
+            QEventLoop loop;
+            qsizetype characters = 0;
+            const auto counting = connect(&m_link, &ProbeLink::chunkReceived,
+                                          [&](const QByteArray& chunk) { characters += chunk.size(); });
+            QList<ProbeStep> steps;
+            for (const QByteArray& c : CycleCommands)
+                steps.append({c, [](const ProbeReply&) {}});
+            m_link.run(nullptr, steps, [&loop] { loop.quit(); });
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            disconnect(counting);
+            return characters;
+        };
+        runCycle(); // teaches the link the replies' lengths and pace
+        runCycle();
+        const long before = ThreadWakeUps();
+        const qsizetype characters = runCycle() + runCycle();
+        const long wakeUps = ThreadWakeUps() - before;
+        QVERIFY(characters > 2 * 3 * CycleCommands.size());
+        QVERIFY2(wakeUps < 2 * 2 * CycleCommands.size(),
+                 qPrintable(QStringLiteral("%1 wake-ups for %2 characters").arg(wakeUps).arg(characters)));
+#endif
     }
 
     // A silent probe keeps its cycle within 20 % above the 17 reply limits it must wait for. At

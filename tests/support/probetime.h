@@ -8,7 +8,14 @@
 
 #include "probe/probelink.h"
 
+// Instrumented builds (the sanitizers) run several times slower, and on a loaded machine
+// their timers and the simulated probe's would come late against the shortened limits, taken
+// for a probe that missed them: they keep the probe's own times.
+#ifdef KAVELO_SANITIZED
+inline constexpr int TimeScale = 1;
+#else
 inline constexpr int TimeScale = 4;
+#endif
 
 // A time of the probe's world (the real limits, the 2400 baud wire) in the tests' time.
 constexpr int Scaled(int ms)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+
+class QSerialPort;
+class QSocketNotifier;
+
+namespace kavelo {
+
+// Watches an open serial port for input in place of QSerialPort's own read notifier, and can
+// leave the port unwatched until a given moment. A process that watches a terminal is woken by
+// the system for every character that arrives, even when it asked to hear only of several at
+// once; unwatched, the characters wait in the system and the process sleeps through them.
+//
+// Linux only: the port and a timer descriptor are watched through one epoll set that the event
+// loop watches once, so leaving the port unwatched and watching it again changes nothing in the
+// event loop (whose own changes cost a pass of it each), and the timer keeps to the microsecond
+// where the event loop's keep to the millisecond. Elsewhere attach() returns false and the port
+// reports its input as usual.
+class PortWatch : public QObject {
+    Q_OBJECT
+public:
+    explicit PortWatch(QSerialPort* port);
+    ~PortWatch() override;
+
+    // Takes over watching the port, which has just been opened. False where it cannot: the port
+    // then reports input itself (readyRead).
+    bool attach();
+    // Before the port closes: it reports itself again when it is opened next.
+    void detach();
+    bool attached() const { return m_attached; }
+
+    // Nothing of the port is reported until `moment`; then `due` is emitted, and the port
+    // stays unwatched until watch() or the next sleep. False when not attached (nothing
+    // changes then).
+    bool sleepUntil(std::chrono::steady_clock::time_point moment);
+    // Watches the port (again), and ends a sleep without `due`.
+    void watch();
+    bool asleep() const { return m_asleep; }
+    bool watched() const { return m_watched; }
+
+Q_SIGNALS:
+    // Input is waiting in the port, or the port has failed (the read will tell).
+    void inputWaiting();
+    void due();
+
+private:
+    void onEvents();
+    bool watchPort(bool watched);
+    // A port that has failed reports the failure itself, through its own notifier.
+    void handBack();
+
+    QSerialPort* m_port;
+    int m_set = -1; // epoll descriptor
+    int m_timer = -1;
+    int m_fd = -1; // the port's descriptor while attached
+    QSocketNotifier* m_setNotifier = nullptr;
+    QPointer<QSocketNotifier> m_portNotifier; // the port's own, kept off while attached
+    bool m_attached = false;
+    bool m_asleep = false; // the timer is set
+    bool m_watched = false; // the port is reported
+};
+
+} // namespace kavelo
