@@ -4,7 +4,8 @@
 // comparison, drawing every segment; then the window's redraw a second later, when one point has
 // been added to each curve of a nearly full page (the columns it reaches are redrawn).
 //
-// Usage: bench_chart [redraws]   (default 50). Run with QT_QPA_PLATFORM=offscreen.
+// Usage: bench_chart [redraws] [full]   (default 50). Run with QT_QPA_PLATFORM=offscreen. With
+// "full" only the window's full redraws are run (for a profiler: perf, callgrind).
 #include "benchstats.h"
 #include "recording/chart.h"
 
@@ -87,6 +88,11 @@ int main(int argc, char** argv)
     }
     const QSize size(759, 637);
     const Times decimated = RedrawMs(chart, size, CurveDrawing::ByPixelColumn, redraws);
+    if (argc > 2 && QByteArray(argv[2]) == "full") {
+        std::printf("full redraw: %.2f ms median, %.2f ms fastest of %d\n", decimated.median, decimated.fastest,
+                    redraws);
+        return 0;
+    }
     const Times every = RedrawMs(chart, size, CurveDrawing::EverySegment, std::max(1, redraws / 5));
     std::printf("chart redraw, 12-hour page (4 x 43200 points, averaging 10, width 2, %dx%d px)\n", size.width(),
                 size.height());
