@@ -173,31 +173,29 @@ void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRe
 
 } // namespace
 
-void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+namespace {
+
+// SmoothedValue of points `from` to `to` of a curve into out[0] onwards: the same sums in the
+// same order, eight points side by side.
+void SmoothedRange(const CurveRecord& c, int averaging, int from, int to, float* out)
 {
-    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
-    const int count = c.pointCount;
-    // Every element is written below; only a growing vector needs new room.
-    out.resize(std::size_t(count) + 1);
-    out[0] = 0.0f;
-    const int n = std::min(averaging, count);
+    const float* v = c.values.data();
+    const int n = std::min(averaging, c.pointCount);
     if (n <= 1) {
-        std::copy(c.values.begin() + 1, c.values.begin() + count + 1, out.begin() + 1);
+        std::copy(v + from, v + to + 1, out);
         return;
     }
+    int j = from;
     // The first points average over fewer values.
-    for (int j = 1; j < n && j <= count; ++j) {
+    for (; j < n && j <= to; ++j) {
         float sum = 0.0f;
         for (int k = 1; k <= j; ++k)
-            sum += c.values[std::size_t(k)];
-        out[std::size_t(j)] = j <= 1 ? c.values[std::size_t(j)] : sum / float(j);
+            sum += v[k];
+        out[j - from] = j <= 1 ? v[j] : sum / float(j);
     }
     // Eight points at a time, each with its own sum over the window in order.
-    float* o = out.data();
-    const float* v = c.values.data();
     const float divisor = float(n);
-    int j = n;
-    for (; j + 7 <= count; j += 8) {
+    for (; j + 7 <= to; j += 8) {
         float acc[8] = {};
         for (int k = 0; k < n; ++k) {
             const float* src = v + j - n + 1 + k;
@@ -205,14 +203,27 @@ void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vec
                 acc[l] += src[l];
         }
         for (int l = 0; l < 8; ++l)
-            o[j + l] = acc[l] / divisor;
+            out[j - from + l] = acc[l] / divisor;
     }
-    for (; j <= count; ++j) {
+    for (; j <= to; ++j) {
         float sum = 0.0f;
         for (int k = j - n + 1; k <= j; ++k)
             sum += v[k];
-        o[j] = sum / divisor;
+        out[j - from] = sum / divisor;
     }
+}
+
+} // namespace
+
+void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+{
+    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
+    const int count = c.pointCount;
+    // Every element is written; only a growing vector needs new room.
+    out.resize(std::size_t(count) + 1);
+    out[0] = 0.0f;
+    if (count >= 1)
+        SmoothedRange(c, averaging, 1, count, out.data() + 1);
 }
 
 namespace {
@@ -249,10 +260,10 @@ struct PixelScale {
     int x(float t) const { return NearestPixel(double(t) * xScale + xOffset); }
     int y(float v) const { return NearestPixel(double(v) * yScale + yOffset); }
 
-    // x() of times[from] to times[to - 1] into xs, y() of values alike into ys.
-    void pixelsOf(const float* times, const float* values, int from, int to, int* xs, int* ys) const
+    // x() of `count` times into xs, y() of as many values into ys.
+    void pixelsOf(const float* times, const float* values, int count, int* xs, int* ys) const
     {
-        int j = from;
+        int j = 0;
 #if defined(__x86_64__) || defined(_M_X64)
         // Two at a time: the same products, sums and bounds, and the packed conversion rounds
         // as the single one does. Only a value that is no number comes out otherwise (the
@@ -264,12 +275,12 @@ struct PixelScale {
             const __m128d p = _mm_add_pd(_mm_mul_pd(d, _mm_set1_pd(scale)), _mm_set1_pd(offset));
             return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(p, lowest), bound));
         };
-        for (; j + 1 < to; j += 2) {
+        for (; j + 1 < count; j += 2) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(xs + j), nearest(times + j, xScale, xOffset));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(ys + j), nearest(values + j, yScale, yOffset));
         }
 #endif
-        for (; j < to; ++j) {
+        for (; j < count; ++j) {
             xs[j] = x(times[j]);
             ys[j] = y(values[j]);
         }
@@ -324,21 +335,8 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
-    if (from <= 1) {
-        from = 1;
-        SmoothedValues(chart, curve, averaging, b.smoothed);
-    } else {
-        b.smoothed.resize(std::size_t(count) + 1);
-        for (int j = from; j <= count; ++j)
-            b.smoothed[std::size_t(j)] = SmoothedValue(chart, curve, j, averaging);
-    }
-    const float* smoothed = b.smoothed.data();
+    from = std::max(from, 1);
     const float* times = c.times.data();
-    b.xs.resize(std::size_t(count) + 1);
-    b.ys.resize(std::size_t(count) + 1);
-    const int* xs = b.xs.data();
-    const int* ys = b.ys.data();
-    scale.pixelsOf(times, smoothed, from, count + 1, b.xs.data(), b.ys.data());
     b.lines.clear();
     b.runs.clear();
     // The run open in a column: `pending` holds only while the segments that make it follow
@@ -356,25 +354,36 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
         pending = false;
     };
     const bool everySegment = drawing == CurveDrawing::EverySegment;
-    for (int j = from; j < count; ++j) {
-        if (!SegmentDrawn(chart, times[j], smoothed[j], smoothed[j + 1])) {
-            flush();
-            continue;
-        }
-        const int ax = xs[j];
-        const int ex = xs[j + 1];
-        const int ey = ys[j + 1];
-        if (everySegment || ax != ex) {
-            flush();
-            b.lines.emplace_back(ax, ys[j], ex, ey);
-        } else if (pending) {
-            top = std::min(top, ey);
-            bottom = std::max(bottom, ey);
-        } else {
-            pending = true;
-            column = ax;
-            top = std::min(ys[j], ey);
-            bottom = std::max(ys[j], ey);
+    // A block of points at a time, smoothed and turned into pixels while it is in the cache:
+    // a page's curve read once, nothing of its size written.
+    constexpr int Block = 256;
+    std::array<float, Block + 1> smoothed;
+    std::array<int, Block + 1> xs;
+    std::array<int, Block + 1> ys;
+    for (int first = from; first < count; first += Block) {
+        const int last = std::min(first + Block, count); // the block's segments end at its last point
+        SmoothedRange(c, averaging, first, last, smoothed.data());
+        scale.pixelsOf(times + first, smoothed.data(), last - first + 1, xs.data(), ys.data());
+        for (int k = 0; k < last - first; ++k) {
+            if (!SegmentDrawn(chart, times[first + k], smoothed[std::size_t(k)], smoothed[std::size_t(k) + 1])) {
+                flush();
+                continue;
+            }
+            const int ax = xs[std::size_t(k)];
+            const int ex = xs[std::size_t(k) + 1];
+            const int ey = ys[std::size_t(k) + 1];
+            if (everySegment || ax != ex) {
+                flush();
+                b.lines.emplace_back(ax, ys[std::size_t(k)], ex, ey);
+            } else if (pending) {
+                top = std::min(top, ey);
+                bottom = std::max(bottom, ey);
+            } else {
+                pending = true;
+                column = ax;
+                top = std::min(ys[std::size_t(k)], ey);
+                bottom = std::max(ys[std::size_t(k)], ey);
+            }
         }
     }
     flush();
@@ -461,7 +470,9 @@ bool TimesRise(const CurveRecord& c, int from, int to)
 void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing)
 {
-    ChartBuffers buffers;
+    // Kept from one redraw to the next, as a canvas keeps its own: a page's buffers are large,
+    // and fresh ones cost the system's zeroed pages every time.
+    thread_local ChartBuffers buffers;
     DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, drawing, QRect(QPoint(0, 0), pixels),
                   {1, 1, 1, 1}, buffers);
 }

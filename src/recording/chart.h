@@ -138,9 +138,6 @@ void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const 
 
 // Working memory of the curve drawing, kept between redraws.
 struct ChartBuffers {
-    std::vector<float> smoothed;
-    std::vector<int> xs; // the points in pixels
-    std::vector<int> ys;
     std::vector<QLine> lines;
     std::vector<QRect> runs;
 };
