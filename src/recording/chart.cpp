@@ -5,6 +5,7 @@
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"
+#include "platform/vectorstate.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -336,6 +337,8 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
     from = std::max(from, 1);
+    // The painting before left the vector registers in a state that slows the loops below.
+    ClearUpperVectorState();
     const float* times = c.times.data();
     b.lines.clear();
     b.runs.clear();
