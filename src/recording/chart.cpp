@@ -268,7 +268,7 @@ struct PixelScale {
 #if defined(__x86_64__) || defined(_M_X64)
         // Two at a time: the same products, sums and bounds, and the packed conversion rounds
         // as the single one does. Only a value that is no number comes out otherwise (the
-        // lowest int, not 0), and such a point is never drawn: the segment test fails for it.
+        // lower bound, not 0), and such a point is never drawn: the segment test fails for it.
         const __m128d bound = _mm_set1_pd(30000.0);
         const __m128d lowest = _mm_set1_pd(-30000.0);
         const auto nearest = [&](const float* v, double scale, double offset) {
