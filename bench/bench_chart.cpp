@@ -4,7 +4,8 @@
 // comparison, drawing every segment; then the window's redraw a second later, when one point has
 // been added to each curve of a nearly full page (the columns it reaches are redrawn).
 //
-// Usage: bench_chart [redraws]   (default 50). Run with QT_QPA_PLATFORM=offscreen.
+// Usage: bench_chart [redraws] [full]   (default 50). Run with QT_QPA_PLATFORM=offscreen. With
+// "full" only the window's full redraws are run (for a profiler: perf, callgrind).
 #include "benchstats.h"
 #include "recording/chart.h"
 
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace kavelo;
 
@@ -23,21 +25,32 @@ namespace {
 struct Times {
     double median;
     double fastest;
+    double cpuMedian = 0; // this thread's CPU time: on a loaded machine steadier than the wall time
 };
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 Times RedrawMs(const ChartRecord& chart, QSize size, CurveDrawing drawing, int redraws)
 {
     QImage image(size, QImage::Format_RGB32);
     std::vector<double> ms;
+    std::vector<double> cpu;
     for (int i = 0; i < redraws; ++i) {
         QElapsedTimer t;
+        const double c0 = ThreadCpuMs();
         t.start();
         QPainter p(&image);
         DrawChart(p, size, chart, BackgroundColours(0), false, 10, drawing);
         p.end();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(ThreadCpuMs() - c0);
     }
-    return {Median(ms), *std::min_element(ms.begin(), ms.end())};
+    return {Median(ms), *std::min_element(ms.begin(), ms.end()), Median(cpu)};
 }
 
 // The canvas redraw of one added second, over the last `redraws` seconds of the page.
@@ -87,11 +100,16 @@ int main(int argc, char** argv)
     }
     const QSize size(759, 637);
     const Times decimated = RedrawMs(chart, size, CurveDrawing::ByPixelColumn, redraws);
+    if (argc > 2 && QByteArray(argv[2]) == "full") {
+        std::printf("full redraw: %.2f ms median, %.2f ms fastest, %.2f ms CPU median of %d\n", decimated.median,
+                    decimated.fastest, decimated.cpuMedian, redraws);
+        return 0;
+    }
     const Times every = RedrawMs(chart, size, CurveDrawing::EverySegment, std::max(1, redraws / 5));
     std::printf("chart redraw, 12-hour page (4 x 43200 points, averaging 10, width 2, %dx%d px)\n", size.width(),
                 size.height());
-    std::printf("  by pixel column: %.2f ms median, %.2f ms fastest of %d\n", decimated.median, decimated.fastest,
-                redraws);
+    std::printf("  by pixel column: %.2f ms median, %.2f ms fastest, %.2f ms CPU median of %d\n", decimated.median,
+                decimated.fastest, decimated.cpuMedian, redraws);
     std::printf("  every segment:   %.2f ms median, %.2f ms fastest of %d\n", every.median, every.fastest,
                 std::max(1, redraws / 5));
     const Times added = AddedSecondMs(chart, size, std::min(redraws * 4, span - 1));

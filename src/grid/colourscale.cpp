@@ -114,24 +114,44 @@ void ColourScale::pixelsOf(const float* values, QRgb* out, int count) const
                        double(ColourStops.blue[i - 1]),
                        rise(ColourStops.blue)};
     }
+    const float lowest = X[0];
+    const float highest = X[8];
+    const auto held = [&](float value) {
+        if (!(value >= lowest))
+            value = lowest;
+        if (value > highest)
+            value = highest;
+        return value;
+    };
     std::size_t i = 1;
-    for (int k = 0; k < count; ++k) {
-        float value = values[k];
-        if (!(value >= X[0]))
-            value = X[0];
-        if (value > X[8])
-            value = X[8];
+    int k = 0;
+    while (k < count) {
+        const float value = held(values[k]);
         // pixelOf's segment is the first i (1 to 8) with value <= X[i], or 8: the last one is
         // still it when the value lies above its lower end and no earlier one takes it.
-        if (!(i == 1 || value > X[i - 1]) || !(i == 8 || value <= X[i])) {
+        const auto inSegment = [&](float v) { return (i == 1 || v > X[i - 1]) && (i == 8 || v <= X[i]); };
+        if (!inSegment(value)) {
             i = 1;
             while (i < 8 && value > X[i])
                 ++i;
         }
-        const Segment& s = segments[i];
-        const double q = s.span != 0.0 ? double(float((double(value) - s.from) / s.span)) : 0.0;
-        out[k] =
-            qRgb(int(float(s.dRed * q + s.red)), int(float(s.dGreen * q + s.green)), int(float(s.dBlue * q + s.blue)));
+        // The values that follow in the same segment (on a row of the map, most of a cell's)
+        // are coloured together, several side by side.
+        int end = k + 1;
+        while (end < count && inSegment(held(values[end])))
+            ++end;
+        const Segment s = segments[i];
+        if (s.span == 0.0) {
+            std::fill(out + k, out + end, qRgb(int(float(s.red)), int(float(s.green)), int(float(s.blue))));
+        } else {
+#pragma omp simd
+            for (int m = k; m < end; ++m) {
+                const double q = double(float((double(held(values[m])) - s.from) / s.span));
+                out[m] = qRgb(int(float(s.dRed * q + s.red)), int(float(s.dGreen * q + s.green)),
+                              int(float(s.dBlue * q + s.blue)));
+            }
+        }
+        k = end;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "grid/fieldmap.h"
 
 #include "grid/gridfile.h"
+#include "platform/vectorstate.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -212,6 +213,9 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     for (float y = runs.secondFrom + 1.0f; y <= runs.secondTo; y += 1.0f)
         rows.push_back(y);
     const auto paintRows = [&](std::size_t from, std::size_t to) {
+        // Painting before (on this thread) may have left the vector registers in a state that
+        // slows the loops of the rows.
+        ClearUpperVectorState();
         std::vector<float> values(longest);
         for (std::size_t r = from; r < to; ++r)
             paintRow(rows[r], values);

@@ -5,12 +5,18 @@
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"
+#include "platform/vectorstate.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <climits>
 #include <cmath>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 namespace kavelo {
 
@@ -67,11 +73,6 @@ float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
 float SmoothedValue(const ChartRecord& chart, int curve, int j)
 {
     return SmoothedValue(chart, curve, j, SelectedAveragingCount());
-}
-
-bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q)
-{
-    return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
 }
 
 int LabelDecimals(float maximum)
@@ -173,29 +174,29 @@ void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRe
 
 } // namespace
 
-void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+namespace {
+
+// SmoothedValue of points `from` to `to` of a curve into out[0] onwards: the same sums in the
+// same order, eight points side by side.
+void SmoothedRange(const CurveRecord& c, int averaging, int from, int to, float* out)
 {
-    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
-    const int count = c.pointCount;
-    out.assign(std::size_t(count) + 1, 0.0f);
-    const int n = std::min(averaging, count);
+    const float* v = c.values.data();
+    const int n = std::min(averaging, c.pointCount);
     if (n <= 1) {
-        std::copy(c.values.begin() + 1, c.values.begin() + count + 1, out.begin() + 1);
+        std::copy(v + from, v + to + 1, out);
         return;
     }
+    int j = from;
     // The first points average over fewer values.
-    for (int j = 1; j < n && j <= count; ++j) {
+    for (; j < n && j <= to; ++j) {
         float sum = 0.0f;
         for (int k = 1; k <= j; ++k)
-            sum += c.values[std::size_t(k)];
-        out[std::size_t(j)] = j <= 1 ? c.values[std::size_t(j)] : sum / float(j);
+            sum += v[k];
+        out[j - from] = j <= 1 ? v[j] : sum / float(j);
     }
     // Eight points at a time, each with its own sum over the window in order.
-    float* o = out.data();
-    const float* v = c.values.data();
     const float divisor = float(n);
-    int j = n;
-    for (; j + 7 <= count; j += 8) {
+    for (; j + 7 <= to; j += 8) {
         float acc[8] = {};
         for (int k = 0; k < n; ++k) {
             const float* src = v + j - n + 1 + k;
@@ -203,24 +204,43 @@ void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vec
                 acc[l] += src[l];
         }
         for (int l = 0; l < 8; ++l)
-            o[j + l] = acc[l] / divisor;
+            out[j - from + l] = acc[l] / divisor;
     }
-    for (; j <= count; ++j) {
+    for (; j <= to; ++j) {
         float sum = 0.0f;
         for (int k = j - n + 1; k <= j; ++k)
             sum += v[k];
-        o[j] = sum / divisor;
+        out[j - from] = sum / divisor;
     }
+}
+
+} // namespace
+
+void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+{
+    const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
+    const int count = c.pointCount;
+    // Every element is written; only a growing vector needs new room.
+    out.resize(std::size_t(count) + 1);
+    out[0] = 0.0f;
+    if (count >= 1)
+        SmoothedRange(c, averaging, 1, count, out.data() + 1);
 }
 
 namespace {
 
-// To the nearest pixel (one instruction). Far outside the picture a coordinate is held at a
-// bound that still lies outside it, so it fits an int.
+// To the nearest pixel, halves to even as lrint rounds. Far outside the picture a coordinate is
+// held at a bound that still lies outside it, so it fits an int. On x86-64 the conversion is the
+// one lrint makes (a value that is no number gives 0 here as there), without the library call.
 inline int NearestPixel(double pixels)
 {
     constexpr double Bound = 30000.0;
-    return int(std::lrint(std::clamp(pixels, -Bound, Bound)));
+    const double held = std::clamp(pixels, -Bound, Bound);
+#if defined(__x86_64__) || defined(_M_X64)
+    return int(_mm_cvtsd_si64(_mm_set_sd(held)));
+#else
+    return int(std::lrint(held));
+#endif
 }
 
 // Pixel = twips / 15, rounded to the nearest: the chart's scale in pixels.
@@ -240,31 +260,90 @@ struct PixelScale {
     }
     int x(float t) const { return NearestPixel(double(t) * xScale + xOffset); }
     int y(float v) const { return NearestPixel(double(v) * yScale + yOffset); }
+
+    // x() of `count` times into xs, y() of as many values into ys.
+    void pixelsOf(const float* times, const float* values, int count, int* xs, int* ys) const
+    {
+        int j = 0;
+#if defined(__x86_64__) || defined(_M_X64)
+        // Two at a time: the same products, sums and bounds, and the packed conversion rounds
+        // as the single one does. Only a value that is no number comes out otherwise (the
+        // lower bound, not 0), and such a point is never drawn: the segment test fails for it.
+        const __m128d bound = _mm_set1_pd(30000.0);
+        const __m128d lowest = _mm_set1_pd(-30000.0);
+        const auto nearest = [&](const float* v, double scale, double offset) {
+            const __m128d d = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v))));
+            const __m128d p = _mm_add_pd(_mm_mul_pd(d, _mm_set1_pd(scale)), _mm_set1_pd(offset));
+            return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(p, lowest), bound));
+        };
+        for (; j + 1 < count; j += 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(xs + j), nearest(times + j, xScale, xOffset));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(ys + j), nearest(values + j, yScale, yOffset));
+        }
+#endif
+        for (; j < count; ++j) {
+            xs[j] = x(times[j]);
+            ys[j] = y(values[j]);
+        }
+    }
 };
+
+// Solid rectangles of an opaque colour. Where the painter would only copy the colour into the
+// rectangles' pixels (a 32-bit picture, no transformation, plain painting, at most a clip
+// rectangle) they are written straight into the picture's lines: a fillRect each costs far
+// more than the few pixels it sets.
+void FillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour)
+{
+    QPaintDevice* device = painter.device();
+    auto* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const bool plain =
+        image != nullptr
+        && (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied)
+        && painter.deviceTransform().type() == QTransform::TxNone && painter.opacity() == 1.0
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver && colour.alpha() == 255;
+    QRect bounds = plain ? image->rect() : QRect();
+    if (plain && painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() == 1)
+            bounds &= clip.boundingRect();
+        else
+            bounds = QRect();
+    }
+    if (bounds.isEmpty()) {
+        for (const QRect& r : rects)
+            painter.fillRect(r, colour);
+        return;
+    }
+    const QRgb pixel = colour.rgb() | 0xff000000u;
+    uchar* const bits = image->bits();
+    const qsizetype bytesPerLine = image->bytesPerLine();
+    for (const QRect& r : rects) {
+        const QRect inside = r & bounds;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + bytesPerLine * y);
+            std::fill(line + inside.left(), line + inside.right() + 1, pixel);
+        }
+    }
+}
 
 // The curve's segments from point `from` on, in pixels. By pixel column, a run of segments
 // that each start and end in one column (and follow each other) is one vertical line from its
 // top to its bottom: with aliased lines that covers the same pixels as drawing each of them
-// (the chart's test compares the two pictures).
+// (the chart's test compares the two pictures). Each point is turned into pixels once, as the
+// walk reaches it.
 void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& scale, int curve, int averaging,
                CurveDrawing drawing, int from, ChartBuffers& b)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
-    if (from <= 1) {
-        from = 1;
-        SmoothedValues(chart, curve, averaging, b.smoothed);
-    } else {
-        b.smoothed.resize(std::size_t(count) + 1);
-        for (int j = from; j <= count; ++j)
-            b.smoothed[std::size_t(j)] = SmoothedValue(chart, curve, j, averaging);
-    }
-    const std::vector<float>& smoothed = b.smoothed;
-    b.points.resize(std::size_t(count) + 1);
-    for (int j = from; j <= count; ++j)
-        b.points[std::size_t(j)] = QPoint(scale.x(c.times[std::size_t(j)]), scale.y(smoothed[std::size_t(j)]));
+    from = std::max(from, 1);
+    // The painting before left the vector registers in a state that slows the loops below.
+    ClearUpperVectorState();
+    const float* times = c.times.data();
     b.lines.clear();
     b.runs.clear();
+    // The run open in a column: `pending` holds only while the segments that make it follow
+    // each other, so the next segment's start is the last one's end, inside the run.
     bool pending = false;
     int column = 0;
     int top = 0;
@@ -277,37 +356,42 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
             b.runs.emplace_back(column - w / 2, top - w / 2, w, bottom - top + w);
         pending = false;
     };
-    for (int j = from; j < count; ++j) {
-        if (!SegmentDrawn(chart, c.times[std::size_t(j)], smoothed[std::size_t(j)], smoothed[std::size_t(j) + 1])) {
-            flush();
-            continue;
-        }
-        const QPoint a = b.points[std::size_t(j)];
-        const QPoint e = b.points[std::size_t(j) + 1];
-        if (drawing == CurveDrawing::EverySegment) {
-            b.lines.emplace_back(a, e);
-            continue;
-        }
-        if (a.x() != e.x()) {
-            flush();
-            b.lines.emplace_back(a, e);
-            continue;
-        }
-        if (pending && column == a.x() && top <= a.y() && a.y() <= bottom) {
-            top = std::min(top, e.y());
-            bottom = std::max(bottom, e.y());
-        } else {
-            flush();
-            pending = true;
-            column = a.x();
-            top = std::min(a.y(), e.y());
-            bottom = std::max(a.y(), e.y());
+    const bool everySegment = drawing == CurveDrawing::EverySegment;
+    // A block of points at a time, smoothed and turned into pixels while it is in the cache:
+    // a page's curve read once, nothing of its size written.
+    constexpr int Block = 256;
+    std::array<float, Block + 1> smoothed;
+    std::array<int, Block + 1> xs;
+    std::array<int, Block + 1> ys;
+    for (int first = from; first < count; first += Block) {
+        const int last = std::min(first + Block, count); // the block's segments end at its last point
+        SmoothedRange(c, averaging, first, last, smoothed.data());
+        scale.pixelsOf(times + first, smoothed.data(), last - first + 1, xs.data(), ys.data());
+        for (int k = 0; k < last - first; ++k) {
+            if (!SegmentDrawn(chart, times[first + k], smoothed[std::size_t(k)], smoothed[std::size_t(k) + 1])) {
+                flush();
+                continue;
+            }
+            const int ax = xs[std::size_t(k)];
+            const int ex = xs[std::size_t(k) + 1];
+            const int ey = ys[std::size_t(k) + 1];
+            if (everySegment || ax != ex) {
+                flush();
+                b.lines.emplace_back(ax, ys[std::size_t(k)], ex, ey);
+            } else if (pending) {
+                top = std::min(top, ey);
+                bottom = std::max(bottom, ey);
+            } else {
+                pending = true;
+                column = ax;
+                top = std::min(ys[std::size_t(k)], ey);
+                bottom = std::max(ys[std::size_t(k)], ey);
+            }
         }
     }
     flush();
     painter.drawLines(b.lines.data(), int(b.lines.size()));
-    for (const QRect& r : b.runs)
-        painter.fillRect(r, c.colour);
+    FillRects(painter, b.runs, c.colour);
 }
 
 bool CurvesDrawable(const ChartRecord& chart, bool withoutCurves)
@@ -389,7 +473,9 @@ bool TimesRise(const CurveRecord& c, int from, int to)
 void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing)
 {
-    ChartBuffers buffers;
+    // Kept from one redraw to the next, as a canvas keeps its own: a page's buffers are large,
+    // and fresh ones cost the system's zeroed pages every time.
+    thread_local ChartBuffers buffers;
     DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, drawing, QRect(QPoint(0, 0), pixels),
                   {1, 1, 1, 1}, buffers);
 }

@@ -83,8 +83,11 @@ float SmoothedValue(const ChartRecord& chart, int curve, int j);
 void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
 
 // The segment test of DrawChart step 8: only the first time against the x range, the first
-// value against the top, the second value against the bottom.
-bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q);
+// value against the top, the second value against the bottom. Inline: it runs for every point.
+inline bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q)
+{
+    return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
+}
 
 // Decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
 // 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
@@ -135,8 +138,6 @@ void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const 
 
 // Working memory of the curve drawing, kept between redraws.
 struct ChartBuffers {
-    std::vector<float> smoothed;
-    std::vector<QPoint> points;
     std::vector<QLine> lines;
     std::vector<QRect> runs;
 };

@@ -1,3 +1,4 @@
+#include "../support/picturehash.h"
 #include "common/sharedstate.h"
 #include "grid/fieldmap.h"
 
@@ -5,6 +6,7 @@
 #include <QtTest>
 
 using namespace kavelo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void overflowCornerTendsToFullScale();
     void fastWalkEqualsPerPixelWalk_data();
     void fastWalkEqualsPerPixelWalk();
+    void mapsStayPixelForPixel_data();
+    void mapsStayPixelForPixel();
 };
 
 void TestFieldMap::gridPoints()
@@ -215,6 +219,45 @@ void TestFieldMap::fastWalkEqualsPerPixelWalk()
     PaintFieldMap(fast, PointsWith(values), scale);
     PaintFieldMapPerPixel(perPixel, PointsWith(values), scale);
     QCOMPARE(fast, perPixel);
+}
+
+// Whole maps pinned by their fingerprints, on a picture painted beforehand (the pixels the map
+// leaves must stay): points not measured (0), all points equal, one point measured only, each
+// range, values beyond the scale and no range taken yet. A faster map must give these pixels.
+void TestFieldMap::mapsStayPixelForPixel_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<Values>("values");
+    QTest::addColumn<QString>("hash");
+    QTest::newRow("1000 V/m, points 3 and 8 not measured")
+        << 0 << Values{120, 35, 0, 410, 990, 60, 18, 0, 700} << u"fd8cd40f9a45180b"_s;
+    QTest::newRow("100 V/m, min = max") << 1 << Values{42, 42, 42, 42, 42, 42, 42, 42, 42} << u"a402623ad6d85b6a"_s;
+    QTest::newRow("10 V/m, only point 5 measured")
+        << 2 << Values{0, 0, 0, 0, 6.5f, 0, 0, 0, 0} << u"c12ee58fd4667af1"_s;
+    QTest::newRow("1000 V/m, only point 9 measured, overflow")
+        << 0 << Values{0, 0, 0, 0, 0, 0, 0, 0, 1000} << u"24b8ab4dcbf8d60d"_s;
+    QTest::newRow("1000 V/m, the bench's values")
+        << 0 << Values{12, 55, 230, 80, 410, 990, 35, 160, 700} << u"0a070da49fc67452"_s;
+    QTest::newRow("100 V/m, beyond the scale both ways")
+        << 1 << Values{-5, 0.5f, 250, 1e30f, 99.99f, 1, 7, 70, -1e30f} << u"f4d93122f4a47084"_s;
+    QTest::newRow("no range taken yet") << -1 << Values{5, 50, 500, 20, 200, 1000, 40, 400, 5000}
+                                        << u"3ec7bfb656c16396"_s;
+}
+
+void TestFieldMap::mapsStayPixelForPixel()
+{
+    QFETCH(int, range);
+    QFETCH(Values, values);
+    QFETCH(QString, hash);
+    ColourScale scale;
+    QCOMPARE(scale.SetScale(range), range >= 0);
+    QImage picture = Blank();
+    // A pattern under the map: every pixel the map does not paint must keep its own colour.
+    for (int y = 0; y < MapHeight; ++y)
+        for (int x = 0; x < MapWidth; ++x)
+            picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    PaintFieldMap(picture, PointsWith(values), scale);
+    QCOMPARE(PictureHash(picture), hash);
 }
 
 QTEST_GUILESS_MAIN(TestFieldMap)

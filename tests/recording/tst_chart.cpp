@@ -1,5 +1,6 @@
 // The time chart without a window: labels and their places, the moving average, the segment
 // test, background modes, and drawing by pixel column against drawing every segment.
+#include "../support/picturehash.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -57,6 +58,57 @@ int CountColour(const QImage& image, QColor colour, QRect area = {})
     return n;
 }
 
+// A recording for the pinned pictures: `points` seconds of four curves on a page of `span`
+// seconds, drawn from one seed. Curve i has line width widths[i]. The kinds of data:
+enum class Data {
+    Walk, // slow random walks with now and then a jump
+    Gaps, // seconds missing (time jumps) and stretches not measured (0 V/m); curve Y hidden
+    Extremes, // values far beyond the range, infinite and not a number, on the bounds exactly
+};
+
+ChartRecord PinnedChart(int span, int points, int rangeValue, Data data, const std::array<int, 4>& widths)
+{
+    ChartRecord c = Chart(span, rangeValue);
+    QRandomGenerator random(29);
+    const float top = 1.5f * float(rangeValue);
+    const std::array<float, 10> extremes{-1e30f,
+                                         1e30f,
+                                         std::numeric_limits<float>::infinity(),
+                                         -std::numeric_limits<float>::infinity(),
+                                         std::nanf(""),
+                                         top,
+                                         0.0f,
+                                         top * 1.0001f,
+                                         1e-30f,
+                                         -top};
+    for (int i = 1; i <= 4; ++i) {
+        CurveRecord& r = c.curves[std::size_t(i - 1)];
+        r.lineWidth = widths[std::size_t(i - 1)];
+        float v = top * 0.15f * float(i);
+        float t = 0.0f;
+        for (int j = 1; j <= points; ++j) {
+            t += 1.0f;
+            v = std::clamp(v + float(random.bounded(2.0) - 1.0) * top * (j % 3000 < 20 ? 0.2f : 0.01f), 0.0f,
+                           top * 1.1f);
+            float value = v;
+            if (data == Data::Gaps) {
+                if (j % 4000 == 0)
+                    t += float(60 * (j / 4000)); // a gap of minutes
+                if (j % 5000 < 300)
+                    value = 0.0f; // not measured
+            } else if (data == Data::Extremes && j % 1999 == 7 * i) {
+                value = extremes[std::size_t(j / 1999 + i) % extremes.size()];
+            }
+            if (t > float(span))
+                break;
+            AddPoint(c, i, t, value);
+        }
+    }
+    if (data == Data::Gaps)
+        c.curves[1].shown = 0;
+    return c;
+}
+
 QStringList TextsOf(const std::vector<ChartText>& labels)
 {
     QStringList out;
@@ -66,6 +118,8 @@ QStringList TextsOf(const std::vector<ChartText>& labels)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Data)
 
 class TestChart : public QObject {
     Q_OBJECT
@@ -387,6 +441,93 @@ private Q_SLOTS:
         const QImage every = Draw(c, 0, false, averaging, CurveDrawing::EverySegment);
         QVERIFY(CountColour(every, QColor(0, 0, 128)) > 100);
         QCOMPARE(decimated, every);
+    }
+
+    // Whole pictures pinned by their fingerprints, drawn by DrawChart and by the canvas the
+    // window uses (also at twice the pixels): 12-hour pages full and at their end, gaps and
+    // stretches not measured, values beyond every bound, each range, both backgrounds, the
+    // texts in German and English. A faster drawing must give these very pixels. The texts
+    // need the font the prints were made with.
+    void picturesStayPixelForPixel_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("span");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<Data>("data");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("averaging");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("withoutCurves");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("hash");
+        const int de = int(Language::German);
+        const int en = int(Language::English);
+        const QList<int> two{2, 2, 2, 2};
+        QTest::newRow("12 h full, DE, averaging 10")
+            << de << 43200 << 43200 << 100 << Data::Walk << two << 10 << 0 << false << 1.0 << u"709150dd7e936b7f"_s;
+        QTest::newRow("12 h full, EN, averaging 10")
+            << en << 43200 << 43200 << 100 << Data::Walk << two << 10 << 0 << false << 1.0 << u"b342ca5e1e0b1b8a"_s;
+        QTest::newRow("12 h full, EN, 1000 V/m, widths 1 to 4, averaging 5")
+            << en << 43200 << 43200 << 1000 << Data::Walk << QList<int>{1, 2, 3, 4} << 5 << 0 << false << 1.0
+            << u"a6d14958f94353bd"_s;
+        QTest::newRow("12 h, the page at the end, DE, dark")
+            << de << 43200 << 31234 << 100 << Data::Walk << two << 1 << 1 << false << 1.0 << u"9665afe21eba9c74"_s;
+        QTest::newRow("12 h, gaps and not measured, DE, averaging 10")
+            << de << 43200 << 43200 << 10 << Data::Gaps << QList<int>{1, 4, 2, 3} << 10 << 0 << false << 1.0
+            << u"7323fc44aee70278"_s;
+        QTest::newRow("12 h, extremes, EN, 1000 V/m")
+            << en << 43200 << 43200 << 1000 << Data::Extremes << QList<int>{4, 3, 2, 1} << 1 << 0 << false << 1.0
+            << u"0a2d806d7aedb8e0"_s;
+        QTest::newRow("12 h, extremes, DE, averaging 5, dark")
+            << de << 43200 << 43200 << 100 << Data::Extremes << two << 5 << 1 << false << 1.0 << u"c67b80fe8ea134a5"_s;
+        QTest::newRow("12 h, without curves, EN")
+            << en << 43200 << 43200 << 100 << Data::Walk << two << 10 << 0 << true << 1.0 << u"0695e506469ae5da"_s;
+        QTest::newRow("2 min, width 4, averaging 10, EN")
+            << en << 120 << 120 << 1000 << Data::Walk << QList<int>{4, 4, 4, 4} << 10 << 0 << false << 1.0
+            << u"734e3f771b31d4e0"_s;
+        QTest::newRow("12 h full, DE, twice the pixels")
+            << de << 43200 << 43200 << 100 << Data::Walk << two << 10 << 0 << false << 2.0 << u"6435555d9ab76fec"_s;
+        QTest::newRow("30 min, EN, dark, one and a half the pixels")
+            << en << 1800 << 1700 << 10 << Data::Gaps << two << 1 << 1 << false << 1.5 << u"105ec65c24a52620"_s;
+    }
+    void picturesStayPixelForPixel()
+    {
+        QFETCH(int, language);
+        QFETCH(int, span);
+        QFETCH(int, points);
+        QFETCH(int, range);
+        QFETCH(Data, data);
+        QFETCH(QList<int>, widths);
+        QFETCH(int, averaging);
+        QFETCH(int, mode);
+        QFETCH(bool, withoutCurves);
+        QFETCH(double, scale);
+        QFETCH(QString, hash);
+        if (QFontInfo(ChartFont()).family() != u"Liberation Sans"_s)
+            QSKIP("The prints were made with Liberation Sans, the chart's font here");
+        const auto lang = Language(language);
+        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        ActivateLanguage(lang);
+        ChartRecord c = PinnedChart(span, points, range, data, {widths[0], widths[1], widths[2], widths[3]});
+        ActivateDesignTexts();
+        c.axisColour = BackgroundColours(mode).axis;
+        if (data == Data::Gaps)
+            c.bandLines = {{float(range) * 0.4f, QColor(200, 16, 46)}, {float(range), QColor(0, 128, 255)}};
+        const ChartColours colours = BackgroundColours(mode);
+        QImage picture;
+        if (scale == 1.0) {
+            picture = Draw(c, mode, withoutCurves, averaging);
+        } else {
+            ChartCanvas canvas;
+            canvas.update(picture, PictureSize, c, colours, withoutCurves, averaging, scale);
+        }
+        // The canvas draws the same picture (at the window's own size).
+        ChartCanvas canvas;
+        QImage kept;
+        canvas.update(kept, PictureSize, c, colours, withoutCurves, averaging);
+        QCOMPARE(kept, Draw(c, mode, withoutCurves, averaging));
+        QCOMPARE(PictureHash(picture), hash);
     }
 
     // The window redraws through a canvas that only draws the columns new points reach; after
