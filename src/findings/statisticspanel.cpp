@@ -84,6 +84,13 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     tblStufen = MakeTable(this, u"tblStufen"_s);
     tblStufen->setColumnCount(3);
     column->addWidget(tblStufen);
+    lblAbschnitte = new QLabel(this);
+    lblAbschnitte->setObjectName(u"lblAbschnitte"_s);
+    lblAbschnitte->hide();
+    column->addWidget(lblAbschnitte);
+    tblAbschnitte = MakeTable(this, u"tblAbschnitte"_s);
+    tblAbschnitte->hide();
+    column->addWidget(tblAbschnitte);
     FitTexts(this);
 }
 
@@ -136,6 +143,24 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
         }
         FitTable(tblStufen);
     }
+}
+
+void StatisticsPanel::showSegments(const QString& heading, const ReportTable& table)
+{
+    const bool shown = !table.rows.isEmpty();
+    lblAbschnitte->setVisible(shown);
+    tblAbschnitte->setVisible(shown);
+    if (!shown)
+        return;
+    lblAbschnitte->setText(heading);
+    tblAbschnitte->setColumnCount(int(table.header.size()));
+    tblAbschnitte->setHorizontalHeaderLabels(table.header);
+    tblAbschnitte->setRowCount(int(table.rows.size()));
+    for (int r = 0; r < int(table.rows.size()); ++r)
+        for (int c = 0; c < int(table.header.size()); ++c)
+            SetCell(tblAbschnitte, r, c, table.rows.at(r).value(c),
+                    c >= table.firstNumberColumn ? Qt::AlignRight : Qt::AlignLeft);
+    FitTable(tblAbschnitte);
 }
 
 void StatisticsPanel::showNotice(const QString& notice)

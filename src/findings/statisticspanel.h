@@ -2,6 +2,7 @@
 
 #include "findings/bandview.h"
 #include "findings/statistics.h"
+#include "output/reportpage.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -32,10 +33,16 @@ public:
     // being written); none hides it.
     void showNotice(const QString& notice);
 
+    // The stretches between a recording's markers under `heading`; a table without rows hides
+    // them.
+    void showSegments(const QString& heading, const ReportTable& table);
+
     QTableWidget* tblWerte = nullptr;
     QLabel* lblHinweis = nullptr;
     QTableWidget* tblStufen = nullptr;
     QLabel* lblBewertung = nullptr;
+    QLabel* lblAbschnitte = nullptr;
+    QTableWidget* tblAbschnitte = nullptr;
 
     // Shows the window's panel, made the first time or after it was closed, beside the
     // measurement (where `host` puts panels).

@@ -35,6 +35,10 @@ struct MarkerFileContent {
 // file means no markers and no notice. The markers come back in time order, numbered 1 to n.
 MarkerFileContent ReadMarkerFile(const QString& path);
 
+// Takes the markers of the companion file of the recording data file at `recordingPath` into
+// `data` (its markers and markerNotice); every reader of a recording file calls this.
+void ReadMarkersOf(RecordingData& data, const QString& recordingPath);
+
 // The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
 QByteArray MarkerFileBytes(const QVector<Marker>& markers);
 
@@ -49,6 +53,10 @@ QVector<Marker> NumberedMarkers(QVector<Marker> markers);
 // A time from the recording's start as the list, the files and the report show it: "H:MM:SS".
 QString MarkerTimeText(qint64 msecsFromStart);
 
+// Where protocol line `index` (from 0) of `data` stands from the start: it is written at the end
+// of its interval, so line k stands k intervals from the start, as the chart draws it.
+qint64 LineMsecs(const RecordingData& data, std::size_t index);
+
 // The stretch of a recording between two markers (or the start or the end).
 struct Segment {
     int number; // 1 to markers + 1
@@ -62,5 +70,9 @@ struct Segment {
 // the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
 // marker's time to the stretch the marker opens). Empty without markers.
 std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers);
+// The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
+// `intervalMs`, as a running recording has them.
+std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
+                                const QVector<Marker>& markers);
 
 } // namespace kavelo

@@ -185,7 +185,7 @@ void RecordingWindow::buildElements()
     Label4[14]->setFont(SansFont(8.25, false));
     Label4[14]->setText(u"Status"_s);
     lblStatus =
-        MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2775 - HeadingHeight));
+        MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2295 - HeadingHeight));
     lblStatus->setStyleSheet(value);
     lblStatus->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblStatus->setFont(SansFont(9.75, false));
@@ -222,6 +222,7 @@ void RecordingWindow::buildElements()
     cmdInfo->setToolTip(TextOrDesign(RecordingNoteTipText));
     cmdInfo->setEnabled(false);
     connect(cmdInfo, &QPushButton::clicked, this, &RecordingWindow::cmdInfo_Click);
+    buildMarkerElements();
 
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
@@ -315,6 +316,8 @@ void RecordingWindow::Form_Load()
     lblHG[0]->setText(Text(55));
     lblHG[1]->setText(Text(56));
     cmdInfo->setText(Text(57));
+    cmdMarke->setText(TextOrDesign(MarkerButtonText));
+    cmdMarke->setToolTip(TextOrDesign(MarkerButtonTipText));
     findingActions.retranslate();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
@@ -413,6 +416,10 @@ void RecordingWindow::StartMessung()
         c.pointCount = 0;
     m_live.clear();
     m_shownFile.reset();
+    m_markers.clear();
+    m_liveResultants.clear();
+    keepMarkers(); // no markers of an earlier recording beside the new protocol
+    showMarkers();
     m_overflow = {};
     refreshStatistics();
     reapplyBackground();
@@ -433,6 +440,7 @@ void RecordingWindow::StartMessung()
             showRecordingTime();
             for (QTimer* t : {Timer1, Timer2, Timer3, Timer4, Timer6})
                 t->start();
+            cmdMarke->setEnabled(true);
             m_host.setCommandEnabled(HostCommand::Start, false);
             m_host.setCommandEnabled(HostCommand::Stop, true);
         });
@@ -445,6 +453,7 @@ void RecordingWindow::StopMessung()
     if (m_running)
         m_unsaved = m_run->protocol().linesWritten() > 0;
     m_running = false;
+    cmdMarke->setEnabled(false);
     ++m_runGeneration;
     StopFlag = 0;
     showRecordingTime();
@@ -519,7 +528,15 @@ void RecordingWindow::Picture1Properties()
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
     const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(lblErsatzFSt).width();
-    Picture1->setGeometry(0, 0, width, height);
+    if (lstMarken->isHidden()) {
+        Picture1->setGeometry(0, 0, width, height);
+    } else {
+        // The marker list takes the chart's lower part.
+        const int listHeight = Px(1500);
+        Picture1->setGeometry(0, 0, width, height - listHeight);
+        lstMarken->setGeometry(0, height - listHeight, width, listHeight);
+    }
+    m_chart.markerLines = markerLinesOnChart();
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
     redraw();

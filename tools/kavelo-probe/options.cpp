@@ -14,6 +14,7 @@ const char* const Usage =
     "       kavelo-probe record [--dir DIR] --port COMn|Demo --range 0..2 --filter 0..3 --interval 1|2|4|10\n"
     "                    --minutes 2|6|12|30|60|120|180|360|540|720 --out FILE.dat [--overwrite]\n"
     "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
+    "                    (each line \"m TEXT\" on standard input sets a marker, kept in FILE.marks)\n"
     "       kavelo-probe stats FILE.dat\n"
     "       kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "       kavelo-probe report FILE.dat --out FILE.pdf|- [--overwrite] [--language DE|EN|FR|IT|SP]\n"
