@@ -2,10 +2,12 @@
 
 #include "findings/statistics.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
 #include <optional>
+#include <vector>
 
 namespace kavelo {
 

@@ -1,7 +1,6 @@
 #include "recording/recordingcsv.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <charconv>
@@ -100,13 +99,14 @@ QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QStri
     for (const Marker& m : markers) {
         QString time;
         if (!data.lines.empty()) {
-            const QDateTime first(data.lines.front().date, data.lines.front().time, QTimeZone::UTC);
-            time = first.addMSecs(m.msecsFromStart - LineMsecs(data, 0))
-                       .toString(m.msecsFromStart % 1000 == 0 ? u"yyyy-MM-ddTHH:mm:ss"_s : u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+            const QDateTime first(data.lines.front().date, data.lines.front().time, Qt::UTC);
+            time =
+                first.addMSecs(m.msecsFromStart - LineMsecs(data, 0))
+                    .toString(m.msecsFromStart % 1000 == 0 ? u"yyyy-MM-ddTHH:mm:ss"_s : u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
             // The row nearest to the marker's time; of two as near, the later one.
             const qint64 intervalMs = LineMsecs(data, 0);
-            const qint64 row = std::clamp<qint64>((m.msecsFromStart + intervalMs / 2) / intervalMs, 1,
-                                                  qint64(data.lines.size()));
+            const qint64 row =
+                std::clamp<qint64>((m.msecsFromStart + intervalMs / 2) / intervalMs, 1, qint64(data.lines.size()));
             QByteArray& cell = markerCells[std::size_t(row - 1)];
             cell += (cell.isEmpty() ? "" : " ") + QByteArray::number(m.number);
         }

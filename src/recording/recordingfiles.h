@@ -150,7 +150,7 @@ struct RecordingData {
     std::vector<RecordingLine> lines;
     // The number of the last line when the file ends in the middle of it (that line is left
     // out); 0 when the file ends with a whole line.
-    int cutLine = 0;    // The markers of the companion file beside it (ReadRecordingFile finds them; the data file
+    int cutLine = 0; // The markers of the companion file beside it (ReadRecordingFile finds them; the data file
     // itself holds none), and the notice naming the line when that file could not be read whole.
     QVector<Marker> markers;
     QString markerNotice;

@@ -2,8 +2,8 @@
 
 #include "common/programtexts.h"
 #include "common/settingsbar.h"
-#include "findings/findingtexts.h"
 #include "common/sharedstate.h"
+#include "findings/findingtexts.h"
 #include "recording/chart.h"
 #include "recording/recordingstats.h"
 #include "recording/replay.h"
@@ -28,10 +28,10 @@ std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessme
 ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
 {
     ReportTable t;
-    t.header = {TextIn(language, MarkerNumberText),       TextIn(language, SegmentFromText),
-                TextIn(language, SegmentToText),          TextIn(language, MarkerTextText),
-                TextIn(language, FindingText::Count),     TextIn(language, FindingText::Mean),
-                TextIn(language, FindingText::Median),    TextIn(language, FindingText::Max)};
+    t.header = {TextIn(language, MarkerNumberText),    TextIn(language, SegmentFromText),
+                TextIn(language, SegmentToText),       TextIn(language, MarkerTextText),
+                TextIn(language, FindingText::Count),  TextIn(language, FindingText::Mean),
+                TextIn(language, FindingText::Median), TextIn(language, FindingText::Max)};
     if (assessment)
         t.header << TextIn(language, FindingText::Band);
     t.firstNumberColumn = 4;

@@ -19,6 +19,8 @@
 #include <QShortcut>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
@@ -68,7 +70,8 @@ std::optional<QString> RecordingWindow::askMarkerText(const Marker& marker)
 {
     QInputDialog dialog(this);
     dialog.setObjectName(u"dlgMarke"_s);
-    dialog.setWindowTitle(TextOrDesign(MarkerDialogTitleText).arg(marker.number).arg(MarkerTimeText(marker.msecsFromStart)));
+    dialog.setWindowTitle(
+        TextOrDesign(MarkerDialogTitleText).arg(marker.number).arg(MarkerTimeText(marker.msecsFromStart)));
     dialog.setLabelText(TextOrDesign(MarkerDialogLabelText));
     dialog.setTextValue(marker.text);
     if (auto* edit = dialog.findChild<QLineEdit*>())

@@ -38,7 +38,7 @@ RecordingData ReadFixture()
 class TestMarkers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { DecimalCommaFlag = 0; }
+    void init() { DecimalCommaFlag = 1; } // a decimal point
 
     void companionBesideTheDataFile_data()
     {
@@ -157,16 +157,15 @@ private Q_SLOTS:
             {7000, 12000, u"Netzfreischalter ein"_s, 6, 13.0, 5.5, 51.0}};
         for (std::size_t i = 0; i < 3; ++i) {
             const Segment& g = s[i];
-            QCOMPARE(std::tuple(g.fromMsecs, g.toMsecs, g.text, g.resultant.count, g.resultant.mean,
-                                g.resultant.median, g.resultant.max),
+            QCOMPARE(std::tuple(g.fromMsecs, g.toMsecs, g.text, g.resultant.count, g.resultant.mean, g.resultant.median,
+                                g.resultant.max),
                      expected[qsizetype(i)]);
         }
         QVERIFY(RecordingSegments(data, {}).empty());
         // The report's table of them: the opening marker's number, times to the second.
         const ReportTable t = SegmentTable(s, nullptr, Language::German);
-        QCOMPARE(t.rows.at(1),
-                 (QStringList{u"1"_s, u"0:00:03"_s, u"0:00:07"_s, u"F3 aus"_s, u"3"_s, u"50.00"_s, u"50.00"_s,
-                              u"52.00"_s}));
+        QCOMPARE(t.rows.at(1), (QStringList{u"1"_s, u"0:00:03"_s, u"0:00:07"_s, u"F3 aus"_s, u"3"_s, u"50.00"_s,
+                                            u"50.00"_s, u"52.00"_s}));
         QCOMPARE(t.rows.at(2).mid(4), (QStringList{u"6"_s, u"13.00"_s, u"5.50"_s, u"51.00"_s}));
     }
 

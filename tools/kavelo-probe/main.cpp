@@ -349,7 +349,8 @@ void readMarkerLines(QObject* context, const std::function<void(const QString&)>
             if (line == QLatin1String("m") || line.startsWith(QLatin1String("m ")))
                 mark(line.mid(1).simplified());
             else
-                warn(QStringLiteral("\"%1\" on standard input is no marker (m TEXT) and is skipped").arg(line.left(80)));
+                warn(
+                    QStringLiteral("\"%1\" on standard input is no marker (m TEXT) and is skipped").arg(line.left(80)));
         }
     });
 #else
