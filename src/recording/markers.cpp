@@ -140,13 +140,15 @@ void ReadMarkersOf(RecordingData& data, const QString& recordingPath)
     MarkerFileContent content = ReadMarkerFile(MarkerFilePath(recordingPath));
     data.markers = std::move(content.markers);
     data.markerNotice = std::move(content.notice);
+    data.markersRead = true;
 }
 
 QByteArray MarkerFileBytes(const QVector<Marker>& markers)
 {
     QByteArray out;
     for (const Marker& m : NumberedMarkers(markers)) {
-        const QString time = MarkerTimeText(m.msecsFromStart) + u".%1"_s.arg(m.msecsFromStart % 1000, 3, 10, u'0');
+        const QString time =
+            MarkerTimeText(m.msecsFromStart) + u".%1"_s.arg(m.msecsFromStart % 1000, 3, 10, QLatin1Char('0'));
         out += u"%1\t%2\t%3"_s.arg(m.number).arg(time, OneLine(m.text)).toUtf8() + '\n';
     }
     return out;

@@ -154,6 +154,9 @@ struct RecordingData {
     // itself holds none), and the notice naming the line when that file could not be read whole.
     QVector<Marker> markers;
     QString markerNotice;
+    // Whether the markers were looked for (ReadMarkersOf, or the window that keeps them); the
+    // report of data parsed without them looks for them beside its file.
+    bool markersRead = false;
 };
 
 // Reads a recording data file. The header must be that of a recording with settings the boxes

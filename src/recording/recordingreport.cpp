@@ -88,9 +88,11 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     if (assessment)
         for (const BandBound& b : BandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
-    for (const Marker& m : NumberedMarkers(data.markers))
+    const QVector<Marker> markers =
+        NumberedMarkers(data.markersRead ? data.markers : ReadMarkerFile(MarkerFilePath(fileName)).markers);
+    for (const Marker& m : markers)
         chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
-    const std::vector<Segment> segments = RecordingSegments(data, data.markers);
+    const std::vector<Segment> segments = RecordingSegments(data, markers);
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
     // The page holds every block: the chart gives up height for a long table of stretches.

@@ -8,7 +8,8 @@ namespace kavelo {
 // The one-page report of a recording: title, note, settings, the chart of the whole file (with
 // the bounds of the assessment's bands and the markers), the statistics and, with an
 // assessment, the band of the maximum and the time per band; with markers, the table of the
-// stretches between them. The footer names the file and when the report was made.
+// stretches between them (the data's, or when it was parsed without them, those of the
+// companion file beside `fileName`). The footer names the file and when the report was made.
 ReportDocument RecordingReport(const RecordingData& data, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made);
 

@@ -239,6 +239,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
     }
     RecordingData data = std::get<RecordingData>(std::move(parsed));
     data.markers = m_markers;
+    data.markersRead = true;
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include "../support/filelines.h"
 #include "../support/programpath.h"
 
+#include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -200,6 +201,56 @@ private Q_SLOTS:
                 u"%1 %2 %3 %4 %5"_s.arg(opening).arg(n).arg(German(sum / double(n)), German(median), German(v.back()));
             QVERIFY2(text.contains(row), qPrintable(row + u"\n"_s + text));
         }
+    }
+
+    // The marker button, its dialog, the list and the stretches in German and English: captions
+    // in the language chosen and whole; pictures of them for a person to look at.
+    void markersInTheLanguages_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("German") << 0 << u"DE"_s;
+        QTest::newRow("English") << 1 << u"EN"_s;
+    }
+    void markersInTheLanguages()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        ProgramPath p;
+        QVERIFY(p.start(language));
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->running());
+        QCOMPARE(w->cmdMarke->text(), TextOrDesign(MarkerButtonText));
+        QVERIFY(TextFits(w->cmdMarke, w->cmdMarke->font()));
+        p.elapse(4000);
+        QString title;
+        p.answer([&title](QWidget* d) {
+            auto* dialog = qobject_cast<QInputDialog*>(d);
+            if (!dialog)
+                return false;
+            title = dialog->windowTitle();
+            dialog->setTextValue(u"F3"_s);
+            dialog->accept();
+            return true;
+        });
+        QVERIFY(p.click(u"cmdMarke"_s));
+        QCOMPARE(title, TextOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
+        p.elapse(6000);
+        AnswerMarkerText(p, u"Netzfreischalter"_s);
+        QVERIFY(p.click(u"cmdMarke"_s));
+        p.elapse(3000);
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel && panel->tblAbschnitte->isVisible());
+        QCOMPARE(panel->lblAbschnitte->text(), TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s);
+        QCOMPARE(w->lstMarken->horizontalHeaderItem(2)->text(), TextOrDesign(MarkerTextText));
+        const QString shots = QStringLiteral(KAVELO_SHOTS_DIR);
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(p.main()->grab().save(QDir(shots).filePath(u"recording-markers-%1.png"_s.arg(code))));
+        QVERIFY(panel->grab().save(QDir(shots).filePath(u"statistics-markers-%1.png"_s.arg(code))));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     }
 
     // A companion file written by hand, its third line bad: the recording opens, a notice names

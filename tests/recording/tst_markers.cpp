@@ -169,6 +169,38 @@ private Q_SLOTS:
         QCOMPARE(t.rows.at(2).mid(4), (QStringList{u"6"_s, u"13.00"_s, u"5.50"_s, u"51.00"_s}));
     }
 
+    // The report of a recording with markers has their stretches, also when the data was parsed
+    // without them (a reader that knows nothing of markers): it looks beside the file. One
+    // without markers has none.
+    void reportShowsTheStretches_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("read with its markers") << u"read"_s << 3;
+        QTest::newRow("parsed without them") << u"parsed"_s << 3;
+        QTest::newRow("no markers") << u"none"_s << 0;
+    }
+    void reportShowsTheStretches()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rows);
+        RecordingData data = ReadFixture();
+        if (how != u"read"_s) {
+            QFile f(Fixture);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            data = std::get<RecordingData>(ParseRecordingFile(f.readAll(), Fixture));
+        }
+        if (how == u"none"_s)
+            ReadMarkersOf(data, u"/no/such/folder/x.dat"_s);
+        const ReportDocument doc = RecordingReport(data, Fixture, Language::German, nullptr, QDateTime());
+        const ReportTable* stretches = nullptr;
+        for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i)
+            if (doc.blocks[i].kind == ReportBlock::Kind::Heading
+                && doc.blocks[i].text.startsWith(u"Abschnitte zwischen den Marken"_s))
+                stretches = &doc.blocks[i + 1].table;
+        QCOMPARE(stretches ? int(stretches->rows.size()) : 0, rows);
+    }
+
     // The CSV of a recording with markers: a "# marker" line each and the marker's number on the
     // row nearest to its time (3.5 s: of rows 3 and 4 the later); without markers, the CSV as it
     // always was.
