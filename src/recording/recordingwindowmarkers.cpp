@@ -5,12 +5,14 @@
 
 #include "common/mainwindowhost.h"
 #include "common/programtexts.h"
+#include "common/settingsbar.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
 #include "platform/formelements.h"
 #include "platform/twips.h"
 #include "recording/markers.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -39,10 +41,14 @@ void RecordingWindow::buildMarkerElements()
     cmdMarke->setGeometry(TwipsRect(11550, 6210, 1515, 435));
     cmdMarke->setEnabled(false);
     connect(cmdMarke, &QPushButton::clicked, this, &RecordingWindow::setMarker);
+    // The keys work wherever the main window has the focus (its side menu, its toolbar), not
+    // only inside this window; in another window (the note) M is a letter.
+    QWidget* mainWindow = m_host.settingsBar()->cmbMessBereich->window();
     for (const QKeySequence& key : {QKeySequence(Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_M)}) {
-        auto* shortcut = new QShortcut(key, this);
+        auto* shortcut = new QShortcut(key, mainWindow);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, &RecordingWindow::setMarker);
+        connect(this, &QObject::destroyed, shortcut, &QObject::deleteLater);
     }
 
     lstMarken = new QTableWidget(Picture3);

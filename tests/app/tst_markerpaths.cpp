@@ -104,6 +104,8 @@ private Q_SLOTS:
         QTableWidgetItem* third = w->lstMarken->item(2, 0);
         QVERIFY(third);
         const QRect cell = w->lstMarken->visualItemRect(third);
+        // A person's double-click: a click, and the second press of the pair.
+        QTest::mouseClick(w->lstMarken->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(w->lstMarken->viewport(), Qt::LeftButton, {}, cell.center());
         p.settle();
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
@@ -134,7 +136,10 @@ private Q_SLOTS:
         compareMarkers(ReadMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers);
 
         // A new recording starts without markers; the saved one keeps its own.
+        // (Each start makes the window anew.)
         QVERIFY(p.click(MenuStart));
+        w = p.recording();
+        QVERIFY(w && w->running());
         p.elapse(2000);
         QVERIFY(p.click(MenuStop));
         QVERIFY(w->markers().isEmpty());
@@ -143,7 +148,8 @@ private Q_SLOTS:
         p.answerButton(QMessageBox::Discard); // the new recording is not kept
         QVERIFY(p.click(u"tlbReplay"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QVERIFY(w->showsFile());
+        w = p.recording();
+        QVERIFY(w && w->showsFile());
         compareMarkers(w->markers());
         QCOMPARE(w->lstMarken->rowCount(), 3);
         QCOMPARE(w->lstMarken->item(1, 1)->text(), u"0:00:07"_s);
