@@ -532,10 +532,11 @@ void RecordingWindow::Picture1Properties()
     if (lstMarken->isHidden()) {
         Picture1->setGeometry(0, 0, width, height);
     } else {
-        // The marker list takes the chart's lower part.
+        // The marker list takes the lower part of the chart's frame.
         const int listHeight = Px(1500);
-        Picture1->setGeometry(0, 0, width, height - listHeight);
-        lstMarken->setGeometry(0, height - listHeight, width, listHeight);
+        const int listTop = Picture3->height() - Picture3->frameWidth() - listHeight;
+        Picture1->setGeometry(0, 0, width, listTop);
+        lstMarken->setGeometry(0, listTop, width, listHeight);
     }
     m_chart.markerLines = markerLinesOnChart();
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);

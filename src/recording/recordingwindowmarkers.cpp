@@ -58,6 +58,8 @@ void RecordingWindow::buildMarkerElements()
     lstMarken->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstMarken->setSelectionMode(QAbstractItemView::SingleSelection);
     lstMarken->verticalHeader()->hide();
+    // Rows as high as their text: the list shows four of them below the chart.
+    lstMarken->verticalHeader()->setDefaultSectionSize(QFontMetrics(SansFont(8.25)).height() + 4);
     lstMarken->horizontalHeader()->setStretchLastSection(true);
     lstMarken->setFont(SansFont(8.25));
     lstMarken->hide();

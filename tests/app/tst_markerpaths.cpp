@@ -256,6 +256,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(shots));
         QVERIFY(p.main()->grab().save(QDir(shots).filePath(u"recording-markers-%1.png"_s.arg(code))));
         QVERIFY(panel->grab().save(QDir(shots).filePath(u"statistics-markers-%1.png"_s.arg(code))));
+        QVERIFY(w->grab().save(QDir(shots).filePath(u"window-markers-%1.png"_s.arg(code))));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     }
 
