@@ -338,10 +338,11 @@ private Q_SLOTS:
         QCOMPARE(m.markers[0].text, QString("F3 aus"));
         QCOMPARE(m.markers[1].text, QString());
         QCOMPARE(m.markers[2].text, QString("Netzfreischalter ein"));
-        // The later two were set once five lines (five seconds) were recorded.
+        // The later two were set once five lines (five seconds) were recorded; the last one when
+        // the end of the input ended its line.
         QVERIFY(m.markers[0].msecsFromStart <= m.markers[1].msecsFromStart);
         QVERIFY(m.markers[1].msecsFromStart >= 5000);
-        QCOMPARE(m.markers[1].msecsFromStart, m.markers[2].msecsFromStart);
+        QVERIFY(m.markers[1].msecsFromStart <= m.markers[2].msecsFromStart);
 
         const Run csv = runTool({"export", out, "--out", "-"});
         QCOMPARE(csv.exitCode, 0);
