@@ -38,7 +38,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -529,15 +528,7 @@ void RecordingWindow::Picture1Properties()
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
     const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(lblErsatzFSt).width();
-    if (lstMarken->isHidden()) {
-        Picture1->setGeometry(0, 0, width, height);
-    } else {
-        // The marker list takes the lower part of the chart's frame.
-        const int listHeight = Px(1500);
-        const int listTop = Picture3->height() - Picture3->frameWidth() - listHeight;
-        Picture1->setGeometry(0, 0, width, listTop);
-        lstMarken->setGeometry(0, listTop, width, listHeight);
-    }
+    Picture1->setGeometry(0, 0, width, placeMarkerList(width, height));
     m_chart.markerLines = markerLinesOnChart();
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();

@@ -248,6 +248,9 @@ private:
     // Asks for a marker's text; nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
     void buildMarkerElements();
+    // Puts the marker list, when shown, below a chart of `width`; the chart's height then, else
+    // `height`.
+    int placeMarkerList(int width, int height);
     // The markers' lines on the chart as it shows the recording now.
     std::vector<ChartMarkerLine> markerLinesOnChart() const;
 

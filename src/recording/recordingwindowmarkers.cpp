@@ -137,6 +137,17 @@ void RecordingWindow::keepMarkers()
         m_host.showNotice(*error);
 }
 
+int RecordingWindow::placeMarkerList(int width, int height)
+{
+    if (lstMarken->isHidden())
+        return height;
+    // The list takes the lower part of the chart's frame.
+    const int listHeight = Px(1500);
+    const int listTop = Picture3->height() - Picture3->frameWidth() - listHeight;
+    lstMarken->setGeometry(0, listTop, width, listHeight);
+    return listTop;
+}
+
 std::vector<ChartMarkerLine> RecordingWindow::markerLinesOnChart() const
 {
     std::vector<ChartMarkerLine> lines;
