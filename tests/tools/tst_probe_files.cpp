@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QString data = dir.filePath("marked.dat");
         QVERIFY(QFile::copy(recordings + "/marked.dat", data));
         QVERIFY(QFile::copy(recordings + "/marked.marks", dir.filePath("marked.marks")));
-        const Run r = runTool({command, data, "--out", "-"}.mid(0, command == "stats" ? 2 : 4));
+        const Run r = runTool(QStringList{command, data, "--out", "-"}.mid(0, command == "stats" ? 2 : 4));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains("warning") && r.err.contains(" 3 ") && r.err.contains("marked.marks"),
