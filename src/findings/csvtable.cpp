@@ -20,12 +20,21 @@ QString CsvField(const QString& text, QChar separator)
 
 void CsvTable::addComment(const QString& key, const QString& value)
 {
+    addComment(key, QStringList{value});
+}
+
+void CsvTable::addComment(const QString& key, const QStringList& values)
+{
     // A spreadsheet takes a cell that begins like a formula for one and computes it (a note
     // "=HYPERLINK(...)"); the apostrophe in front makes it text there.
     static const QString formulaStarts = u"=+-@\t\r"_s;
-    QString plain = !value.isEmpty() && formulaStarts.contains(value.front()) ? u'\'' + value : value;
-    plain.replace(QRegularExpression(u"\r\n|\r|\n"_s), u" "_s);
-    addRow({u"# "_s + key, plain});
+    QStringList fields{u"# "_s + key};
+    for (const QString& value : values) {
+        QString plain = !value.isEmpty() && formulaStarts.contains(value.front()) ? u'\'' + value : value;
+        plain.replace(QRegularExpression(u"\r\n|\r|\n"_s), u" "_s);
+        fields << plain;
+    }
+    addRow(fields);
 }
 
 void CsvTable::addRow(const QStringList& fields)

@@ -30,6 +30,8 @@ public:
     // begins with "=", "+", "-", "@", a tab or a CR gets an apostrophe in front, so a
     // spreadsheet shows it as text and never computes it as a formula.
     void addComment(const QString& key, const QString& value);
+    // A line "# key" with several values, each kept from being read as a formula as above.
+    void addComment(const QString& key, const QStringList& values);
     void addRow(const QStringList& fields);
     // A number as a measurement's file writes it (ReadWrittenValue, blanks around it aside),
     // kept digit for digit, in the table's decimal setting; empty for a text that is no number.

@@ -84,6 +84,13 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     m_bandTable = MakeTable(this, u"tblStufen"_s);
     m_bandTable->setColumnCount(3);
     column->addWidget(m_bandTable);
+    m_segmentHeading = new QLabel(this);
+    m_segmentHeading->setObjectName(u"lblAbschnitte"_s);
+    m_segmentHeading->hide();
+    column->addWidget(m_segmentHeading);
+    m_segmentTable = MakeTable(this, u"tblAbschnitte"_s);
+    m_segmentTable->hide();
+    column->addWidget(m_segmentTable);
     FitTexts(this);
 }
 
@@ -137,6 +144,24 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
         }
         FitTable(m_bandTable);
     }
+}
+
+void StatisticsPanel::showSegments(const QString& heading, const ReportTable& table)
+{
+    const bool shown = !table.rows.isEmpty();
+    m_segmentHeading->setVisible(shown);
+    m_segmentTable->setVisible(shown);
+    if (!shown)
+        return;
+    m_segmentHeading->setText(heading);
+    m_segmentTable->setColumnCount(int(table.header.size()));
+    m_segmentTable->setHorizontalHeaderLabels(table.header);
+    m_segmentTable->setRowCount(int(table.rows.size()));
+    for (int r = 0; r < int(table.rows.size()); ++r)
+        for (int c = 0; c < int(table.header.size()); ++c)
+            SetCell(m_segmentTable, r, c, table.rows.at(r).value(c),
+                    c >= table.firstNumberColumn ? Qt::AlignRight : Qt::AlignLeft);
+    FitTable(m_segmentTable);
 }
 
 void StatisticsPanel::showNotice(const QString& notice)

@@ -2,6 +2,7 @@
 
 #include "findings/bandview.h"
 #include "findings/statistics.h"
+#include "output/reportpage.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -32,10 +33,16 @@ public:
     // being written); none hides it.
     void showNotice(const QString& notice);
 
+    // The stretches between a recording's markers under `heading`; a table without rows hides
+    // them.
+    void showSegments(const QString& heading, const ReportTable& table);
+
     QTableWidget* m_valueTable = nullptr;
     QLabel* m_hintLabel = nullptr;
     QTableWidget* m_bandTable = nullptr;
     QLabel* m_assessmentLabel = nullptr;
+    QLabel* m_segmentHeading = nullptr;
+    QTableWidget* m_segmentTable = nullptr;
 
     // Shows the window's panel, made the first time or after it was closed, beside the
     // measurement (where `host` puts panels).

@@ -404,6 +404,25 @@ bool CurveDrawn(const CurveRecord& c)
     return c.shown == 1 && c.pointCount > 1;
 }
 
+// The markers' lines over the curves, each with its number beside its top end.
+void DrawMarkerLines(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, const QRect& area)
+{
+    const QColor colour(160, 0, 160);
+    std::vector<ChartText> numbers;
+    for (const ChartMarkerLine& m : chart.markerLines) {
+        if (!(m.time >= chart.xMin && m.time <= chart.xMax))
+            continue;
+        const double x = g.X(chart, double(m.time));
+        const int px = ToPixel(x);
+        painter.setPen(QPen(colour, 1));
+        painter.drawLine(px, ToPixel(ChartGeometry::Top), px, ToPixel(ChartGeometry::Top + g.H));
+        numbers.push_back({QString::number(m.number), x + 40, ChartGeometry::Top + 20, ChartText::Anchor::Left});
+    }
+    painter.setFont(ChartFont());
+    painter.setPen(colour);
+    DrawTexts(painter, numbers, area);
+}
+
 // Everything of the chart inside `area`; curve i from its point from[i] on (the segments
 // before it lie outside the area).
 void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
@@ -457,6 +476,7 @@ void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, co
             DrawCurve(painter, chart, scale, i, averaging, drawing, from[std::size_t(i - 1)], buffers);
         }
     }
+    DrawMarkerLines(painter, chart, g, area);
     painter.restore();
 }
 
@@ -498,6 +518,7 @@ ChartCanvas::Frame ChartCanvas::frameOf(QSize pixels, const ChartRecord& chart, 
         f.curves[i] = {c.shown, c.lineWidth, c.colour};
     }
     f.bandLines = chart.bandLines;
+    f.markerLines = chart.markerLines;
     return f;
 }
 

@@ -38,6 +38,13 @@ struct ChartBandLine {
     bool operator==(const ChartBandLine&) const = default;
 };
 
+// A thin vertical line at a time of the chart, with the number of the marker set then.
+struct ChartMarkerLine {
+    float time = 0.0f; // seconds, as the curves' times
+    int number = 0;
+    bool operator==(const ChartMarkerLine&) const = default;
+};
+
 struct ChartRecord {
     QColor axisColour{0, 0, 0};
     float xMin = 0.0f;
@@ -51,6 +58,8 @@ struct ChartRecord {
     std::array<CurveRecord, 4> curves; // X, Y, Z, resultant
     // Drawn over the grid where they lie inside the y range; none unless an assessment is chosen.
     std::vector<ChartBandLine> bandLines;
+    // Drawn over the curves where they lie inside the x range.
+    std::vector<ChartMarkerLine> markerLines;
 
     // Points 1 to `span` for every curve, counts 0; x range 0 .. span.
     void allocate(int span);
@@ -177,6 +186,7 @@ private:
         };
         std::array<Curve, 4> curves;
         std::vector<ChartBandLine> bandLines;
+        std::vector<ChartMarkerLine> markerLines;
         bool operator==(const Frame&) const = default;
     };
     // What was drawn of a curve: its count and first and last point, and whether its times rise.

@@ -1,5 +1,8 @@
 #include "recording/recordingcsv.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <charconv>
 
 namespace kavelo {
@@ -89,14 +92,42 @@ QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QStri
         table.addComment(key, value);
     if (!assessment.isEmpty())
         table.addComment(u"assessment"_s, assessment);
-    table.addRow({u"time"_s, u"resultant"_s, u"x"_s, u"y"_s, u"z"_s, u"overflow"_s});
+    // Markers: a line each, and the marker column only in a recording that has them, so the CSV
+    // of one without markers stays as it was.
+    const QVector<Marker> markers = NumberedMarkers(data.markers);
+    std::vector<QByteArray> markerCells(markers.isEmpty() ? 0 : data.lines.size());
+    for (const Marker& m : markers) {
+        QString time;
+        if (!data.lines.empty()) {
+            const QDateTime first(data.lines.front().date, data.lines.front().time, Qt::UTC);
+            time =
+                first.addMSecs(m.msecsFromStart - LineMsecs(data, 0))
+                    .toString(m.msecsFromStart % 1000 == 0 ? u"yyyy-MM-ddTHH:mm:ss"_s : u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+            // The row nearest to the marker's time; of two as near, the later one.
+            const qint64 intervalMs = LineMsecs(data, 0);
+            const qint64 row =
+                std::clamp<qint64>((m.msecsFromStart + intervalMs / 2) / intervalMs, 1, qint64(data.lines.size()));
+            QByteArray& cell = markerCells[std::size_t(row - 1)];
+            cell += (cell.isEmpty() ? "" : " ") + QByteArray::number(m.number);
+        }
+        table.addComment(u"marker"_s, QStringList{QString::number(m.number), time, m.text});
+    }
+    QStringList heading{u"time"_s, u"resultant"_s, u"x"_s, u"y"_s, u"z"_s, u"overflow"_s};
+    if (!markers.isEmpty())
+        heading << u"marker"_s;
+    table.addRow(heading);
     QByteArray out = table.bytes();
     // A row has some 40 characters.
     out.reserve(out.size() + qsizetype(data.lines.size()) * 48);
     const char separator = char(format.separator().unicode());
     const char decimalSign = format.decimalComma ? ',' : '.';
-    for (const RecordingLine& line : data.lines)
-        AppendRow(out, line, separator, decimalSign);
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        AppendRow(out, data.lines[i], separator, decimalSign);
+        if (!markerCells.empty()) {
+            out.chop(2); // the marker's number goes before the line end
+            out += separator + markerCells[i] + "\r\n";
+        }
+    }
     return out;
 }
 

@@ -464,7 +464,10 @@ std::variant<RecordingData, QString> ReadRecordingFile(const QString& path)
     const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
         return TextOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
-    return ParseRecordingFile(*bytes, path);
+    auto parsed = ParseRecordingFile(*bytes, path);
+    if (auto* data = std::get_if<RecordingData>(&parsed))
+        ReadMarkersOf(*data, path);
+    return parsed;
 }
 
 QByteArray RecordingFileBytes(const RecordingData& data)

@@ -2,6 +2,7 @@
 
 #include "measurement/measurementcycle.h"
 #include "platform/filelocations.h"
+#include "recording/markers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -149,7 +150,13 @@ struct RecordingData {
     std::vector<RecordingLine> lines;
     // The number of the last line when the file ends in the middle of it (that line is left
     // out); 0 when the file ends with a whole line.
-    int cutLine = 0;
+    int cutLine = 0; // The markers of the companion file beside it (ReadRecordingFile finds them; the data file
+    // itself holds none), and the notice naming the line when that file could not be read whole.
+    QVector<Marker> markers;
+    QString markerNotice;
+    // Whether the markers were looked for (ReadMarkersOf, or the window that keeps them); the
+    // report of data parsed without them looks for them beside its file.
+    bool markersRead = false;
 };
 
 // Reads a recording data file. The header must be that of a recording with settings the boxes
@@ -159,7 +166,8 @@ struct RecordingData {
 // was cut while it was being written and is left out (cutLine). Anything else gives the message for the user, naming the file, the
 // line and what is wrong with it.
 std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName);
-// The same from a file, read with the bounded reader of input files.
+// The same from a file, read with the bounded reader of input files, with the markers of its
+// companion file.
 std::variant<RecordingData, QString> ReadRecordingFile(const QString& path);
 
 // The data as a recording data file: the header lines, then a protocol line per line, each

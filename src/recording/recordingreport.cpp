@@ -2,6 +2,7 @@
 
 #include "common/programtexts.h"
 #include "common/settingsbar.h"
+#include "common/sharedstate.h"
 #include "findings/findingtexts.h"
 #include "recording/chart.h"
 #include "recording/recordingstats.h"
@@ -22,6 +23,30 @@ std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessme
     std::sort(sorted.begin(), sorted.end());
     return BandRows(assessment, CountsUpTo(sorted, UpperBounds(assessment)), 0, std::max(1, data.intervalSeconds),
                     language, TextIn(language, FindingText::Overflow));
+}
+
+ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
+{
+    ReportTable t;
+    t.header = {TextIn(language, MarkerNumberText),    TextIn(language, SegmentFromText),
+                TextIn(language, SegmentToText),       TextIn(language, MarkerTextText),
+                TextIn(language, FindingText::Count),  TextIn(language, FindingText::Mean),
+                TextIn(language, FindingText::Median), TextIn(language, FindingText::Max)};
+    if (assessment)
+        t.header << TextIn(language, FindingText::Band);
+    t.firstNumberColumn = 4;
+    for (const Segment& s : segments) {
+        const QuantitySummary& r = s.resultant;
+        QStringList row{s.number > 1 ? QString::number(s.number - 1) : QString(), MarkerTimeText(s.fromMsecs),
+                        MarkerTimeText(s.toMsecs), s.text, QString::number(r.count)};
+        for (const double v : {r.mean, r.median, r.max})
+            row << (r.count > 0 ? FormatFixed(v, 2) : QString());
+        if (assessment)
+            row << (r.count > 0 ? assessment->bands[assessment->bandOf(r.max)].names[std::size_t(language)]
+                                : QString());
+        t.rows << row;
+    }
+    return t;
 }
 
 ReportDocument RecordingReport(const RecordingData& data, const QString& fileName, Language language,
@@ -63,9 +88,15 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     if (assessment)
         for (const BandBound& b : BandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
+    const QVector<Marker> markers =
+        NumberedMarkers(data.markersRead ? data.markers : ReadMarkerFile(MarkerFilePath(fileName)).markers);
+    for (const Marker& m : markers)
+        chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
+    const std::vector<Segment> segments = RecordingSegments(data, markers);
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
-    picture.heightMm = 100;
+    // The page holds every block: the chart gives up height for a long table of stretches.
+    picture.heightMm = std::clamp(100.0 - 5.0 * double(int(segments.size()) - 6), 45.0, 100.0);
     const int averaging = std::max(1, data.averagingCount);
     picture.draw = [chart, colours, averaging](QPainter& p, const QRectF& area, double) {
         p.translate(area.topLeft());
@@ -80,6 +111,16 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
         for (ReportBlock& b : AssessmentBlocks(*assessment, table[0], RecordingBandRows(data, *assessment, language),
                                                TextIn(language, FindingText::Time), language))
             doc.blocks.push_back(std::move(b));
+    if (!segments.empty()) {
+        ReportBlock heading;
+        heading.kind = ReportBlock::Kind::Heading;
+        heading.text = TextIn(language, SegmentsHeadingText) + u" (V/m)"_s;
+        ReportBlock table;
+        table.kind = ReportBlock::Kind::Table;
+        table.table = SegmentTable(segments, assessment, language);
+        doc.blocks.push_back(heading);
+        doc.blocks.push_back(table);
+    }
     doc.footer = ReportFooter(language, fileName, made);
     doc.pageOf = TextIn(language, FindingText::PageOf);
     return doc;

@@ -6,10 +6,17 @@
 namespace kavelo {
 
 // The one-page report of a recording: title, note, settings, the chart of the whole file (with
-// the bounds of the assessment's bands), the statistics and, with an assessment, the band of
-// the maximum and the time per band; the footer names the file and when the report was made.
+// the bounds of the assessment's bands and the markers), the statistics and, with an
+// assessment, the band of the maximum and the time per band; with markers, the table of the
+// stretches between them (the data's, or when it was parsed without them, those of the
+// companion file beside `fileName`). The footer names the file and when the report was made.
 ReportDocument RecordingReport(const RecordingData& data, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made);
+
+// The table of the stretches between a recording's markers: the number of the marker that opens
+// each, from, to, its text, n, mean, median and maximum of the resultant and, with an
+// assessment, the band of that maximum. The report and the statistics panel show it.
+ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language);
 
 // The band table of a recording: the time of its lines per band of the resultant.
 std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessment& assessment, Language language);

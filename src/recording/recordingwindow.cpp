@@ -190,7 +190,7 @@ void RecordingWindow::buildElements()
     m_captions[14]->setFont(SansFont(8.25, false));
     m_captions[14]->setText(u"Status"_s);
     m_statusLabel =
-        MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2775 - HeadingHeight));
+        MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2295 - HeadingHeight));
     m_statusLabel->setStyleSheet(value);
     m_statusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_statusLabel->setFont(SansFont(9.75, false));
@@ -227,6 +227,7 @@ void RecordingWindow::buildElements()
     m_noteButton->setToolTip(TextOrDesign(RecordingNoteTipText));
     m_noteButton->setEnabled(false);
     connect(m_noteButton, &QPushButton::clicked, this, &RecordingWindow::showNote);
+    buildMarkerElements();
 
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
@@ -322,6 +323,8 @@ void RecordingWindow::initialize()
     m_backgroundLabels[0]->setText(Text(55));
     m_backgroundLabels[1]->setText(Text(56));
     m_noteButton->setText(Text(57));
+    m_markerButton->setText(TextOrDesign(MarkerButtonText));
+    m_markerButton->setToolTip(TextOrDesign(MarkerButtonTipText));
     findingActions.retranslate();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
@@ -420,6 +423,10 @@ void RecordingWindow::startMeasurement()
         c.pointCount = 0;
     m_live.clear();
     m_shownFile.reset();
+    m_markers.clear();
+    m_liveResultants.clear();
+    keepMarkers(); // no markers of an earlier recording beside the new protocol
+    showMarkers();
     m_overflow = {};
     refreshStatistics();
     reapplyBackground();
@@ -440,6 +447,7 @@ void RecordingWindow::startMeasurement()
             showRecordingTime();
             for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
                 t->start();
+            m_markerButton->setEnabled(true);
             m_host.setCommandEnabled(HostCommand::Start, false);
             m_host.setCommandEnabled(HostCommand::Stop, true);
         });
@@ -452,6 +460,7 @@ void RecordingWindow::stopMeasurement()
     if (m_running)
         m_unsaved = m_run->protocol().linesWritten() > 0;
     m_running = false;
+    m_markerButton->setEnabled(false);
     ++m_runGeneration;
     StopFlag = 0;
     showRecordingTime();
@@ -526,7 +535,8 @@ void RecordingWindow::layOutChart()
     // The picture beside the value column: 9560 x 11380 twips in the window's size.
     const int height = Px(WindowHeight - 160);
     const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(m_resultantValue).width();
-    m_chartPicture->setGeometry(0, 0, width, height);
+    m_chartPicture->setGeometry(0, 0, width, placeMarkerList(width, height));
+    m_chart.markerLines = markerLinesOnChart();
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
     redraw();

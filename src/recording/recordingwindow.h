@@ -23,6 +23,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTableWidget;
 class QTimer;
 
 namespace kavelo {
@@ -148,6 +149,14 @@ public:
     void toggleCurve(int i);
     void showNote();
 
+    // Markers: sets one at the running recording's current time (the marker button, M and
+    // Ctrl+M) and asks for its text, which may stay empty.
+    void setMarker();
+    // Asks for the text of marker `number` of the recording shown and keeps it with it.
+    void editMarkerText(int number);
+    // The markers of the recording shown: a shown file's, else this window's recording's.
+    QVector<Marker> markers() const;
+
     int StopFlag = 0;
     // The values as last shown (resultant, X, Y, Z), without unit.
     std::array<QString, 4> ProtocolTexts;
@@ -192,6 +201,9 @@ public:
     QFrame* m_widthChoiceFrame = nullptr;
     QFrame* m_backgroundChoiceFrame = nullptr;
     QPushButton* m_noteButton = nullptr;
+    QPushButton* m_markerButton = nullptr;
+    // Number, time and text of each marker, below the chart; shown while there are markers.
+    QTableWidget* m_markerList = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions findingActions;
 
@@ -229,7 +241,24 @@ private:
     // The chart's lines at the bounds of the chosen assessment's bands.
     void applyBandLines();
 
+    // The marker list and the chart's marker lines as the markers stand.
+    void showMarkers();
+    // Keeps the markers of this window's recording beside its protocol file.
+    void keepMarkers();
+    // Asks for a marker's text; nullopt when the dialog was cancelled.
+    std::optional<QString> askMarkerText(const Marker& marker);
+    void buildMarkerElements();
+    // Puts the marker list, when shown, below a chart of `width`; the chart's height then, else
+    // `height`.
+    int placeMarkerList(int width, int height);
+    // The markers' lines on the chart as it shows the recording now.
+    std::vector<ChartMarkerLine> markerLinesOnChart() const;
+
     MainWindowHost& m_host;
+    // The markers of this window's recording, and the resultant of each of its protocol lines
+    // (nullopt: overflow) for the stretches between them.
+    QVector<Marker> m_markers;
+    std::vector<std::optional<double>> m_liveResultants;
     MeasurementCycle* m_cycle = nullptr;
     ChartRecord m_chart;
     ChartCanvas m_canvas;

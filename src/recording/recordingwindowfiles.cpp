@@ -83,6 +83,9 @@ bool RecordingWindow::saveRecording()
         m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
         return false;
     }
+    // The markers go with the recording (and no stale ones of an older file of that name stay).
+    if (const auto error = WriteMarkerFile(MarkerFilePath(target), m_markers))
+        m_host.showNotice(*error);
     m_unsaved = false;
     m_host.showSaved(target);
     m_host.setShownFile(target);
@@ -149,6 +152,7 @@ void RecordingWindow::addLiveReading()
         if (!m_overflow[k])
             reading[k] = ParseUserNumber(m_run->texts()[k]).value_or(0.0);
     m_live.add(reading);
+    m_liveResultants.push_back(reading[0]);
 }
 
 StatisticsTable RecordingWindow::statistics() const
@@ -184,6 +188,11 @@ void RecordingWindow::refreshStatistics()
                          Text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
+    const std::vector<Segment> segments = m_shownFile
+                                              ? RecordingSegments(*m_shownFile, m_shownFile->markers)
+                                              : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers);
+    m_statisticsPanel->showSegments(TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
+                                    SegmentTable(segments, ChosenAssessment(), ActiveLanguage));
     m_statisticsPanel->showNotice(protocolTrouble());
 }
 
@@ -228,7 +237,10 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         *why = *error;
         return std::nullopt;
     }
-    return std::get<RecordingData>(std::move(parsed));
+    RecordingData data = std::get<RecordingData>(std::move(parsed));
+    data.markers = m_markers;
+    data.markersRead = true;
+    return data;
 }
 
 QString RecordingWindow::sourcePath() const
@@ -346,7 +358,9 @@ bool RecordingWindow::showRecordingFile(const QString& path)
 
     FillReplayChart(file, m_chart);
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
-    layOutChart();
+    showMarkers();
+    if (!file.markerNotice.isEmpty())
+        m_host.showNotice(file.markerNotice);
     if (file.cutLine > 0)
         m_host.showNotice(TextOrDesign(RecordingCutText)
                               .arg(QDir::toNativeSeparators(path))

@@ -185,6 +185,16 @@ public:
         return true;
     }
 
+    // Presses keys as a person does in the main window, where its active window gets them.
+    void press(const QKeySequence& keys)
+    {
+        main()->activateWindow();
+        QApplication::setActiveWindow(main());
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main();
+        QTest::keySequence(target, keys);
+        settle();
+    }
+
     // Picks an entry of a drop-down box by its text (blanks around it do not count). False
     // when the box cannot be used or has no such entry.
     bool pick(const QString& path, const QString& entry)

@@ -2,6 +2,7 @@
 #include "../support/filelines.h"
 #include "../support/probetime.h"
 
+#include "recording/markers.h"
 #include "recording/recordingfiles.h"
 
 #include <QDir>
@@ -302,6 +303,52 @@ private Q_SLOTS:
         QCOMPARE(data.cutLine, 0);
         QVERIFY(data.lines.size() >= 3 && data.lines.size() < 720);
         QCOMPARE(data.durationSeconds, 720);
+    }
+
+    // A night without the windows: each "m TEXT" on standard input sets a marker at that moment
+    // of the recording, kept in the companion file at once; another line is named and skipped;
+    // the end of the input does not end the recording. stats and export find the markers.
+    void recordTakesMarkersFromStandardInput()
+    {
+        const QString out = m_dir.filePath("night.dat");
+        const QString marks = kavelo::MarkerFilePath(out);
+        QVERIFY(QFile(marks).open(QIODevice::WriteOnly)); // a stale one of that name goes
+        QProcess p;
+        p.setProcessEnvironment(toolEnvironment());
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                {"record", "--dir", m_dir.path(), "--port", "Demo", "--range", "1", "--filter", "0", "--interval", "1",
+                 "--minutes", "12", "--out", out});
+        QVERIFY(p.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marks), 20000);
+        p.write("m F3 aus\n");
+        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 5, 20000);
+        p.write("hallo\nm\n  m Netzfreischalter ein"); // the last without its line end
+        p.closeWriteChannel();
+        QTRY_COMPARE_WITH_TIMEOUT(kavelo::ReadMarkerFile(marks).markers.size(), 3, 20000);
+        QVERIFY(p.state() == QProcess::Running);
+        p.terminate();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains("\"hallo\""), qPrintable(err));
+
+        const kavelo::MarkerFileContent m = kavelo::ReadMarkerFile(marks);
+        QCOMPARE(m.notice, QString());
+        QCOMPARE(m.markers[0].text, QString("F3 aus"));
+        QCOMPARE(m.markers[1].text, QString());
+        QCOMPARE(m.markers[2].text, QString("Netzfreischalter ein"));
+        // The later two were set once five lines (five seconds) were recorded; the last one when
+        // the end of the input ended its line.
+        QVERIFY(m.markers[0].msecsFromStart <= m.markers[1].msecsFromStart);
+        QVERIFY(m.markers[1].msecsFromStart >= 5000);
+        QVERIFY(m.markers[1].msecsFromStart <= m.markers[2].msecsFromStart);
+
+        const Run csv = runTool({"export", out, "--out", "-"});
+        QCOMPARE(csv.exitCode, 0);
+        QVERIFY2(csv.err.isEmpty(), qPrintable(csv.err));
+        QCOMPARE(csv.out.count("\r\n# marker,"), 3);
+        QVERIFY(csv.out.contains(",overflow,marker\r\n"));
     }
 
     // A probe unplugged mid-recording: one line, a failure exit, the lines recorded stay.

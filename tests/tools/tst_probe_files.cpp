@@ -104,6 +104,46 @@ private Q_SLOTS:
                                    "z\t5\t0\t0.10\t0.30\t0.30\t0.48\t0.50\n"));
     }
 
+    // A recording beside a companion file written by hand whose third line is bad: each command
+    // reads it, warns once naming that line, and works; export and report carry the two markers.
+    void commandsFindTheMarkersBesideARecording_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("stats") << "stats";
+        QTest::newRow("export") << "export";
+        QTest::newRow("report") << "report";
+    }
+    void commandsFindTheMarkersBesideARecording()
+    {
+        QFETCH(QString, command);
+        QTemporaryDir dir;
+        const QString recordings = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data"));
+        const QString data = dir.filePath("marked.dat");
+        QVERIFY(QFile::copy(recordings + "/marked.dat", data));
+        QVERIFY(QFile::copy(recordings + "/marked.marks", dir.filePath("marked.marks")));
+        const Run r = runTool(QStringList{command, data, "--out", "-"}.mid(0, command == "stats" ? 2 : 4));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("warning") && r.err.contains(" 3 ") && r.err.contains("marked.marks"),
+                 qPrintable(r.err));
+        if (command == "export") {
+            QCOMPARE(r.out.count("\r\n# marker,"), 2);
+            QVERIFY(r.out.contains("\r\n2024-12-14T10:15:07,51.0,30.6,40.8,0.0,0,2\r\n"));
+        } else if (command == "report") {
+            const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+            if (pdftotext.isEmpty())
+                QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+            QVERIFY(writeAll(dir.filePath("r.pdf"), r.out));
+            QProcess p;
+            p.start(pdftotext, {"-enc", "UTF-8", dir.filePath("r.pdf"), "-"});
+            QVERIFY(p.waitForFinished(30000));
+            const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+            QVERIFY2(text.contains("Abschnitte zwischen den Marken"), qPrintable(text));
+            // n, mean, median and maximum of the third stretch, in the C locale's numbers.
+            QVERIFY2(text.contains("2 0:00:07 0:00:12 Netzfreischalter ein 6 13.00 5.50 51.00"), qPrintable(text));
+        }
+    }
+
     void statsOfAGridWithOverflowAndAnEmptyPoint()
     {
         // The same numbers whichever decimal separator the user's locale writes.

@@ -59,7 +59,11 @@ std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
                      "kavelo-probe: warning: %s ends in the middle of line %d, which is left out; %zu readings "
                      "are read\n",
                      qPrintable(QDir::toNativeSeparators(path)), data.cutLine, data.lines.size());
-    return MeasurementFile(std::get<RecordingData>(std::move(recording)));
+    RecordingData& data = std::get<RecordingData>(recording);
+    ReadMarkersOf(data, path);
+    if (!data.markerNotice.isEmpty())
+        std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(data.markerNotice));
+    return MeasurementFile(std::move(data));
 }
 
 // Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the

@@ -18,6 +18,7 @@
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "probe/protocol.h"
+#include "recording/markers.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingrun.h"
 
@@ -320,6 +321,45 @@ void onStopSignals(QObject* context, const std::function<void()>& stop)
 #endif
 }
 
+// Calls `mark` with the text of each line "m TEXT" (or "m" alone) on standard input; other lines
+// are named on standard error and skipped. The end of the input ends only the reading.
+void readMarkerLines(QObject* context, const std::function<void(const QString&)>& mark)
+{
+#ifdef Q_OS_UNIX
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, context);
+    auto pending = std::make_shared<QByteArray>();
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [notifier, pending, mark] {
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n <= 0) {
+            if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                notifier->setEnabled(false);
+            if (n == 0 && !pending->isEmpty())
+                *pending += '\n'; // a last line without its line end
+            else
+                return;
+        } else {
+            pending->append(bytes, qsizetype(n));
+        }
+        qsizetype end = 0;
+        while ((end = pending->indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
+            pending->remove(0, end + 1);
+            if (line.isEmpty())
+                continue;
+            if (line == QLatin1String("m") || line.startsWith(QLatin1String("m ")))
+                mark(line.mid(1).simplified());
+            else
+                warn(
+                    QStringLiteral("\"%1\" on standard input is no marker (m TEXT) and is skipped").arg(line.left(80)));
+        }
+    });
+#else
+    Q_UNUSED(context);
+    Q_UNUSED(mark);
+#endif
+}
+
 bool stderrIsTerminal()
 {
 #ifdef Q_OS_UNIX
@@ -389,6 +429,11 @@ int record(QCoreApplication& app, const Options& o)
         file.close();
         return fail(QStringLiteral("cannot write to %1: %2").arg(o.out, file.systemError()));
     }
+
+    // No markers of an older file of that name stay beside the new recording.
+    QVector<Marker> markers;
+    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers))
+        warn(*error);
 
     ChartRecord chart;
     chart.allocate(duration);
@@ -462,6 +507,15 @@ int record(QCoreApplication& app, const Options& o)
         finish(1);
     });
     onStopSignals(&cycle, [&] { finish(0); });
+    // "m TEXT" on standard input sets a marker now; each is kept in the companion file at once.
+    readMarkerLines(&cycle, [&](const QString& text) {
+        if (finished)
+            return;
+        const qint64 at = run.delivered() ? std::max<qint64>(0, nowMs() - run.sampler().recordingStartMs()) : 0;
+        markers = NumberedMarkers(markers << Marker{0, at, text});
+        if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers))
+            warn(*error);
+    });
 
     SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
         if (finished)

@@ -33,6 +33,8 @@ const char* const Usage =
     "  --overwrite          replace an existing output file\n"
     "  --place TEXT, --operator TEXT, --comment TEXT\n"
     "                       the note of a recording\n"
+    "                       (record: each line \"m TEXT\" on standard input sets a marker, kept\n"
+    "                       in FILE.marks beside the recording)\n"
     "  --decimal-comma      CSV with decimal commas and semicolons\n"
     "  --language L         the report's language: DE, EN, FR, IT or SP (default DE)\n"
     "  --assessment NAME    read the report against this assessment\n"

@@ -1,0 +1,217 @@
+#include "recording/markers.h"
+
+#include "common/programtexts.h"
+#include "common/texttable.h"
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
+#include "platform/textlines.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingstats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A companion file holds a few lines per marker; far below this.
+constexpr qint64 MaxMarkerFileBytes = qint64(1) * 1024 * 1024;
+
+// "H:MM:SS" with an optional fraction of up to three digits; nullopt for anything else.
+std::optional<qint64> ReadMarkerTime(QStringView text)
+{
+    const qsizetype dot = text.indexOf(u'.');
+    const QStringView clock = dot < 0 ? text : text.left(dot);
+    const QList<QStringView> parts = clock.split(u':');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto digits = [](QStringView t, qsizetype minLength, qsizetype maxLength) -> std::optional<qint64> {
+        if (t.size() < minLength || t.size() > maxLength)
+            return std::nullopt;
+        qint64 v = 0;
+        for (const QChar c : t) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            v = v * 10 + (c.unicode() - u'0');
+        }
+        return v;
+    };
+    const auto hours = digits(parts[0], 1, 6);
+    const auto minutes = digits(parts[1], 2, 2);
+    const auto seconds = digits(parts[2], 2, 2);
+    if (!hours || !minutes || !seconds || *minutes > 59 || *seconds > 59)
+        return std::nullopt;
+    qint64 ms = 0;
+    if (dot >= 0) {
+        const QStringView fraction = text.mid(dot + 1);
+        const auto f = digits(fraction, 1, 3);
+        if (!f)
+            return std::nullopt;
+        ms = *f * (fraction.size() == 1 ? 100 : fraction.size() == 2 ? 10 : 1);
+    }
+    return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000 + ms;
+}
+
+// A marker's text on one line: a line break would end its line in the file.
+QString OneLine(const QString& text)
+{
+    QString t = text;
+    for (QChar& c : t)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return t.trimmed();
+}
+
+} // namespace
+
+QString MarkerFilePath(const QString& recordingPath)
+{
+    const QFileInfo info(recordingPath);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? recordingPath : recordingPath.chopped(suffix.size() + 1);
+    return base + u".marks"_s;
+}
+
+QVector<Marker> NumberedMarkers(QVector<Marker> markers)
+{
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const Marker& a, const Marker& b) { return a.msecsFromStart < b.msecsFromStart; });
+    for (int i = 0; i < markers.size(); ++i)
+        markers[i].number = i + 1;
+    return markers;
+}
+
+QString MarkerTimeText(qint64 msecsFromStart)
+{
+    const qint64 seconds = std::max<qint64>(0, msecsFromStart) / 1000;
+    return u"%1:%2:%3"_s.arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+MarkerFileContent ReadMarkerFile(const QString& path)
+{
+    MarkerFileContent content;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return content;
+    const QString shown = QDir::toNativeSeparators(path);
+    QString why;
+    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxMarkerFileBytes);
+    if (!bytes) {
+        content.notice = TextOrDesign(MarkerFileUnreadableText).arg(shown, why);
+        return content;
+    }
+    QVector<Marker> markers;
+    const QList<QByteArray> lines = SplitTextLines(*bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& raw = lines.at(i);
+        if (raw.trimmed().isEmpty())
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString line = decoder.decode(raw);
+        if (i == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1); // a byte order mark an editor put there
+        const QStringList fields = line.split(u'\t');
+        bool numbered = false;
+        const int number = fields.size() >= 3 ? fields.at(0).trimmed().toInt(&numbered) : 0;
+        const std::optional<qint64> time = fields.size() >= 3 ? ReadMarkerTime(fields.at(1).trimmed()) : std::nullopt;
+        if (decoder.hasError() || !numbered || number < 1 || !time) {
+            // The first bad line is named; the others are left out as well.
+            if (content.notice.isEmpty())
+                content.notice = TextOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
+            continue;
+        }
+        markers.push_back({number, *time, OneLine(fields.mid(2).join(u'\t'))});
+    }
+    content.markers = NumberedMarkers(markers);
+    return content;
+}
+
+void ReadMarkersOf(RecordingData& data, const QString& recordingPath)
+{
+    MarkerFileContent content = ReadMarkerFile(MarkerFilePath(recordingPath));
+    data.markers = std::move(content.markers);
+    data.markerNotice = std::move(content.notice);
+    data.markersRead = true;
+}
+
+QByteArray MarkerFileBytes(const QVector<Marker>& markers)
+{
+    QByteArray out;
+    for (const Marker& m : NumberedMarkers(markers)) {
+        const QString time =
+            MarkerTimeText(m.msecsFromStart) + u".%1"_s.arg(m.msecsFromStart % 1000, 3, 10, QLatin1Char('0'));
+        out += u"%1\t%2\t%3"_s.arg(m.number).arg(time, OneLine(m.text)).toUtf8() + '\n';
+    }
+    return out;
+}
+
+std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (markers.isEmpty()) {
+        QFile stale(path);
+        if (stale.exists() && !stale.remove())
+            return TextOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
+        return std::nullopt;
+    }
+    if (const auto why = ReplaceFile(path, MarkerFileBytes(markers)))
+        return TextOrDesign(MarkersNotSavedText).arg(shown, *why);
+    return std::nullopt;
+}
+
+qint64 LineMsecs(const RecordingData& data, std::size_t index)
+{
+    // A protocol line is written at the end of its interval: line k stands k intervals from the
+    // start, as the chart draws it.
+    return qint64(index + 1) * std::max(1, data.intervalSeconds) * 1000;
+}
+
+std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
+                                const QVector<Marker>& markers)
+{
+    std::vector<Segment> segments;
+    if (markers.isEmpty())
+        return segments;
+    intervalMs = std::max<qint64>(1, intervalMs);
+    const QVector<Marker> sorted = NumberedMarkers(markers);
+    const qint64 end = std::max(qint64(resultants.size()) * intervalMs, sorted.back().msecsFromStart);
+    for (int k = 0; k <= sorted.size(); ++k)
+        segments.push_back({k + 1, k == 0 ? 0 : sorted[k - 1].msecsFromStart,
+                            k == sorted.size() ? end : sorted[k].msecsFromStart,
+                            k == 0 ? QString() : sorted[k - 1].text, QuantitySummary{}});
+    std::vector<std::vector<double>> values(segments.size());
+    std::vector<int> overflow(segments.size(), 0);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < resultants.size(); ++i) {
+        const qint64 t = qint64(i + 1) * intervalMs;
+        while (k < std::size_t(sorted.size()) && sorted[qsizetype(k)].msecsFromStart <= t)
+            ++k;
+        if (resultants[i])
+            values[k].push_back(*resultants[i]);
+        else
+            ++overflow[k];
+    }
+    for (std::size_t s = 0; s < segments.size(); ++s)
+        segments[s].resultant = Summarize(std::move(values[s]), overflow[s]);
+    return segments;
+}
+
+std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers)
+{
+    std::vector<std::optional<double>> resultants;
+    resultants.reserve(data.lines.size());
+    for (const RecordingLine& line : data.lines)
+        resultants.push_back(ReadingOfLine(line)[0]);
+    return SegmentsOf(resultants, LineMsecs(data, 0), markers);
+}
+
+} // namespace kavelo

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "findings/statistics.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+#include <vector>
+
+namespace kavelo {
+
+struct RecordingData;
+
+// A point in a recording the user marked ("F3 aus"): numbered 1 to n in time order, its time
+// counted from the recording's start (the time of its first protocol line).
+struct Marker {
+    int number;
+    qint64 msecsFromStart;
+    QString text;
+};
+
+// Markers live in a companion file beside the recording data file, so the data file keeps its
+// format and a reader that knows nothing of markers reads it as before: `NAME.marks` for
+// `NAME.<ext>` (and for the protocol file of a recording not saved yet).
+QString MarkerFilePath(const QString& recordingPath);
+
+// What a companion file holds. A line that cannot be read is left out and named in the notice;
+// the good lines are kept, so a damaged file never costs the recording or its other markers.
+struct MarkerFileContent {
+    QVector<Marker> markers;
+    QString notice; // empty, or names the bad line
+};
+
+// Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT". A missing
+// file means no markers and no notice. The markers come back in time order, numbered 1 to n.
+MarkerFileContent ReadMarkerFile(const QString& path);
+
+// Takes the markers of the companion file of the recording data file at `recordingPath` into
+// `data` (its markers and markerNotice); every reader of a recording file calls this.
+void ReadMarkersOf(RecordingData& data, const QString& recordingPath);
+
+// The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
+QByteArray MarkerFileBytes(const QVector<Marker>& markers);
+
+// Replaces the companion file at `path` with `markers`, as a whole or not at all. With no
+// markers the file is removed, so no stale markers stay with a recording of that name. The
+// reason, naming the file, when it failed.
+std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers);
+
+// The markers sorted by time and numbered 1 to n.
+QVector<Marker> NumberedMarkers(QVector<Marker> markers);
+
+// A time from the recording's start as the list, the files and the report show it: "H:MM:SS".
+QString MarkerTimeText(qint64 msecsFromStart);
+
+// Where protocol line `index` (from 0) of `data` stands from the start: it is written at the end
+// of its interval, so line k stands k intervals from the start, as the chart draws it.
+qint64 LineMsecs(const RecordingData& data, std::size_t index);
+
+// The stretch of a recording between two markers (or the start or the end).
+struct Segment {
+    int number; // 1 to markers + 1
+    qint64 fromMsecs;
+    qint64 toMsecs;
+    QString text; // the text of the marker that opens it; empty for the first
+    QuantitySummary resultant;
+};
+
+// The stretches of `data` between its markers: markers + 1 of them, the first from the start,
+// the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
+// marker's time to the stretch the marker opens). Empty without markers.
+std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers);
+// The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
+// `intervalMs`, as a running recording has them.
+std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
+                                const QVector<Marker>& markers);
+
+} // namespace kavelo

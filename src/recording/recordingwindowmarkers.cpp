@@ -1,0 +1,185 @@
+// The recording window's markers: set while a recording runs, listed below the chart, drawn in
+// it, kept in the companion file beside the recording.
+
+#include "recording/recordingwindow.h"
+
+#include "common/mainwindowhost.h"
+#include "common/programtexts.h"
+#include "common/settingsbar.h"
+#include "common/texttable.h"
+#include "findings/findingtexts.h"
+#include "platform/formelements.h"
+#include "platform/twips.h"
+#include "recording/markers.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+
+#include <algorithm>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A marker's text is a short note.
+constexpr int MarkerTextLength = 80;
+
+} // namespace
+
+void RecordingWindow::buildMarkerElements()
+{
+    m_markerButton = new QPushButton(this);
+    m_markerButton->setObjectName(u"cmdMarke"_s);
+    m_markerButton->setGeometry(TwipsRect(11550, 6210, 1515, 435));
+    m_markerButton->setEnabled(false);
+    connect(m_markerButton, &QPushButton::clicked, this, &RecordingWindow::setMarker);
+    // The keys work wherever the main window has the focus (its side menu, its toolbar), not
+    // only inside this window; in another window (the note) M is a letter.
+    QWidget* mainWindow = m_host.settingsBar()->m_rangeBox->window();
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_M)}) {
+        auto* shortcut = new QShortcut(key, mainWindow);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &RecordingWindow::setMarker);
+        connect(this, &QObject::destroyed, shortcut, &QObject::deleteLater);
+    }
+
+    m_markerList = new QTableWidget(m_chartFrame);
+    m_markerList->setObjectName(u"lstMarken"_s);
+    m_markerList->setColumnCount(3);
+    m_markerList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_markerList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_markerList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_markerList->verticalHeader()->hide();
+    // Rows as high as their text: the list shows four of them below the chart.
+    m_markerList->verticalHeader()->setDefaultSectionSize(QFontMetrics(SansFont(8.25)).height() + 4);
+    m_markerList->horizontalHeader()->setStretchLastSection(true);
+    m_markerList->setFont(SansFont(8.25));
+    m_markerList->hide();
+    connect(m_markerList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (const QTableWidgetItem* item = m_markerList->item(row, 0))
+            editMarkerText(item->text().toInt());
+    });
+}
+
+QVector<Marker> RecordingWindow::markers() const
+{
+    return m_shownFile ? m_shownFile->markers : m_markers;
+}
+
+std::optional<QString> RecordingWindow::askMarkerText(const Marker& marker)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(u"dlgMarke"_s);
+    dialog.setWindowTitle(
+        TextOrDesign(MarkerDialogTitleText).arg(marker.number).arg(MarkerTimeText(marker.msecsFromStart)));
+    dialog.setLabelText(TextOrDesign(MarkerDialogLabelText));
+    dialog.setTextValue(marker.text);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(MarkerTextLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().simplified();
+}
+
+void RecordingWindow::setMarker()
+{
+    if (!m_running)
+        return;
+    const qint64 at = std::max<qint64>(0, m_host.monotonicMs() - m_run->sampler().recordingStartMs());
+    m_markers = NumberedMarkers(m_markers << Marker{0, at, QString()});
+    // Numbered in time order: the new one is the last.
+    const int number = int(m_markers.size());
+    keepMarkers();
+    showMarkers();
+    if (const auto text = askMarkerText(m_markers.back()); text && !text->isEmpty()) {
+        for (Marker& m : m_markers)
+            if (m.number == number)
+                m.text = *text;
+        keepMarkers();
+        showMarkers();
+    }
+}
+
+void RecordingWindow::editMarkerText(int number)
+{
+    QVector<Marker> list = markers();
+    auto it = std::find_if(list.begin(), list.end(), [number](const Marker& m) { return m.number == number; });
+    if (it == list.end())
+        return;
+    const auto text = askMarkerText(*it);
+    if (!text)
+        return;
+    it->text = *text;
+    if (m_shownFile) {
+        m_shownFile->markers = list;
+        if (const auto error = WriteMarkerFile(MarkerFilePath(m_shownPath), list))
+            m_host.showNotice(*error);
+    } else {
+        m_markers = list;
+        keepMarkers();
+    }
+    showMarkers();
+    refreshStatistics();
+}
+
+void RecordingWindow::keepMarkers()
+{
+    const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
+    if (const auto error = WriteMarkerFile(path, m_markers))
+        m_host.showNotice(*error);
+}
+
+int RecordingWindow::placeMarkerList(int width, int height)
+{
+    if (m_markerList->isHidden())
+        return height;
+    // The list takes the lower part of the chart's frame.
+    const int listHeight = Px(1500);
+    const int listTop = m_chartFrame->height() - m_chartFrame->frameWidth() - listHeight;
+    m_markerList->setGeometry(0, listTop, width, listHeight);
+    return listTop;
+}
+
+std::vector<ChartMarkerLine> RecordingWindow::markerLinesOnChart() const
+{
+    std::vector<ChartMarkerLine> lines;
+    // A shown file's chart counts from its start; a recording's from the start of its page.
+    const qint64 offset = m_shownFile ? 0 : m_run->sampler().recordingStartMs() - m_run->sampler().pageStartMs();
+    for (const Marker& m : markers())
+        lines.push_back({float(double(m.msecsFromStart + offset) / 1000.0), m.number});
+    return lines;
+}
+
+void RecordingWindow::showMarkers()
+{
+    const QVector<Marker> list = markers();
+    m_markerList->setVisible(!list.isEmpty());
+    m_markerList->setHorizontalHeaderLabels(
+        {TextOrDesign(MarkerNumberText), Text(FindingText::Time), TextOrDesign(MarkerTextText)});
+    m_markerList->setToolTip(TextOrDesign(MarkerListTipText));
+    m_markerList->setRowCount(int(list.size()));
+    for (int r = 0; r < int(list.size()); ++r) {
+        const Marker& m = list[r];
+        const QStringList cells{QString::number(m.number), MarkerTimeText(m.msecsFromStart), m.text};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment((c < 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            m_markerList->setItem(r, c, item);
+        }
+    }
+    m_markerList->resizeColumnToContents(0);
+    m_markerList->resizeColumnToContents(1);
+    if (!list.isEmpty())
+        m_markerList->scrollToBottom();
+    layOutChart();
+}
+
+} // namespace kavelo

@@ -1,0 +1,300 @@
+// Markers reached as a person reaches them: set by key and by button while a recording runs,
+// their texts typed into the dialog then or later by double-click, the recording saved and
+// opened again; its CSV and its report's stretches against a hand computation; a damaged
+// companion file beside a recording that still opens.
+#include "../support/csvreader.h"
+#include "../support/filelines.h"
+#include "../support/programpath.h"
+
+#include "common/fittext.h"
+#include "common/programtexts.h"
+#include "common/sharedstate.h"
+#include "common/texttable.h"
+#include "findings/statisticspanel.h"
+#include "recording/markers.h"
+#include "recording/recordingwindow.h"
+
+#include <QDir>
+#include <QInputDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
+QString PdfText(const QString& pdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
+    if (pdftotext.isEmpty())
+        return {};
+    QProcess p;
+    p.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// Answers the marker dialog: types `text` and presses OK, or cancels it without a text.
+void AnswerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
+{
+    p.answer([text, cancel](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        if (!dialog || dialog->objectName() != u"dlgMarke"_s)
+            return false;
+        if (cancel) {
+            dialog->reject();
+            return true;
+        }
+        dialog->setTextValue(text);
+        dialog->accept();
+        return true;
+    });
+}
+
+// Two decimals with the decimal comma, as the German report writes them.
+QString German(double v)
+{
+    return QString::number(v, 'f', 2).replace(u'.', u',');
+}
+
+} // namespace
+
+class TestMarkerPaths : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ResetProgramState(); }
+
+    // Three markers at known driven times: M at 3.5 s (text typed then), the button at 7 s,
+    // Ctrl+M at 10 s (dialog cancelled, text given later by double-click); saved, opened
+    // again: the markers back at their times with their texts.
+    void markersSetSavedAndOpenedAgain()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.pick(u"cmbMessDT"_s, u"1 sec"_s));
+        QVERIFY(p.pick(u"cmbMessT"_s, u"2 min"_s));
+        QVERIFY(!p.enabled(u"cmdMarke"_s));
+        QVERIFY(p.click(MenuStart));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->running());
+        QVERIFY(w->m_markerList->isHidden());
+
+        p.elapse(3500);
+        AnswerMarkerText(p, u"F3 aus"_s);
+        p.press(QKeySequence(Qt::Key_M));
+        p.elapse(3500);
+        AnswerMarkerText(p, u"Netzfreischalter ein"_s);
+        QVERIFY(p.click(u"cmdMarke"_s));
+        p.elapse(3000);
+        AnswerMarkerText(p, {}, true);
+        p.press(QKeySequence(Qt::CTRL | Qt::Key_M));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(w->markers().size(), 3);
+        QVERIFY(!w->m_markerList->isHidden());
+        QCOMPARE(w->m_markerList->rowCount(), 3);
+        // The chart shows a line for each.
+        QCOMPARE(w->chart().markerLines.size(), std::size_t(3));
+
+        // The text of marker 3, afterwards.
+        AnswerMarkerText(p, u"FI ein"_s);
+        QTableWidgetItem* third = w->m_markerList->item(2, 0);
+        QVERIFY(third);
+        const QRect cell = w->m_markerList->visualItemRect(third);
+        // A person's double-click: a click, and the second press of the pair.
+        QTest::mouseClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+        p.settle();
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        p.elapse(5000);
+        QVERIFY(p.click(MenuStop));
+        QVERIFY(!p.enabled(u"cmdMarke"_s));
+        // M after the stop sets nothing.
+        p.press(QKeySequence(Qt::Key_M));
+        QCOMPARE(w->markers().size(), 3);
+
+        const QList<std::tuple<int, qint64, QString>> expected{
+            {1, 3500, u"F3 aus"_s}, {2, 7000, u"Netzfreischalter ein"_s}, {3, 10000, u"FI ein"_s}};
+        const auto compareMarkers = [&expected](const QVector<Marker>& markers) {
+            QCOMPARE(markers.size(), expected.size());
+            for (int i = 0; i < markers.size(); ++i)
+                QCOMPARE(std::tuple(markers[i].number, markers[i].msecsFromStart, markers[i].text), expected[i]);
+        };
+        compareMarkers(w->markers());
+        // Beside the protocol file while not saved.
+        compareMarkers(ReadMarkerFile(p.file(u"Protokoll.marks"_s)).markers);
+
+        const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);
+        p.answerNote(u"Keller"_s);
+        p.answerFile(saved);
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(FileLines(saved).size(), 14 + 15);
+        compareMarkers(ReadMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers);
+
+        // A new recording starts without markers; the saved one keeps its own.
+        // (Each start makes the window anew.)
+        QVERIFY(p.click(MenuStart));
+        w = p.recording();
+        QVERIFY(w && w->running());
+        p.elapse(2000);
+        QVERIFY(p.click(MenuStop));
+        QVERIFY(w->markers().isEmpty());
+        QVERIFY(!QFile::exists(p.file(u"Protokoll.marks"_s)));
+        p.answerFile(saved);
+        p.answerButton(QMessageBox::Discard); // the new recording is not kept
+        QVERIFY(p.click(u"tlbReplay"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        w = p.recording();
+        QVERIFY(w && w->showsFile());
+        compareMarkers(w->markers());
+        QCOMPARE(w->m_markerList->rowCount(), 3);
+        QCOMPARE(w->m_markerList->item(1, 1)->text(), u"0:00:07"_s);
+        QCOMPARE(w->m_markerList->item(1, 2)->text(), u"Netzfreischalter ein"_s);
+        QVERIFY(p.takeNotices().isEmpty());
+
+        // The CSV: the marker's number on the row nearest to its time (3.5 s: the later row, 4).
+        const QString csv = p.file(u"Aufzeichnung/Keller.csv"_s);
+        p.answerFile(csv);
+        QVERIFY(p.click(u"mnuExportCsv"_s));
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(ReadAll(csv), ';', &why);
+        QVERIFY2(records, qPrintable(why));
+        QList<QStringList> rows;
+        int markerLines = 0;
+        for (const QStringList& r : *records) {
+            if (r.first() == u"# marker"_s)
+                ++markerLines;
+            else if (!r.first().startsWith(u'#'))
+                rows << r;
+        }
+        QCOMPARE(markerLines, 3);
+        QCOMPARE(rows.first().last(), u"marker"_s);
+        rows.removeFirst();
+        QCOMPARE(rows.size(), 15);
+        for (int k = 1; k <= 15; ++k)
+            QCOMPARE(rows[k - 1].last(), k == 4 ? u"1"_s : k == 7 ? u"2"_s : k == 10 ? u"3"_s : QString());
+
+        // The report's stretches: lines 1-3 before marker 1, 4-6, 7-9, 10-15; numbers by hand
+        // from the saved file's resultants.
+        std::vector<double> resultants;
+        for (const QStringList& r : rows)
+            resultants.push_back(QString(r[1]).replace(u',', u'.').toDouble());
+        const QString pdf = p.file(u"Aufzeichnung/Keller.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"mnuBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QString text = PdfText(pdf);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(text.contains(TextOrDesign(SegmentsHeadingText)), qPrintable(text));
+        const QList<std::tuple<QString, int, int>> stretches{{u"0:00:00 0:00:03"_s, 0, 3},
+                                                             {u"1 0:00:03 0:00:07 F3 aus"_s, 3, 6},
+                                                             {u"2 0:00:07 0:00:10 Netzfreischalter ein"_s, 6, 9},
+                                                             {u"3 0:00:10 0:00:15 FI ein"_s, 9, 15}};
+        for (const auto& [opening, from, to] : stretches) {
+            std::vector<double> v(resultants.begin() + from, resultants.begin() + to);
+            double sum = 0;
+            for (const double x : v)
+                sum += x;
+            std::sort(v.begin(), v.end());
+            const std::size_t n = v.size();
+            const double median = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+            const QString row =
+                u"%1 %2 %3 %4 %5"_s.arg(opening).arg(n).arg(German(sum / double(n)), German(median), German(v.back()));
+            QVERIFY2(text.contains(row), qPrintable(row + u"\n"_s + text));
+        }
+    }
+
+    // The marker button, its dialog, the list and the stretches in German and English: captions
+    // in the language chosen and whole; pictures of them for a person to look at.
+    void markersInTheLanguages_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("German") << 0 << u"DE"_s;
+        QTest::newRow("English") << 1 << u"EN"_s;
+    }
+    void markersInTheLanguages()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, code);
+        ProgramPath p;
+        QVERIFY(p.start(language));
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->running());
+        QCOMPARE(w->m_markerButton->text(), TextOrDesign(MarkerButtonText));
+        QVERIFY(TextFits(w->m_markerButton, w->m_markerButton->font()));
+        p.elapse(4000);
+        QString title;
+        p.answer([&title](QWidget* d) {
+            auto* dialog = qobject_cast<QInputDialog*>(d);
+            if (!dialog)
+                return false;
+            title = dialog->windowTitle();
+            dialog->setTextValue(u"F3"_s);
+            dialog->accept();
+            return true;
+        });
+        QVERIFY(p.click(u"cmdMarke"_s));
+        QCOMPARE(title, TextOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
+        p.elapse(6000);
+        AnswerMarkerText(p, u"Netzfreischalter"_s);
+        QVERIFY(p.click(u"cmdMarke"_s));
+        p.elapse(3000);
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel && panel->m_segmentTable->isVisible());
+        QCOMPARE(panel->m_segmentHeading->text(), TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s);
+        QCOMPARE(w->m_markerList->horizontalHeaderItem(2)->text(), TextOrDesign(MarkerTextText));
+        const QString shots = QStringLiteral(KAVELO_SHOTS_DIR);
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(p.main()->grab().save(QDir(shots).filePath(u"recording-markers-%1.png"_s.arg(code))));
+        QVERIFY(panel->grab().save(QDir(shots).filePath(u"statistics-markers-%1.png"_s.arg(code))));
+        QVERIFY(w->grab().save(QDir(shots).filePath(u"window-markers-%1.png"_s.arg(code))));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+    }
+
+    // A companion file written by hand, its third line bad: the recording opens, a notice names
+    // the line, the two good markers are listed, and the statistics show their stretches.
+    void damagedCompanionFileOpensWithNotice()
+    {
+        ProgramPath p;
+        const QString data = p.file(u"Aufzeichnung/markiert.dat"_s);
+        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
+        const QString fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data"));
+        QVERIFY(QFile::copy(fixtures + u"/marked.dat"_s, data));
+        QVERIFY(QFile::copy(fixtures + u"/marked.marks"_s, MarkerFilePath(data)));
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        p.answerFile(data);
+        QVERIFY(p.click(u"tlbReplay"_s));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->showsFile());
+        const QStringList notices = p.takeNotices();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first(), TextOrDesign(MarkerLineWrongText)
+                                      .arg(3)
+                                      .arg(QDir::toNativeSeparators(MarkerFilePath(data)), u"x\t0:00:09\tkaputt"_s));
+        QCOMPARE(w->m_markerList->rowCount(), 2);
+        QCOMPARE(w->m_markerList->item(0, 2)->text(), u"F3 aus"_s);
+
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel && panel->m_segmentTable->isVisible());
+        QCOMPARE(panel->m_segmentTable->rowCount(), 3);
+        QStringList last;
+        for (int c = 0; c < panel->m_segmentTable->columnCount(); ++c)
+            last << panel->m_segmentTable->item(2, c)->text();
+        QCOMPARE(last, (QStringList{u"2"_s, u"0:00:07"_s, u"0:00:12"_s, u"Netzfreischalter ein"_s, u"6"_s, u"13,00"_s,
+                                    u"5,50"_s, u"51,00"_s}));
+    }
+};
+
+QTEST_MAIN(TestMarkerPaths)
+#include "tst_markerpaths.moc"

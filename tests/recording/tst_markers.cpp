@@ -1,0 +1,231 @@
+// Markers of a recording: the companion file read, written and found again, a damaged one that
+// costs only its bad lines, the stretches between markers against a hand computation, and the
+// CSV's marker lines and column.
+#include "common/sharedstate.h"
+#include "recording/markers.h"
+#include "recording/recordingcsv.h"
+#include "recording/recordingfiles.h"
+#include "recording/recordingreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Fixture = QStringLiteral(KAVELO_TEST_DATA "/marked.dat");
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+RecordingData ReadFixture()
+{
+    auto read = ReadRecordingFile(Fixture);
+    if (auto* error = std::get_if<QString>(&read))
+        qFatal("%s", qPrintable(*error));
+    return std::get<RecordingData>(std::move(read));
+}
+
+} // namespace
+
+class TestMarkers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { DecimalCommaFlag = 1; } // a decimal point
+
+    void companionBesideTheDataFile_data()
+    {
+        QTest::addColumn<QString>("recording");
+        QTest::addColumn<QString>("companion");
+        QTest::newRow("dat") << u"/m/Schlafzimmer.dat"_s << u"/m/Schlafzimmer.marks"_s;
+        QTest::newRow("protocol") << u"/p/Protokoll.tmp"_s << u"/p/Protokoll.marks"_s;
+        QTest::newRow("dots in the name") << u"/m/Bett 2.1.dat"_s << u"/m/Bett 2.1.marks"_s;
+        QTest::newRow("no suffix") << u"/m/Nacht"_s << u"/m/Nacht.marks"_s;
+    }
+    void companionBesideTheDataFile()
+    {
+        QFETCH(QString, recording);
+        QFETCH(QString, companion);
+        QCOMPARE(MarkerFilePath(recording), companion);
+    }
+
+    // Every marker back as written, in time order and numbered so, whatever its text holds; no
+    // markers leave no file (and take a stale one away).
+    void writtenMarkersReadBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.marks"_s);
+        const QVector<Marker> markers{{7, 3723004, u"Netzfreischalter ein"_s},
+                                      {3, 1500, u"F3 aus\tund\nFI"_s},
+                                      {9, 1500, u"„gleichzeitig“ ✓"_s},
+                                      {1, 45000000, QString()}};
+        QVERIFY(!WriteMarkerFile(path, markers));
+        const QByteArray bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QCOMPARE(bytes.left(28), QByteArray("1\t0:00:01.500\tF3 aus\tund FI\n"));
+        const MarkerFileContent back = ReadMarkerFile(path);
+        QCOMPARE(back.notice, QString());
+        QCOMPARE(back.markers.size(), 4);
+        const QList<std::tuple<int, qint64, QString>> expected{{1, 1500, u"F3 aus\tund FI"_s},
+                                                               {2, 1500, u"„gleichzeitig“ ✓"_s},
+                                                               {3, 3723004, u"Netzfreischalter ein"_s},
+                                                               {4, 45000000, QString()}};
+        for (int i = 0; i < 4; ++i) {
+            const Marker& m = back.markers[i];
+            QCOMPARE(std::tuple(m.number, m.msecsFromStart, m.text), expected[i]);
+        }
+        QVERIFY(!WriteMarkerFile(path, {}));
+        QVERIFY(!QFile::exists(path));
+        const MarkerFileContent none = ReadMarkerFile(path);
+        QVERIFY(none.markers.isEmpty() && none.notice.isEmpty());
+    }
+
+    // A damaged companion file opens: its good lines are the markers, the first bad line is
+    // named; one that cannot be read at all says so. Neither costs the recording.
+    void damagedCompanionFileIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("markers");
+        QTest::addColumn<int>("badLine");
+        QTest::newRow("good, CR LF, blank line") << QByteArray("1\t0:00:05\tA\r\n\r\n2\t1:00:00.25\tB\r\n") << 2 << 0;
+        QTest::newRow("number missing") << QByteArray("1\t0:00:05\tA\n\t0:00:06\tB\n") << 1 << 2;
+        QTest::newRow("minutes 60") << QByteArray("1\t0:60:00\tA\n2\t0:00:06\tB\n") << 1 << 1;
+        QTest::newRow("fraction of four digits") << QByteArray("1\t0:00:05.1234\tA\n") << 0 << 1;
+        QTest::newRow("only two fields") << QByteArray("1\t0:00:05\n2\t0:00:06\tB\n") << 1 << 1;
+        QTest::newRow("not UTF-8") << QByteArray("1\t0:00:05\tA\n2\t0:00:06\tF3 \xe4us\n") << 1 << 2;
+        QTest::newRow("cut in the middle") << QByteArray("1\t0:00:05\tA\n2\t0:0") << 1 << 2;
+    }
+    void damagedCompanionFileIsNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, markers);
+        QFETCH(int, badLine);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"n.dat"_s);
+        QVERIFY(QFile::copy(Fixture, data));
+        QVERIFY(WriteBytes(MarkerFilePath(data), bytes));
+        auto read = ReadRecordingFile(data);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& r = std::get<RecordingData>(read);
+        QCOMPARE(r.lines.size(), std::size_t(12));
+        QCOMPARE(r.markers.size(), markers);
+        if (badLine == 0) {
+            QCOMPARE(r.markerNotice, QString());
+            return;
+        }
+        QVERIFY2(r.markerNotice.contains(u" %1 "_s.arg(badLine)), qPrintable(r.markerNotice));
+        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
+    }
+    void unreadableCompanionFileIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"n.dat"_s);
+        QVERIFY(QFile::copy(Fixture, data));
+        QVERIFY(QDir().mkpath(MarkerFilePath(data))); // a folder in its place
+        auto read = ReadRecordingFile(data);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& r = std::get<RecordingData>(read);
+        QVERIFY(r.markers.isEmpty());
+        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
+        // Writing markers there fails with the file named, and the folder stays.
+        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}});
+        QVERIFY(error && error->contains(QDir::toNativeSeparators(MarkerFilePath(data))));
+    }
+
+    // The fixture: resultants 10 12 11 | 50 52 48 | 51 5 6 4 7 5 at 1 s, markers at 3.5 s
+    // ("F3 aus") and 7 s ("Netzfreischalter ein"); the line at 7 s opens the third stretch. Its
+    // companion file's third line is bad.
+    void stretchesBetweenMarkers()
+    {
+        const RecordingData data = ReadFixture();
+        QVERIFY2(data.markerNotice.contains(u" 3 "_s), qPrintable(data.markerNotice));
+        QCOMPARE(data.markers.size(), 2);
+        const std::vector<Segment> s = RecordingSegments(data, data.markers);
+        QCOMPARE(s.size(), std::size_t(3));
+        const QList<std::tuple<qint64, qint64, QString, int, double, double, double>> expected{
+            {0, 3500, QString(), 3, 11.0, 11.0, 12.0},
+            {3500, 7000, u"F3 aus"_s, 3, 50.0, 50.0, 52.0},
+            {7000, 12000, u"Netzfreischalter ein"_s, 6, 13.0, 5.5, 51.0}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Segment& g = s[i];
+            QCOMPARE(std::tuple(g.fromMsecs, g.toMsecs, g.text, g.resultant.count, g.resultant.mean, g.resultant.median,
+                                g.resultant.max),
+                     expected[qsizetype(i)]);
+        }
+        QVERIFY(RecordingSegments(data, {}).empty());
+        // The report's table of them: the opening marker's number, times to the second.
+        const ReportTable t = SegmentTable(s, nullptr, Language::German);
+        QCOMPARE(t.rows.at(1), (QStringList{u"1"_s, u"0:00:03"_s, u"0:00:07"_s, u"F3 aus"_s, u"3"_s, u"50.00"_s,
+                                            u"50.00"_s, u"52.00"_s}));
+        QCOMPARE(t.rows.at(2).mid(4), (QStringList{u"6"_s, u"13.00"_s, u"5.50"_s, u"51.00"_s}));
+    }
+
+    // The report of a recording with markers has their stretches, also when the data was parsed
+    // without them (a reader that knows nothing of markers): it looks beside the file. One
+    // without markers has none.
+    void reportShowsTheStretches_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("read with its markers") << u"read"_s << 3;
+        QTest::newRow("parsed without them") << u"parsed"_s << 3;
+        QTest::newRow("no markers") << u"none"_s << 0;
+    }
+    void reportShowsTheStretches()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rows);
+        RecordingData data = ReadFixture();
+        if (how != u"read"_s) {
+            QFile f(Fixture);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            data = std::get<RecordingData>(ParseRecordingFile(f.readAll(), Fixture));
+        }
+        if (how == u"none"_s)
+            ReadMarkersOf(data, u"/no/such/folder/x.dat"_s);
+        const ReportDocument doc = RecordingReport(data, Fixture, Language::German, nullptr, QDateTime());
+        const ReportTable* stretches = nullptr;
+        for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i)
+            if (doc.blocks[i].kind == ReportBlock::Kind::Heading
+                && doc.blocks[i].text.startsWith(u"Abschnitte zwischen den Marken"_s))
+                stretches = &doc.blocks[i + 1].table;
+        QCOMPARE(stretches ? int(stretches->rows.size()) : 0, rows);
+    }
+
+    // The CSV of a recording with markers: a "# marker" line each and the marker's number on the
+    // row nearest to its time (3.5 s: of rows 3 and 4 the later); without markers, the CSV as it
+    // always was.
+    void csvCarriesTheMarkers()
+    {
+        RecordingData data = ReadFixture();
+        const QByteArray csv = RecordingCsv(data, CsvFormat{});
+        QVERIFY2(csv.contains("\r\n# marker,1,2024-12-14T10:15:03.500,F3 aus\r\n"
+                              "# marker,2,2024-12-14T10:15:07,Netzfreischalter ein\r\n"
+                              "time,resultant,x,y,z,overflow,marker\r\n"),
+                 csv.constData());
+        QVERIFY(csv.contains("\r\n2024-12-14T10:15:03,11.0,6.6,8.8,0.0,0,\r\n"));
+        QVERIFY(csv.contains("\r\n2024-12-14T10:15:04,50.0,30.0,40.0,0.0,0,1\r\n"));
+        QVERIFY(csv.contains("\r\n2024-12-14T10:15:07,51.0,30.6,40.8,0.0,0,2\r\n"));
+        QCOMPARE(csv.count(",0,\r\n"), 10);
+
+        const QByteArray semicolon = RecordingCsv(data, CsvFormat{true});
+        QVERIFY(semicolon.contains("\r\n2024-12-14T10:15:04;50,0;30,0;40,0;0,0;0;1\r\n"));
+
+        data.markers.clear();
+        const QByteArray plain = RecordingCsv(data, CsvFormat{});
+        QVERIFY(!plain.contains("marker"));
+        QVERIFY(plain.contains("\r\ntime,resultant,x,y,z,overflow\r\n2024-12-14T10:15:01,10.0,6.0,8.0,0.0,0\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkers)
+#include "tst_markers.moc"
