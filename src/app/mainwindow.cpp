@@ -28,6 +28,7 @@
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
+#include "visit/visitdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,6 +154,7 @@ void MainWindow::buildMenus()
     mnuDatei->addSeparator();
     mnuDrucken = action(mnuDatei, "mnuDrucken");
     mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
+    mnuBerichtMehrere = action(mnuDatei, "mnuBerichtMehrere");
     QAction* windowEntries = mnuDatei->addSeparator();
     connect(mnuDatei, &QMenu::aboutToShow, this, [this, windowEntries] {
         for (const QPointer<QAction>& entry : std::as_const(m_windowEntries))
@@ -199,6 +201,7 @@ void MainWindow::buildMenus()
             [this] { QTimer::singleShot(0, this, [this] { imgMenu_Click(6); }); });
     connect(mnuDrucken, &QAction::triggered, m_commands, &CommandDispatch::mnuDrucken_Click);
     connect(mnuBildSpeichern, &QAction::triggered, m_commands, &CommandDispatch::mnuBildSpeichern_Click);
+    connect(mnuBerichtMehrere, &QAction::triggered, this, &MainWindow::openVisitReport);
     connect(mnuCopy, &QAction::triggered, m_commands, &CommandDispatch::mnuCopy_Click);
     connect(mnuAnschluss, &QAction::triggered, m_commands, &CommandDispatch::mnuAnschluss_Click);
     connect(mnuAnwKalib, &QAction::triggered, m_commands, &CommandDispatch::mnuAnwKalib_Click);
@@ -341,6 +344,12 @@ void MainWindow::buildStatusBar()
     m_panels[8]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+void MainWindow::openVisitReport()
+{
+    auto* dialog = new VisitDialog(this, *this);
+    dialog->show();
+}
+
 QLabel* MainWindow::panel(int number) const
 {
     return number >= 1 && number <= 8 ? m_panels[std::size_t(number)] : nullptr;
@@ -353,6 +362,7 @@ void MainWindow::applyTexts()
     mnuSpeichern->setText(Text(3));
     mnuDrucken->setText(Text(4));
     mnuBildSpeichern->setText(Text(PictureMenuText));
+    mnuBerichtMehrere->setText(Text(FindingText::VisitReportMenu));
     mnuBeenden->setText(Text(5));
     mnuEdit->setTitle(Text(6));
     mnuCopy->setText(Text(7));

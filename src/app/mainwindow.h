@@ -115,6 +115,8 @@ public:
     // Shows a child window fixed at the top left of the window area; the area scrolls when the
     // child is larger than it.
     void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
+    // "Bericht über mehrere Messungen…": the dialog that makes one report of several files.
+    void openVisitReport();
 
     // Menus and entries.
     QMenu* mnuDatei = nullptr;
@@ -125,6 +127,7 @@ public:
     QAction* mnuSpeichern = nullptr;
     QAction* mnuDrucken = nullptr;
     QAction* mnuBildSpeichern = nullptr;
+    QAction* mnuBerichtMehrere = nullptr; // the report of a visit: several measurements in one PDF
     QAction* mnuBeenden = nullptr;
     QAction* mnuCopy = nullptr;
     QAction* mnuDisplay = nullptr;

@@ -151,6 +151,7 @@ void FindingActions::retranslate() const
     statistics->setText(Text(FindingText::Statistics));
     exportCsv->setText(Text(FindingText::ExportCsv));
     report->setText(Text(FindingText::ReportPdf));
+    compare->setText(Text(FindingText::CompareWith));
 }
 
 FindingActions AddFindingActions(QWidget* window)
@@ -165,6 +166,7 @@ FindingActions AddFindingActions(QWidget* window)
     a.statistics = make("mnuStatistik");
     a.exportCsv = make("mnuExportCsv");
     a.report = make("mnuBerichtPdf");
+    a.compare = make("mnuVergleichen");
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
     a.retranslate();
     return a;

@@ -16,8 +16,8 @@ const char* const Usage =
     "                    [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
     "       kavelo-probe stats FILE.dat\n"
     "       kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
-    "       kavelo-probe report FILE.dat --out FILE.pdf|- [--overwrite] [--language DE|EN|FR|IT|SP]\n"
-    "                    [--assessment NAME]\n"
+    "       kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language DE|EN|FR|IT|SP]\n"
+    "                    [--assessment NAME] [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
     "Every command that writes a file leaves an existing file of that name as it is, unless\n"
     "--overwrite is given; the input file is never written (also not through a link). \"-\"\n"
     "writes to standard output.\n";
@@ -78,9 +78,23 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             o.decimalComma = true;
             continue;
         }
+        if (a == QLatin1String("--compare")) {
+            if (o.command != QLatin1String("report")) {
+                *error = QStringLiteral("--compare belongs to report");
+                return std::nullopt;
+            }
+            if (i + 2 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))
+                || args.at(i + 2).startsWith(QLatin1String("--"))) {
+                *error = QStringLiteral("--compare needs two files, before and after");
+                return std::nullopt;
+            }
+            o.compares.append({args.at(i + 1), args.at(i + 2)});
+            i += 2;
+            continue;
+        }
         static const QStringList valueOptions{"--dir",      "--port",     "--range",     "--filter", "--cycles",
                                               "--interval", "--minutes",  "--out",       "--place",  "--operator",
-                                              "--comment",  "--language", "--assessment"};
+                                              "--comment",  "--language", "--assessment", "--title"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -118,6 +132,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             good = QStringList{"DE", "EN", "FR", "IT", "SP"}.contains(o.language = v.toUpper());
         else if (a == QLatin1String("--assessment"))
             o.assessment = v;
+        else if (a == QLatin1String("--title") && o.command == QLatin1String("report")) {
+            o.title = v;
+            o.titleGiven = true;
+        }
         else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -151,7 +169,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             }
         }
     } else if (isFileCommand(o.command)) {
-        if (o.positional.size() != 1) {
+        // A report may cover several files (a visit); the other commands take one.
+        if (o.positional.isEmpty() || (o.positional.size() > 1 && o.command != QLatin1String("report"))) {
             *error = QStringLiteral("%1 needs one file").arg(o.command);
             return std::nullopt;
         }
