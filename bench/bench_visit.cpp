@@ -94,9 +94,19 @@ int main(int argc, char** argv)
             return 1;
     }
     const QStringList args = QStringList{"report"} + files
-                             + QStringList{"--out", dir.filePath("visit.pdf"), "--overwrite", "--title", "Bench",
-                                           "--assessment", "Schlafplatz (Vorsorge)", "--compare", files[0], files[1],
-                                           "--compare", files[5], files[6]};
+                             + QStringList{"--out",
+                                           dir.filePath("visit.pdf"),
+                                           "--overwrite",
+                                           "--title",
+                                           "Bench",
+                                           "--assessment",
+                                           "Schlafplatz (Vorsorge)",
+                                           "--compare",
+                                           files[0],
+                                           files[1],
+                                           "--compare",
+                                           files[5],
+                                           files[6]};
     std::printf("load average before: %s\n", qPrintable(LoadAverage()));
     std::vector<double> ms;
     long peakKb = 0;

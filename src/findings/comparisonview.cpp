@@ -53,10 +53,9 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 
 bool ComparisonView::saveReport()
 {
-    const QString path = WithDefaultSuffix(
-        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), QFileInfo(m_source).absolutePath(),
-                               u"PDF (*.pdf)"_s),
-        u"pdf"_s);
+    const QString path = WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::ReportTitle),
+                                                                  QFileInfo(m_source).absolutePath(), u"PDF (*.pdf)"_s),
+                                           u"pdf"_s);
     if (path.isEmpty())
         return false;
     if (const auto refused = SourceWouldBeReplaced(path, m_source)) {

@@ -58,8 +58,8 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
     doc.creator = u"KAVELO 2.2"_s;
     doc.blocks.push_back(ComparedFiles(beforeName, before.note.date + u' ' + before.note.place, afterName,
                                        after.note.date + u' ' + after.note.place, language));
-    for (ReportBlock& b : ComparisonNotices(before.rangeText, after.rangeText, before.filterText, after.filterText,
-                                            language))
+    for (ReportBlock& b :
+         ComparisonNotices(before.rangeText, after.rangeText, before.filterText, after.filterText, language))
         doc.blocks.push_back(std::move(b));
 
     const QString beforeText = TextIn(language, FindingText::Before);
@@ -75,7 +75,7 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 62;
         picture.draw = [before, after, rangeIndex, beforeText, afterText](QPainter& p, const QRectF& area,
-                                                                           double dotsPerUnit) {
+                                                                          double dotsPerUnit) {
             const double half = area.width() / 2;
             const double captionHeight = 16;
             QFont font = p.font();

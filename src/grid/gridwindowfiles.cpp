@@ -113,10 +113,9 @@ bool GridWindow::compareWith()
     const GridFileContent& other = std::get<GridFileContent>(read);
     const GridFileContent shown = shownContent();
     const QString source = m_shownPath.isEmpty() ? Text(11) : m_shownPath;
-    const ReportDocument doc =
-        OtherIsEarlier(shown.note.date, other.note.date)
-            ? GridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
-            : GridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
+    const ReportDocument doc = OtherIsEarlier(shown.note.date, other.note.date)
+                                   ? GridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
+                                   : GridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
     (new ComparisonView(this, m_host, doc, m_shownPath))->show();
     return true;
 }

@@ -362,7 +362,8 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, number);
                 textBox.setRight(box.right() - QFontMetricsF(painter.font()).horizontalAdvance(number) - Mm(4));
             }
-            const QString text = footerTitle.isEmpty() ? current->footer : footerTitle + u" \u2013 "_s + current->footer;
+            const QString text =
+                footerTitle.isEmpty() ? current->footer : footerTitle + u" \u2013 "_s + current->footer;
             painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
         };
         for (std::size_t d = 0; d < documents.size(); ++d) {
@@ -386,8 +387,7 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
 
 QByteArray ReportPdfBytes(const ReportDocument& document)
 {
-    return DocumentsPdfBytes({&document}, document.title, document.creator, document.pageOf, QString(), false,
-                             nullptr);
+    return DocumentsPdfBytes({&document}, document.title, document.creator, document.pageOf, QString(), false, nullptr);
 }
 
 QByteArray ReportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts)

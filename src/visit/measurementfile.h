@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common/texttable.h"
+#include "findings/assessment.h"
 #include "grid/gridfile.h"
+#include "output/reportpage.h"
 #include "recording/recordingfiles.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
 namespace kavelo {

@@ -127,9 +127,8 @@ bool VisitDialog::addFile(const QString& path)
 
 void VisitDialog::addFiles()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        this, Text(FindingText::AddFiles).remove(QChar(0x2026)), m_host.files().userDir(),
-        TextOrDesign(DataFileFilterText));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, Text(FindingText::AddFiles).remove(QChar(0x2026)),
+                                                            m_host.files().userDir(), TextOrDesign(DataFileFilterText));
     for (const QString& path : paths)
         addFile(path);
 }

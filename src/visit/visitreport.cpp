@@ -70,8 +70,8 @@ QuantitySummary ResultantOf(const Measurement& m)
 // The days a measurement was made on: a recording's first and last line, else its note's day.
 std::pair<QDate, QDate> DaysOf(const Measurement& m)
 {
-    if (const auto* r = std::get_if<RecordingData>(&m.content); r && !r->lines.empty()
-                                                                 && r->lines.front().date.isValid())
+    if (const auto* r = std::get_if<RecordingData>(&m.content);
+        r && !r->lines.empty() && r->lines.front().date.isValid())
         return {r->lines.front().date, r->lines.back().date};
     const QDate day = DayOfNote(NoteOf(m).date);
     return {day, day};
@@ -150,12 +150,12 @@ std::variant<ReportBook, QString> VisitReport(const VisitRequest& request)
     if (first.isValid())
         period = first == last ? first.toString(u"dd.MM.yyyy"_s)
                                : u"%1 \u2013 %2"_s.arg(first.toString(u"dd.MM.yyyy"_s), last.toString(u"dd.MM.yyyy"_s));
-    visit.pairs = {{TextIn(language, FindingText::Place), Agreed(request.measurements, &NoteTexts::place)},
-                   {TextIn(language, FindingText::OperatorName), Agreed(request.measurements, &NoteTexts::operatorName)},
-                   {TextIn(language, FindingText::Dates), period}};
+    visit.pairs = {
+        {TextIn(language, FindingText::Place), Agreed(request.measurements, &NoteTexts::place)},
+        {TextIn(language, FindingText::OperatorName), Agreed(request.measurements, &NoteTexts::operatorName)},
+        {TextIn(language, FindingText::Dates), period}};
     if (request.assessment)
-        visit.pairs << std::pair{TextIn(language, FindingText::AssessmentMenu),
-                                 request.assessment->name(language)};
+        visit.pairs << std::pair{TextIn(language, FindingText::AssessmentMenu), request.assessment->name(language)};
     summary.blocks.push_back(visit);
 
     ReportBlock heading;
@@ -200,12 +200,13 @@ std::variant<ReportBook, QString> VisitReport(const VisitRequest& request)
     for (const auto& [before, after] : request.comparisons) {
         if (before.isRecording() != after.isRecording())
             return TextIn(language, FindingText::OtherKind).arg(QFileInfo(after.path).fileName());
-        contents.table.rows << QStringList{
-            QString(), QString(), TextIn(language, FindingText::Comparison),
-            QFileInfo(before.path).fileName() + u" \u2192 "_s + QFileInfo(after.path).fileName()};
+        contents.table.rows << QStringList{QString(), QString(), TextIn(language, FindingText::Comparison),
+                                           QFileInfo(before.path).fileName() + u" \u2192 "_s
+                                               + QFileInfo(after.path).fileName()};
     }
     summary.blocks.push_back(contents);
-    summary.footer = TextIn(language, FindingText::MadeWith).arg(request.made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s);
+    summary.footer =
+        TextIn(language, FindingText::MadeWith).arg(request.made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s);
     book.documents.push_back(summary);
 
     for (const Measurement& m : request.measurements)

@@ -71,15 +71,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("texts");
-        const QStringList recordings{u"Vergleich vorher \u2013 nachher"_s, u"Ersatzfeldstärke"_s,
-                                     u"stats_recording.dat \u2192 visit_after.dat"_s, u"-42,00"_s, u"0,16"_s,
+        const QStringList recordings{u"Vergleich vorher \u2013 nachher"_s,
+                                     u"Ersatzfeldstärke"_s,
+                                     u"stats_recording.dat \u2192 visit_after.dat"_s,
+                                     u"-42,00"_s,
+                                     u"0,16"_s,
                                      u"-25,00"_s};
         QTest::newRow("recording, the earlier shown")
             << MenuRecording << u"tools/data/stats_recording.dat"_s << u"tools/data/visit_after.dat"_s << recordings;
         QTest::newRow("recording, the later shown")
             << MenuRecording << u"tools/data/visit_after.dat"_s << u"tools/data/stats_recording.dat"_s << recordings;
         QTest::newRow("grid") << MenuGrid << u"grid/data/after.dat"_s << u"grid/data/before.dat"_s
-                              << QStringList{u"before.dat \u2192 after.dat"_s, u"Größte Abnahme: Punkt 9, um 50,00 V/m"_s,
+                              << QStringList{u"before.dat \u2192 after.dat"_s,
+                                             u"Größte Abnahme: Punkt 9, um 50,00 V/m"_s,
                                              u"Die Filter unterscheiden sich: vorher f < 30 Hz, nachher f < 70 Hz"_s,
                                              u"-36,00"_s, u"+3,00"_s};
     }
@@ -133,8 +137,8 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QCOMPARE(p.text(u"mnuBerichtMehrere"_s), u"Bericht über mehrere Messungen…"_s);
         QVERIFY(p.click(u"mnuBerichtMehrere"_s));
-        for (const QString& file : {u"tools/data/stats_recording.dat"_s, u"grid/data/before.dat"_s,
-                                    u"tools/data/visit_after.dat"_s}) {
+        for (const QString& file :
+             {u"tools/data/stats_recording.dat"_s, u"grid/data/before.dat"_s, u"tools/data/visit_after.dat"_s}) {
             p.answerFile(Copied(p, file));
             QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
         }
@@ -158,8 +162,8 @@ private Q_SLOTS:
         QVERIFY(p.takeNotices().isEmpty());
         QCOMPARE(PdfPages(pdf), 5);
         const QString first = PdfText(pdf, 1);
-        for (const QString& t : {u"Familie Berger"_s, u"Inhalt"_s, u"50,00"_s, u"57,90"_s, u"8,00"_s,
-                                 u"Seite 1 von 5"_s})
+        for (const QString& t :
+             {u"Familie Berger"_s, u"Inhalt"_s, u"50,00"_s, u"57,90"_s, u"8,00"_s, u"Seite 1 von 5"_s})
             QVERIFY2(first.contains(t), qPrintable(t + u" not in: "_s + first));
         QVERIFY(PdfText(pdf, 5).contains(u"Seite 5 von 5"_s));
         QVERIFY(PdfText(pdf, 5).contains(u"Vergleich vorher"_s));

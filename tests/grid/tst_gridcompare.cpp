@@ -91,9 +91,9 @@ private Q_SLOTS:
     // one, the largest reduction, and the notices of the different ranges and filters.
     void reportPage()
     {
-        const ReportDocument doc = GridComparisonReport(Fixture("before.dat"), u"/x/before.dat"_s,
-                                                        Fixture("after.dat"), u"/x/after.dat"_s, Language::German,
-                                                        QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
+        const ReportDocument doc =
+            GridComparisonReport(Fixture("before.dat"), u"/x/before.dat"_s, Fixture("after.dat"), u"/x/after.dat"_s,
+                                 Language::German, QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
         const ReportTable* table = nullptr;
         for (const ReportBlock& b : doc.blocks)
             if (b.kind == ReportBlock::Kind::Table)

@@ -703,11 +703,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pageOf");
         QTest::addColumn<QStringList>("page1"); // texts of the summary besides the maxima
         QTest::addColumn<QStringList>("page5"); // texts of the comparison
-        QTest::newRow("English") << "EN" << "Page %1 of %2"
-                                 << QStringList{"Contents", "Place", "Schlafzimmer \"Nord\"; Bett", "15.12.2026",
-                                                "Recording", "Grid measurement"}
+        QTest::newRow("English") << "EN"
+                                 << "Page %1 of %2"
+                                 << QStringList{"Contents",   "Place",     "Schlafzimmer \"Nord\"; Bett",
+                                                "15.12.2026", "Recording", "Grid measurement"}
                                  << QStringList{"Comparison before", "-42.00", "0.16", "-25.00", "0.17"};
-        QTest::newRow("German") << "DE" << "Seite %1 von %2"
+        QTest::newRow("German") << "DE"
+                                << "Seite %1 von %2"
                                 << QStringList{"Inhalt", "Zeitraum", "15.12.2026", "Rastermessung 3x3"}
                                 << QStringList{"Vergleich vorher", "-42.00", "0.16"};
     }
@@ -720,12 +722,13 @@ private Q_SLOTS:
         QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
         const QStringList files{fixture("stats_recording.dat"), fixture("report_grid.dat"), fixture("visit_after.dat")};
         const QString out = m_dir.filePath("visit-" + language + ".pdf");
-        const Run r = runTool({"report", files[0], files[1], files[2], "--out", out, "--language", language,
-                               "--title", "Familie Berger", "--compare", files[0], files[2]});
+        const Run r = runTool({"report", files[0], files[1], files[2], "--out", out, "--language", language, "--title",
+                               "Familie Berger", "--compare", files[0], files[2]});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(pdfPages(out), 5);
         const QString pdf = QString::fromLatin1(readAll(out));
-        const auto boxes = QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]").globalMatch(pdf);
+        const auto boxes =
+            QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]").globalMatch(pdf);
         int a4 = 0;
         for (auto it = boxes; it.hasNext();) {
             const QRegularExpressionMatch box = it.next();
@@ -740,7 +743,8 @@ private Q_SLOTS:
             QCOMPARE(stats.exitCode, 0);
             const QList<QByteArray> resultant = stats.out.split('\n').at(1).split('\t');
             QCOMPARE(resultant.first(), "resultant");
-            QVERIFY2(first.contains(QString::fromLatin1(resultant.last())), qPrintable(resultant.last() + " in " + first));
+            QVERIFY2(first.contains(QString::fromLatin1(resultant.last())),
+                     qPrintable(resultant.last() + " in " + first));
             QVERIFY(first.contains(QFileInfo(file).fileName()));
         }
         for (const QString& t : page1 + QStringList{"Familie Berger"})
@@ -771,9 +775,9 @@ private Q_SLOTS:
             << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat"),
                            fixture("report_grid.dat")}
             << 1 << "no measurement of the same kind";
-        QTest::newRow("one file to compare") << QStringList{fixture("stats_recording.dat"), "--compare",
-                                                           fixture("stats_recording.dat")}
-                                             << 2 << "--compare needs two files";
+        QTest::newRow("one file to compare")
+            << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat")} << 2
+            << "--compare needs two files";
         QTest::newRow("a file missing") << QStringList{fixture("stats_recording.dat"), "/nonexistent/k.dat"} << 1
                                         << "cannot be read";
         QTest::newRow("title elsewhere") << QStringList{"--title", "x"} << 2 << "unknown option --title";

@@ -92,8 +92,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             i += 2;
             continue;
         }
-        static const QStringList valueOptions{"--dir",      "--port",     "--range",     "--filter", "--cycles",
-                                              "--interval", "--minutes",  "--out",       "--place",  "--operator",
+        static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
+                                              "--interval", "--minutes",  "--out",        "--place",  "--operator",
                                               "--comment",  "--language", "--assessment", "--title"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
@@ -135,8 +135,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         else if (a == QLatin1String("--title") && o.command == QLatin1String("report")) {
             o.title = v;
             o.titleGiven = true;
-        }
-        else {
+        } else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
         }
