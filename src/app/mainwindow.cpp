@@ -154,7 +154,6 @@ void MainWindow::buildMenus()
     mnuDatei->addSeparator();
     mnuDrucken = action(mnuDatei, "mnuDrucken");
     mnuBildSpeichern = action(mnuDatei, "mnuBildSpeichern");
-    mnuBerichtMehrere = action(mnuDatei, "mnuBerichtMehrere");
     QAction* windowEntries = mnuDatei->addSeparator();
     connect(mnuDatei, &QMenu::aboutToShow, this, [this, windowEntries] {
         for (const QPointer<QAction>& entry : std::as_const(m_windowEntries))
@@ -165,6 +164,9 @@ void MainWindow::buildMenus()
         m_windowEntries = QList<QPointer<QAction>>(entries.begin(), entries.end());
         mnuDatei->insertActions(windowEntries, entries);
     });
+    // The report of a visit takes files of any window, so it follows the open window's entries.
+    mnuBerichtMehrere = action(mnuDatei, "mnuBerichtMehrere");
+    mnuDatei->addSeparator();
     mnuBeenden = action(mnuDatei, "mnuBeenden");
 
     mnuEdit = menu("mnuEdit");

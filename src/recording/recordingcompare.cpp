@@ -1,6 +1,7 @@
 #include "recording/recordingcompare.h"
 
 #include "common/programtexts.h"
+#include "common/sharedstate.h"
 #include "findings/comparison.h"
 #include "findings/findingtexts.h"
 #include "recording/chart.h"

@@ -114,7 +114,7 @@ VisitRow SummaryRow(const Measurement& measurement, Language language, const Ass
         row.maximum = FormatFixed(resultant.max, 2);
         row.median = FormatFixed(resultant.median, 2);
         if (assessment)
-            row.band = assessment->bands[assessment->bandOf(resultant.max)].name(language);
+            row.band = BandText(*assessment, resultant.max, language, TextIn(language, FindingText::PercentOf));
     }
     row.markers = measurement.isRecording() ? markerCountOf(measurement.path) : 0;
     return row;

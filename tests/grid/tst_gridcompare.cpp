@@ -20,7 +20,7 @@ GridFileContent Fixture(const char* name)
 }
 
 // The texts of the report's text blocks, one after the other.
-QStringList Texts(const ReportDocument& doc)
+QStringList TextBlocks(const ReportDocument& doc)
 {
     QStringList texts;
     for (const ReportBlock& b : doc.blocks)
@@ -105,13 +105,21 @@ private Q_SLOTS:
         QCOMPARE(table->rows[5], (QStringList{u"6"_s, u"12.3"_s, u"15.3"_s, u"+3.00"_s, u"1.24"_s}));
         QCOMPARE(table->rows[6], (QStringList{u"7"_s, u"0.00"_s, u"0.4"_s, u"+0.40"_s, QString()}));
         QCOMPARE(table->rows[8], (QStringList{u"9"_s, u"57.9"_s, u"7.9"_s, u"-50.00"_s, u"0.14"_s}));
-        const QStringList texts = Texts(doc);
+        const QStringList texts = TextBlocks(doc);
         QVERIFY2(texts.contains(u"Größte Abnahme: Punkt 9, um 50.00 V/m"_s), qPrintable(texts.join(u'|')));
         QVERIFY(texts.join(u'|').contains(u"Messbereiche unterscheiden sich (vorher 100 V/m, nachher 1000 V/m)"_s));
         QVERIFY(texts.join(u'|').contains(u"Filter unterscheiden sich: vorher f < 30 Hz, nachher f < 70 Hz"_s));
-        // Both maps in one picture: every point of both is measured or overflowed.
-        QVERIFY(std::any_of(doc.blocks.begin(), doc.blocks.end(),
-                            [](const ReportBlock& b) { return b.kind == ReportBlock::Kind::Picture; }));
+        // Point 4 was not measured before: no maps, and the page says why, for that side only.
+        const auto hasMaps = [](const ReportDocument& d) {
+            return std::any_of(d.blocks.begin(), d.blocks.end(),
+                               [](const ReportBlock& b) { return b.kind == ReportBlock::Kind::Picture; });
+        };
+        QVERIFY(!hasMaps(doc));
+        QVERIFY(texts.contains(u"vorher: Ohne Farbkarte, denn es fehlen noch die Messpunkte: 4"_s));
+        QVERIFY(!texts.join(u'|').contains(u"nachher: Ohne"_s));
+        // Every point measured or overflowed on both sides: both maps side by side.
+        QVERIFY(hasMaps(GridComparisonReport(Fixture("after.dat"), u"a.dat"_s, Fixture("after.dat"), u"b.dat"_s,
+                                             Language::German, QDateTime())));
         QCOMPARE(doc.footer.contains(u"before.dat \u2192 after.dat"_s), true);
     }
 };

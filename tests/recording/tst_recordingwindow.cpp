@@ -627,8 +627,10 @@ private Q_SLOTS:
         QVERIFY(!choice.choose(QString()));
         QVERIFY(w->chart().bandLines.empty());
         QVERIFY(!panel->tblStufen->isVisibleTo(panel));
-        QCOMPARE(w->measurementActions().size(), 3);
+        QCOMPARE(w->measurementActions().size(), 4);
         QCOMPARE(w->findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
+        QCOMPARE(w->measurementActions().last()->objectName(), u"mnuVergleichen"_s);
+        QCOMPARE(w->findingActions.compare->text(), u"Vergleichen mit…"_s);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
+#include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "grid/gridcsv.h"
 #include "grid/gridfile.h"
@@ -162,6 +163,10 @@ int ReportCommand(const FileCommandOptions& o)
             return refuse(*error);
         read.insert(path, std::get<Measurement>(std::move(one)));
     }
+    // Told in the tool's English, before the report's language is loaded.
+    for (const auto& [before, after] : o.compares)
+        if (read.value(before).isRecording() != read.value(after).isRecording())
+            return refuse(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
     LoadLanguageFile(language, o.files);
     VisitRequest request;
     request.title = o.title;
