@@ -195,10 +195,21 @@ public:
         double total = 0;
         for (const double w : widths)
             total += w;
-        // Wider than the page: every column gives up the same share.
-        if (total > area.width())
-            for (double& w : widths)
-                w *= area.width() / total;
+        // Wider than the page: the text columns give up the room, each the same share, so the
+        // numbers stay whole; when they alone are too wide, every column gives up the same share.
+        if (total > area.width()) {
+            double numbers = 0;
+            for (qsizetype c = std::max(0, t.firstNumberColumn); c < columns; ++c)
+                numbers += widths[std::size_t(c)];
+            const double room = area.width() - numbers;
+            const double texts = total - numbers;
+            if (room > Mm(10) * double(std::min<qsizetype>(t.firstNumberColumn, columns)) && texts > 0)
+                for (qsizetype c = 0; c < std::min<qsizetype>(t.firstNumberColumn, columns); ++c)
+                    widths[std::size_t(c)] *= room / texts;
+            else
+                for (double& w : widths)
+                    w *= area.width() / total;
+        }
         const auto drawRow = [&](const QStringList& row, bool bold, const QColor& firstColour) {
             double x = area.left();
             p.setFont(ReportFont(8.5, bold));
@@ -213,8 +224,11 @@ public:
                 p.setPen(Qt::black);
                 const Qt::Alignment align =
                     (c >= t.firstNumberColumn && !bold ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-                p.drawText(cell.adjusted(Mm(1), 0, -Mm(1), 0), static_cast<int>(align.toInt()),
-                           c < row.size() ? row.at(c) : QString());
+                // A text wider than its cell ends in "…" rather than running into the next one.
+                const QRectF inner = cell.adjusted(Mm(1), 0, -Mm(1), 0);
+                const QString text = c < row.size() ? row.at(c) : QString();
+                p.drawText(inner, static_cast<int>(align.toInt()),
+                           QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, inner.width()));
                 x += widths[std::size_t(c)];
             }
             y += rowHeight;

@@ -156,6 +156,8 @@ std::variant<ReportBook, QString> VisitReport(const VisitRequest& request)
         {TextIn(language, FindingText::Dates), period}};
     if (request.assessment)
         visit.pairs << std::pair{TextIn(language, FindingText::AssessmentMenu), request.assessment->name(language)};
+    // What the notes do not agree on is left out here; each measurement's row and page has it.
+    visit.pairs.removeIf([](const std::pair<QString, QString>& pair) { return pair.second.isEmpty(); });
     summary.blocks.push_back(visit);
 
     ReportBlock heading;
@@ -167,7 +169,7 @@ std::variant<ReportBook, QString> VisitReport(const VisitRequest& request)
     rows.table.header = {u"#"_s, TextIn(language, FindingText::Kind), TextIn(language, FindingText::PlaceAndComment),
                          TextIn(language, FindingText::Date)};
     if (request.assessment)
-        rows.table.header << TextIn(language, FindingText::BandOfMaximum);
+        rows.table.header << TextIn(language, FindingText::Band);
     rows.table.header << TextIn(language, FindingText::Max) << TextIn(language, FindingText::Median)
                       << TextIn(language, FindingText::Markers);
     rows.table.firstNumberColumn = request.assessment ? 5 : 4;

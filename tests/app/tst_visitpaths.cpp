@@ -17,14 +17,16 @@ namespace {
 
 QString Fixture(const QString& name)
 {
-    return QStringLiteral(KAVELO_TEST_DATA "/../") + name;
+    // The fixtures of the suites of the recording's and the grid's files.
+    return QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../") + name);
 }
 
 // A copy of a fixture in the program's folder, as a user keeps the files of a visit.
 QString Copied(ProgramPath& p, const QString& fixture)
 {
     const QString copy = p.file(QFileInfo(fixture).fileName());
-    QFile::copy(Fixture(fixture), copy);
+    if (!QFile::exists(copy) && !QFile::copy(Fixture(fixture), copy))
+        qFatal("cannot copy %s", qPrintable(fixture));
     return copy;
 }
 
