@@ -195,20 +195,34 @@ public:
         double total = 0;
         for (const double w : widths)
             total += w;
-        // Wider than the page: the text columns give up the room, each the same share, so the
-        // numbers stay whole; when they alone are too wide, every column gives up the same share.
+        // Wider than the page: the widest text columns give up the room (cut to one width, the
+        // narrower ones kept), so the numbers stay whole; when they alone are too wide, every
+        // column gives up the same share.
         if (total > area.width()) {
+            const std::size_t texts = std::size_t(std::clamp<qsizetype>(t.firstNumberColumn, 0, columns));
             double numbers = 0;
-            for (qsizetype c = std::max(0, t.firstNumberColumn); c < columns; ++c)
-                numbers += widths[std::size_t(c)];
+            for (std::size_t c = texts; c < widths.size(); ++c)
+                numbers += widths[c];
             const double room = area.width() - numbers;
-            const double texts = total - numbers;
-            if (room > Mm(10) * double(std::min<qsizetype>(t.firstNumberColumn, columns)) && texts > 0)
-                for (qsizetype c = 0; c < std::min<qsizetype>(t.firstNumberColumn, columns); ++c)
-                    widths[std::size_t(c)] *= room / texts;
-            else
+            if (texts > 0 && room > Mm(10) * double(texts)) {
+                std::vector<double> sorted(widths.begin(), widths.begin() + std::ptrdiff_t(texts));
+                std::sort(sorted.begin(), sorted.end());
+                double kept = 0;
+                double cap = room;
+                for (std::size_t k = 0; k < texts; ++k) {
+                    const double rest = double(texts - k);
+                    if (kept + sorted[k] * rest >= room) {
+                        cap = (room - kept) / rest;
+                        break;
+                    }
+                    kept += sorted[k];
+                }
+                for (std::size_t c = 0; c < texts; ++c)
+                    widths[c] = std::min(widths[c], cap);
+            } else {
                 for (double& w : widths)
                     w *= area.width() / total;
+            }
         }
         const auto drawRow = [&](const QStringList& row, bool bold, const QColor& firstColour) {
             double x = area.left();
