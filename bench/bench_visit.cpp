@@ -9,6 +9,7 @@
 // Usage: bench_visit [runs]   (default 3)
 #include "benchstats.h"
 
+#include "common/sharedstate.h"
 #include "grid/gridfile.h"
 #include "recording/recordingfiles.h"
 
