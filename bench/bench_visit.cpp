@@ -3,8 +3,9 @@
 //                --compare R1 R2 --compare G1 G2
 // with five 12-hour recordings (43,200 readings at 1 s each) and two grids: the wall time of the
 // whole run (reading the files, statistics, the charts of every reading, 10 pages), median of
-// the runs, and the peak resident memory of the tool (getrusage of the finished child). The
-// machine's load average is printed before and after, since the time grows with what else runs.
+// the runs, its CPU time, and the peak resident memory of the tool (getrusage of the finished
+// child). The machine's load average is printed before and after, since the wall time grows with
+// what else runs.
 //
 // Usage: bench_visit [runs]   (default 3)
 #include "benchstats.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
                                            files[6]};
     std::printf("load average before: %s\n", qPrintable(LoadAverage()));
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     long peakKb = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -135,11 +137,16 @@ int main(int argc, char** argv)
             return 1;
         }
         peakKb = std::max(peakKb, usage.ru_maxrss);
+        cpuMs.push_back(double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
     }
     QFile pdf(dir.filePath("visit.pdf"));
     std::printf("visit report of 5 recordings of 12 h (43,200 readings each) and 2 grids, 2 comparisons: %lld bytes\n",
                 pdf.size());
     std::printf("wall time, median of %d runs: %.0f ms (goal: under 2000 ms)\n", runs, Median(ms));
+    // On a loaded machine the wall time is mostly waiting for a core; the CPU time is what the
+    // run itself takes, close to its wall time on an idle machine (the tool uses one thread).
+    std::printf("CPU time (user + system) of kavelo-probe, median: %.0f ms\n", Median(cpuMs));
     std::printf("peak resident memory of kavelo-probe: %.1f MB (goal: under 200 MB)\n", double(peakKb) / 1024.0);
     std::printf("load average after: %s\n", qPrintable(LoadAverage()));
     return 0;
