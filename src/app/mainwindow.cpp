@@ -28,6 +28,7 @@
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
+#include "visit/visitdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,9 @@ void MainWindow::buildMenus()
         m_windowEntries = QList<QPointer<QAction>>(entries.begin(), entries.end());
         m_fileMenu->insertActions(windowEntries, entries);
     });
+    // The report of a visit takes files of any window, so it follows the open window's entries.
+    m_visitReportAction = action(m_fileMenu, "mnuBerichtMehrere");
+    m_fileMenu->addSeparator();
     m_quitAction = action(m_fileMenu, "mnuBeenden");
 
     m_editMenu = menu("mnuEdit");
@@ -201,6 +205,7 @@ void MainWindow::buildMenus()
             [this] { QTimer::singleShot(0, this, [this] { runSideMenuCommand(SideMenuCommand::Stop); }); });
     connect(m_printAction, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
     connect(m_savePictureAction, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
+    connect(m_visitReportAction, &QAction::triggered, this, &MainWindow::openVisitReport);
     connect(m_copyAction, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
     connect(m_connectionTestAction, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
     connect(m_calibrationAction, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
@@ -347,6 +352,12 @@ void MainWindow::buildStatusBar()
     m_panels[8]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+void MainWindow::openVisitReport()
+{
+    auto* dialog = new VisitDialog(this, *this);
+    dialog->show();
+}
+
 QLabel* MainWindow::panel(int number) const
 {
     return number >= 1 && number <= 8 ? m_panels[std::size_t(number)] : nullptr;
@@ -359,6 +370,7 @@ void MainWindow::applyTexts()
     m_saveAction->setText(Text(3));
     m_printAction->setText(Text(4));
     m_savePictureAction->setText(Text(PictureMenuText));
+    m_visitReportAction->setText(Text(FindingText::VisitReportMenu));
     m_quitAction->setText(Text(5));
     m_editMenu->setTitle(Text(6));
     m_copyAction->setText(Text(7));

@@ -116,6 +116,8 @@ public:
     // Shows a child window fixed at the top left of the window area; the area scrolls when the
     // child is larger than it.
     void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
+    // "Bericht über mehrere Messungen…": the dialog that makes one report of several files.
+    void openVisitReport();
 
     // Menus and entries.
     QMenu* m_fileMenu = nullptr;
@@ -126,6 +128,7 @@ public:
     QAction* m_saveAction = nullptr;
     QAction* m_printAction = nullptr;
     QAction* m_savePictureAction = nullptr;
+    QAction* m_visitReportAction = nullptr; // the report of a visit: several measurements in one PDF
     QAction* m_quitAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_displayAction = nullptr;

@@ -43,4 +43,39 @@ inline constexpr int MapMissingPoints = 434; // the report of a grid with points
 inline constexpr int MapUnknownRange = 500; // the report of a grid whose range is none of the three
 inline constexpr int PageOf = 460; // "Seite %1 von %2" in the footer of a report of several pages
 
+// Comparing two measurements, and the report of a visit (740 to 779).
+inline constexpr int CompareWith = 740; // "Vergleichen mit…"
+inline constexpr int VisitReportMenu = 741; // "Bericht über mehrere Messungen…"
+inline constexpr int Comparison = 742; // "Vergleich vorher – nachher" (a report's kind)
+inline constexpr int Before = 743; // "vorher"
+inline constexpr int After = 744; // "nachher"
+inline constexpr int Difference = 745; // "Änderung (V/m)"
+inline constexpr int Ratio = 746; // "nachher ÷ vorher"
+inline constexpr int FiltersDiffer = 747; // "Die Filter unterscheiden sich: …"
+inline constexpr int RangesDiffer = 748; // "Die Messbereiche unterscheiden sich …"
+inline constexpr int LargestReduction = 749; // "Größte Abnahme: Punkt %1, %2 V/m"
+inline constexpr int NoReduction = 750; // no point went down
+inline constexpr int Visit = 751; // "Besuch" (a report's kind)
+inline constexpr int Measurements = 752; // "Messungen"
+inline constexpr int Kind = 753; // "Art"
+inline constexpr int PlaceAndComment = 754; // "Ort und Kommentar"
+inline constexpr int Date = 755; // "Datum"
+inline constexpr int Markers = 756; // "Marker"
+inline constexpr int Contents = 757; // "Inhalt"
+inline constexpr int Page = 758; // "Seite"
+inline constexpr int Title = 759; // "Titel"
+inline constexpr int Dates = 760; // "Zeitraum"
+inline constexpr int AddFiles = 761; // "Hinzufügen…"
+inline constexpr int RemoveFile = 762; // "Entfernen"
+inline constexpr int AddComparison = 763; // "Vergleich hinzufügen"
+inline constexpr int Close = 764; // "Schließen"
+inline constexpr int OtherKind = 765; // the second file is no measurement of the same kind
+inline constexpr int ChooseMeasurement = 766; // the open dialog's title
+inline constexpr int NoMeasurementChosen = 767; // "Es ist keine Messung gewählt."
+inline constexpr int Comparisons = 768; // "Vergleiche"
+inline constexpr int Place = 769; // "Ort"
+inline constexpr int OperatorName = 770; // "Bearbeiter"
+inline constexpr int File = 771; // "Datei"
+inline constexpr int MadeWith = 772; // "Erstellt am %1 mit KAVELO %2": a report of several files
+
 } // namespace kavelo::FindingText

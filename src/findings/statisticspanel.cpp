@@ -177,6 +177,7 @@ void FindingActions::retranslate() const
     statistics->setText(Text(FindingText::Statistics));
     exportCsv->setText(Text(FindingText::ExportCsv));
     report->setText(Text(FindingText::ReportPdf));
+    compare->setText(Text(FindingText::CompareWith));
 }
 
 FindingActions AddFindingActions(QWidget* window)
@@ -191,6 +192,7 @@ FindingActions AddFindingActions(QWidget* window)
     a.statistics = make("mnuStatistik");
     a.exportCsv = make("mnuExportCsv");
     a.report = make("mnuBerichtPdf");
+    a.compare = make("mnuVergleichen");
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
     a.retranslate();
     return a;

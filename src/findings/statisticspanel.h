@@ -50,14 +50,16 @@ public:
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the
-// CSV export and the PDF report (objectNames mnuStatistik, mnuExportCsv, mnuBerichtPdf). They
-// are the window's context menu and follow the active language when `retranslate` runs.
+// CSV export, the PDF report and the comparison with another file of the same kind (objectNames
+// mnuStatistik, mnuExportCsv, mnuBerichtPdf, mnuVergleichen). They are the window's context menu
+// and follow the active language when `retranslate` runs.
 struct FindingActions {
     QAction* statistics = nullptr;
     QAction* exportCsv = nullptr;
     QAction* report = nullptr;
+    QAction* compare = nullptr;
     void retranslate() const;
-    QList<QAction*> all() const { return {statistics, exportCsv, report}; }
+    QList<QAction*> all() const { return {statistics, exportCsv, report, compare}; }
 };
 FindingActions AddFindingActions(QWidget* window);
 

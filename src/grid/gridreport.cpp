@@ -32,11 +32,7 @@ std::vector<BandRow> GridBandRows(const GridFileContent& content, const Assessme
                     TextIn(language, FindingText::Overflow));
 }
 
-namespace {
-
-// The map of the resultant between the nine points, computed for `dots` across, with the
-// points' numbers and the legend below it, drawn into `area`.
-void DrawMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
+void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
 {
     ColourScale scale;
     if (!scale.SetScale(rangeIndex))
@@ -105,8 +101,6 @@ void DrawMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFile
     p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
 }
 
-} // namespace
-
 ReportDocument GridReport(const GridFileContent& content, const QString& fileName, Language language,
                           const Assessment* assessment, const QDateTime& made)
 {
@@ -148,7 +142,7 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 78;
         picture.draw = [content, rangeIndex](QPainter& p, const QRectF& area, double dotsPerUnit) {
-            DrawMap(p, area, dotsPerUnit, content, rangeIndex);
+            DrawGridMap(p, area, dotsPerUnit, content, rangeIndex);
         };
         doc.blocks.push_back(picture);
     } else {

@@ -15,4 +15,9 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
 // The band table of a grid: the points per band of their resultant, overflowing points apart.
 std::vector<BandRow> GridBandRows(const GridFileContent& content, const Assessment& assessment, Language language);
 
+// The map of the resultant between the nine points in the colour scale of the range index, with
+// the points' numbers and the legend below it, drawn into `area` (`dotsPerUnit`: printed dots a
+// unit, for the map's pixels).
+void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex);
+
 } // namespace kavelo

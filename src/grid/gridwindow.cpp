@@ -212,6 +212,7 @@ void GridWindow::buildElements()
     findingActions = AddFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
+    connect(findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
     connect(findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
 }

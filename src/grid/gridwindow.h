@@ -100,6 +100,9 @@ public:
     // Asks for a file and writes the one-page PDF report of what the window shows, in the
     // active language and with the chosen assessment; true when written.
     bool saveReport();
+    // Asks for another grid file and shows both compared, the earlier one as before; false when
+    // none was chosen or it cannot be read.
+    bool compareWith();
     // Tints each point's column of the value table by the band of its resultant in the chosen
     // assessment; white while none is chosen.
     void tintValueTable();

@@ -12,9 +12,12 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
+#include "findings/comparison.h"
+#include "findings/comparisonview.h"
 #include "findings/findingtexts.h"
 #include "grid/cubepicture.h"
 #include "grid/fieldmap.h"
+#include "grid/gridcompare.h"
 #include "grid/gridcsv.h"
 #include "grid/gridreport.h"
 #include "grid/gridstats.h"
@@ -94,6 +97,26 @@ bool GridWindow::saveReport()
         return false;
     }
     m_host.showSaved(path);
+    return true;
+}
+
+bool GridWindow::compareWith()
+{
+    const QString path = dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), fileFolder());
+    if (path.isEmpty())
+        return false;
+    auto read = ReadGridFile(path, DecimalCommaFlag);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    const GridFileContent& other = std::get<GridFileContent>(read);
+    const GridFileContent shown = shownContent();
+    const QString source = m_shownPath.isEmpty() ? Text(11) : m_shownPath;
+    const ReportDocument doc = OtherIsEarlier(shown.note.date, other.note.date)
+                                   ? GridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
+                                   : GridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
+    (new ComparisonView(this, m_host, doc, m_shownPath))->show();
     return true;
 }
 

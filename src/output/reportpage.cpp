@@ -195,10 +195,35 @@ public:
         double total = 0;
         for (const double w : widths)
             total += w;
-        // Wider than the page: every column gives up the same share.
-        if (total > area.width())
-            for (double& w : widths)
-                w *= area.width() / total;
+        // Wider than the page: the widest text columns give up the room (cut to one width, the
+        // narrower ones kept), so the numbers stay whole; when they alone are too wide, every
+        // column gives up the same share.
+        if (total > area.width()) {
+            const std::size_t texts = std::size_t(std::clamp<qsizetype>(t.firstNumberColumn, 0, columns));
+            double numbers = 0;
+            for (std::size_t c = texts; c < widths.size(); ++c)
+                numbers += widths[c];
+            const double room = area.width() - numbers;
+            if (texts > 0 && room > Mm(10) * double(texts)) {
+                std::vector<double> sorted(widths.begin(), widths.begin() + std::ptrdiff_t(texts));
+                std::sort(sorted.begin(), sorted.end());
+                double kept = 0;
+                double cap = room;
+                for (std::size_t k = 0; k < texts; ++k) {
+                    const double rest = double(texts - k);
+                    if (kept + sorted[k] * rest >= room) {
+                        cap = (room - kept) / rest;
+                        break;
+                    }
+                    kept += sorted[k];
+                }
+                for (std::size_t c = 0; c < texts; ++c)
+                    widths[c] = std::min(widths[c], cap);
+            } else {
+                for (double& w : widths)
+                    w *= area.width() / total;
+            }
+        }
         const auto drawRow = [&](const QStringList& row, bool bold, const QColor& firstColour) {
             double x = area.left();
             p.setFont(ReportFont(8.5, bold));
@@ -213,8 +238,11 @@ public:
                 p.setPen(Qt::black);
                 const Qt::Alignment align =
                     (c >= t.firstNumberColumn && !bold ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-                p.drawText(cell.adjusted(Mm(1), 0, -Mm(1), 0), static_cast<int>(align.toInt()),
-                           c < row.size() ? row.at(c) : QString());
+                // A text wider than its cell ends in "…" rather than running into the next one.
+                const QRectF inner = cell.adjusted(Mm(1), 0, -Mm(1), 0);
+                const QString text = c < row.size() ? row.at(c) : QString();
+                p.drawText(inner, static_cast<int>(align.toInt()),
+                           QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, inner.width()));
                 x += widths[std::size_t(c)];
             }
             y += rowHeight;
@@ -291,7 +319,15 @@ public:
 
 } // namespace
 
-QByteArray ReportPdfBytes(const ReportDocument& document)
+namespace {
+
+// Writes the documents one after the other, each from a page of its own. Every page gets its
+// document's footer after `footerTitle`; the pages are numbered of the whole when `numbered` is
+// set, else only when there are more than one. `pageCounts`, when given, gets the pages each
+// document takes.
+QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents, const QString& title,
+                             const QString& creator, const QString& pageOf, const QString& footerTitle, bool numbered,
+                             std::vector<int>* pageCounts, bool countOnly = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -301,8 +337,8 @@ QByteArray ReportPdfBytes(const ReportDocument& document)
         writer.setResolution(UnitsPerInch);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter));
-        writer.setTitle(document.title);
-        writer.setCreator(document.creator);
+        writer.setTitle(title);
+        writer.setCreator(creator);
         QPainter painter(&writer);
         const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
         // The footer's place is kept free at the bottom.
@@ -311,21 +347,35 @@ QByteArray ReportPdfBytes(const ReportDocument& document)
         const QRectF body = page.adjusted(0, 0, 0, -footerHeight);
         const double dotsPerUnit = double(ReportPrintDpi) / UnitsPerInch;
 
-        // The first page holds every block: the values of the pairs (the note) take as many lines
-        // as leave room for the rest, and those cut there follow whole on the pages after it.
-        int maxValueLines = 0;
-        for (const int lines : {0, 12, 8, 6, 5, 4, 3, 2, 1}) {
-            Layout trial(painter, body, false, lines);
-            trial.blocks(document, dotsPerUnit);
-            maxValueLines = lines;
-            if (trial.y <= body.bottom())
-                break;
+        // The first page of a document holds every block: the values of the pairs (the note) take
+        // as many lines as leave room for the rest, and those cut there follow whole on the pages
+        // after it.
+        std::vector<int> valueLines;
+        std::vector<int> counts;
+        for (const ReportDocument* document : documents) {
+            int maxValueLines = 0;
+            for (const int lines : {0, 12, 8, 6, 5, 4, 3, 2, 1}) {
+                Layout trial(painter, body, false, lines);
+                trial.blocks(*document, dotsPerUnit);
+                maxValueLines = lines;
+                if (trial.y <= body.bottom())
+                    break;
+            }
+            Layout counting(painter, body, false, maxValueLines);
+            counting.blocks(*document, dotsPerUnit);
+            valueLines.push_back(maxValueLines);
+            counts.push_back(1 + counting.continuation([] {}));
         }
-        Layout counting(painter, body, false, maxValueLines);
-        counting.blocks(document, dotsPerUnit);
-        const int pages = 1 + counting.continuation([] {});
+        int pages = 0;
+        for (const int count : counts)
+            pages += count;
+        if (pageCounts)
+            *pageCounts = counts;
+        if (countOnly)
+            return {};
 
         int pageNumber = 0;
+        const ReportDocument* current = nullptr;
         const auto footer = [&] {
             ++pageNumber;
             const QRectF box(page.left(), page.bottom() - footerHeight, page.width(), footerHeight);
@@ -334,29 +384,81 @@ QByteArray ReportPdfBytes(const ReportDocument& document)
             painter.setPen(Qt::black);
             painter.setFont(ReportFont(7.5));
             QRectF textBox = box;
-            if (pages > 1) {
-                const QString pattern = document.pageOf.isEmpty() ? u"%1 / %2"_s : document.pageOf;
+            if (numbered || pages > 1) {
+                const QString pattern = pageOf.isEmpty() ? u"%1 / %2"_s : pageOf;
                 const QString number = pattern.arg(pageNumber).arg(pages);
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, number);
                 textBox.setRight(box.right() - QFontMetricsF(painter.font()).horizontalAdvance(number) - Mm(4));
             }
-            painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, document.footer);
+            const QString text =
+                footerTitle.isEmpty() ? current->footer : footerTitle + u" \u2013 "_s + current->footer;
+            painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
         };
-        Layout layout(painter, body, true, maxValueLines);
-        layout.blocks(document, dotsPerUnit);
-        footer();
-        layout.continuation([&] {
-            writer.newPage();
+        for (std::size_t d = 0; d < documents.size(); ++d) {
+            current = documents[d];
+            if (d > 0)
+                writer.newPage();
+            Layout layout(painter, body, true, valueLines[d]);
+            layout.blocks(*current, dotsPerUnit);
             footer();
-        });
+            layout.continuation([&] {
+                writer.newPage();
+                footer();
+            });
+        }
     }
     buffer.close();
     return bytes;
 }
 
+} // namespace
+
+QByteArray ReportPdfBytes(const ReportDocument& document)
+{
+    return DocumentsPdfBytes({&document}, document.title, document.creator, document.pageOf, QString(), false, nullptr);
+}
+
+QByteArray ReportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts)
+{
+    std::vector<const ReportDocument*> documents;
+    for (const ReportDocument& document : book.documents)
+        documents.push_back(&document);
+    return DocumentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, pageCounts);
+}
+
+std::vector<int> ReportBookPageCounts(const ReportBook& book)
+{
+    std::vector<const ReportDocument*> documents;
+    for (const ReportDocument& document : book.documents)
+        documents.push_back(&document);
+    std::vector<int> counts;
+    DocumentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, &counts, true);
+    return counts;
+}
+
+QImage ReportFirstPageImage(const ReportDocument& document, double scale)
+{
+    const QSizeF pageMm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    const QSizeF size(Mm(pageMm.width()), Mm(pageMm.height()));
+    QImage image((size * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(Mm(MarginMm), Mm(MarginMm), size.width() - 2 * Mm(MarginMm), size.height() - 2 * Mm(MarginMm));
+    Layout layout(painter, body, true, 0);
+    layout.blocks(document, scale);
+    return image;
+}
+
 std::optional<QString> WriteReportPdf(const QString& path, const ReportDocument& document)
 {
     return ReplaceFile(path, ReportPdfBytes(document));
+}
+
+std::optional<QString> WriteReportBookPdf(const QString& path, const ReportBook& book)
+{
+    return ReplaceFile(path, ReportBookPdfBytes(book));
 }
 
 } // namespace kavelo

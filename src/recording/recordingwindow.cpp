@@ -233,6 +233,7 @@ void RecordingWindow::buildElements()
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
     connect(findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
+    connect(findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();
         redraw();

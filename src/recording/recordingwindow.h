@@ -112,6 +112,9 @@ public:
     // Asks for a file and writes the one-page PDF report of the recording shown, in the active
     // language and with the chosen assessment; true when written.
     bool saveReport();
+    // Asks for another recording and shows both compared, the earlier one as before; false when
+    // none was chosen or it cannot be compared.
+    bool compareWith();
     // Running from the start (also while it waits for the first values) to the stop; unsaved
     // from a stop with protocol lines to the save.
     HeldMeasurement heldMeasurement() const override;

@@ -12,6 +12,8 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
+#include "findings/comparison.h"
+#include "findings/comparisonview.h"
 #include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
@@ -24,6 +26,7 @@
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "recording/recordingcompare.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
@@ -273,6 +276,33 @@ bool RecordingWindow::saveReport()
         return false;
     }
     m_host.showSaved(path);
+    return true;
+}
+
+bool RecordingWindow::compareWith()
+{
+    QString why;
+    const std::optional<RecordingData> shown = shownRecording(&why);
+    if (!shown) {
+        m_host.showNotice(why);
+        return false;
+    }
+    const QString path =
+        dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), RecordingFolder(m_host.files()));
+    if (path.isEmpty())
+        return false;
+    auto read = ReadRecordingFile(path);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        m_host.showNotice(*error);
+        return false;
+    }
+    const RecordingData& other = std::get<RecordingData>(read);
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const bool otherFirst = OtherIsEarlier(shown->header.date, other.header.date);
+    const ReportDocument doc =
+        otherFirst ? RecordingComparisonReport(other, path, *shown, source, ActiveLanguage, m_host.now())
+                   : RecordingComparisonReport(*shown, source, other, path, ActiveLanguage, m_host.now());
+    (new ComparisonView(this, m_host, doc, sourcePath()))->show();
     return true;
 }
 

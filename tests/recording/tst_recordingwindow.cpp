@@ -628,8 +628,10 @@ private Q_SLOTS:
         QVERIFY(!choice.choose(QString()));
         QVERIFY(w->chart().bandLines.empty());
         QVERIFY(!panel->m_bandTable->isVisibleTo(panel));
-        QCOMPARE(w->measurementActions().size(), 3);
+        QCOMPARE(w->measurementActions().size(), 4);
         QCOMPARE(w->findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
+        QCOMPARE(w->measurementActions().last()->objectName(), u"mnuVergleichen"_s);
+        QCOMPARE(w->findingActions.compare->text(), u"Vergleichen mit…"_s);
     }
 
 private:

@@ -734,6 +734,108 @@ private Q_SLOTS:
         QVERIFY(r.err.contains("stats needs one file"));
     }
 
+    // The report of a visit: three files and one comparison give 1 + 3 + 1 pages, A4, every
+    // page numbered of the whole in the report's language with the title in its footer; page 1
+    // holds each file's maximum as stats prints it and the page each report starts on.
+    void visitReport_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("pageOf");
+        QTest::addColumn<QStringList>("page1"); // texts of the summary besides the maxima
+        QTest::addColumn<QStringList>("page5"); // texts of the comparison
+        QTest::newRow("English") << "EN"
+                                 << "Page %1 of %2"
+                                 << QStringList{"Contents",   "Place",     "Schlafzimmer \"Nord\"; Bett",
+                                                "15.12.2026", "Recording", "Grid measurement"}
+                                 << QStringList{"Comparison before", "-42.00", "0.16", "-25.00", "0.17"};
+        QTest::newRow("German") << "DE"
+                                << "Seite %1 von %2"
+                                << QStringList{"Inhalt", "Zeitraum", "15.12.2026", "Rastermessung 3x3"}
+                                << QStringList{"Vergleich vorher", "-42.00", "0.16"};
+    }
+    void visitReport()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, pageOf);
+        QFETCH(QStringList, page1);
+        QFETCH(QStringList, page5);
+        QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
+        const QStringList files{fixture("stats_recording.dat"), fixture("report_grid.dat"), fixture("visit_after.dat")};
+        const QString out = m_dir.filePath("visit-" + language + ".pdf");
+        const Run r = runTool({"report", files[0], files[1], files[2], "--out", out, "--language", language, "--title",
+                               "Familie Berger", "--compare", files[0], files[2]});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(pdfPages(out), 5);
+        const QString pdf = QString::fromLatin1(readAll(out));
+        const auto boxes =
+            QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]").globalMatch(pdf);
+        int a4 = 0;
+        for (auto it = boxes; it.hasNext();) {
+            const QRegularExpressionMatch box = it.next();
+            QVERIFY(qAbs(box.captured(1).toDouble() - 595.28) < 1.0 && qAbs(box.captured(2).toDouble() - 841.89) < 1.0);
+            ++a4;
+        }
+        QCOMPARE(a4, 5);
+
+        const QString first = pdfText(out, 1, 1);
+        for (const QString& file : files) {
+            const Run stats = runTool({"stats", file});
+            QCOMPARE(stats.exitCode, 0);
+            const QList<QByteArray> resultant = stats.out.split('\n').at(1).split('\t');
+            QCOMPARE(resultant.first(), "resultant");
+            QVERIFY2(first.contains(QString::fromLatin1(resultant.last())),
+                     qPrintable(resultant.last() + " in " + first));
+            QVERIFY(first.contains(QFileInfo(file).fileName()));
+        }
+        for (const QString& t : page1 + QStringList{"Familie Berger"})
+            QVERIFY2(first.contains(t), qPrintable(t + " not in: " + first));
+        // The contents: the three reports on pages 2 to 4, the comparison on page 5.
+        QVERIFY2(first.contains("2 1 "), qPrintable(first));
+        QVERIFY(first.contains("3 2 ") && first.contains("4 3 "));
+        QVERIFY(first.contains("5 ") && first.contains("stats_recording.dat \u2192 visit_after.dat"));
+        for (int page = 1; page <= 5; ++page) {
+            const QString text = pdfText(out, page, page);
+            QVERIFY2(text.contains(pageOf.arg(page).arg(5)), qPrintable(text));
+            QVERIFY(text.contains("Familie Berger"));
+        }
+        // Each measurement's page is its own report.
+        QVERIFY(pdfText(out, 3, 3).contains("57.90"));
+        const QString comparison = pdfText(out, 5, 5);
+        for (const QString& t : page5)
+            QVERIFY2(comparison.contains(t), qPrintable(t + " not in: " + comparison));
+    }
+
+    // Comparisons only of one kind; --compare takes two files; an unreadable file writes nothing.
+    void visitReportRefusals_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("recording against grid")
+            << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat"),
+                           fixture("report_grid.dat")}
+            << 1 << "no measurement of the same kind";
+        QTest::newRow("one file to compare")
+            << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat")} << 2
+            << "--compare needs two files";
+        QTest::newRow("a file missing") << QStringList{fixture("stats_recording.dat"), "/nonexistent/k.dat"} << 1
+                                        << "cannot be read";
+        QTest::newRow("title elsewhere") << QStringList{"--title", "x"} << 2 << "unknown option --title";
+    }
+    void visitReportRefusals()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, reason);
+        const QString out = m_dir.filePath("refused.pdf");
+        const bool report = !args.startsWith("--title");
+        const Run r = runTool((report ? QStringList{"report"} : QStringList{"stats", fixture("stats_grid.dat")}) + args
+                              + (report ? QStringList{"--out", out} : QStringList{}));
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -3,6 +3,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
+#include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "grid/gridcsv.h"
 #include "grid/gridfile.h"
@@ -14,10 +15,13 @@
 #include "recording/recordingfiles.h"
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
+#include "visit/measurementfile.h"
+#include "visit/visitreport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <cstdio>
 #include <variant>
@@ -34,36 +38,21 @@ int refuse(const QString& message)
     return 1;
 }
 
-// A saved measurement of either kind.
-using MeasurementFile = std::variant<RecordingData, GridFileContent>;
-
-// Reads a recording or a grid file, told apart by their first line; a file that is neither is
-// refused with the recording's reasons, as the recording window refuses it.
-std::variant<MeasurementFile, QString> ReadMeasurementFile(const QString& path)
+// Reads a recording or a grid file; a recording whose last line was cut while it was written is
+// read without it, with a warning.
+std::variant<Measurement, QString> ReadInput(const QString& path)
 {
-    QString why;
-    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
-    if (!bytes)
-        return u"The file \"%1\" cannot be read: %2"_s.arg(QDir::toNativeSeparators(path), why);
-    if (bytes->startsWith("Messung    \tRastermessung")) {
-        auto grid = ParseGridFile(*bytes, DecimalCommaFlag, path);
-        if (auto* error = std::get_if<QString>(&grid))
-            return *error;
-        return MeasurementFile(std::get<GridFileContent>(std::move(grid)));
+    auto read = ReadMeasurementFile(path);
+    if (const auto* m = std::get_if<Measurement>(&read)) {
+        if (const auto* data = std::get_if<RecordingData>(&m->content); data && data->cutLine > 0)
+            std::fprintf(stderr,
+                         "kavelo-probe: warning: %s ends in the middle of line %d, which is left out; %zu readings "
+                         "are read\n",
+                         qPrintable(QDir::toNativeSeparators(path)), data->cutLine, data->lines.size());
+        if (const auto* data = std::get_if<RecordingData>(&m->content); data && !data->markerNotice.isEmpty())
+            std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(data->markerNotice));
     }
-    auto recording = ParseRecordingFile(*bytes, path);
-    if (auto* error = std::get_if<QString>(&recording))
-        return *error;
-    if (const RecordingData& data = std::get<RecordingData>(recording); data.cutLine > 0)
-        std::fprintf(stderr,
-                     "kavelo-probe: warning: %s ends in the middle of line %d, which is left out; %zu readings "
-                     "are read\n",
-                     qPrintable(QDir::toNativeSeparators(path)), data.cutLine, data.lines.size());
-    RecordingData& data = std::get<RecordingData>(recording);
-    ReadMarkersOf(data, path);
-    if (!data.markerNotice.isEmpty())
-        std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(data.markerNotice));
-    return MeasurementFile(std::move(data));
+    return read;
 }
 
 // Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the
@@ -73,10 +62,11 @@ std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& su
 {
     const QFileInfo input(o.file);
     const QString out = o.out.isEmpty() ? input.dir().filePath(input.completeBaseName() + suffix) : o.out;
-    if (const auto refused = SourceWouldBeReplaced(out, o.file)) {
-        *why = u"the output would be the input file: %1"_s.arg(*refused);
-        return std::nullopt;
-    }
+    for (const QString& source : o.inputs())
+        if (const auto refused = SourceWouldBeReplaced(out, source)) {
+            *why = u"the output would be the input file: %1"_s.arg(*refused);
+            return std::nullopt;
+        }
     if (!o.overwrite && QFileInfo(out).exists()) {
         *why = u"%1 exists already and is left as it is (--overwrite replaces it)"_s.arg(QDir::toNativeSeparators(out));
         return std::nullopt;
@@ -104,10 +94,10 @@ int WriteOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
 
 int StatsCommand(const FileCommandOptions& o)
 {
-    auto read = ReadMeasurementFile(o.file);
+    auto read = ReadInput(o.file);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
-    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const MeasurementContent& file = std::get<Measurement>(read).content;
     const StatisticsTable table = std::holds_alternative<RecordingData>(file)
                                       ? RecordingStatistics(std::get<RecordingData>(file))
                                       : GridStatistics(std::get<GridFileContent>(file).points);
@@ -123,10 +113,10 @@ int StatsCommand(const FileCommandOptions& o)
 
 int ExportCommand(const FileCommandOptions& o)
 {
-    auto read = ReadMeasurementFile(o.file);
+    auto read = ReadInput(o.file);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
-    const MeasurementFile& file = std::get<MeasurementFile>(read);
+    const MeasurementContent& file = std::get<Measurement>(read).content;
     const CsvFormat format{o.decimalComma};
     const QByteArray csv = std::holds_alternative<RecordingData>(file)
                                ? RecordingCsv(std::get<RecordingData>(file), format)
@@ -155,17 +145,45 @@ int ReportCommand(const FileCommandOptions& o)
             return 2;
         }
     }
-    auto read = ReadMeasurementFile(o.file);
-    if (auto* error = std::get_if<QString>(&read))
-        return refuse(*error);
-    // The language's texts; without its file the German ones.
+    if (!o.isVisit()) {
+        auto read = ReadInput(o.file);
+        if (auto* error = std::get_if<QString>(&read))
+            return refuse(*error);
+        // The language's texts; without its file the German ones.
+        LoadLanguageFile(language, o.files);
+        const QDateTime made = QDateTime::currentDateTime();
+        const ReportDocument doc = MeasurementReport(std::get<Measurement>(read), language, assessment, made);
+        return WriteOutput(o, u".pdf"_s, ReportPdfBytes(doc));
+    }
+
+    // A visit: every file is read (each once) before anything is written.
+    QMap<QString, Measurement> read;
+    for (const QString& path : o.inputs()) {
+        if (read.contains(path))
+            continue;
+        auto one = ReadInput(path);
+        if (auto* error = std::get_if<QString>(&one))
+            return refuse(*error);
+        read.insert(path, std::get<Measurement>(std::move(one)));
+    }
+    // Told in the tool's English, before the report's language is loaded.
+    for (const auto& [before, after] : o.compares)
+        if (read.value(before).isRecording() != read.value(after).isRecording())
+            return refuse(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
     LoadLanguageFile(language, o.files);
-    const MeasurementFile& file = std::get<MeasurementFile>(read);
-    const QDateTime made = QDateTime::currentDateTime();
-    const ReportDocument doc = std::holds_alternative<RecordingData>(file)
-                                   ? RecordingReport(std::get<RecordingData>(file), o.file, language, assessment, made)
-                                   : GridReport(std::get<GridFileContent>(file), o.file, language, assessment, made);
-    return WriteOutput(o, u".pdf"_s, ReportPdfBytes(doc));
+    VisitRequest request;
+    request.title = o.title;
+    request.language = language;
+    request.assessment = assessment;
+    request.made = QDateTime::currentDateTime();
+    for (const QString& path : o.reportFiles)
+        request.measurements.push_back(read.value(path));
+    for (const auto& [before, after] : o.compares)
+        request.comparisons.emplace_back(read.value(before), read.value(after));
+    auto book = VisitReport(request);
+    if (auto* error = std::get_if<QString>(&book))
+        return refuse(*error);
+    return WriteOutput(o, u".pdf"_s, ReportBookPdfBytes(std::get<ReportBook>(book)));
 }
 
 } // namespace kavelo

@@ -2,7 +2,11 @@
 
 #include "platform/filelocations.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 // The commands of kavelo-probe that work on a saved recording or grid file: stats, export and
 // report. Each returns the exit code: 0 done, 1 the input file was refused or the output could
@@ -13,20 +17,37 @@
 namespace kavelo {
 
 struct FileCommandOptions {
-    QString file;
+    QString file; // the first of reportFiles
+    // report: the files of a visit, and its comparisons (before, after) and title.
+    QStringList reportFiles;
+    QList<std::pair<QString, QString>> compares;
+    QString title;
+    bool titleGiven = false;
     QString out;
     bool decimalComma = false;
     QString language; // DE, EN, FR, IT, SP; empty: German
     QString assessment; // empty: none
     bool overwrite = false; // an existing output file is replaced
     FileLocations files;
+
+    // One report of several files, of comparisons or with a title: a visit's report.
+    bool isVisit() const { return reportFiles.size() > 1 || !compares.isEmpty() || titleGiven; }
+    // Every file the command reads.
+    QStringList inputs() const
+    {
+        QStringList all = reportFiles.isEmpty() ? QStringList{file} : reportFiles;
+        for (const auto& [before, after] : compares)
+            all << before << after;
+        return all;
+    }
 };
 
 int StatsCommand(const FileCommandOptions& o);
 // The file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
 int ExportCommand(const FileCommandOptions& o);
 // The PDF report of the file to --out ("-": standard output), in the language (DE when none is given), read
-// against the named assessment when one is given. Needs a QGuiApplication (fonts).
+// against the named assessment when one is given; of several files, comparisons or with a title
+// the report of a visit. Needs a QGuiApplication (fonts).
 int ReportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

@@ -589,6 +589,10 @@ int main(int argc, char** argv)
     if (isFileCommand(o.command)) {
         FileCommandOptions f;
         f.file = o.positional.first();
+        f.reportFiles = o.positional;
+        f.compares = o.compares;
+        f.title = o.title;
+        f.titleGiven = o.titleGiven;
         f.out = o.out;
         f.decimalComma = o.decimalComma;
         f.language = o.language;

@@ -15,7 +15,8 @@ const char* const Usage =
     "  or:  kavelo-probe record ... [--dir DIR] [--overwrite] [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
     "  or:  kavelo-probe stats FILE.dat\n"
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
-    "  or:  kavelo-probe report FILE.dat --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
+    "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
+    "                    [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
     "recordings and grid measurements.\n"
@@ -38,6 +39,9 @@ const char* const Usage =
     "  --decimal-comma      CSV with decimal commas and semicolons\n"
     "  --language L         the report's language: DE, EN, FR, IT or SP (default DE)\n"
     "  --assessment NAME    read the report against this assessment\n"
+    "  --title TEXT         the title of a report of several measurements (a visit)\n"
+    "  --compare BEFORE AFTER\n"
+    "                       add a page comparing two recordings or two grids (repeatable)\n"
     "  --help               show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -100,9 +104,23 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             o.decimalComma = true;
             continue;
         }
-        static const QStringList valueOptions{"--dir",      "--port",     "--range",     "--filter", "--cycles",
-                                              "--interval", "--minutes",  "--out",       "--place",  "--operator",
-                                              "--comment",  "--language", "--assessment"};
+        if (a == QLatin1String("--compare")) {
+            if (o.command != QLatin1String("report")) {
+                *error = QStringLiteral("--compare belongs to report");
+                return std::nullopt;
+            }
+            if (i + 2 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--"))
+                || args.at(i + 2).startsWith(QLatin1String("--"))) {
+                *error = QStringLiteral("--compare needs two files, before and after");
+                return std::nullopt;
+            }
+            o.compares.append({args.at(i + 1), args.at(i + 2)});
+            i += 2;
+            continue;
+        }
+        static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
+                                              "--interval", "--minutes",  "--out",        "--place",  "--operator",
+                                              "--comment",  "--language", "--assessment", "--title"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -140,7 +158,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             good = QStringList{"DE", "EN", "FR", "IT", "SP"}.contains(o.language = v.toUpper());
         else if (a == QLatin1String("--assessment"))
             o.assessment = v;
-        else {
+        else if (a == QLatin1String("--title") && o.command == QLatin1String("report")) {
+            o.title = v;
+            o.titleGiven = true;
+        } else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
         }
@@ -173,7 +194,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             }
         }
     } else if (isFileCommand(o.command)) {
-        if (o.positional.size() != 1) {
+        // A report may cover several files (a visit); the other commands take one.
+        if (o.positional.isEmpty() || (o.positional.size() > 1 && o.command != QLatin1String("report"))) {
             *error = QStringLiteral("%1 needs one file").arg(o.command);
             return std::nullopt;
         }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // The command line of kavelo-probe: its usage text and the options read from it.
 namespace kavelo::probetool {
@@ -31,6 +32,9 @@ struct Options {
     bool decimalComma = false;
     QString language;
     QString assessment;
+    QString title;
+    bool titleGiven = false;
+    QList<std::pair<QString, QString>> compares; // report --compare BEFORE AFTER
     QStringList positional;
 };
 

@@ -1,0 +1,74 @@
+#include "findings/comparisonview.h"
+
+#include "common/mainwindowhost.h"
+#include "common/texttable.h"
+#include "findings/findingtexts.h"
+#include "platform/outputfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString source)
+    : QDialog(parent)
+    , m_host(host)
+    , m_document(std::move(document))
+    , m_source(std::move(source))
+{
+    setObjectName(u"dlgVergleich"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Text(FindingText::Comparison));
+    auto* layout = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    lblSeite = new QLabel(scroll);
+    lblSeite->setObjectName(u"lblSeite"_s);
+    const double scale = devicePixelRatioF();
+    QPixmap page = QPixmap::fromImage(ReportFirstPageImage(m_document, scale));
+    lblSeite->setPixmap(page);
+    scroll->setWidget(lblSeite);
+    scroll->setWidgetResizable(false);
+    layout->addWidget(scroll);
+    auto* buttons = new QHBoxLayout;
+    cmdBerichtPdf = new QPushButton(Text(FindingText::ReportPdf), this);
+    cmdBerichtPdf->setObjectName(u"cmdBerichtPdf"_s);
+    cmdSchliessen = new QPushButton(Text(FindingText::Close), this);
+    cmdSchliessen->setObjectName(u"cmdSchliessen"_s);
+    buttons->addStretch();
+    buttons->addWidget(cmdBerichtPdf);
+    buttons->addWidget(cmdSchliessen);
+    layout->addLayout(buttons);
+    connect(cmdBerichtPdf, &QPushButton::clicked, this, &ComparisonView::saveReport);
+    connect(cmdSchliessen, &QPushButton::clicked, this, &QDialog::close);
+    // The page's width, and as much of its height as the screen gives.
+    resize(int(page.width() / scale) + 40, 760);
+}
+
+bool ComparisonView::saveReport()
+{
+    const QString path = WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::ReportTitle),
+                                                                  QFileInfo(m_source).absolutePath(), u"PDF (*.pdf)"_s),
+                                           u"pdf"_s);
+    if (path.isEmpty())
+        return false;
+    if (const auto refused = SourceWouldBeReplaced(path, m_source)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        return false;
+    }
+    if (const auto error = WriteReportPdf(path, m_document)) {
+        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+                          + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
+        return false;
+    }
+    m_host.showSaved(path);
+    return true;
+}
+
+} // namespace kavelo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "output/reportpage.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace kavelo {
+
+class MainWindowHost;
+
+// The comparison of two measurements on screen, as its report page shows it (both curves or both
+// maps and the table of the change), with a button that saves that page as a PDF report. It
+// stays open beside its window (not modal).
+class ComparisonView : public QDialog {
+    Q_OBJECT
+public:
+    ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString source);
+
+    QLabel* lblSeite = nullptr;
+    QPushButton* cmdBerichtPdf = nullptr;
+    QPushButton* cmdSchliessen = nullptr;
+
+    // Asks where and writes the PDF report; false when nothing was written.
+    bool saveReport();
+
+private:
+    MainWindowHost& m_host;
+    ReportDocument m_document;
+    QString m_source; // the file shown in the window, which a save never replaces
+};
+
+} // namespace kavelo

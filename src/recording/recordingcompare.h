@@ -1,0 +1,16 @@
+#pragma once
+
+#include "findings/reportcontent.h"
+#include "recording/recordingfiles.h"
+
+namespace kavelo {
+
+// Two recordings compared, before and after a change: both resultants in one chart, each from
+// its own start, and a table of each one's statistics of the resultant with the change (the
+// difference in V/m and after ÷ before). Files of different ranges are compared in V/m (the
+// chart's scale is the larger range's); filters that differ are told.
+ReportDocument RecordingComparisonReport(const RecordingData& before, const QString& beforeName,
+                                         const RecordingData& after, const QString& afterName, Language language,
+                                         const QDateTime& made);
+
+} // namespace kavelo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "visit/measurementfile.h"
+
+#include <QDialog>
+
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kavelo {
+
+class MainWindowHost;
+
+// The report of a visit from the windows: the user picks the measurements (recordings and grids,
+// each read when it is added), names the comparisons of two of them (before, after) and a title,
+// and saves one PDF of them all. It stays open beside the main window (not modal).
+class VisitDialog : public QDialog {
+    Q_OBJECT
+public:
+    VisitDialog(QWidget* parent, MainWindowHost& host);
+
+    QLineEdit* txtTitel = nullptr;
+    QListWidget* lstMessungen = nullptr;
+    QPushButton* cmdHinzufuegen = nullptr;
+    QPushButton* cmdEntfernen = nullptr;
+    QComboBox* cmbVorher = nullptr;
+    QComboBox* cmbNachher = nullptr;
+    QPushButton* cmdVergleich = nullptr;
+    QListWidget* lstVergleiche = nullptr;
+    QPushButton* cmdVergleichEntfernen = nullptr;
+    QPushButton* cmdBerichtPdf = nullptr;
+    QPushButton* cmdSchliessen = nullptr;
+
+    // Reads a measurement and adds it; a file that cannot be read is told and left out.
+    bool addFile(const QString& path);
+    // Asks for measurement files and adds them.
+    void addFiles();
+    void removeFile();
+    // The two measurements chosen in the boxes as a comparison; two of different kinds are told.
+    bool addComparison();
+    void removeComparison();
+    // Asks where and writes the report of the visit; false when nothing was written.
+    bool saveReport();
+
+private:
+    void showLists();
+
+    MainWindowHost& m_host;
+    std::vector<Measurement> m_measurements;
+    std::vector<std::pair<std::size_t, std::size_t>> m_comparisons; // indices of m_measurements
+    QLabel* m_measurementsLabel = nullptr;
+    QLabel* m_comparisonsLabel = nullptr;
+};
+
+} // namespace kavelo

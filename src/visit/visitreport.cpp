@@ -1,0 +1,228 @@
+#include "visit/visitreport.h"
+
+#include "common/sharedstate.h"
+#include "findings/findingtexts.h"
+#include "findings/reportcontent.h"
+#include "grid/gridstats.h"
+#include "recording/markers.h"
+#include "recording/recordingstats.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+int markerCountOf(const QString& path)
+{
+    return int(ReadMarkerFile(MarkerFilePath(path)).markers.size());
+}
+
+namespace {
+
+// A text that fits the summary's column; the whole of it stands on the measurement's page.
+QString Shortened(const QString& text, qsizetype length)
+{
+    const QString flat = text.simplified();
+    return flat.size() <= length ? flat : flat.left(length - 1).trimmed() + QChar(0x2026);
+}
+
+// The day a note's date text begins with ("14.12.24 10:15", "14.12.2024"); invalid for none.
+QDate DayOfNote(const QString& text)
+{
+    static const QRegularExpression day(u"(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2,4})"_s);
+    const QRegularExpressionMatch m = day.match(text);
+    if (!m.hasMatch())
+        return {};
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += 2000;
+    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+struct NoteTexts {
+    QString date;
+    QString place;
+    QString operatorName;
+    QString comment;
+};
+
+NoteTexts NoteOf(const Measurement& m)
+{
+    if (const auto* r = std::get_if<RecordingData>(&m.content))
+        return {r->header.date, r->header.place, r->header.operatorName, r->header.comment};
+    const GridNote& n = std::get<GridFileContent>(m.content).note;
+    return {n.date, n.place, n.who, n.comment};
+}
+
+QuantitySummary ResultantOf(const Measurement& m)
+{
+    if (const auto* r = std::get_if<RecordingData>(&m.content))
+        return RecordingStatistics(*r)[0];
+    return GridStatistics(std::get<GridFileContent>(m.content).points)[0];
+}
+
+// The days a measurement was made on: a recording's first and last line, else its note's day.
+std::pair<QDate, QDate> DaysOf(const Measurement& m)
+{
+    if (const auto* r = std::get_if<RecordingData>(&m.content);
+        r && !r->lines.empty() && r->lines.front().date.isValid())
+        return {r->lines.front().date, r->lines.back().date};
+    const QDate day = DayOfNote(NoteOf(m).date);
+    return {day, day};
+}
+
+// The text all notes share in one field; empty when they differ or none has it.
+QString Agreed(const std::vector<Measurement>& measurements, QString NoteTexts::*field)
+{
+    QString agreed;
+    for (const Measurement& m : measurements) {
+        const QString text = (NoteOf(m).*field).trimmed();
+        if (agreed.isEmpty())
+            agreed = text;
+        else if (text != agreed)
+            return {};
+    }
+    return agreed;
+}
+
+QString KindOf(const Measurement& m, Language language)
+{
+    return TextIn(language, m.isRecording() ? 10 : 11);
+}
+
+} // namespace
+
+VisitRow SummaryRow(const Measurement& measurement, Language language, const Assessment* assessment)
+{
+    VisitRow row;
+    const NoteTexts note = NoteOf(measurement);
+    row.kind = KindOf(measurement, language);
+    QStringList placeAndComment;
+    for (const QString& text : {note.place.trimmed(), note.comment.trimmed()})
+        if (!text.isEmpty())
+            placeAndComment << text;
+    row.placeAndComment = Shortened(placeAndComment.join(u", "_s), 48);
+    row.date = note.date.trimmed();
+    const QuantitySummary resultant = ResultantOf(measurement);
+    if (resultant.count > 0) {
+        row.maximum = FormatFixed(resultant.max, 2);
+        row.median = FormatFixed(resultant.median, 2);
+        if (assessment)
+            row.band = BandText(*assessment, resultant.max, language, TextIn(language, FindingText::PercentOf));
+    }
+    row.markers = measurement.isRecording() ? markerCountOf(measurement.path) : 0;
+    return row;
+}
+
+std::variant<ReportBook, QString> VisitReport(const VisitRequest& request)
+{
+    const Language language = request.language;
+    ReportBook book;
+    book.creator = u"KAVELO 2.2"_s;
+    book.pageOf = TextIn(language, FindingText::PageOf);
+    const QString title =
+        request.title.trimmed().isEmpty() ? ReportTitle(language, FindingText::Visit) : request.title.trimmed();
+    book.title = title;
+    book.footerTitle = title;
+
+    ReportDocument summary;
+    summary.title = title;
+    summary.creator = book.creator;
+    summary.pageOf = book.pageOf;
+    ReportBlock visit;
+    visit.kind = ReportBlock::Kind::Pairs;
+    QDate first;
+    QDate last;
+    for (const Measurement& m : request.measurements) {
+        const auto [from, to] = DaysOf(m);
+        if (from.isValid() && (!first.isValid() || from < first))
+            first = from;
+        if (to.isValid() && (!last.isValid() || to > last))
+            last = to;
+    }
+    QString period;
+    if (first.isValid())
+        period = first == last ? first.toString(u"dd.MM.yyyy"_s)
+                               : u"%1 \u2013 %2"_s.arg(first.toString(u"dd.MM.yyyy"_s), last.toString(u"dd.MM.yyyy"_s));
+    visit.pairs = {
+        {TextIn(language, FindingText::Place), Agreed(request.measurements, &NoteTexts::place)},
+        {TextIn(language, FindingText::OperatorName), Agreed(request.measurements, &NoteTexts::operatorName)},
+        {TextIn(language, FindingText::Dates), period}};
+    if (request.assessment)
+        visit.pairs << std::pair{TextIn(language, FindingText::AssessmentMenu), request.assessment->name(language)};
+    // What the notes do not agree on is left out here; each measurement's row and page has it.
+    visit.pairs.removeIf([](const std::pair<QString, QString>& pair) { return pair.second.isEmpty(); });
+    summary.blocks.push_back(visit);
+
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = TextIn(language, FindingText::Measurements) + u" (V/m)"_s;
+    summary.blocks.push_back(heading);
+    ReportBlock rows;
+    rows.kind = ReportBlock::Kind::Table;
+    rows.table.header = {u"#"_s, TextIn(language, FindingText::Kind), TextIn(language, FindingText::PlaceAndComment),
+                         TextIn(language, FindingText::Date)};
+    if (request.assessment)
+        rows.table.header << TextIn(language, FindingText::Band);
+    rows.table.header << TextIn(language, FindingText::Max) << TextIn(language, FindingText::Median)
+                      << TextIn(language, FindingText::Markers);
+    rows.table.firstNumberColumn = request.assessment ? 5 : 4;
+    for (std::size_t i = 0; i < request.measurements.size(); ++i) {
+        const Measurement& m = request.measurements[i];
+        const VisitRow row = SummaryRow(m, language, request.assessment);
+        QStringList cells{QString::number(i + 1), row.kind, row.placeAndComment, row.date};
+        if (request.assessment)
+            cells << row.band;
+        cells << row.maximum << row.median << (m.isRecording() ? QString::number(row.markers) : QString());
+        rows.table.rows << cells;
+    }
+    summary.blocks.push_back(rows);
+
+    // The contents: filled with the pages once the reports are laid out.
+    ReportBlock contentsHeading;
+    contentsHeading.kind = ReportBlock::Kind::Heading;
+    contentsHeading.text = TextIn(language, FindingText::Contents);
+    summary.blocks.push_back(contentsHeading);
+    ReportBlock contents;
+    contents.kind = ReportBlock::Kind::Table;
+    contents.table.header = {TextIn(language, FindingText::Page), u"#"_s, TextIn(language, FindingText::Kind),
+                             TextIn(language, FindingText::File)};
+    contents.table.firstNumberColumn = 4; // the page number stands left, where a reader looks first
+    for (std::size_t i = 0; i < request.measurements.size(); ++i) {
+        const Measurement& m = request.measurements[i];
+        contents.table.rows << QStringList{QString(), QString::number(i + 1), KindOf(m, language),
+                                           QFileInfo(m.path).fileName()};
+    }
+    for (const auto& [before, after] : request.comparisons) {
+        if (before.isRecording() != after.isRecording())
+            return TextIn(language, FindingText::OtherKind).arg(QFileInfo(after.path).fileName());
+        contents.table.rows << QStringList{QString(), QString(), TextIn(language, FindingText::Comparison),
+                                           QFileInfo(before.path).fileName() + u" \u2192 "_s
+                                               + QFileInfo(after.path).fileName()};
+    }
+    summary.blocks.push_back(contents);
+    summary.footer =
+        TextIn(language, FindingText::MadeWith).arg(request.made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s);
+    book.documents.push_back(summary);
+
+    for (const Measurement& m : request.measurements)
+        book.documents.push_back(MeasurementReport(m, language, request.assessment, request.made));
+    for (const auto& [before, after] : request.comparisons)
+        book.documents.push_back(*ComparisonReport(before, after, language, request.made));
+
+    // Each report's first page, counted over the reports before it.
+    const std::vector<int> counts = ReportBookPageCounts(book);
+    int page = 1 + counts[0];
+    ReportTable& table = book.documents[0].blocks.back().table;
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        table.rows[r][0] = QString::number(page);
+        page += counts[std::size_t(r + 1)];
+    }
+    return book;
+}
+
+} // namespace kavelo
