@@ -5,8 +5,8 @@
 #include "grid/gridcompare.h"
 #include "grid/gridreport.h"
 #include "platform/inputfile.h"
-#include "recording/recordingcompare.h"
 #include "recording/markers.h"
+#include "recording/recordingcompare.h"
 #include "recording/recordingreport.h"
 
 #include <QDir>
