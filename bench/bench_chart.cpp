@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redraw time of the recording chart for a full 12-hour page: four curves of 43,200 points,
 // averaging 10, line width 2, at the chart picture's size in the window (759 x 637 pixels).
 // Reports the median and the fastest of the redraws drawn by pixel column (as the window draws) and, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One measurement cycle against the simulated probe paced at 2400 baud.
 //
 // Reports, per cycle and as the median over the runs:

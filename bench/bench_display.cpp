@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time of the whole program while a display run goes on, as a share of one core.
 //
 // The benchmark starts itself again as a child process for each run: the child builds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's colour map: all pixels of the map picture interpolated, looked up on the colour
 // scale and painted into the persistent picture, as "Grafik" does it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a 12-hour recording (43,200 readings at 1 s) costs the statistics and the report:
 //  - the statistics of the recording data file (min, mean, median, 95th percentile, max of the
 //    four quantities), median of 20 runs;

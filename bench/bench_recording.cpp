@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 12-hour recording in demo mode on a driven clock: the recording window's timers run in
 // the order and number they would in 12 hours (measurement and value labels every 0.5 s,
 // sampling, chart redraw and protocol line every second), and the event loop turns once a

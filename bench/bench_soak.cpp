@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak: the whole program against the simulated probe paced at 2400 baud, on the real timers
 // and the real clock, first in display mode, then recording, for as long as asked. Every
 // minute it prints the CPU time the program used in that minute as a share of one core and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program: from the process's start to the main window on screen, and the
 // peak resident memory on the way.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the report of a whole visit costs, as a user makes it on the command line:
 //   kavelo-probe report R1 .. R5 G1 G2 --out visit.pdf --title .. --assessment ..
 //                --compare R1 R2 --compare G1 G2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak: runs the whole program against the simulated probe paced at 2400 baud, display mode
 # first, then a recording, and prints every minute the CPU share of one core, the wake-ups a
 # second of all its threads and resident memory.

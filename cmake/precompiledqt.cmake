@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Precompiled Qt headers. Most of a compile here is spent parsing the same Qt headers again for
 # every source file; with them precompiled once per build folder, a fresh build takes about a
 # third less compiler time. Two headers are made: one for the program, tools and benchmarks,

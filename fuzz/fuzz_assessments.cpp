@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An assessment file either reads to assessments whose bands cover every value (rising bounds,
 // the last one open, a colour and a name in every language), or it is refused with a message
 // that names the file and a line of it; the program then goes on with the shipped assessments.

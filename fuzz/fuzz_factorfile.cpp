@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A factor file either reads, and what the editor saves from it reads again to the same
 // factors (also what the editor shows of it, saved and opened again), or it is refused with a
 // reason and the factor tables stay as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid file either reads, and what the grid window saves from it reads again to the same
 // note, range, filter and value table, or it is refused with a message that names the file.
 // Reading it from disk gives what reading its bytes gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language file fills the text table; the table written back as a language file reads again
 // to the same table, and no text holds a line break.
 #include "fuzzcheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording data file either opens, and what is written back from it opens again to the same
 // header and values, or it is refused with a reason that names the file.
 #include "fuzzcheck.h"

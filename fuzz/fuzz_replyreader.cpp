@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply reader fed the probe's bytes in chunks: the first input byte sets the chunk size.
 // It never holds more than its bound, and its value is 0 or a number that came over the line.
 #include "fuzzcheck.h"

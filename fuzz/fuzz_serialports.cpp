@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // serialports.cfg: at most the bindings the port list can take, every one a COM name and a
 // device path, and the bindings written back one a line read again to the same bindings.
 #include "fuzzcheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file's numbers: at most six, each within 16 bits, and written back they read
 // again to the same numbers.
 #include "fuzzcheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's check over files, as ctest does with the seeds and with every input that
 // ever failed. Arguments are files or folders (their files are taken, sorted by name).
 #include <QCoreApplication>

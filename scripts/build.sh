@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into the given folder (default: build). Extra arguments go to cmake.
 # ccache is used when the machine has it: rebuilds of an unchanged file (another build folder,
 # another checkout of the same tree) then take no compiler time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer (in build-fuzz) and runs each for the given
 # number of seconds (default 20), starting from its seeds and every input that ever failed.
 # An input that breaks a property is written to fuzz/regressions/<target>/, where ctest runs it

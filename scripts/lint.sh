@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every source file names its licence (scripts/spdx.sh), the code's format
 # (.clang-format) and runs clang-tidy (.clang-tidy) over the program, the tools and the
 # benchmarks. Needs a configured build folder (default: build) for the compile commands. Exits

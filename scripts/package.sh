@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package: ./scripts/package.sh [builddir] (default: build) leaves
 # kavelo_<version>_<arch>.deb in <builddir>/package/.
 # With --lint it then judges the package as a distribution does: lintian (any error or warning

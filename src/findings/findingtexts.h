@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Indices of the language files' texts of the statistics, the assessment bands, the CSV

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid window with its measurement as a file: the note, saving, opening a saved one, and its
 // statistics, CSV export and report.
 

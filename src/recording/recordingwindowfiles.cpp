@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording window with its recording as a file: saving it, leaving it, opening a saved one,
 // and its statistics, CSV export and report.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording window's markers: set while a recording runs, listed below the chart, drawn in
 // it, kept in the companion file beside the recording.
 

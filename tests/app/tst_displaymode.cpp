@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display mode through the main window: the connection test's way in, start and stop, the
 // probe on the wire, overflow and status texts, the run limit, a probe that goes away, copy
 // and print.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The findings of a recording reached as a person reaches them: the recording made through the
 // side menu, then "Statistik", "Exportieren als CSV…" and "Bericht als PDF…" from the window's
 // menu, with the real dialogs answered.

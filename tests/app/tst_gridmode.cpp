@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grid mode through the main window: choice, start and stop, one reading a click (demo and the
 // simulated probe on the wire), a click while a reading waits, a stop mid-reading, the map and
 // its missing points, the note and the grid file, copy and print with the map.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Killed and full: a recording killed with SIGKILL keeps every protocol line written up to the
 // kill, each whole; every save of the program (recording data file, grid file, factor file,
 // settings file) killed half-way or failing on a full disk leaves the older file of that name

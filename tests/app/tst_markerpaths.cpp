@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markers reached as a person reaches them: set by key and by button while a recording runs,
 // their texts typed into the dialog then or later by double-click, the recording saved and
 // opened again; its CSV and its report's stretches against a hand computation; a damaged

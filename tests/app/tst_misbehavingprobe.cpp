@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A probe that misbehaves, against the recording, the connection test and the diagnosis panel
 // through the main window (the display has its own table in tst_displaymode): garbage, a flood,
 // a reply nobody asked for, a probe that goes silent or away in the middle of a reply. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paths a person takes through the program, started as a user starts it: the start window
 // and its language button, the settings bar, the side menu, the menus and the dialogs the
 // program asks, with the simulated probe bound to COM7 in serialports.cfg. Each row of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first hour with the program, as a new user spends it: grid readings and the ways out of
 // the grid window, the display's numbers against its bars, the note typed by keys, the point
 // number clicked, what a recording and a save tell, the names the save dialogs propose, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording through the main window: the mode choice, start and stop with their commands, the
 // protocol file, the note and the save from the main window's save command, copy and print,
 // a port change, a short recording with the simulated probe on the wire, a recording of

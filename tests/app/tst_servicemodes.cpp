@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service windows inside the main window: the calibration editor and the diagnosis
 // panel as the menu opens them, and what a mode choice or the end does with them.
 #include "../support/windowtest.h"

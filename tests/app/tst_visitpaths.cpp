@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before and after, and the report of a visit, reached as a person reaches them: a saved
 // measurement opened in its window, "Vergleichen mit…" from the window's menu, and "Bericht über
 // mehrere Messungen…" from the menu "Datei", with the real dialogs answered.

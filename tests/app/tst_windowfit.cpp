@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring windows in main windows of a laptop's and a large screen's size, as a person
 // sees them: on a small screen every button can be scrolled to and clicked; on a large one the
 // window is drawn larger (fonts set at the larger size, pictures drawn at it), and back at the

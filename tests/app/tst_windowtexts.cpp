@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window and dialog a user can reach, in each of the five languages: each caption fits its
 // element, no German text shows in another language unless that language's own file has it, and
 // Qt's own dialogs speak the language. Each window is left as a picture in the build folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fitting of captions: a text that does not fit its element at the design size is drawn
 // smaller until it fits, or on two lines where a label has room for them; a text that fits again
 // gets the design size back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state, the settings bar and port discovery.
 #include "common/portdiscovery.h"
 #include "common/settingsbar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's band of the current resultant: hidden without an assessment, the band's
 // name (and the percentage of a limit) on its colour with one.
 #include "../support/fakehost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Assessment bands: the shipped file, the band of a value at the bounds, malformed files refused
 // with their line, the shipped bands in their place, and the user's choice kept.
 #include "common/programtexts.h"

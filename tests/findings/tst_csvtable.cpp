@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV fields and numbers in both decimal settings, read back by a strict reader.
 #include "../support/csvreader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics of a quantity: percentiles as numpy's default computes them, overflow counted
 // apart, the running accumulator equal to the summary of the same readings, and the table text.
 #include "findings/statistics.h"

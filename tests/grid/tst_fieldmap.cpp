@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/picturehash.h"
 #include "common/sharedstate.h"
 #include "grid/fieldmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two grid measurements compared point by point, before and after a change.
 #include "common/sharedstate.h"
 #include "common/texttable.h"

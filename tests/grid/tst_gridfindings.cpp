@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid window's statistics panel, its value table tinted by the chosen assessment's bands,
 // and its CSV export and report.
 #include "../support/fakehost.h"

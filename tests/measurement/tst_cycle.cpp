@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measurement cycle: conversions, status texts, and one cycle against the simulated probe.
 #include "../support/simprobe.h"
 

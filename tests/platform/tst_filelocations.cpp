@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's files live for each layout it can be found in, and which copy of a file
 // is read.
 #include "platform/filelocations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the program reads at start, replaced by something that is not a file of it: a FIFO
 // nobody writes to, a link to /dev/zero, a folder, a file far too large. Each reader refuses at
 // once, says why, and changes nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial device the user may not open: the message says so, names the group that owns the
 // device and how to join it. Run through kavelo-probe as an unprivileged user (root may open
 // any device, so under root the tool is started as "nobody").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port watch against the simulated probe on a pseudo-terminal: a port left unwatched wakes
 // nobody while characters arrive, and is watched again at its moment or when woken.
 #include "../support/simprobe.h"

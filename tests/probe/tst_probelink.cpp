@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe link against the simulated probe on a pseudo-terminal, through the real serial port code.
 #include "../support/probetime.h"
 #include "../support/splitsuite.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time chart without a window: labels and their places, the moving average, the segment
 // test, background modes, and drawing by pixel column against drawing every segment.
 #include "../support/picturehash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Markers of a recording: the companion file read, written and found again, a damaged one that
 // costs only its bad lines, the stretches between markers against a hand computation, and the
 // CSV's marker lines and column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The protocol file and the recording data file: bytes, line ends, code page, separators,
 // lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording window on a stand-in main window, clock and timers driven by the test: its
 // elements, whole recordings at 1 and 4 seconds, a recording across midnight, the display
 // step, the protocol file, the chart options, the note and the save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration editor with a stand-in main window and a program directory of its own.
 #include "../support/fakehost.h"
 #include "../support/windowtest.h"

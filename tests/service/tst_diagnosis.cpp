@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diagnosis panel against the simulated probe, with a stand-in main window.
 #include "../support/fakehost.h"
 #include "../support/simprobe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A strict RFC 4180 reader for tests: every record ends with CR LF, a quoted field may hold

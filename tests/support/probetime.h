@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Time in the suites that wait on the probe. The probe link's limits run TimeScale times

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Runs the simulated probe on a pseudo-terminal for a test and talks to its control input.

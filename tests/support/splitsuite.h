@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A slow suite runs as several ctest entries side by side (kavelo_add_test SPLIT): each entry

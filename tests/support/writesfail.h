@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A full disk for tests: every write of this process that makes a file longer fails, as on a

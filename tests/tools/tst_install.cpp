@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program installed as a package installs it: `cmake --install` into a scratch prefix whose
 // files are then made read-only. The installed kavelo-probe and the program run from there and
 // every file they write lands in the user's folder given by XDG_DATA_HOME; the installed files

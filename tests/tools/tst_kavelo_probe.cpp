@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line probe tool, run as a user runs it, against the simulated probe.
 #include "../support/filelines.h"
 #include "../support/probetime.h"

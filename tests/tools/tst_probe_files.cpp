@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavelo-probe's commands on saved files (stats, export, report), run as a user runs them.
 #include "../support/csvreader.h"
 

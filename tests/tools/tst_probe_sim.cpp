@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated probe, driven through a real QSerialPort as the program will drive it.
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's desktop icon, drawn by the same code as the logo of the start window:
 // kavelo.svg and kavelo-<size>.png for each of the usual icon sizes, into the given folder.
 #include "app/artwork.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavelo-probe: checks a probe, logs readings and records without the windows, on the same
 // code the program uses.
 #include "filecommands.h"

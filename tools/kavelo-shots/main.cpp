@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's windows to PNG files (start window, main window, the display window
 // during a demo run, the calibration editor, the diagnosis panel, the grid window while
 // measuring and with nine demo readings and their map, and the recording window during a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // probe-sim: the command line of the simulated probe.
 
 #include "probesim.h"

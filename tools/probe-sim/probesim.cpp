@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // probe-sim: stands in for the three-axis field probe on a Linux pseudo-terminal.
 //
 // One thread, one ppoll() loop over the pty master, stdin (control lines) and the deadlines of
