@@ -29,25 +29,25 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
     setWindowTitle(Text(FindingText::Comparison));
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
-    lblSeite = new QLabel(scroll);
-    lblSeite->setObjectName(u"lblSeite"_s);
+    m_pageLabel = new QLabel(scroll);
+    m_pageLabel->setObjectName(u"lblSeite"_s);
     const double scale = devicePixelRatioF();
     QPixmap page = QPixmap::fromImage(ReportFirstPageImage(m_document, scale));
-    lblSeite->setPixmap(page);
-    scroll->setWidget(lblSeite);
+    m_pageLabel->setPixmap(page);
+    scroll->setWidget(m_pageLabel);
     scroll->setWidgetResizable(false);
     layout->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
-    cmdBerichtPdf = new QPushButton(Text(FindingText::ReportPdf), this);
-    cmdBerichtPdf->setObjectName(u"cmdBerichtPdf"_s);
-    cmdSchliessen = new QPushButton(Text(FindingText::Close), this);
-    cmdSchliessen->setObjectName(u"cmdSchliessen"_s);
+    m_saveReportButton = new QPushButton(Text(FindingText::ReportPdf), this);
+    m_saveReportButton->setObjectName(u"cmdBerichtPdf"_s);
+    m_closeButton = new QPushButton(Text(FindingText::Close), this);
+    m_closeButton->setObjectName(u"cmdSchliessen"_s);
     buttons->addStretch();
-    buttons->addWidget(cmdBerichtPdf);
-    buttons->addWidget(cmdSchliessen);
+    buttons->addWidget(m_saveReportButton);
+    buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
-    connect(cmdBerichtPdf, &QPushButton::clicked, this, &ComparisonView::saveReport);
-    connect(cmdSchliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_saveReportButton, &QPushButton::clicked, this, &ComparisonView::saveReport);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     // The page's width, and as much of its height as the screen gives.
     resize(int(page.width() / scale) + 40, 760);
 }

@@ -20,9 +20,9 @@ class ComparisonView : public QDialog {
 public:
     ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString source);
 
-    QLabel* lblSeite = nullptr;
-    QPushButton* cmdBerichtPdf = nullptr;
-    QPushButton* cmdSchliessen = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
     // Asks where and writes the PDF report; false when nothing was written.
     bool saveReport();

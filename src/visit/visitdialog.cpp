@@ -52,22 +52,22 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(Text(FindingText::Title), this));
-    txtTitel = new QLineEdit(this);
-    txtTitel->setObjectName(u"txtTitel"_s);
-    titleRow->addWidget(txtTitel, 1);
+    m_titleEdit = new QLineEdit(this);
+    m_titleEdit->setObjectName(u"txtTitel"_s);
+    titleRow->addWidget(m_titleEdit, 1);
     layout->addLayout(titleRow);
 
     m_measurementsLabel = new QLabel(Text(FindingText::Measurements), this);
     layout->addWidget(m_measurementsLabel);
     auto* files = new QHBoxLayout;
-    lstMessungen = new QListWidget(this);
-    lstMessungen->setObjectName(u"lstMessungen"_s);
-    files->addWidget(lstMessungen, 1);
+    m_fileList = new QListWidget(this);
+    m_fileList->setObjectName(u"lstMessungen"_s);
+    files->addWidget(m_fileList, 1);
     auto* fileButtons = new QVBoxLayout;
-    cmdHinzufuegen = MakeButton(this, "cmdHinzufuegen", FindingText::AddFiles);
-    cmdEntfernen = MakeButton(this, "cmdEntfernen", FindingText::RemoveFile);
-    fileButtons->addWidget(cmdHinzufuegen);
-    fileButtons->addWidget(cmdEntfernen);
+    m_addFileButton = MakeButton(this, "cmdHinzufuegen", FindingText::AddFiles);
+    m_removeFileButton = MakeButton(this, "cmdEntfernen", FindingText::RemoveFile);
+    fileButtons->addWidget(m_addFileButton);
+    fileButtons->addWidget(m_removeFileButton);
     fileButtons->addStretch();
     files->addLayout(fileButtons);
     layout->addLayout(files);
@@ -76,40 +76,40 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     layout->addWidget(m_comparisonsLabel);
     auto* choose = new QGridLayout;
     choose->addWidget(new QLabel(Text(FindingText::Before), this), 0, 0);
-    cmbVorher = new QComboBox(this);
-    cmbVorher->setObjectName(u"cmbVorher"_s);
-    choose->addWidget(cmbVorher, 0, 1);
+    m_beforeBox = new QComboBox(this);
+    m_beforeBox->setObjectName(u"cmbVorher"_s);
+    choose->addWidget(m_beforeBox, 0, 1);
     choose->addWidget(new QLabel(Text(FindingText::After), this), 1, 0);
-    cmbNachher = new QComboBox(this);
-    cmbNachher->setObjectName(u"cmbNachher"_s);
-    choose->addWidget(cmbNachher, 1, 1);
+    m_afterBox = new QComboBox(this);
+    m_afterBox->setObjectName(u"cmbNachher"_s);
+    choose->addWidget(m_afterBox, 1, 1);
     choose->setColumnStretch(1, 1);
-    cmdVergleich = MakeButton(this, "cmdVergleich", FindingText::AddComparison);
-    choose->addWidget(cmdVergleich, 1, 2);
+    m_addComparisonButton = MakeButton(this, "cmdVergleich", FindingText::AddComparison);
+    choose->addWidget(m_addComparisonButton, 1, 2);
     layout->addLayout(choose);
     auto* comparisons = new QHBoxLayout;
-    lstVergleiche = new QListWidget(this);
-    lstVergleiche->setObjectName(u"lstVergleiche"_s);
-    lstVergleiche->setMaximumHeight(90);
-    comparisons->addWidget(lstVergleiche, 1);
-    cmdVergleichEntfernen = MakeButton(this, "cmdVergleichEntfernen", FindingText::RemoveFile);
-    comparisons->addWidget(cmdVergleichEntfernen, 0, Qt::AlignTop);
+    m_comparisonList = new QListWidget(this);
+    m_comparisonList->setObjectName(u"lstVergleiche"_s);
+    m_comparisonList->setMaximumHeight(90);
+    comparisons->addWidget(m_comparisonList, 1);
+    m_removeComparisonButton = MakeButton(this, "cmdVergleichEntfernen", FindingText::RemoveFile);
+    comparisons->addWidget(m_removeComparisonButton, 0, Qt::AlignTop);
     layout->addLayout(comparisons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdBerichtPdf = MakeButton(this, "cmdBerichtPdf", FindingText::ReportPdf);
-    cmdSchliessen = MakeButton(this, "cmdSchliessen", FindingText::Close);
-    buttons->addWidget(cmdBerichtPdf);
-    buttons->addWidget(cmdSchliessen);
+    m_saveReportButton = MakeButton(this, "cmdBerichtPdf", FindingText::ReportPdf);
+    m_closeButton = MakeButton(this, "cmdSchliessen", FindingText::Close);
+    buttons->addWidget(m_saveReportButton);
+    buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
 
-    connect(cmdHinzufuegen, &QPushButton::clicked, this, &VisitDialog::addFiles);
-    connect(cmdEntfernen, &QPushButton::clicked, this, &VisitDialog::removeFile);
-    connect(cmdVergleich, &QPushButton::clicked, this, &VisitDialog::addComparison);
-    connect(cmdVergleichEntfernen, &QPushButton::clicked, this, &VisitDialog::removeComparison);
-    connect(cmdBerichtPdf, &QPushButton::clicked, this, &VisitDialog::saveReport);
-    connect(cmdSchliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_addFileButton, &QPushButton::clicked, this, &VisitDialog::addFiles);
+    connect(m_removeFileButton, &QPushButton::clicked, this, &VisitDialog::removeFile);
+    connect(m_addComparisonButton, &QPushButton::clicked, this, &VisitDialog::addComparison);
+    connect(m_removeComparisonButton, &QPushButton::clicked, this, &VisitDialog::removeComparison);
+    connect(m_saveReportButton, &QPushButton::clicked, this, &VisitDialog::saveReport);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     resize(560, 460);
     showLists();
 }
@@ -136,7 +136,7 @@ void VisitDialog::addFiles()
 
 void VisitDialog::removeFile()
 {
-    const int row = lstMessungen->currentRow();
+    const int row = m_fileList->currentRow();
     if (row < 0 || row >= int(m_measurements.size()))
         return;
     const auto removed = std::size_t(row);
@@ -152,8 +152,8 @@ void VisitDialog::removeFile()
 
 bool VisitDialog::addComparison()
 {
-    const int before = cmbVorher->currentIndex();
-    const int after = cmbNachher->currentIndex();
+    const int before = m_beforeBox->currentIndex();
+    const int after = m_afterBox->currentIndex();
     if (before < 0 || after < 0 || before == after) {
         m_host.showNotice(Text(FindingText::NoMeasurementChosen));
         return false;
@@ -171,7 +171,7 @@ bool VisitDialog::addComparison()
 
 void VisitDialog::removeComparison()
 {
-    const int row = lstVergleiche->currentRow();
+    const int row = m_comparisonList->currentRow();
     if (row < 0 || row >= int(m_comparisons.size()))
         return;
     m_comparisons.erase(m_comparisons.begin() + row);
@@ -180,29 +180,29 @@ void VisitDialog::removeComparison()
 
 void VisitDialog::showLists()
 {
-    lstMessungen->clear();
-    const int before = cmbVorher->currentIndex();
-    const int after = cmbNachher->currentIndex();
-    cmbVorher->clear();
-    cmbNachher->clear();
+    m_fileList->clear();
+    const int before = m_beforeBox->currentIndex();
+    const int after = m_afterBox->currentIndex();
+    m_beforeBox->clear();
+    m_afterBox->clear();
     for (std::size_t i = 0; i < m_measurements.size(); ++i) {
         const Measurement& m = m_measurements[i];
         const QString name = QFileInfo(m.path).fileName();
-        lstMessungen->addItem(u"%1. %2 (%3)"_s.arg(i + 1).arg(name, Text(m.isRecording() ? 10 : 11)));
-        cmbVorher->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
-        cmbNachher->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
+        m_fileList->addItem(u"%1. %2 (%3)"_s.arg(i + 1).arg(name, Text(m.isRecording() ? 10 : 11)));
+        m_beforeBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
+        m_afterBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
     }
     // The boxes keep their choice, and propose the last two files otherwise.
     const int count = int(m_measurements.size());
-    cmbVorher->setCurrentIndex(before >= 0 && before < count ? before : std::max(0, count - 2));
-    cmbNachher->setCurrentIndex(after >= 0 && after < count ? after : count - 1);
-    lstVergleiche->clear();
+    m_beforeBox->setCurrentIndex(before >= 0 && before < count ? before : std::max(0, count - 2));
+    m_afterBox->setCurrentIndex(after >= 0 && after < count ? after : count - 1);
+    m_comparisonList->clear();
     for (const auto& [b, a] : m_comparisons)
-        lstVergleiche->addItem(ComparisonText(m_measurements[b], m_measurements[a]));
-    cmdEntfernen->setEnabled(count > 0);
-    cmdVergleich->setEnabled(count > 1);
-    cmdVergleichEntfernen->setEnabled(!m_comparisons.empty());
-    cmdBerichtPdf->setEnabled(count > 0);
+        m_comparisonList->addItem(ComparisonText(m_measurements[b], m_measurements[a]));
+    m_removeFileButton->setEnabled(count > 0);
+    m_addComparisonButton->setEnabled(count > 1);
+    m_removeComparisonButton->setEnabled(!m_comparisons.empty());
+    m_saveReportButton->setEnabled(count > 0);
 }
 
 bool VisitDialog::saveReport()
@@ -222,7 +222,7 @@ bool VisitDialog::saveReport()
             return false;
         }
     VisitRequest request;
-    request.title = txtTitel->text();
+    request.title = m_titleEdit->text();
     request.measurements = m_measurements;
     for (const auto& [before, after] : m_comparisons)
         request.comparisons.emplace_back(m_measurements[before], m_measurements[after]);

@@ -26,17 +26,17 @@ class VisitDialog : public QDialog {
 public:
     VisitDialog(QWidget* parent, MainWindowHost& host);
 
-    QLineEdit* txtTitel = nullptr;
-    QListWidget* lstMessungen = nullptr;
-    QPushButton* cmdHinzufuegen = nullptr;
-    QPushButton* cmdEntfernen = nullptr;
-    QComboBox* cmbVorher = nullptr;
-    QComboBox* cmbNachher = nullptr;
-    QPushButton* cmdVergleich = nullptr;
-    QListWidget* lstVergleiche = nullptr;
-    QPushButton* cmdVergleichEntfernen = nullptr;
-    QPushButton* cmdBerichtPdf = nullptr;
-    QPushButton* cmdSchliessen = nullptr;
+    QLineEdit* m_titleEdit = nullptr;
+    QListWidget* m_fileList = nullptr;
+    QPushButton* m_addFileButton = nullptr;
+    QPushButton* m_removeFileButton = nullptr;
+    QComboBox* m_beforeBox = nullptr;
+    QComboBox* m_afterBox = nullptr;
+    QPushButton* m_addComparisonButton = nullptr;
+    QListWidget* m_comparisonList = nullptr;
+    QPushButton* m_removeComparisonButton = nullptr;
+    QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
     // Reads a measurement and adds it; a file that cannot be read is told and left out.
     bool addFile(const QString& path);
