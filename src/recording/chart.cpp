@@ -273,7 +273,8 @@ struct PixelScale {
         const __m128d bound = _mm_set1_pd(30000.0);
         const __m128d lowest = _mm_set1_pd(-30000.0);
         const auto nearest = [&](const float* v, double scale, double offset) {
-            const __m128d d = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v))));
+            // Two floats as one unaligned 64-bit load: `v` is only as aligned as a float.
+            const __m128d d = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))));
             const __m128d p = _mm_add_pd(_mm_mul_pd(d, _mm_set1_pd(scale)), _mm_set1_pd(offset));
             return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(p, lowest), bound));
         };
