@@ -3,6 +3,7 @@
 // side menu, then "Statistik", "Exportieren als CSV…" and "Bericht als PDF…" from the window's
 // menu, with the real dialogs answered.
 #include "../support/filelines.h"
+#include "../support/pdftext.h"
 #include "../support/programpath.h"
 #include "../support/writesfail.h"
 
@@ -21,18 +22,6 @@ using namespace kavelo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
-QString PdfText(const QString& pdf)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (pdftotext.isEmpty())
-        return {};
-    QProcess p;
-    p.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
 
 // The lines of the protocol file that hold a reading (a date first).
 int ProtocolReadings(const QString& path)

@@ -5,6 +5,7 @@
 // companion file beside a recording that still opens.
 #include "../support/csvreader.h"
 #include "../support/filelines.h"
+#include "../support/pdftext.h"
 #include "../support/programpath.h"
 
 #include "common/fittext.h"
@@ -25,18 +26,6 @@ using namespace kavelo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The text of a PDF as pdftotext reads it, blanks simplified; empty without pdftotext.
-QString PdfText(const QString& pdf)
-{
-    const QString pdftotext = QStandardPaths::findExecutable(u"pdftotext"_s);
-    if (pdftotext.isEmpty())
-        return {};
-    QProcess p;
-    p.start(pdftotext, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
 
 // Answers the marker dialog: types `text` and presses OK, or cancels it without a text.
 void AnswerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)

@@ -2,6 +2,7 @@
 // Before and after, and the report of a visit, reached as a person reaches them: a saved
 // measurement opened in its window, "Vergleichen mit…" from the window's menu, and "Bericht über
 // mehrere Messungen…" from the menu "Datei", with the real dialogs answered.
+#include "../support/pdftext.h"
 #include "../support/programpath.h"
 
 #include <QDir>
@@ -29,17 +30,6 @@ QString Copied(ProgramPath& p, const QString& fixture)
     if (!QFile::exists(copy) && !QFile::copy(Fixture(fixture), copy))
         qFatal("cannot copy %s", qPrintable(fixture));
     return copy;
-}
-
-QString PdfText(const QString& pdf, int page = 0)
-{
-    QProcess p;
-    QStringList args{u"-enc"_s, u"UTF-8"_s};
-    if (page > 0)
-        args << u"-f"_s << QString::number(page) << u"-l"_s << QString::number(page);
-    p.start(QStandardPaths::findExecutable(u"pdftotext"_s), args << pdf << u"-"_s);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 int PdfPages(const QString& pdf)
