@@ -78,8 +78,9 @@ int main(int argc, char** argv)
         bool done = false;
         const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
         QElapsedTimer wall;
-        const CpuUse cpu0 = CpuUseNow();
+        // The count of wake-ups reads /proc: it stays outside the CPU time measured.
         const long wake0 = ProcessWakeUps();
+        const CpuUse cpu0 = CpuUseNow();
         wall.start();
         cycle.tick();
         // Wait in the event loop the way the program does, without polling.

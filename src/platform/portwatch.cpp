@@ -178,8 +178,7 @@ void PortWatch::onEvents()
     bool failed = false;
     for (int i = 0; i < n; ++i) {
         if (events[i].data.u64 == TimerTag) {
-            std::uint64_t expirations = 0;
-            timerFired = ::read(m_timer, &expirations, sizeof expirations) == ssize_t(sizeof expirations);
+            timerFired = true;
         } else if (m_attached) {
             input = true;
             failed = (events[i].events & (EPOLLHUP | EPOLLERR)) != 0;
@@ -193,6 +192,12 @@ void PortWatch::onEvents()
         Q_EMIT due();
     } else if (input) {
         Q_EMIT inputWaiting();
+    }
+    // Setting the timer again (the next sleep, usually made from `due`) clears its expiry; one
+    // not set again is read, or the set would report it for ever.
+    if (timerFired && !m_asleep) {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const auto n = ::read(m_timer, &expirations, sizeof expirations);
     }
     if (failed && m_attached)
         handBack();

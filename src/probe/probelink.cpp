@@ -313,10 +313,11 @@ void ProbeLink::onReplyDue()
     m_readAtDue = false;
     if (m_commandsSent != transaction)
         return; // the reply was complete, and the next command is out
-    // The reply has begun and the rest of it is on the wire: sleep through that too, once,
-    // rather than wake for each of its characters.
+    // The reply has begun and more than its last character is still on the wire: sleep through
+    // that too, once, rather than wake for each of them. A last character that only comes a
+    // little late is read as it comes, which costs the same one wake-up and none of the wait.
     const int received = int(m_reader.text().size());
-    if (m_inFlight && !m_sleptAgain && received > 0 && received < m_expectedChars) {
+    if (m_inFlight && !m_sleptAgain && received > 0 && received < m_expectedChars - 1) {
         m_sleptAgain = true;
         if (m_watch->sleepUntil(std::chrono::steady_clock::now() + CharacterTime * (m_expectedChars - received)
                                 + m_replyLatency))
