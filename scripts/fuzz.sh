@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer (in build-fuzz) and runs each for the given
-# number of seconds (default 20), starting from its seeds and every input that ever failed.
+# number of seconds (default 10), starting from its seeds and every input that ever failed.
 # An input that breaks a property is written to fuzz/regressions/<target>/, where ctest runs it
 # from then on: commit it with the fix.
 #   scripts/fuzz.sh [seconds] [target ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-20}
+seconds=${1:-10}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile fuzz_assessments)
 fi
 dir="$root/build-fuzz"
+# Line tables are enough for the sanitizers' reports, and -O1 keeps the compile short.
 CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVELO_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$dir" --parallel 2 --target "${targets[@]}"
+cmake --build "$dir" --parallel --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

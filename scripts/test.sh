@@ -22,9 +22,16 @@ step "the build" "$root/scripts/build.sh" build
 step "ctest" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 if [[ "${1:-}" == "--sanitize" ]]; then
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  # intercept_tls_get_addr=0: the leak check of GCC 12's runtime takes a dynamic thread-local
+  # block of glibc 2.36 for one of 32 GB at 0x9cc and crashes at the exit of a process that
+  # loaded one ("Tracer caught signal 11", every time for a report in the C locale). Without it
+  # the check scans the threads' static thread-local storage only, which can only add reports.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  step "the sanitizer build" "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON
+  # Line tables are all a sanitizer's report needs; full debug information costs a fifth more
+  # compile time.
+  step "the sanitizer build" "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVELO_SANITIZE=ON \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1
   # Instrumented code runs several times slower: the suites that wait on the probe keep its own
   # times there (tests/support/probetime.h) and run one a core.
   step "ctest of the sanitizer build" ctest --test-dir "$root/build-asan" --output-on-failure \
