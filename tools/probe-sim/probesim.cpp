@@ -22,6 +22,7 @@
 #include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <type_traits>
 #include <unistd.h>
@@ -491,6 +492,9 @@ int ProbeSim::run()
     sigaddset(&stopSignals, SIGTERM);
     sigset_t waitMask;
     ::sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
+    // A wire keeps its time to the bit: without this, each wait for a character's moment may
+    // end up to 50 µs late (the system's default slack), and a reply with it.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     sigdelset(&waitMask, SIGINT);
     sigdelset(&waitMask, SIGTERM);
 
