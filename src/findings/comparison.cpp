@@ -32,35 +32,33 @@ QString RatioText(const Change& change)
     return change.ratio ? FormatFixed(*change.ratio, 2) : QString();
 }
 
-std::vector<ReportBlock> ComparisonNotices(const QString& rangeBefore, const QString& rangeAfter,
-                                           const QString& filterBefore, const QString& filterAfter, Language language)
+ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language)
 {
-    std::vector<ReportBlock> blocks;
+    ReportDocument doc;
+    doc.title = ReportTitle(language, FindingText::Comparison);
+    doc.creator = u"KAVELO 2.2"_s;
+
+    ReportBlock files;
+    files.kind = ReportBlock::Kind::Pairs;
+    const auto fileText = [](const ComparedFile& f) {
+        const QString name = QFileInfo(f.name).fileName();
+        return f.note.trimmed().isEmpty() ? name : u"%1 (%2)"_s.arg(name, f.note.trimmed());
+    };
+    files.pairs = {{TextIn(language, FindingText::Before), fileText(before)},
+                   {TextIn(language, FindingText::After), fileText(after)}};
+    doc.blocks.push_back(files);
+
     const auto notice = [&](const QString& text) {
         ReportBlock b;
         b.kind = ReportBlock::Kind::Text;
         b.text = text;
-        blocks.push_back(b);
+        doc.blocks.push_back(b);
     };
-    if (rangeBefore.trimmed() != rangeAfter.trimmed())
-        notice(TextIn(language, FindingText::RangesDiffer).arg(rangeBefore.trimmed(), rangeAfter.trimmed()));
-    if (filterBefore.trimmed() != filterAfter.trimmed())
-        notice(TextIn(language, FindingText::FiltersDiffer).arg(filterBefore.trimmed(), filterAfter.trimmed()));
-    return blocks;
-}
-
-ReportBlock ComparedFiles(const QString& beforeName, const QString& beforeNote, const QString& afterName,
-                          const QString& afterNote, Language language)
-{
-    ReportBlock b;
-    b.kind = ReportBlock::Kind::Pairs;
-    const auto value = [](const QString& name, const QString& note) {
-        const QString file = QFileInfo(name).fileName();
-        return note.trimmed().isEmpty() ? file : u"%1 (%2)"_s.arg(file, note.trimmed());
-    };
-    b.pairs = {{TextIn(language, FindingText::Before), value(beforeName, beforeNote)},
-               {TextIn(language, FindingText::After), value(afterName, afterNote)}};
-    return b;
+    if (before.range.trimmed() != after.range.trimmed())
+        notice(TextIn(language, FindingText::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
+    if (before.filter.trimmed() != after.filter.trimmed())
+        notice(TextIn(language, FindingText::FiltersDiffer).arg(before.filter.trimmed(), after.filter.trimmed()));
+    return doc;
 }
 
 } // namespace kavelo

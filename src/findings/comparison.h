@@ -28,14 +28,19 @@ Change ChangeOf(double before, double after);
 QString DifferenceText(const Change& change);
 QString RatioText(const Change& change);
 
-// The notices above a comparison: files of different ranges are compared in V/m; filters
-// that differ are named, since a change of the filter changes the readings on its own.
-std::vector<ReportBlock> ComparisonNotices(const QString& rangeBefore, const QString& rangeAfter,
-                                           const QString& filterBefore, const QString& filterAfter, Language language);
+// One of the two files compared, as the head of a comparison names it.
+struct ComparedFile {
+    QString name; // the file's path; the head shows its name
+    QString note; // the note's date and place
+    QString range;
+    QString filter;
+};
 
-// The two files side by side: which is before, which after, and their notes' dates and places.
-ReportBlock ComparedFiles(const QString& beforeName, const QString& beforeNote, const QString& afterName,
-                          const QString& afterNote, Language language);
+// The head of a comparison report: its title, the two files side by side (which is before,
+// which after, with their notes' dates and places), and the notices: files of different ranges
+// are compared in V/m; filters that differ are named, since a change of the filter changes the
+// readings on its own.
+ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language);
 
 } // namespace kavelo
 

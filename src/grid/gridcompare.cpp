@@ -54,14 +54,9 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
                                     const GridFileContent& after, const QString& afterName, Language language,
                                     const QDateTime& made)
 {
-    ReportDocument doc;
-    doc.title = ReportTitle(language, FindingText::Comparison);
-    doc.creator = u"KAVELO 2.2"_s;
-    doc.blocks.push_back(ComparedFiles(beforeName, before.note.date + u' ' + before.note.place, afterName,
-                                       after.note.date + u' ' + after.note.place, language));
-    for (ReportBlock& b :
-         ComparisonNotices(before.rangeText, after.rangeText, before.filterText, after.filterText, language))
-        doc.blocks.push_back(std::move(b));
+    ReportDocument doc = ComparisonReportHead(
+        {beforeName, before.note.date + u' ' + before.note.place, before.rangeText, before.filterText},
+        {afterName, after.note.date + u' ' + after.note.place, after.rangeText, after.filterText}, language);
 
     const QString beforeText = TextIn(language, FindingText::Before);
     const QString afterText = TextIn(language, FindingText::After);

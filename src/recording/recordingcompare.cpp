@@ -36,14 +36,9 @@ ReportDocument RecordingComparisonReport(const RecordingData& before, const QStr
                                          const RecordingData& after, const QString& afterName, Language language,
                                          const QDateTime& made)
 {
-    ReportDocument doc;
-    doc.title = ReportTitle(language, FindingText::Comparison);
-    doc.creator = u"KAVELO 2.2"_s;
-    doc.blocks.push_back(ComparedFiles(beforeName, before.header.date + u' ' + before.header.place, afterName,
-                                       after.header.date + u' ' + after.header.place, language));
-    for (ReportBlock& b : ComparisonNotices(before.header.range, after.header.range, before.header.filter,
-                                            after.header.filter, language))
-        doc.blocks.push_back(std::move(b));
+    ReportDocument doc = ComparisonReportHead(
+        {beforeName, before.header.date + u' ' + before.header.place, before.header.range, before.header.filter},
+        {afterName, after.header.date + u' ' + after.header.place, after.header.range, after.header.filter}, language);
 
     // Both resultants on one time axis from each one's start, in the larger range's scale.
     auto chart = std::make_shared<ChartRecord>();

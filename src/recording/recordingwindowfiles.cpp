@@ -241,10 +241,10 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         *why = *error;
         return std::nullopt;
     }
-    RecordingData data = std::get<RecordingData>(std::move(parsed));
-    data.markers = m_markers;
-    data.markersRead = true;
-    return data;
+    RecordingData recording = std::get<RecordingData>(std::move(parsed));
+    recording.markers = m_markers;
+    recording.markersRead = true;
+    return recording;
 }
 
 QString RecordingWindow::sourcePath() const
