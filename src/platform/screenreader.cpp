@@ -105,6 +105,11 @@ void NameValueForScreenReader(QLabel* label, const QString& quantity, const QStr
     label->setAccessibleName(QString());
     label->setProperty(QuantityProperty, SpokenCaption(quantity));
     label->setAccessibleDescription(description);
+    // A reader already active may have met the label as a plain one (when its text was first
+    // set): that view is dropped, the next look makes the value's.
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(label);
+    if (seen && !dynamic_cast<ValueLabelAccessible*>(seen))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
 }
 
 QString SpokenCaption(const QString& caption)

@@ -76,6 +76,8 @@ def inner(program, data_dir):
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CONFIG_HOME=os.path.join(home, "config"))
     env.pop("WAYLAND_DISPLAY", None)
+    env["XDG_RUNTIME_DIR"] = os.path.join(home, "runtime")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     os.environ.update(DISPLAY=env["DISPLAY"])
     kavelo = subprocess.Popen([os.path.join(folder, os.path.basename(program))], env=env, cwd=folder)
     try:
@@ -91,7 +93,7 @@ def inner(program, data_dir):
             def matches(acc):
                 if acc is None or acc.getRole() != role:
                     return False
-                if name is not None and acc.name != name:
+                if name is not None and spoken(acc.name) != name:
                     return False
                 return pattern is None or re.fullmatch(pattern, acc.name) is not None
             found = pyatspi.findAllDescendants(app, matches)
@@ -114,7 +116,7 @@ def inner(program, data_dir):
         # The side menu: each entry's picture and caption are buttons named by the caption.
         menu = [spoken(english[i]) for i in (9, 10, 11, 12, 13)]
         def side_menu():
-            named = {a.name for a in find(app, pyatspi.ROLE_PUSH_BUTTON)}
+            named = {spoken(a.name) for a in find(app, pyatspi.ROLE_PUSH_BUTTON)}
             return all(m in named for m in menu)
         poll("the side menu's buttons %s" % menu, side_menu)
         print("side menu:", " | ".join(menu))
@@ -122,6 +124,7 @@ def inner(program, data_dir):
         onwards = poll("the connection test's button to the display",
                        lambda: find(app, pyatspi.ROLE_PUSH_BUTTON, name=spoken(english[32])))
         press(onwards[0])
+        poll("the display window", lambda: find(app, pyatspi.ROLE_LABEL, name=spoken(english[39])))
         start = poll("the side menu's start entry", lambda: [
             a for a in find(app, pyatspi.ROLE_PUSH_BUTTON, name=spoken(english[12]))
             if a.getState().contains(pyatspi.STATE_ENABLED)])
@@ -138,8 +141,9 @@ def inner(program, data_dir):
                     m = re.fullmatch(re.escape(q) + r": (" + number + r") V/m", acc.name)
                     if m:
                         values[q] = m.group(1)
-            return len(values) == 4
-        poll("the display's four values as numbers (read: %s)" % values, read_values)
+            # Once the demo's first readings are in: a resultant above 0.
+            return len(values) == 4 and float(values[quantities[0]].replace(",", ".")) > 0
+        poll("the display's four values as numbers, the resultant above 0", read_values)
         for q in quantities:
             print("%s: %s V/m" % (q, values[q]))
         print("PASS")

@@ -9,13 +9,17 @@
 //   edit of a drop-down box, a table's headings, a scroll bar) are named with it and left out.
 // - Values a person reads: a label that shows a number (its text holds a digit), a label that
 //   shows a picture and no text, and a widget of the program's own classes that draws what it
-//   shows (a chart, a map, a colour swatch: a class not from Qt, with no child widgets). A
+//   shows (a chart, a map: a class not from Qt that is no label, no window or dialog, not the
+//   content of a sub-window of the main window, and no LineShape, which only decorates). A
 //   number alone is no name: the name of a label that shows a number must hold a word (three
 //   letters or more) besides it, so the reader says what the number is ("x-Wert: 12,3 V/m",
 //   not "12,3 V/m").
 #include "../support/programpath.h"
 
+#include "common/readertexts.h"
+#include "common/texttable.h"
 #include "platform/clicklabel.h"
+#include "platform/lineshape.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -26,6 +30,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -55,11 +60,12 @@ bool QtPart(const QWidget* w, const QWidget* top)
     return false;
 }
 
-bool ProgramClass(const QWidget* w)
+bool ProgramPicture(const QWidget* w)
 {
     const QString cls = QString::fromLatin1(w->metaObject()->className());
-    return cls.startsWith(u"kavelo::"_s) && !w->findChild<QWidget*>() && !w->isWindow()
-           && !qobject_cast<const QLabel*>(w);
+    return cls.startsWith(u"kavelo::"_s) && !qobject_cast<const QLabel*>(w) && !qobject_cast<const QDialog*>(w)
+           && !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget())
+           && !qobject_cast<const LineShape*>(w);
 }
 
 QString Describe(const QWidget* w)
@@ -77,7 +83,7 @@ QString AccessibleName(QWidget* w)
 const QRegularExpression AWord(u"\\p{L}{3}"_s);
 
 // Every visible widget of `top` that a screen reader cannot name; `where` tells the step.
-QStringList Unnamed(QWidget* top, const QString& where)
+QStringList Unnamed(QWidget* top, const QString& where, int& checked)
 {
     QStringList faults;
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
@@ -88,8 +94,9 @@ QStringList Unnamed(QWidget* top, const QString& where)
         const auto* label = qobject_cast<const QLabel*>(w);
         const bool number = label && label->text().contains(QRegularExpression(u"\\d"_s));
         const bool picture = label && label->text().isEmpty() && !label->pixmap().isNull();
-        if (!Interactive(w) && !number && !picture && !ProgramClass(w))
+        if (!Interactive(w) && !number && !picture && !ProgramPicture(w))
             continue;
+        ++checked;
         const QString name = AccessibleName(w);
         if (name.isEmpty())
             faults << u"%1: %2 has no accessible name"_s.arg(where, Describe(w));
@@ -131,18 +138,36 @@ private Q_SLOTS:
         ProgramPath p;
         QStringList faults;
         QStringList walked;
+        int checked = 0;
         const auto walk = [&](QWidget* top, const QString& where) {
             QVERIFY2(top, qPrintable(where));
-            faults << Unnamed(top, where);
+            faults << Unnamed(top, where, checked);
             walked << where;
+        };
+        // A name said as it should be.
+        const auto expect = [&](QObject* o, const QString& name) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || AccessibleName(w) != name)
+                faults << u"%1 is named \"%2\", not \"%3\""_s.arg(w ? Describe(w) : u"?"_s,
+                                                                  w ? AccessibleName(w) : QString(), name);
         };
         QVERIFY(p.start(language));
         walk(p.main(), u"main window with connection test"_s);
+        // Each side-menu picture says the caption under it.
+        for (int i : {1, 3, 4, 5, 6}) {
+            auto* picture = qobject_cast<QWidget*>(p.find(u"imgMenu_%1"_s.arg(i)));
+            QVERIFY(picture);
+            expect(picture, p.text(u"lblMenu_%1"_s.arg(i)).simplified());
+        }
 
         QVERIFY(p.click(u"frmWAnschluss/Command1"_s)); // on to the display
         QVERIFY(p.click(MenuStart));
         p.elapse(2000);
         walk(p.main(), u"display"_s);
+        // A value says what it is, then the number as shown.
+        const QString x = p.text(u"lblxWert"_s);
+        QVERIFY(x.contains(QRegularExpression(u"\\d"_s)));
+        expect(p.find(u"lblxWert"_s), u"%1: %2"_s.arg(Text(42).simplified(), x.simplified()));
         QVERIFY(p.click(MenuStop));
 
         QVERIFY(p.click(MenuRecording));
@@ -162,6 +187,8 @@ private Q_SLOTS:
         p.elapse(3000);
         QVERIFY(p.click(MenuStop));
         walk(p.main(), u"recording with markers"_s);
+        // The colour box beside the x value: its curve and colour.
+        expect(p.find(u"Picture7"_s), Text(CurveColourText).arg(Text(49).simplified(), Text(GreenText)));
 
         const QString saved = p.file(u"named.dat"_s);
         p.answer([&](QWidget* w) {
@@ -203,8 +230,12 @@ private Q_SLOTS:
         walk(p.main(), u"connection test"_s);
 
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(walked.size(), 14);
-        QVERIFY2(faults.isEmpty(), qPrintable(u"\n"_s + faults.join(u'\n')));
+        QCOMPARE(walked.size(), 12);
+        QVERIFY2(checked > 200, qPrintable(QString::number(checked)));
+        for (const QString& fault : std::as_const(faults))
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(u"%1 elements without a fitting name (listed above)"_s.arg(faults.size())));
     }
 };
 
