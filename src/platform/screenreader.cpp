@@ -27,7 +27,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const auto* label = static_cast<const QLabel*>(widget());
-        const QString value = label->text().simplified();
+        QString value = label->text().simplified();
         if (t == QAccessible::Name) {
             const QString quantity = label->property(QuantityProperty).toString();
             if (value.isEmpty() || quantity.isEmpty())
