@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libg
           poppler-utils
           clang libclang-rt-14-dev lld
           fonts-liberation2 qt6-translations-l10n
-          lintian help2man desktop-file-utils appstream man-db)
+          lintian help2man desktop-file-utils appstream man-db
+          at-spi2-core python3-pyatspi dbus xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -397,6 +397,7 @@ void MainWindow::applyTexts()
     int tip = 24;
     for (QComboBox* box : m_bar->boxes())
         box->setToolTip(Text(tip++));
+    nameForScreenReader();
 }
 
 void MainWindow::LoadMainWindow()

@@ -172,6 +172,8 @@ private:
     void buildSideMenu();
     void buildStatusBar();
     void applyTexts();
+    // What a screen reader says for the side menu, toolbar, settings bar and status bar.
+    void nameForScreenReader();
     void keepAtTopLeft();
     // Draws the children that grow with the window at the scale the area's room gives.
     void fitChildren();

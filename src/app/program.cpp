@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "platform/formelements.h"
+#include "platform/screenreader.h"
 
 #include <QApplication>
 
@@ -19,6 +20,8 @@ StartWindow* StartProgram(const FileLocations& files)
 StartWindow* StartProgram(const MainWindowEnvironment& environment)
 {
     UseProgramFont();
+    // Before any window: a screen reader then meets every clickable picture as a button.
+    InstallScreenReaderSupport();
     auto* splash = new StartWindow(environment.files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &StartWindow::showMainWindow, [environment](const QString& notice) {

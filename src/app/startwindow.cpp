@@ -6,6 +6,7 @@
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "platform/clicklabel.h"
+#include "platform/screenreader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,12 +76,25 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     layout->addWidget(Label4, 4, 0, 1, 2);
     layout->addWidget(m_designTextsLink, 5, 0, 1, 2);
 
+    nameForScreenReader();
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
     // Key presses reach the start window before its buttons.
     qApp->installEventFilter(this);
+}
+
+void StartWindow::nameForScreenReader()
+{
+    // Before a language is chosen: each name in its own language, as the flags show them.
+    static const char* const languages[5] = {"Deutsch", "English", "Français", "Español", "Italiano"};
+    for (std::size_t i = 0; i < m_languageButtons.size(); ++i) {
+        QToolButton* button = m_languageButtons[i];
+        NameForScreenReader(button, u"%1 (%2)"_s.arg(button->text(), QString::fromUtf8(languages[i])));
+    }
+    if (auto* logo = findChild<QLabel*>(u"imgLogo"_s))
+        NameForScreenReader(logo, u"KAVELO"_s);
 }
 
 void StartWindow::chooseLanguage(int index)

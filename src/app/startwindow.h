@@ -38,6 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Each language button names its language in that language, beside its caption.
+    void nameForScreenReader();
+
     FileLocations m_files;
 };
 

@@ -37,16 +37,6 @@ const char* const AxisNames[3] = {"X", "Y", "Z"};
 const char* const RangeNames[3] = {"1000 V/m", "100 V/m", "10 V/m"};
 const char* const FilterNames[3] = {"f < 30 Hz", "f < 70 Hz", "f > 2 kHz"};
 
-QString RangeBoxName(std::size_t i)
-{
-    return TextOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
-}
-
-QString FilterBoxName(std::size_t i)
-{
-    return TextOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
-}
-
 FactorFileError Error(const QString& file, int line, const QString& reason)
 {
     return FactorFileError{file, line, reason};
@@ -121,6 +111,16 @@ QString ValueLine(const char* label, const QString& value)
 }
 
 } // namespace
+
+QString RangeBoxName(std::size_t i)
+{
+    return TextOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+}
+
+QString FilterBoxName(std::size_t i)
+{
+    return TextOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
+}
 
 QString FactorFileError::message() const
 {

@@ -46,6 +46,11 @@ enum class FactorReadMode {
     Editor, // the X factor of filter 0 is rounded to four decimals and shown in its short form
 };
 
+// What a factor of the table element `i` is, in the chosen language ("Messbereichsfaktor X
+// 1000 V/m"): in the file's error messages and for a screen reader in the editor.
+QString RangeBoxName(std::size_t i);
+QString FilterBoxName(std::size_t i);
+
 // Everything one read of a factor file yields.
 struct FactorFileContents {
     // Value texts: columns 28 to the end, with the decimal separator already swapped to the

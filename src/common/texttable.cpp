@@ -2,6 +2,7 @@
 #include "common/texttable.h"
 
 #include "common/programtexts.h"
+#include "common/readertexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
@@ -342,6 +343,8 @@ const Texts& DesignTexts()
         for (const auto& [index, text] : ProgramDesignTexts())
             t[std::size_t(index)] = text;
         for (const auto& [index, text] : GroundDesignTexts())
+            t[std::size_t(index)] = text;
+        for (const auto& [index, text] : ReaderDesignTexts())
             t[std::size_t(index)] = text;
         return t;
     }();

@@ -4,13 +4,16 @@
 #include "calibration/factors.h"
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
+#include "common/readertexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
+#include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
 #include "platform/formelements.h"
+#include "platform/screenreader.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
@@ -170,6 +173,7 @@ void DisplayWindow::initialize()
     m_captions[9]->setText(Text(43));
     m_captions[10]->setText(Text(44));
     m_captions[11]->setText(Text(40));
+    nameForScreenReader();
 
     setFixedSize(Px(13405), Px(9720));
 
@@ -209,6 +213,21 @@ void DisplayWindow::initialize()
     for (QLabel* percent : {m_xPercent, m_yPercent, m_zPercent})
         percent->clear();
     m_resultantPercent->setText(FullSharePercentText());
+}
+
+void DisplayWindow::nameForScreenReader()
+{
+    // Each value by its caption: "x-Wert: 12,3 V/m".
+    const std::tuple<QLabel*, QLabel*, int> values[] = {{m_resultantValue, m_resultantPercent, 39},
+                                                        {m_xValue, m_xPercent, 42},
+                                                        {m_yValue, m_yPercent, 43},
+                                                        {m_zValue, m_zPercent, 44}};
+    for (const auto& [value, percent, caption] : values) {
+        NameValueForScreenReader(value, Text(caption));
+        NameValueForScreenReader(percent, Text(ShareText).arg(SpokenCaption(Text(caption))));
+    }
+    NameValueForScreenReader(m_statusLabel, u"Status"_s);
+    NameValueForScreenReader(m_bandLabel, Text(FindingText::AssessmentMenu));
 }
 
 void DisplayWindow::setTitle(const QString& title)

@@ -78,6 +78,8 @@ protected:
 
 private:
     void buildElements();
+    // What a screen reader says for the values, shares and status.
+    void nameForScreenReader();
     void newCycle();
     // The bars and percentages of the axes' shares of this reading.
     void showRelative(const CycleReading& reading);

@@ -5,6 +5,7 @@
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
+#include "platform/screenreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,10 +47,16 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
     buttons->addWidget(m_saveReportButton);
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
+    nameForScreenReader();
     connect(m_saveReportButton, &QPushButton::clicked, this, &ComparisonView::saveReport);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     // The page's width, and as much of its height as the screen gives.
     resize(int(page.width() / scale) + 40, 760);
+}
+
+void ComparisonView::nameForScreenReader()
+{
+    NameForScreenReader(m_pageLabel, Text(FindingText::Comparison), QFileInfo(m_source).fileName());
 }
 
 bool ComparisonView::saveReport()

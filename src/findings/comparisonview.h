@@ -28,6 +28,9 @@ public:
     bool saveReport();
 
 private:
+    // The page is a picture: a screen reader says what it is and of which file.
+    void nameForScreenReader();
+
     MainWindowHost& m_host;
     ReportDocument m_document;
     QString m_source; // the file shown in the window, which a save never replaces

@@ -7,6 +7,7 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
+#include "platform/screenreader.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -145,6 +146,14 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
         }
         FitTable(m_bandTable);
     }
+    nameForScreenReader();
+}
+
+void StatisticsPanel::nameForScreenReader()
+{
+    NameForScreenReader(m_valueTable, Text(FindingText::Statistics));
+    NameForScreenReader(m_bandTable, m_assessmentLabel->text());
+    NameForScreenReader(m_segmentTable, m_segmentHeading->text());
 }
 
 void StatisticsPanel::showSegments(const QString& heading, const ReportTable& table)
@@ -163,6 +172,7 @@ void StatisticsPanel::showSegments(const QString& heading, const ReportTable& ta
             SetCell(m_segmentTable, r, c, table.rows.at(r).value(c),
                     c >= table.firstNumberColumn ? Qt::AlignRight : Qt::AlignLeft);
     FitTable(m_segmentTable);
+    nameForScreenReader();
 }
 
 void StatisticsPanel::showNotice(const QString& notice)

@@ -48,6 +48,10 @@ public:
     // Shows the window's panel, made the first time or after it was closed, beside the
     // measurement (where `host` puts panels).
     static void open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host);
+
+private:
+    // Each table by the caption over it, for a screen reader.
+    void nameForScreenReader();
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the

@@ -313,7 +313,6 @@ void GridWindow::initialize()
         m_tableLabels[9 + row]->setText(Text(92 + int(row)));
         // Each option says which row the map shows.
         m_quantityButtons[row]->setToolTip(TextOrDesign(MapChoiceTipText).arg(Text(92 + int(row))));
-        m_quantityButtons[row]->setAccessibleName(m_quantityButtons[row]->toolTip());
     }
     m_noteButton->setText(Text(96));
     for (std::size_t i = 0; i < 4; ++i)
@@ -321,6 +320,7 @@ void GridWindow::initialize()
     m_messageLabel->setText(Text(103));
     m_messageLabel->setWordWrap(true);
     findingActions.retranslate();
+    nameForScreenReader();
 
     // 2. The main window's commands this mode offers.
     for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Start, HostCommand::Stop})

@@ -170,6 +170,8 @@ protected:
 
 private:
     void buildElements();
+    // What a screen reader says for the value table, the points, the map and its scale.
+    void nameForScreenReader();
     void buildLegend();
     void buildPicture();
     void newCycle();

@@ -6,6 +6,7 @@
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/outputfile.h"
+#include "platform/screenreader.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -210,6 +211,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     m_saveButton->setText(Text(t.save));
     m_closeButton->setText(Text(t.close));
     setWindowTitle(Text(t.title));
+    nameForScreenReader();
 
     // A date goes into the date box, nothing else: a letter typed there is refused.
     static const QRegularExpression datePattern(
@@ -274,6 +276,13 @@ void NoteDialog::setTexts(const QString& date, const QString& place, const QStri
     m_placeBox->setText(place);
     m_operatorBox->setText(operatorName);
     m_commentBox->setPlainText(WithoutLineBreaks(comment));
+}
+
+void NoteDialog::nameForScreenReader()
+{
+    const std::array<QWidget*, 4> boxes{m_dateBox, m_placeBox, m_operatorBox, m_commentBox};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        NameForScreenReader(boxes[i], m_captions[i]->text());
 }
 
 void NoteDialog::setSaveAction(std::function<bool()> action)

@@ -127,6 +127,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Each box by the caption beside it, for a screen reader.
+    void nameForScreenReader();
     // Opens where the user last moved it, else beside the program's window (see NotePlace).
     void placeBesideMeasurement();
 

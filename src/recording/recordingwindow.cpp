@@ -328,6 +328,7 @@ void RecordingWindow::initialize()
     m_markerButton->setText(TextOrDesign(MarkerButtonText));
     m_markerButton->setToolTip(TextOrDesign(MarkerButtonTipText));
     findingActions.retranslate();
+    nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);

@@ -225,6 +225,8 @@ protected:
 private:
     void buildElements();
     void buildOptionsPanel();
+    // What a screen reader says for the values, the curves' choices, chart and marker list.
+    void nameForScreenReader();
     void newCycle();
     void stopTimers();
     // Sets the chart colours of a background mode and redraws.

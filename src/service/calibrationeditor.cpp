@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/calibrationeditor.h"
 
+#include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
@@ -9,6 +10,7 @@
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/removablemedia.h"
+#include "platform/screenreader.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "service/factorboxes.h"
@@ -264,6 +266,25 @@ void CalibrationEditor::resizeEvent(QResizeEvent* event)
     m_titleLabel->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
+void CalibrationEditor::nameForScreenReader()
+{
+    NameForScreenReader(m_serialBox, m_captions[0]->text());
+    NameForScreenReader(m_dateBox, m_captions[1]->text());
+    // Each factor box by its axis and range or filter: "Messbereichsfaktor X 1000 V/m"; the
+    // captions beside the boxes say the same, as they stand for the row.
+    for (std::size_t i = 0; i < m_rangeFactorBoxes.size(); ++i) {
+        NameForScreenReader(m_rangeFactorBoxes[i], RangeBoxName(i), m_headingRange->text());
+        NameForScreenReader(m_filterFactorBoxes[i], FilterBoxName(i), m_headingFilter->text());
+        if (auto* caption = findChild<QLabel*>(u"lblBereich_%1"_s.arg(i)))
+            NameForScreenReader(caption, RangeBoxName(i));
+        if (auto* caption = findChild<QLabel*>(u"lblFilter_%1"_s.arg(i)))
+            NameForScreenReader(caption, FilterBoxName(i));
+    }
+    NameForScreenReader(m_batteryFactorBox, TextOrDesign(BatteryFactorNameText));
+    if (m_messageLabel)
+        NameForScreenReader(m_messageLabel, TextOrDesign(DemoFactorsNoticeText));
+}
+
 void CalibrationEditor::initialize()
 {
     m_titleLabel->setText(Text(130));
@@ -276,6 +297,7 @@ void CalibrationEditor::initialize()
     for (const auto& [b, index] : {std::pair{m_loadDisketteButton, 136}, std::pair{m_loadUserButton, 137},
                                    std::pair{m_saveUserButton, 138}, std::pair{m_loadMakerButton, 139}})
         SetWrappedCaption(b, Text(index));
+    nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);

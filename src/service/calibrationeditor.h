@@ -88,6 +88,8 @@ private:
     bool save();
     void showTables();
     void markSaved();
+    // What a screen reader says for the serial and date boxes and each factor box.
+    void nameForScreenReader();
 
     MainWindowHost& m_host;
     QLabel* m_headingRange = nullptr;

@@ -4,9 +4,11 @@
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"
 #include "common/programtexts.h"
+#include "common/readertexts.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "platform/screenreader.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
@@ -117,11 +119,19 @@ void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
     m_titleLabel->setGeometry(0, 0, event->size().width(), TitleHeight);
 }
 
+void ConnectionTestWindow::nameForScreenReader()
+{
+    NameValueForScreenReader(m_resultLabel, Text(31));
+    NameValueForScreenReader(m_portLabel, Text(24));
+    m_trace->nameForScreenReader();
+}
+
 void ConnectionTestWindow::initialize()
 {
     m_titleLabel->setText(Text(30));
     m_testButton->setText(Text(31));
     m_continueButton->setText(Text(32));
+    nameForScreenReader();
 
     resize(DesignSize);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -66,6 +66,8 @@ protected:
 
 private:
     void endTest(const QByteArray& received);
+    // What a screen reader says for the result, the port line and the trace.
+    void nameForScreenReader();
 
     MainWindowHost& m_host;
     std::unique_ptr<ReplyTracePanel> m_trace;

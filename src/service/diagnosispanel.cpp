@@ -10,6 +10,7 @@
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
 #include "platform/formelements.h"
+#include "platform/screenreader.h"
 #include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
@@ -175,6 +176,20 @@ QStringList DiagnosisPanel::pictureLines() const
     return m_trace->pictureLines();
 }
 
+void DiagnosisPanel::nameForScreenReader()
+{
+    NameForScreenReader(m_portBox, m_portGroup->title());
+    NameValueForScreenReader(m_portLabel, m_portGroup->title());
+    // The axis boxes and values by their channel's frame: "X-Kanal: 512".
+    const std::array<QLineEdit*, 3> factorBoxes{m_xFactorBox, m_yFactorBox, m_zFactorBox};
+    for (std::size_t i = 0; i < valueBoxes.size(); ++i) {
+        NameValueForScreenReader(valueBoxes[i], axisFrames[i]->title());
+        if (i < factorBoxes.size())
+            NameForScreenReader(factorBoxes[i], axisFrames[i]->title());
+    }
+    m_trace->nameForScreenReader();
+}
+
 void DiagnosisPanel::initialize()
 {
     m_titleLabel->setText(Text(142));
@@ -187,6 +202,7 @@ void DiagnosisPanel::initialize()
     SetWrappedCaption(m_statusButton, Text(151));
     m_startButton->setText(Text(152));
     m_quitButton->setText(Text(153));
+    nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);

@@ -96,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a screen reader says for the port, the factor and value boxes and the trace.
+    void nameForScreenReader();
     // A command whose reply is traced; `then` gets the reply's number.
     ProbeStep tracedStep(const QByteArray& command, std::function<void(int value)> then);
     void run(QList<ProbeStep> steps);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/tracepanel.h"
 
+#include "common/readertexts.h"
+#include "common/texttable.h"
+#include "platform/screenreader.h"
 #include "platform/twips.h"
 #include "probe/protocol.h"
 #include "service/replytrace.h"
@@ -20,6 +23,12 @@ ReplyTracePanel::ReplyTracePanel(QWidget* window)
     m_picture->setGeometry(TwipsRect(8370, 600, 1935, 8835));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+}
+
+void ReplyTracePanel::nameForScreenReader()
+{
+    NameForScreenReader(m_list, Text(ReceivedCharactersText));
+    NameForScreenReader(m_picture, Text(ReplyPartsText));
 }
 
 void ReplyTracePanel::clear()

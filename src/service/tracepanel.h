@@ -20,6 +20,8 @@ public:
     QPlainTextEdit* picture() const { return m_picture; }
     QListWidget* list() const { return m_list; }
 
+    // What a screen reader says for the list and the picture, in the chosen language.
+    void nameForScreenReader();
     // Empties the list and the picture.
     void clear();
     // A new reply: its characters are counted from 1 again.

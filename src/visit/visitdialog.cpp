@@ -7,6 +7,7 @@
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
+#include "platform/screenreader.h"
 #include "visit/visitreport.h"
 
 #include <QComboBox>
@@ -104,6 +105,8 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
 
+    nameForScreenReader();
+
     connect(m_addFileButton, &QPushButton::clicked, this, &VisitDialog::addFiles);
     connect(m_removeFileButton, &QPushButton::clicked, this, &VisitDialog::removeFile);
     connect(m_addComparisonButton, &QPushButton::clicked, this, &VisitDialog::addComparison);
@@ -124,6 +127,20 @@ bool VisitDialog::addFile(const QString& path)
     m_measurements.push_back(std::get<Measurement>(std::move(read)));
     showLists();
     return true;
+}
+
+void VisitDialog::nameForScreenReader()
+{
+    NameForScreenReader(m_titleEdit, Text(FindingText::Title));
+    NameForScreenReader(m_fileList, Text(FindingText::Measurements));
+    NameForScreenReader(m_beforeBox, Text(FindingText::Before));
+    NameForScreenReader(m_afterBox, Text(FindingText::After));
+    NameForScreenReader(m_comparisonList, Text(FindingText::Comparisons));
+    // The two remove buttons say what they remove from.
+    NameForScreenReader(m_removeFileButton,
+                        u"%1 – %2"_s.arg(Text(FindingText::RemoveFile), Text(FindingText::Measurements)));
+    NameForScreenReader(m_removeComparisonButton,
+                        u"%1 – %2"_s.arg(Text(FindingText::RemoveFile), Text(FindingText::Comparisons)));
 }
 
 void VisitDialog::addFiles()

@@ -50,6 +50,8 @@ public:
     bool saveReport();
 
 private:
+    // What a screen reader says for the boxes and lists, by the captions beside them.
+    void nameForScreenReader();
     void showLists();
 
     MainWindowHost& m_host;
