@@ -112,9 +112,11 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_mdiArea->installEventFilter(this);
 
     buildMenus();
+    buildHelpMenu();
     buildToolbar();
     buildSideMenu();
     buildStatusBar();
+    setUpKeys();
 
     auto* central = new QWidget;
     auto* row = new QHBoxLayout(central);
@@ -397,6 +399,7 @@ void MainWindow::applyTexts()
     int tip = 24;
     for (QComboBox* box : m_bar->boxes())
         box->setToolTip(Text(tip++));
+    applyHelpTexts();
 }
 
 void MainWindow::LoadMainWindow()
@@ -504,10 +507,12 @@ void MainWindow::setCommandEnabled(HostCommand command, bool enabled)
     case HostCommand::Start:
         m_sideMenuImages[5]->setEnabled(enabled);
         m_startAction->setEnabled(enabled);
+        updateStopKey();
         break;
     case HostCommand::Stop:
         m_sideMenuImages[6]->setEnabled(enabled);
         m_stopAction->setEnabled(enabled);
+        updateStopKey();
         break;
     case HostCommand::Replay:
         m_openButton->setEnabled(enabled);

@@ -170,6 +170,8 @@ protected:
 
 private:
     void buildElements();
+    // The points by keys: the arrow keys, Enter and the digits on the focused map.
+    void setUpKeys();
     void buildLegend();
     void buildPicture();
     void newCycle();

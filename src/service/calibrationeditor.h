@@ -88,6 +88,8 @@ private:
     bool save();
     void showTables();
     void markSaved();
+    // Tab in reading order, the arrows in the factor columns, Enter to the next box.
+    void setUpKeys();
 
     MainWindowHost& m_host;
     QLabel* m_headingRange = nullptr;

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's keys and its help menu: the standard keys of the menu entries, F5 and
+// Shift+F5 (Esc while a measurement runs) for start and stop, Ctrl+1 to 3 for the modes, the
+// letters of the menus, the manual (F1) and "Über KAVELO".
+#include "app/aboutdialog.h"
+#include "app/mainwindow.h"
+
+#include "common/mnemonics.h"
+#include "common/programtexts.h"
+#include "common/texttable.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QUrl>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The code of the manual's file name for the active language.
+QString ManualLanguageCode()
+{
+    switch (ActiveLanguage) {
+    case Language::English:
+        return u"en"_s;
+    case Language::French:
+        return u"fr"_s;
+    case Language::Spanish:
+        return u"es"_s;
+    case Language::Italian:
+        return u"it"_s;
+    case Language::German:
+        break;
+    }
+    return u"de"_s;
+}
+
+} // namespace
+
+void MainWindow::buildHelpMenu()
+{
+    m_helpMenu = menuBar()->addMenu(QString());
+    m_helpMenu->setObjectName(u"mnuHilfe"_s);
+    m_manualAction = m_helpMenu->addAction(QString());
+    m_manualAction->setObjectName(u"mnuHandbuch"_s);
+    m_helpMenu->addSeparator();
+    m_aboutAction = m_helpMenu->addAction(QString());
+    m_aboutAction->setObjectName(u"mnuUeber"_s);
+    connect(m_manualAction, &QAction::triggered, this, &MainWindow::openManual);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::openAbout);
+}
+
+void MainWindow::setUpKeys()
+{
+    // Entries of the menu bar: their keys work wherever the main window has the focus, the
+    // side menu and the child windows included.
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {m_openAction, QKeySequence::Open},
+        {m_saveAction, QKeySequence::Save},
+        {m_printAction, QKeySequence::Print},
+        {m_quitAction, QKeySequence::Quit},
+        {m_copyAction, QKeySequence::Copy},
+        {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {m_startAction, QKeySequence(Qt::Key_F5)},
+        {m_stopAction, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {m_manualAction, QKeySequence::HelpContents},
+    };
+    for (const auto& [action, key] : keys)
+        action->setShortcut(key);
+
+    // Esc is Stop only while a measurement runs: otherwise it is left to whatever else uses it.
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopKey->setObjectName(u"keyStop"_s);
+    m_stopKey->setContext(Qt::WindowShortcut);
+    m_stopKey->setEnabled(false);
+    connect(m_stopKey, &QShortcut::activated, m_stopAction, [this] {
+        if (m_stopAction->isEnabled() && !m_startAction->isEnabled())
+            m_stopAction->trigger();
+    });
+
+    for (QMenu* menu : {m_fileMenu, m_editMenu, m_measureMenu, m_extrasMenu, m_helpMenu})
+        KeepMnemonics(menu);
+}
+
+void MainWindow::updateStopKey()
+{
+    // Start is off and Stop on exactly while a measurement runs.
+    if (m_stopKey)
+        m_stopKey->setEnabled(m_stopAction->isEnabled() && !m_startAction->isEnabled());
+}
+
+void MainWindow::applyHelpTexts()
+{
+    // "Hilfe" rather than "?": a word takes a letter (Alt+H) and a screen reader says it.
+    m_helpMenu->setTitle(Text(HelpMenuText));
+    m_manualAction->setText(Text(ManualMenuText));
+    m_aboutAction->setText(Text(AboutMenuText));
+    SetMnemonics(menuBar());
+}
+
+void MainWindow::openManual()
+{
+    const QString manual = m_env.files.manual(ManualLanguageCode());
+    if (manual.isEmpty()) {
+        QStringList folders;
+        for (const QString& folder : m_env.files.manualFolders())
+            folders << QDir::toNativeSeparators(folder);
+        showNotice(TextOrDesign(ManualMissingText).arg(folders.join(u", "_s)));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(manual);
+    const bool opened = m_env.openUrl ? m_env.openUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        showNotice(TextOrDesign(ManualNotOpenedText).arg(QDir::toNativeSeparators(manual)));
+}
+
+void MainWindow::openAbout()
+{
+    auto* dialog = new AboutDialog(m_env.files, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+} // namespace kavelo
