@@ -27,16 +27,11 @@ namespace {
 QString ManualLanguageCode()
 {
     switch (ActiveLanguage) {
-    case Language::English:
-        return u"en"_s;
-    case Language::French:
-        return u"fr"_s;
-    case Language::Spanish:
-        return u"es"_s;
-    case Language::Italian:
-        return u"it"_s;
-    case Language::German:
-        break;
+    case Language::English: return u"en"_s;
+    case Language::French: return u"fr"_s;
+    case Language::Spanish: return u"es"_s;
+    case Language::Italian: return u"it"_s;
+    case Language::German: break;
     }
     return u"de"_s;
 }
@@ -60,20 +55,21 @@ void MainWindow::setUpKeys()
 {
     // Entries of the menu bar: their keys work wherever the main window has the focus, the
     // side menu and the child windows included.
-    const std::pair<QAction*, QKeySequence> keys[] = {
-        {m_openAction, QKeySequence::Open},
-        {m_saveAction, QKeySequence::Save},
-        {m_printAction, QKeySequence::Print},
-        {m_quitAction, QKeySequence::Quit},
-        {m_copyAction, QKeySequence::Copy},
-        {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},
-        {m_startAction, QKeySequence(Qt::Key_F5)},
-        {m_stopAction, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
-        {m_manualAction, QKeySequence::HelpContents},
+    // The desktop's own keys for these (Ctrl+O, Ctrl+S, Ctrl+P, Ctrl+Q, Ctrl+C, F1 and the
+    // like, with every other binding the platform has for them).
+    const std::pair<QAction*, QKeySequence::StandardKey> standard[] = {
+        {m_openAction, QKeySequence::Open},   {m_saveAction, QKeySequence::Save},
+        {m_printAction, QKeySequence::Print}, {m_quitAction, QKeySequence::Quit},
+        {m_copyAction, QKeySequence::Copy},   {m_manualAction, QKeySequence::HelpContents},
     };
-    for (const auto& [action, key] : keys)
+    for (const auto& [action, key] : standard)
+        action->setShortcuts(key);
+    const std::pair<QAction*, QKeySequence> own[] = {
+        {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)}, {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},    {m_startAction, QKeySequence(Qt::Key_F5)},
+        {m_stopAction, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+    };
+    for (const auto& [action, key] : own)
         action->setShortcut(key);
 
     // Esc is Stop only while a measurement runs: otherwise it is left to whatever else uses it.

@@ -2,10 +2,13 @@
 #include "common/mnemonics.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kavelo {
@@ -80,21 +83,53 @@ QString WithoutMnemonic(const QString& caption)
 
 QStringList WithMnemonics(const QStringList& captions)
 {
-    QSet<QString> taken;
-    QStringList marked;
-    for (const QString& caption : captions) {
-        qsizetype chosen = -1;
-        for (const qsizetype i : Candidates(caption)) {
-            const QString key = caption[i].toCaseFolded();
-            if (!taken.contains(key)) {
-                taken.insert(key);
-                chosen = i;
+    std::vector<std::vector<qsizetype>> candidates;
+    for (const QString& caption : captions)
+        candidates.push_back(Candidates(caption));
+    const auto keyOf = [&captions](std::size_t caption, qsizetype place) {
+        return captions[qsizetype(caption)][place].toCaseFolded();
+    };
+    std::vector<qsizetype> chosen(std::size_t(captions.size()), -1);
+    QHash<QChar, std::size_t> owner;
+    // Each caption in its order takes its first free letter.
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        for (const qsizetype place : candidates[c]) {
+            if (!owner.contains(keyOf(c, place))) {
+                owner.insert(keyOf(c, place), c);
+                chosen[c] = place;
                 break;
             }
         }
+    }
+    // A caption left without one takes a letter from a caption that can move to another of its
+    // own (a path of such moves, as far as it goes).
+    const std::function<bool(std::size_t, QSet<QChar>&)> take = [&](std::size_t c, QSet<QChar>& tried) {
+        for (const qsizetype place : candidates[c]) {
+            const QChar key = keyOf(c, place);
+            if (tried.contains(key))
+                continue;
+            tried.insert(key);
+            if (!owner.contains(key) || take(owner.value(key), tried)) {
+                owner.insert(key, c);
+                chosen[c] = place;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        if (chosen[c] < 0) {
+            QSet<QChar> tried;
+            take(c, tried);
+        }
+    }
+
+    QStringList marked;
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const QString& caption = captions[qsizetype(c)];
         QString text;
         for (qsizetype i = 0; i < caption.size(); ++i) {
-            if (i == chosen)
+            if (i == chosen[c])
                 text += u'&';
             text += caption[i];
             if (caption[i] == u'&')

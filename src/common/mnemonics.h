@@ -13,8 +13,9 @@ namespace kavelo {
 // an entry). The language files hold captions without them, so they are chosen here, for every
 // language alike: each caption takes the first letter of its first word that no caption before
 // it in the same menu took, then the first letters of its other words, then any other of its
-// letters or digits (letters of A to Z before others). A caption with no free letter left has
-// none. The letters are case-blind: "D" and "d" are the same key.
+// letters or digits (letters of A to Z before others). A caption with no free letter left takes
+// one from a caption above it that can move to another of its own letters; only when no such
+// move exists does it have none. The letters are case-blind: "D" and "d" are the same key.
 
 // A caption as Qt shows it, without its mnemonic: "&Datei" gives "Datei", "A && B" gives "A & B".
 QString WithoutMnemonic(const QString& caption);

@@ -20,18 +20,19 @@ int NeighbourPoint(int from, int dx, int dy)
     const GridPointTable points = GridPointCoordinates();
     const GridPoint& start = points[std::size_t(from - 1)];
     int best = from;
-    float bestDistance = 0.0f;
+    float bestScore = 0.0f;
     for (int k = 1; k <= 9; ++k) {
         const float x = points[std::size_t(k - 1)].x - start.x;
         const float y = points[std::size_t(k - 1)].y - start.y;
         const float along = x * float(dx) + y * float(dy);
         const float across = std::abs(x * float(dy) - y * float(dx));
-        // Straight in that direction: a row or column of the grid, not a diagonal.
-        if (along <= 0.5f || across > along / 2.0f)
+        // Within 45 degrees of the direction; the one most straight ahead, then the nearest.
+        if (along <= 0.5f || across >= along)
             continue;
-        if (best == from || along < bestDistance) {
+        const float score = along + 4.0f * across;
+        if (best == from || score < bestScore) {
             best = k;
-            bestDistance = along;
+            bestScore = score;
         }
     }
     return best;
@@ -55,25 +56,14 @@ protected:
             return false; // Ctrl+1 and the like belong to the main window
         const int point = m_window.selectedPoint() >= 1 ? m_window.selectedPoint() : 1;
         switch (key->key()) {
-        case Qt::Key_Left:
-            m_window.hoverPoint(NeighbourPoint(point, -1, 0));
-            return true;
-        case Qt::Key_Right:
-            m_window.hoverPoint(NeighbourPoint(point, 1, 0));
-            return true;
-        case Qt::Key_Up:
-            m_window.hoverPoint(NeighbourPoint(point, 0, -1));
-            return true;
-        case Qt::Key_Down:
-            m_window.hoverPoint(NeighbourPoint(point, 0, 1));
-            return true;
+        case Qt::Key_Left: m_window.hoverPoint(NeighbourPoint(point, -1, 0)); return true;
+        case Qt::Key_Right: m_window.hoverPoint(NeighbourPoint(point, 1, 0)); return true;
+        case Qt::Key_Up: m_window.hoverPoint(NeighbourPoint(point, 0, -1)); return true;
+        case Qt::Key_Down: m_window.hoverPoint(NeighbourPoint(point, 0, 1)); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Space:
-            m_window.takeReading();
-            return true;
-        default:
-            break;
+        case Qt::Key_Space: m_window.takeReading(); return true;
+        default: break;
         }
         if (key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
             m_window.choosePoint(key->key() - Qt::Key_0);

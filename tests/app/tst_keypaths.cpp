@@ -8,6 +8,10 @@
 #include "app/aboutdialog.h"
 #include "common/mnemonics.h"
 #include "display/displaywindow.h"
+#include "grid/fieldmap.h"
+#include "grid/gridwindow.h"
+#include "notes/notedialog.h"
+#include "service/calibrationeditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,6 +57,23 @@ QStringList Clashes(const QWidget* menu)
     return faults;
 }
 
+// Tab pressed until `target` has the focus, as a person reaches it; false after 60 presses.
+bool TabTo(ProgramPath& p, const QWidget* target)
+{
+    for (int i = 0; i < 60; ++i) {
+        if (QApplication::focusWidget() == target)
+            return true;
+        p.press(QKeySequence(Qt::Key_Tab));
+    }
+    return QApplication::focusWidget() == target;
+}
+
+QPointF PointAt(int k)
+{
+    const GridPoint point = GridPointCoordinates()[std::size_t(k - 1)];
+    return {point.x, point.y};
+}
+
 QMenu* OpenPopup()
 {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -71,13 +92,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("marked");
         QTest::newRow("first letters") << QStringList{"Datei", "Bearbeiten"} << QStringList{"&Datei", "&Bearbeiten"};
-        QTest::newRow("next word, then other letters")
-            << QStringList{"Start Messung", "Stop Messung", "Speichern"}
-            << QStringList{"&Start Messung", "Stop &Messung", "S&peichern"};
+        QTest::newRow("next word, then other letters") << QStringList{"Start Messung", "Stop Messung", "Speichern"}
+                                                       << QStringList{"&Start Messung", "Stop &Messung", "S&peichern"};
         QTest::newRow("case-blind") << QStringList{"Extras", "edit"} << QStringList{"&Extras", "e&dit"};
         QTest::newRow("a letter of A to Z before an umlaut")
             << QStringList{"Über", "Übersicht"} << QStringList{"Ü&ber", "Üb&ersicht"};
-        QTest::newRow("an ampersand of the caption stays one") << QStringList{"A & B"} << QStringList{"&A && B"};
+        QTest::newRow("an ampersand of the caption stays one") << QStringList{"A && B"} << QStringList{"&A && B"};
+        QTest::newRow("an earlier caption gives its letter up for one that has no other")
+            << QStringList{"ab", "a"} << QStringList{"a&b", "&a"};
         QTest::newRow("no letter left") << QStringList{"ab", "ba", "a"} << QStringList{"&ab", "&ba", "a"};
         QTest::newRow("again: the letters already there are chosen anew")
             << QStringList{"&Datei", "D&aten"} << QStringList{"&Datei", "D&aten"};
@@ -145,30 +167,34 @@ private Q_SLOTS:
         ProgramPath p;
         QVERIFY(p.start());
         QVERIFY(p.click(MenuDisplay));
-        auto* display = qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow());
-        QVERIFY(display && !display->running());
+        // A start makes the window anew: the one shown now.
+        const auto running = [&p] {
+            auto* display = qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow());
+            return display && display->running();
+        };
+        QVERIFY(!running());
         p.press(QKeySequence(Qt::Key_F5));
-        QVERIFY(display->running());
+        QVERIFY(running());
         p.elapse(3000);
         p.press(QKeySequence(Qt::SHIFT | Qt::Key_F5));
-        QVERIFY(!display->running());
+        QVERIFY(!running());
         QVERIFY(p.enabled(MenuStart));
 
         p.press(QKeySequence(Qt::Key_F5));
-        QVERIFY(display->running());
+        QVERIFY(running());
         // Esc in "Über KAVELO" closes it; the measurement goes on.
         QVERIFY(p.click(u"mnuUeber"_s));
-        auto* about = p.main()->findChild<AboutDialog*>();
+        QPointer<AboutDialog> about = p.main()->findChild<AboutDialog*>();
         QVERIFY(about && about->isVisible());
         QTest::keyClick(about, Qt::Key_Escape);
         p.settle();
         QVERIFY(!about || !about->isVisible());
-        QVERIFY(display->running());
+        QVERIFY(running());
         p.press(QKeySequence(Qt::Key_Escape));
-        QVERIFY(!display->running());
+        QVERIFY(!running());
         // Esc with nothing running changes nothing.
         p.press(QKeySequence(Qt::Key_Escape));
-        QVERIFY(!display->running());
+        QVERIFY(!running());
         QVERIFY(p.enabled(MenuStart) && p.enabled(MenuStop));
         QVERIFY2(p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     }
@@ -181,10 +207,9 @@ private Q_SLOTS:
         QVERIFY(p.start());
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
         QVERIFY(p.click(MenuDisplay));
-        auto* display = qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow());
-        QVERIFY(display);
         p.press(QKeySequence(Qt::Key_F5));
-        QVERIFY(display->running());
+        auto* display = qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow());
+        QVERIFY(display && display->running());
         p.elapse(3000);
         p.press(QKeySequence(Qt::Key_Escape));
         QVERIFY(!display->running());
@@ -268,8 +293,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("licence");
-        QTest::newRow("German") << 0 << "Über KAVELO" << "Lizenz: GNU General Public License, Version 3 oder neuer";
-        QTest::newRow("English") << 1 << "About KAVELO" << "Licence: GNU General Public License, version 3 or later";
+        QTest::newRow("German") << 0 << "Über KAVELO"
+                                << "Lizenz: GNU General Public License, Version 3 oder neuer";
+        QTest::newRow("English") << 1 << "About KAVELO"
+                                 << "Licence: GNU General Public License, version 3 or later";
     }
     void aboutShowsAndCopiesTheProgramsFacts()
     {
@@ -280,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(p.start(language));
         QApplication::clipboard()->setText(u"before"_s);
         QVERIFY(p.click(u"mnuUeber"_s));
-        auto* about = p.main()->findChild<AboutDialog*>();
+        QPointer<AboutDialog> about = p.main()->findChild<AboutDialog*>();
         QVERIFY(about && about->isVisible());
         QCOMPARE(about->windowTitle(), title);
         const QString dir = QDir::toNativeSeparators(p.dir());
@@ -300,7 +327,122 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), u"KAVELO\n"_s + shown.join(u'\n') + u'\n');
         QTest::mouseClick(about->m_closeButton, Qt::LeftButton);
         p.settle();
-        QVERIFY(!p.main()->findChild<AboutDialog*>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(about.isNull()); // closed, and gone
+    }
+    // The grid's map by keys: Tab reaches it, the arrows move the cursor to the neighbouring
+    // point, Enter and Space take the reading there, a digit takes it at that point.
+    void gridPointsByKeys()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        p.press(QKeySequence(Qt::CTRL | Qt::Key_3));
+        p.press(QKeySequence(Qt::Key_F5));
+        auto* grid = dynamic_cast<GridWindow*>(p.measuringWindow());
+        QVERIFY(grid);
+        QVERIFY(TabTo(p, grid->m_map));
+        QCOMPARE(grid->selectedPoint(), 1);
+        const auto move = [&p, grid](Qt::Key key, double dx, double dy) {
+            const int from = grid->selectedPoint();
+            p.press(QKeySequence(key));
+            const QPointF step = PointAt(grid->selectedPoint()) - PointAt(from);
+            QVERIFY2(grid->selectedPoint() != from, "the cursor moved");
+            QVERIFY2(step.x() * dx >= 0 && step.y() * dy >= 0 && (dx == 0 ? step.x() == 0 : step.y() == 0),
+                     qPrintable(u"%1 to %2"_s.arg(from).arg(grid->selectedPoint())));
+        };
+        move(Qt::Key_Right, 1, 0);
+        const int right = grid->selectedPoint();
+        QCOMPARE(grid->pointTexts(right), GridPointTexts{});
+        p.press(QKeySequence(Qt::Key_Return));
+        QVERIFY(!grid->pointTexts(right)[0].isEmpty());
+        move(Qt::Key_Down, 0, 1);
+        const int below = grid->selectedPoint();
+        p.press(QKeySequence(Qt::Key_Space));
+        QVERIFY(!grid->pointTexts(below)[0].isEmpty());
+        move(Qt::Key_Left, -1, 0);
+        move(Qt::Key_Up, 0, -1);
+        QCOMPARE(grid->selectedPoint(), 1);
+        // At the edge the cursor stays.
+        p.press(QKeySequence(Qt::Key_Up));
+        p.press(QKeySequence(Qt::Key_Left));
+        QCOMPARE(grid->selectedPoint(), 1);
+        QCOMPARE(grid->pointTexts(1), GridPointTexts{});
+        p.press(QKeySequence(Qt::Key_9));
+        QCOMPARE(grid->selectedPoint(), 9);
+        QVERIFY(!grid->pointTexts(9)[0].isEmpty());
+        // Stopped, no key takes a reading, as no click does.
+        p.press(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+        p.press(QKeySequence(Qt::Key_7));
+        QCOMPARE(grid->pointTexts(7), GridPointTexts{});
+    }
+
+    // The calibration editor's factor boxes: Up and Down in a column, Enter to the next box,
+    // Tab in reading order on to the buttons on the right.
+    void calibrationFactorsByKeys()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(u"mnuAnwKalib"_s));
+        auto* editor = p.main()->findChild<CalibrationEditor*>();
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(TabTo(p, editor->m_rangeFactorBoxes[0]));
+        p.press(QKeySequence(Qt::Key_Down));
+        QCOMPARE(QApplication::focusWidget(), editor->m_rangeFactorBoxes[1]);
+        p.press(QKeySequence(Qt::Key_Return));
+        QCOMPARE(QApplication::focusWidget(), editor->m_filterFactorBoxes[1]);
+        p.press(QKeySequence(Qt::Key_Up));
+        QCOMPARE(QApplication::focusWidget(), editor->m_filterFactorBoxes[0]);
+        p.press(QKeySequence(Qt::Key_Up)); // the top box: the focus stays
+        QCOMPARE(QApplication::focusWidget(), editor->m_filterFactorBoxes[0]);
+        // A factor typed and Enter: the value stays, the next row's range box has the focus.
+        editor->m_filterFactorBoxes[0]->selectAll();
+        QTest::keyClicks(editor->m_filterFactorBoxes[0], u"1,5"_s);
+        p.press(QKeySequence(Qt::Key_Enter));
+        QCOMPARE(editor->m_filterFactorBoxes[0]->text(), u"1,5"_s);
+        QCOMPARE(QApplication::focusWidget(), editor->m_rangeFactorBoxes[1]);
+        // Tab from the last factor goes down the buttons on the right.
+        QVERIFY(TabTo(p, editor->m_filterFactorBoxes[8]));
+        QStringList order;
+        for (int i = 0; i < 3; ++i) {
+            p.press(QKeySequence(Qt::Key_Tab));
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, (QStringList{u"Command4"_s, u"Command2"_s, u"Command3"_s}));
+    }
+
+    // The grid's note by keys: Enter goes from box to box, Enter on the focused "Schließen"
+    // closes it with its texts kept.
+    void noteByKeys()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        p.press(QKeySequence(Qt::CTRL | Qt::Key_3));
+        p.press(QKeySequence(Qt::Key_F5));
+        QStringList focus;
+        p.answer([&focus](QWidget* w) {
+            auto* note = qobject_cast<NoteDialog*>(w);
+            if (!note)
+                return false;
+            note->m_placeBox->setFocus();
+            QTest::keyClicks(note->m_placeBox, u"Keller"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            focus << QApplication::focusWidget()->objectName();
+            QTest::keyClicks(QApplication::focusWidget(), u"J. Smith"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            focus << QApplication::focusWidget()->objectName();
+            for (int i = 0; i < 3 && QApplication::focusWidget() != note->m_closeButton; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focus << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return !note->isVisible();
+        });
+        QVERIFY(p.click(u"frmRFMess/cmdInfo"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(focus, (QStringList{u"txtWho"_s, u"txtComment"_s, u"cmdAbbrechen"_s}));
+        const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        QVERIFY(!note.isVisible());
+        QCOMPARE(note.place(), u"Keller"_s);
+        QCOMPARE(note.operatorName(), u"J. Smith"_s);
     }
 };
 

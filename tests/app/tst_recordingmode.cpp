@@ -290,7 +290,7 @@ private Q_SLOTS:
             QCOMPARE(entries.at(picture + 1)->objectName(), u"mnuStatistik"_s);
             QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
             QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
-            QCOMPARE(entries.at(picture + 3)->text(), u"Bericht als PDF…"_s);
+            QCOMPARE(WithoutMnemonic(entries.at(picture + 3)->text()), u"Bericht als PDF…"_s);
             w->runSideMenuCommand(SideMenuCommand::Display); // the display has none
             QCoreApplication::processEvents();
             Q_EMIT w->m_fileMenu->aboutToShow();

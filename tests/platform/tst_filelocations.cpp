@@ -126,13 +126,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("manuals");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("found");
-        for (const auto& [layout, doc] : {std::pair{"portable", "bin/doc"}, std::pair{"installed", "share/doc/kavelo"}}) {
+        for (const auto& [layout, doc] :
+             {std::pair{"portable", "bin/doc"}, std::pair{"installed", "share/doc/kavelo"}}) {
             const QString folder = QString::fromLatin1(doc);
-            QTest::addRow("%s, own language", layout) << folder << QStringList{"de", "en", "fr"} << "fr" << "fr";
-            QTest::addRow("%s, English for Italian", layout) << folder << QStringList{"de", "en"} << "it" << "en";
-            QTest::addRow("%s, German when no English", layout) << folder << QStringList{"de"} << "es" << "de";
-            QTest::addRow("%s, none", layout) << folder << QStringList{} << "en" << "";
-            QTest::addRow("%s, a folder of the name is no manual", layout) << folder << QStringList{"en/"} << "en" << "";
+            QTest::addRow("%s, own language", layout) << folder << QStringList{"de", "en", "fr"} << "fr"
+                                                      << "fr";
+            QTest::addRow("%s, English for Italian", layout) << folder << QStringList{"de", "en"} << "it"
+                                                             << "en";
+            QTest::addRow("%s, German when no English", layout) << folder << QStringList{"de"} << "es"
+                                                                << "de";
+            QTest::addRow("%s, none", layout) << folder << QStringList{} << "en"
+                                              << "";
+            QTest::addRow("%s, a folder of the name is no manual", layout) << folder << QStringList{"en/"} << "en"
+                                                                           << "";
         }
     }
     void manualFallsBackToEnglishThenGerman()
@@ -150,8 +156,8 @@ private Q_SLOTS:
         }
         // The portable program's folder holds its shipped files; installed, they lie in share/kavelo.
         const bool installed = docFolder.startsWith("share");
-        const FileLocations files =
-            installed ? FileLocations(dir.filePath("share/kavelo"), dir.filePath("user")) : FileLocations(dir.filePath("bin"));
+        const FileLocations files = installed ? FileLocations(dir.filePath("share/kavelo"), dir.filePath("user"))
+                                              : FileLocations(dir.filePath("bin"));
         const QString expected =
             found.isEmpty() ? QString() : QDir::cleanPath(dir.filePath(docFolder + "/manual-" + found + ".html"));
         QCOMPARE(files.manual(language), expected);
