@@ -191,6 +191,9 @@ private:
     void setUpKeys();
     void applyHelpTexts();
     void updateStopKey();
+    // F6, Shift+F6: the focus to the next or previous area (the toolbar's settings, the child
+    // window, the panel beside it), since Tab stays within one.
+    void focusNextArea(int step);
     void applyTexts();
     void keepAtTopLeft();
     // Draws the children that grow with the window at the scale the area's room gives.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keys and its help menu: the standard keys of the menu entries, F5 and
 // Shift+F5 (Esc while a measurement runs) for start and stop, Ctrl+1 to 3 for the modes, the
-// letters of the menus, the manual (F1) and "Über KAVELO".
+// letters of the menus, F6 between the window's areas, the manual (F1) and "Über KAVELO".
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 
@@ -10,11 +10,16 @@
 #include "common/texttable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QToolBar>
 #include <QUrl>
 
 namespace kavelo {
@@ -82,8 +87,59 @@ void MainWindow::setUpKeys()
             m_stopAction->trigger();
     });
 
+    for (const auto& [key, step] :
+         {std::pair{QKeySequence(Qt::Key_F6), 1}, std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F6), -1}}) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { focusNextArea(step); });
+    }
+
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_measureMenu, m_extrasMenu, m_helpMenu})
         KeepMnemonics(menu);
+}
+
+namespace {
+
+// The first field of `area` that Tab would stop at; null when it has none.
+QWidget* FirstField(QWidget* area)
+{
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
+        if (!area->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void MainWindow::focusNextArea(int step)
+{
+    QList<QWidget*> areas{m_toolBar};
+    if (QMdiSubWindow* child = m_mdiArea->activeSubWindow(); child && child->widget())
+        areas << child->widget();
+    if (m_panelDock && m_panelDock->isVisible() && m_panelDock->widget())
+        areas << m_panelDock->widget();
+    const QWidget* focused = QApplication::focusWidget();
+    qsizetype current = -1;
+    for (qsizetype i = 0; i < areas.size(); ++i)
+        if (focused && (areas[i] == focused || areas[i]->isAncestorOf(focused)))
+            current = i;
+    for (qsizetype n = 1; n <= areas.size(); ++n) {
+        const qsizetype next =
+            ((current < 0 ? (step > 0 ? -1 : 0) : current) + step * n + areas.size() * 2) % areas.size();
+        QWidget* area = areas[next];
+        if (QWidget* field = FirstField(area)) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (area != m_toolBar) {
+            // A window without fields (the display): the keys then go to it.
+            area->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void MainWindow::updateStopKey()

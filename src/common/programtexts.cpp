@@ -163,7 +163,7 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {ManualMissingText, u"Das Handbuch ist nicht zu finden. Gesucht wurde in: %1"_s},
         {ManualNotOpenedText,
          u"Das Handbuch %1 kann nicht geöffnet werden: Es ist kein Programm zum Anzeigen von HTML-Seiten eingerichtet."_s},
-        {AboutVersionText, u"Version %1"_s},
+        {AboutVersionText, u"Programmversion %1"_s},
         {AboutQtVersionText, u"Qt-Version %1"_s},
         {AboutLicenceText, u"Lizenz: GNU General Public License, Version 3 oder neuer"_s},
         {AboutDataFolderText, u"Datenordner: %1"_s},

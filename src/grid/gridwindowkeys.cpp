@@ -6,7 +6,9 @@
 #include "grid/fieldmap.h"
 #include "grid/gridwindow.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -82,6 +84,10 @@ void GridWindow::setUpKeys()
 {
     m_map->setFocusPolicy(Qt::StrongFocus);
     m_map->installEventFilter(new GridMapKeys(*this));
+    // Reading order: the choices at the top right, then the map below the table, then the note
+    // button at the bottom right.
+    setTabOrder(m_keepMapBox, m_map);
+    setTabOrder(m_map, m_noteButton);
 }
 
 } // namespace kavelo

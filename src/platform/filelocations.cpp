@@ -80,7 +80,7 @@ QString FileLocations::manual(const QString& languageCode) const
     const QStringList folders = manualFolders();
     for (const QString& code : {languageCode, QStringLiteral("en"), QStringLiteral("de")}) {
         for (const QString& folder : folders) {
-            const QString file = QDir(folder).filePath(QStringLiteral("manual-%1.html").arg(code));
+            QString file = QDir(folder).filePath(QStringLiteral("manual-%1.html").arg(code));
             if (!code.isEmpty() && QFileInfo(file).isFile())
                 return file;
         }

@@ -341,6 +341,14 @@ private Q_SLOTS:
         auto* grid = dynamic_cast<GridWindow*>(p.measuringWindow());
         QVERIFY(grid);
         QVERIFY(TabTo(p, grid->m_map));
+        // In reading order: the map below the choices at the top right, the note button after it.
+        p.press(QKeySequence(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), grid->m_noteButton);
+        p.press(QKeySequence(Qt::SHIFT | Qt::Key_Tab));
+        p.press(QKeySequence(Qt::SHIFT | Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), grid->m_keepMapBox);
+        p.press(QKeySequence(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), grid->m_map);
         QCOMPARE(grid->selectedPoint(), 1);
         const auto move = [&p, grid](Qt::Key key, double dx, double dy) {
             const int from = grid->selectedPoint();
@@ -374,6 +382,31 @@ private Q_SLOTS:
         p.press(QKeySequence(Qt::SHIFT | Qt::Key_F5));
         p.press(QKeySequence(Qt::Key_7));
         QCOMPARE(grid->pointTexts(7), GridPointTexts{});
+    }
+
+    // F6 and Shift+F6 go between the toolbar's settings and the child window (Tab stays within
+    // one); in the connection test Tab goes through the reply trace left to right.
+    void areasByF6()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        auto* trace = qobject_cast<QWidget*>(p.find(u"frmWAnschluss/Picture1"_s));
+        QVERIFY(trace);
+        QVERIFY(TabTo(p, trace));
+        p.press(QKeySequence(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), p.find(u"frmWAnschluss/List1"_s));
+
+        p.press(QKeySequence(Qt::CTRL | Qt::Key_2));
+        QWidget* portBox = p.main()->settingsBar()->m_portBox;
+        for (int i = 0; i < 3 && QApplication::focusWidget() != portBox; ++i)
+            p.press(QKeySequence(Qt::Key_F6));
+        QCOMPARE(QApplication::focusWidget(), portBox);
+        p.press(QKeySequence(Qt::Key_F6));
+        QVERIFY(QApplication::focusWidget() && p.recording()->isAncestorOf(QApplication::focusWidget()));
+        p.press(QKeySequence(Qt::Key_F6));
+        QCOMPARE(QApplication::focusWidget(), portBox);
+        p.press(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        QVERIFY(QApplication::focusWidget() && p.recording()->isAncestorOf(QApplication::focusWidget()));
     }
 
     // The calibration editor's factor boxes: Up and Down in a column, Enter to the next box,
