@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <tuple>
+
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
@@ -60,15 +62,20 @@ void MainWindow::setUpKeys()
 {
     // Entries of the menu bar: their keys work wherever the main window has the focus, the
     // side menu and the child windows included.
-    // The desktop's own keys for these (Ctrl+O, Ctrl+S, Ctrl+P, Ctrl+Q, Ctrl+C, F1 and the
-    // like, with every other binding the platform has for them).
-    const std::pair<QAction*, QKeySequence::StandardKey> standard[] = {
-        {m_openAction, QKeySequence::Open},   {m_saveAction, QKeySequence::Save},
-        {m_printAction, QKeySequence::Print}, {m_quitAction, QKeySequence::Quit},
-        {m_copyAction, QKeySequence::Copy},   {m_manualAction, QKeySequence::HelpContents},
+    // The desktop's own keys for these, with every binding the platform has for them; where it
+    // has none (Quit outside KDE and GNOME), the usual one.
+    const std::tuple<QAction*, QKeySequence::StandardKey, QKeySequence> standard[] = {
+        {m_openAction, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {m_saveAction, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {m_printAction, QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {m_quitAction, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {m_copyAction, QKeySequence::Copy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {m_manualAction, QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)},
     };
-    for (const auto& [action, key] : standard)
-        action->setShortcuts(key);
+    for (const auto& [action, key, usual] : standard) {
+        const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+        action->setShortcuts(bindings.isEmpty() ? QList<QKeySequence>{usual} : bindings);
+    }
     const std::pair<QAction*, QKeySequence> own[] = {
         {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)}, {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
         {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},    {m_startAction, QKeySequence(Qt::Key_F5)},

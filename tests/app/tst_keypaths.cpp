@@ -241,6 +241,16 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow()));
     }
 
+    // Ctrl+Q ends the program, on every desktop (Qt knows no Quit key outside KDE and GNOME).
+    void quitByKey()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QCOMPARE(p.main()->m_quitAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        p.press(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(p.ended());
+    }
+
     // F1 and "Handbuch" ask the desktop for the manual of the chosen language, else English;
     // without one the user is told where it was looked for, and a desktop that cannot show it
     // is told too.
