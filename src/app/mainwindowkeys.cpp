@@ -94,11 +94,11 @@ void MainWindow::setUpKeys()
             m_stopAction->trigger();
     });
 
-    for (const auto& [key, step] :
+    for (const auto& area :
          {std::pair{QKeySequence(Qt::Key_F6), 1}, std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F6), -1}}) {
-        auto* shortcut = new QShortcut(key, this);
+        auto* shortcut = new QShortcut(area.first, this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] { focusNextArea(step); });
+        connect(shortcut, &QShortcut::activated, this, [this, step = area.second] { focusNextArea(step); });
     }
 
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_measureMenu, m_extrasMenu, m_helpMenu})
