@@ -112,9 +112,11 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_mdiArea->installEventFilter(this);
 
     buildMenus();
+    buildHelpMenu();
     buildToolbar();
     buildSideMenu();
     buildStatusBar();
+    setUpKeys();
 
     auto* central = new QWidget;
     auto* row = new QHBoxLayout(central);
@@ -398,6 +400,7 @@ void MainWindow::applyTexts()
     for (QComboBox* box : m_bar->boxes())
         box->setToolTip(Text(tip++));
     nameForScreenReader();
+    applyHelpTexts();
 }
 
 void MainWindow::LoadMainWindow()
@@ -505,10 +508,12 @@ void MainWindow::setCommandEnabled(HostCommand command, bool enabled)
     case HostCommand::Start:
         m_sideMenuImages[5]->setEnabled(enabled);
         m_startAction->setEnabled(enabled);
+        updateStopKey();
         break;
     case HostCommand::Stop:
         m_sideMenuImages[6]->setEnabled(enabled);
         m_stopAction->setEnabled(enabled);
+        updateStopKey();
         break;
     case HostCommand::Replay:
         m_openButton->setEnabled(enabled);

@@ -16,6 +16,8 @@
 class QAction;
 class QDockWidget;
 class QPrinter;
+class QShortcut;
+class QUrl;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -59,6 +61,9 @@ struct MainWindowEnvironment {
     // The question before a recording is left (Save, Discard, Cancel); the program's message box
     // when absent.
     AskLeave askLeaveMeasurement;
+    // Shows a file or page in the program the desktop has for it (the manual); false when none
+    // could. QDesktopServices::openUrl when absent.
+    std::function<bool(const QUrl&)> openUrl;
 };
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
@@ -119,6 +124,11 @@ public:
     void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
     // "Bericht über mehrere Messungen…": the dialog that makes one report of several files.
     void openVisitReport();
+    // "Handbuch" (F1): the manual in the chosen language in the desktop's browser, or a notice
+    // that says where it was looked for.
+    void openManual();
+    // "Über KAVELO".
+    void openAbout();
 
     // Menus and entries.
     QMenu* m_fileMenu = nullptr;
@@ -141,6 +151,11 @@ public:
     QAction* m_diagnosisAction = nullptr;
     QAction* m_connectionTestAction = nullptr;
     QAction* m_saveSetupAction = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_manualAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    // Esc stops a running measurement (and only while one runs).
+    QShortcut* m_stopKey = nullptr;
 
     // Toolbar buttons by key; positions 2, 6 and 7 are separators.
     QToolBar* m_toolBar = nullptr;
@@ -171,6 +186,14 @@ private:
     void buildToolbar();
     void buildSideMenu();
     void buildStatusBar();
+    void buildHelpMenu();
+    // The keys of the menu entries, and the letters of the menus.
+    void setUpKeys();
+    void applyHelpTexts();
+    void updateStopKey();
+    // F6, Shift+F6: the focus to the next or previous area (the toolbar's settings, the child
+    // window, the panel beside it), since Tab stays within one.
+    void focusNextArea(int step);
     void applyTexts();
     // What a screen reader says for the side menu, toolbar, settings bar and status bar.
     void nameForScreenReader();

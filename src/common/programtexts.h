@@ -162,6 +162,20 @@ inline constexpr int SegmentsHeadingText = 709; // "Abschnitte zwischen den Mark
 inline constexpr int SegmentFromText = 710; // "von"
 inline constexpr int SegmentToText = 711; // "bis"
 inline constexpr int MarkerListTipText = 712; // "Doppelklick auf eine Marke: ihren Text ändern"
+// The help menu, the manual and the About dialog.
+inline constexpr int HelpMenuText = 780; // "Hilfe"
+inline constexpr int ManualMenuText = 781; // "Handbuch"
+inline constexpr int AboutMenuText = 782; // "Über KAVELO"
+inline constexpr int ManualMissingText = 783; // "Das Handbuch ist nicht zu finden. Gesucht wur…"
+inline constexpr int ManualNotOpenedText = 784; // "Das Handbuch %1 kann nicht geöffnet werden: E…"
+inline constexpr int AboutVersionText = 785; // "Programmversion %1"
+inline constexpr int AboutQtVersionText = 786; // "Qt-Version %1"
+inline constexpr int AboutLicenceText = 787; // "Lizenz: GNU General Public License, Version 3…"
+inline constexpr int AboutDataFolderText = 788; // "Datenordner: %1"
+inline constexpr int AboutUserFolderText = 789; // "Benutzerordner: %1"
+inline constexpr int AboutCopyText = 790; // "Kopieren"
+inline constexpr int AboutCopyTipText = 791; // "Diese Angaben in die Zwischenablage kopieren …"
+inline constexpr int AboutCloseText = 792; // "Schließen"
 inline constexpr int NoAssessmentInFileText = 462; // "die Datei enthält keine Bewertung (assessment = …)"
 inline constexpr int HoursUnitText = 463; // "std": the unit of the duration entries in hours
 // After a maker's factor file that could not be put to use.

@@ -117,6 +117,7 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(p);
     buildElements();
+    setUpKeys();
 
     dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
                                   const QString& proposedName) {

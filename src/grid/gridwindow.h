@@ -172,6 +172,8 @@ private:
     void buildElements();
     // What a screen reader says for the value table, the points, the map and its scale.
     void nameForScreenReader();
+    // The points by keys: the arrow keys, Enter and the digits on the focused map.
+    void setUpKeys();
     void buildLegend();
     void buildPicture();
     void newCycle();

@@ -224,6 +224,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     setTabOrder(m_operatorBox, m_commentBox);
     setTabOrder(m_commentBox, m_saveButton);
     setTabOrder(m_saveButton, m_closeButton);
+    setUpKeys();
 
     connect(m_nowButton, &QPushButton::clicked, this, &NoteDialog::fillInNow);
     connect(m_saveButton, &QPushButton::clicked, this, &NoteDialog::saveWithNote);

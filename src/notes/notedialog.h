@@ -131,6 +131,8 @@ private:
     void nameForScreenReader();
     // Opens where the user last moved it, else beside the program's window (see NotePlace).
     void placeBesideMeasurement();
+    // Enter goes from box to box and presses a focused button.
+    void setUpKeys();
 
     NoteKind m_kind;
     std::function<bool()> m_saveAction;

@@ -66,6 +66,28 @@ FileLocations FileLocations::forExecutable(const QString& executableDir, const Q
     return {executableDir, userFolder};
 }
 
+QStringList FileLocations::manualFolders() const
+{
+    // Installed, the shipped files lie in <prefix>/share/kavelo and the documents in
+    // <prefix>/share/doc/kavelo; a portable folder holds them in its doc/.
+    const QDir data(m_dataDir);
+    return {QDir::cleanPath(data.filePath(QStringLiteral("doc"))),
+            QDir::cleanPath(data.filePath(QStringLiteral("../doc/kavelo")))};
+}
+
+QString FileLocations::manual(const QString& languageCode) const
+{
+    const QStringList folders = manualFolders();
+    for (const QString& code : {languageCode, QStringLiteral("en"), QStringLiteral("de")}) {
+        for (const QString& folder : folders) {
+            QString file = QDir(folder).filePath(QStringLiteral("manual-%1.html").arg(code));
+            if (!code.isEmpty() && QFileInfo(file).isFile())
+                return file;
+        }
+    }
+    return {};
+}
+
 QString FileLocations::shipped(const QString& name) const
 {
     return QDir(m_dataDir).filePath(name);

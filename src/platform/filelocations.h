@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kavelo {
 
@@ -51,6 +52,13 @@ public:
     // A file or folder to write, in the user folder. The user folder is made when missing, so a
     // writer only has to create its own file.
     QString writable(const QString& name) const;
+
+    // The user manual, "manual-<code>.html" (code "de", "en", "fr", "es", "it"): in the chosen
+    // language, else English, else German; empty when none is there. It lies in doc/ beside
+    // the shipped files (portable) or in <prefix>/share/doc/kavelo (installed).
+    QString manual(const QString& languageCode) const;
+    // The folders manual() looks in, in its order, for telling the user where it looked.
+    QStringList manualFolders() const;
 
 private:
     QString m_dataDir;

@@ -241,6 +241,7 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     m_messageLabel = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
     m_messageLabel->setPixmap(DemoNoticePicture(m_messageLabel->size()));
     m_messageLabel->hide();
+    setUpKeys();
 
     resize(DesignSize);
 }

@@ -90,6 +90,8 @@ private:
     void markSaved();
     // What a screen reader says for the serial and date boxes and each factor box.
     void nameForScreenReader();
+    // Tab in reading order, the arrows in the factor columns, Enter to the next box.
+    void setUpKeys();
 
     MainWindowHost& m_host;
     QLabel* m_headingRange = nullptr;

@@ -23,6 +23,8 @@ ReplyTracePanel::ReplyTracePanel(QWidget* window)
     m_picture->setGeometry(TwipsRect(8370, 600, 1935, 8835));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+    // Tab in reading order: the replies' lines on the left, then their characters.
+    QWidget::setTabOrder(m_picture, m_list);
 }
 
 void ReplyTracePanel::nameForScreenReader()

@@ -88,7 +88,7 @@ private Q_SLOTS:
 
         MainWindow* w = ShownMainWindow();
         QVERIFY(w);
-        QCOMPARE(w->m_fileMenu->title(), "File");
+        QCOMPARE(w->m_fileMenu->title(), "&File"); // with its letter: Alt+F
         QCOMPARE(w->m_startAction->text(), "Begin"); // the later line wins
         QCOMPARE(w->m_sideMenuCaptions[5]->text(), "Begin");
         QCOMPARE(w->settingsBar()->m_portBox->toolTip(), "Port");

@@ -10,6 +10,7 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
+#include "common/mnemonics.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -270,9 +271,9 @@ private Q_SLOTS:
             auto* bands = w->m_extrasMenu->findChild<QMenu*>(u"mnuBewertung"_s);
             QVERIFY(bands);
             Q_EMIT w->m_extrasMenu->aboutToShow();
-            QCOMPARE(bands->title(), u"Bewertung"_s);
+            QCOMPARE(WithoutMnemonic(bands->title()), u"Bewertung"_s); // its letter aside
             Q_EMIT bands->aboutToShow();
-            QCOMPARE(bands->actions().first()->text(), u"keine"_s);
+            QCOMPARE(WithoutMnemonic(bands->actions().first()->text()), u"keine"_s);
             QVERIFY(bands->actions().first()->isChecked()); // none chosen at first
             QCOMPARE(bands->actions().size(), 1 + int(ShippedAssessments().assessments.size()));
             bands->actions().at(1)->trigger();
@@ -289,7 +290,7 @@ private Q_SLOTS:
             QCOMPARE(entries.at(picture + 1)->objectName(), u"mnuStatistik"_s);
             QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
             QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
-            QCOMPARE(entries.at(picture + 3)->text(), u"Bericht als PDF…"_s);
+            QCOMPARE(WithoutMnemonic(entries.at(picture + 3)->text()), u"Bericht als PDF…"_s);
             w->runSideMenuCommand(SideMenuCommand::Display); // the display has none
             QCoreApplication::processEvents();
             Q_EMIT w->m_fileMenu->aboutToShow();

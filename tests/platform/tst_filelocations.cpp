@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 using namespace kavelo;
 
 namespace {
@@ -115,6 +117,52 @@ private Q_SLOTS:
         QCOMPARE(folder, QStringLiteral("/somewhere/data/kavelo"));
     }
 #endif
+
+    // The manual the help menu opens: the language's, else English, else German, in either
+    // layout; none at all gives an empty path (the program then says where it looked).
+    void manualFallsBackToEnglishThenGerman_data()
+    {
+        QTest::addColumn<QString>("docFolder"); // below the test's folder
+        QTest::addColumn<QStringList>("manuals");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("found");
+        for (const auto& [layout, doc] :
+             {std::pair{"portable", "bin/doc"}, std::pair{"installed", "share/doc/kavelo"}}) {
+            const QString folder = QString::fromLatin1(doc);
+            QTest::addRow("%s, own language", layout) << folder << QStringList{"de", "en", "fr"} << "fr"
+                                                      << "fr";
+            QTest::addRow("%s, English for Italian", layout) << folder << QStringList{"de", "en"} << "it"
+                                                             << "en";
+            QTest::addRow("%s, German when no English", layout) << folder << QStringList{"de"} << "es"
+                                                                << "de";
+            QTest::addRow("%s, none", layout) << folder << QStringList{} << "en"
+                                              << "";
+            QTest::addRow("%s, a folder of the name is no manual", layout) << folder << QStringList{"en/"} << "en"
+                                                                           << "";
+        }
+    }
+    void manualFallsBackToEnglishThenGerman()
+    {
+        QFETCH(QString, docFolder);
+        QFETCH(QStringList, manuals);
+        QFETCH(QString, language);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        const QDir dir(root.path());
+        QVERIFY(dir.mkpath(docFolder));
+        for (const QString& code : manuals) {
+            const QString name = dir.filePath(docFolder + "/manual-" + QString(code).remove('/') + ".html");
+            QVERIFY(code.endsWith('/') ? QDir().mkpath(name) : Touch(name));
+        }
+        // The portable program's folder holds its shipped files; installed, they lie in share/kavelo.
+        const bool installed = docFolder.startsWith("share");
+        const FileLocations files = installed ? FileLocations(dir.filePath("share/kavelo"), dir.filePath("user"))
+                                              : FileLocations(dir.filePath("bin"));
+        const QString expected =
+            found.isEmpty() ? QString() : QDir::cleanPath(dir.filePath(docFolder + "/manual-" + found + ".html"));
+        QCOMPARE(files.manual(language), expected);
+        QVERIFY(files.manualFolders().contains(QDir::cleanPath(dir.filePath(docFolder))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileLocations)

@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #include <deque>
@@ -124,6 +125,11 @@ public:
             *why = QStringLiteral("no printer in the test");
             return std::unique_ptr<QPrinter>();
         };
+        // No browser starts: what the program asks the desktop to show is kept.
+        env.openUrl = [this](const QUrl& url) {
+            m_openedUrls << url;
+            return m_desktopOpens;
+        };
         QPointer<kavelo::StartWindow> splash = kavelo::StartProgram(env);
         QToolButton* button = splash->m_languageButtons[std::size_t(language)];
         if (button->isVisible())
@@ -137,6 +143,10 @@ public:
     }
 
     kavelo::MainWindow* main() const { return kavelo::ProgramMainWindow(); }
+    // What the program asked the desktop to show (the manual), in order; with `opens` false
+    // the desktop has no program for it.
+    const QList<QUrl>& openedUrls() const { return m_openedUrls; }
+    void setDesktopOpens(bool opens) { m_desktopOpens = opens; }
     bool ended() const { return m_ended; }
     kavelo::MeasuringWindow* measuringWindow() const { return main()->commands().measuringWindow(); }
     kavelo::RecordingWindow* recording() const
@@ -492,6 +502,8 @@ private:
     qint64 m_mono = 0;
     QDateTime m_wall = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
     bool m_ended = false;
+    QList<QUrl> m_openedUrls;
+    bool m_desktopOpens = true;
     bool m_firing = false;
     std::vector<Driven> m_driven;
     QTimer m_responder;

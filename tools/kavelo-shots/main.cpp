@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Renders the program's windows to PNG files (start window, main window, the display window
+// Renders the program's windows to PNG files (start window, main window, its menus and
+// "Über KAVELO", the display window
 // during a demo run, the calibration editor, the diagnosis panel, the grid window while
 // measuring and with nine demo readings and their map, and the recording window during a
 // demo recording, also with its statistics docked beside it), the way the user sees them, without
@@ -8,6 +9,7 @@
 // --size gives the main windows that size (a laptop's 1366x768, a large screen's 1920x1080);
 // the program's own 1024x768 otherwise.
 // The program's own files are taken from the folder of this executable.
+#include "app/aboutdialog.h"
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -26,6 +28,8 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,6 +113,22 @@ int main(int argc, char** argv)
         Settle();
     }
     saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
+    // Each menu open under its title, with its underlined letters and keys; then "Über KAVELO".
+    for (QAction* title : main->menuBar()->actions()) {
+        QMenu* menu = title->menu();
+        if (!menu)
+            continue;
+        menu->popup(main->menuBar()->mapToGlobal(main->menuBar()->actionGeometry(title).bottomLeft()));
+        Settle();
+        saved = Save(menu, out, QStringLiteral("Menu-") + menu->objectName()) && saved;
+        menu->hide();
+    }
+    main->openAbout();
+    Settle();
+    if (auto* about = main->findChild<AboutDialog*>()) {
+        saved = Save(about, out, QStringLiteral("AboutDialog")) && saved;
+        about->close();
+    }
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
     main->settingsBar()->m_portBox->setCurrentIndex(0);

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+class QAbstractButton;
+class QWidget;
+
+namespace kavelo {
+
+// Keys of the forms and dialogs beyond what Qt gives them, the same in every window.
+
+// Enter (or Return) in one of these boxes goes on to the next field, as Tab does: a form is
+// filled in from the keyboard without saving or closing it by accident.
+void EnterGoesToNextField(const QList<QWidget*>& fields);
+
+// Enter on one of these buttons, while it has the focus, presses it, as Space does (a button
+// that is no dialog's default otherwise leaves Enter alone).
+void EnterPressesButton(const QList<QAbstractButton*>& buttons);
+
+// The arrow keys Up and Down move between these boxes, one above the other in a column.
+void ArrowsMoveInColumn(const QList<QWidget*>& column);
+
+} // namespace kavelo

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QMenu;
+class QMenuBar;
+
+namespace kavelo {
+
+// The underlined letters of menus and their entries (Alt+D opens "Datei", then a letter chooses
+// an entry). The language files hold captions without them, so they are chosen here, for every
+// language alike: each caption takes the first letter of its first word that no caption before
+// it in the same menu took, then the first letters of its other words, then any other of its
+// letters or digits (letters of A to Z before others). A caption with no free letter left takes
+// one from a caption above it that can move to another of its own letters; only when no such
+// move exists does it have none. The letters are case-blind: "D" and "d" are the same key.
+
+// A caption as Qt shows it, without its mnemonic: "&Datei" gives "Datei", "A && B" gives "A & B".
+QString WithoutMnemonic(const QString& caption);
+
+// The captions of one menu, in their order, with the letter of each marked by "&" (and a "&"
+// of the caption itself doubled, so that it is shown as it is).
+QStringList WithMnemonics(const QStringList& captions);
+
+// Gives the menu's visible entries (separators aside) their letters, from their captions as
+// they are now.
+void SetMnemonics(QMenu* menu);
+// The same for the menus of the menu bar.
+void SetMnemonics(QMenuBar* bar);
+// Gives the entries of `menu` (and of its submenus) their letters each time it opens: their
+// captions may change with the language and the entries with the open window. Connect after
+// whatever fills the menu as it opens.
+void KeepMnemonics(QMenu* menu);
+
+} // namespace kavelo
