@@ -52,7 +52,7 @@ QStringList Repeated(const QStringList& list, int times)
 void RunCycle(DisplayWindow* d)
 {
     d->onCycleTimer();
-    QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, 20000));
+    QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, CycleWaitMs()));
     d->onLabelTimer();
 }
 

@@ -282,7 +282,7 @@ private Q_SLOTS:
                 now = now.addMSecs(500);
                 mono += 500;
                 r->onCycleTimer();
-                if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 30000))
+                if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, CycleWaitMs()))
                     return false;
                 r->onLabelTimer();
             }

@@ -9,6 +9,8 @@
 
 #include "probe/probelink.h"
 
+#include <algorithm>
+
 // Instrumented builds (the sanitizers) run several times slower, and on a loaded machine
 // their timers and the simulated probe's would come late against the shortened limits, taken
 // for a probe that missed them: they keep the probe's own times.
@@ -27,6 +29,16 @@ constexpr int Scaled(int ms)
 inline kavelo::ProbeLink::Limits ShortLimits()
 {
     return kavelo::ProbeLink::Limits{}.dividedBy(TimeScale);
+}
+
+// How long a suite waits for a whole measurement cycle. Against a probe that has gone silent a
+// cycle waits out 17 reply limits, the grace after the first and the quiet after each other one:
+// with the probe's own times (instrumented builds) that is some 20 s, so the wait is twice the
+// cycle's limits and never less than 20 s.
+inline int CycleWaitMs()
+{
+    const kavelo::ProbeLink::Limits l = ShortLimits();
+    return std::max(20000, 2 * (17 * (l.replyTimeoutMs + l.quietGraceMs) + l.lateReplyGraceMs));
 }
 
 // The simulated probe paced like its wire, TimeScale times as fast.
