@@ -276,16 +276,14 @@ void ProbeLink::learnFromReply(const QByteArray& command)
         return; // late or early for its length, not for the probe's latency
     // The link wakes when a reply should be complete: at the wire's time plus a latency that
     // follows how late replies come. Waking too soon costs one wake-up more, too late the
-    // cycle's time: a reply after the wake-up raises the latency by what it needed, one in time
-    // lowers it a little, so that about one reply in ten comes after it. A reply later than a
-    // character tells of a slow probe, not of the latency.
+    // cycle's time: a reply after the wake-up raises the latency a step, one in time lowers it
+    // a tenth of that, so that about one reply in ten comes after it. Raised by how late a reply
+    // came, one slow reply would hold every later one back by as much.
     if (m_readAtDue && !m_sleptAgain) {
         m_replyLatency -= std::max<std::chrono::nanoseconds>(5us, m_replyLatency / 64);
         m_replyLatency = std::max<std::chrono::nanoseconds>(0ns, m_replyLatency);
     } else {
-        const auto lateBy = now - m_replyDue;
-        const auto raise = lateBy < CharacterTime ? std::max<std::chrono::nanoseconds>(50us, lateBy) : 50us;
-        m_replyLatency = std::min(LatencyCap, m_replyLatency + raise);
+        m_replyLatency = std::min(LatencyCap, m_replyLatency + 50us);
     }
 }
 
