@@ -35,15 +35,6 @@ std::vector<qsizetype> Candidates(const QString& caption)
     return order;
 }
 
-QList<QAction*> Entries(const QWidget* menu)
-{
-    QList<QAction*> entries;
-    for (QAction* action : menu->actions())
-        if (!action->isSeparator() && action->isVisible() && !action->text().isEmpty())
-            entries << action;
-    return entries;
-}
-
 void Apply(const QList<QAction*>& entries, bool titles)
 {
     QStringList captions;
@@ -62,6 +53,15 @@ void Apply(const QList<QAction*>& entries, bool titles)
 }
 
 } // namespace
+
+QList<QAction*> MenuEntries(const QWidget* menu)
+{
+    QList<QAction*> entries;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->isVisible() && !action->text().isEmpty())
+            entries << action;
+    return entries;
+}
 
 QString WithoutMnemonic(const QString& caption)
 {
@@ -142,12 +142,12 @@ QStringList WithMnemonics(const QStringList& captions)
 
 void SetMnemonics(QMenu* menu)
 {
-    Apply(Entries(menu), true);
+    Apply(MenuEntries(menu), true);
 }
 
 void SetMnemonics(QMenuBar* bar)
 {
-    Apply(Entries(bar), true);
+    Apply(MenuEntries(bar), true);
 }
 
 void KeepMnemonics(QMenu* menu)

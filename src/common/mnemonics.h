@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QMenu;
 class QMenuBar;
+class QWidget;
 
 namespace kavelo {
 
@@ -23,6 +26,9 @@ QString WithoutMnemonic(const QString& caption);
 // The captions of one menu, in their order, with the letter of each marked by "&" (and a "&"
 // of the caption itself doubled, so that it is shown as it is).
 QStringList WithMnemonics(const QStringList& captions);
+
+// The visible entries of a menu or the menu bar that have a caption: the ones that get a letter.
+QList<QAction*> MenuEntries(const QWidget* menu);
 
 // Gives the menu's visible entries (separators aside) their letters, from their captions as
 // they are now.

@@ -30,22 +30,12 @@ QString KeyOf(const QString& caption)
     return key.isEmpty() ? QString() : key.toString().toLower();
 }
 
-// The visible entries of a menu or the menu bar that have a caption.
-QList<QAction*> Entries(const QWidget* menu)
-{
-    QList<QAction*> entries;
-    for (QAction* a : menu->actions())
-        if (!a->isSeparator() && a->isVisible() && !a->text().isEmpty())
-            entries << a;
-    return entries;
-}
-
 // Entries of one menu without a letter, or with one another entry has too.
 QStringList Clashes(const QWidget* menu)
 {
     QStringList faults;
     QHash<QString, QString> owner;
-    for (const QAction* a : Entries(menu)) {
+    for (const QAction* a : MenuEntries(menu)) {
         const QString key = KeyOf(a->text());
         if (key.isEmpty())
             faults << u"\"%1\" has no letter"_s.arg(a->text());
@@ -131,9 +121,9 @@ private Q_SLOTS:
         QVERIFY(p.start(language));
         QVERIFY(p.click(MenuRecording)); // its entries join "Datei"
         QMenuBar* bar = p.main()->menuBar();
-        QCOMPARE(Entries(bar).size(), 5);
+        QCOMPARE(MenuEntries(bar).size(), 5);
         QStringList faults = Clashes(bar);
-        for (QAction* title : Entries(bar)) {
+        for (QAction* title : MenuEntries(bar)) {
             QMenu* menu = title->menu();
             QVERIFY(menu);
             p.main()->activateWindow();
@@ -141,13 +131,13 @@ private Q_SLOTS:
             QTest::keyClick(p.main(), QKeySequence::mnemonic(title->text())[0].key(), Qt::AltModifier);
             QTRY_COMPARE(OpenPopup(), menu);
             faults << Clashes(menu);
-            for (QAction* entry : Entries(menu)) {
+            for (QAction* entry : MenuEntries(menu)) {
                 QMenu* sub = entry->menu();
                 if (!sub)
                     continue;
                 QTest::keyClick(menu, QKeySequence::mnemonic(entry->text())[0].key());
                 QTRY_COMPARE(OpenPopup(), sub);
-                QVERIFY(!Entries(sub).isEmpty());
+                QVERIFY(!MenuEntries(sub).isEmpty());
                 faults << Clashes(sub);
                 QTest::keyClick(sub, Qt::Key_Escape);
                 QTRY_COMPARE(OpenPopup(), menu);
@@ -157,7 +147,7 @@ private Q_SLOTS:
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
         // The recording's entries were in "Datei".
-        QVERIFY(Entries(p.main()->m_fileMenu).size() > 6);
+        QVERIFY(MenuEntries(p.main()->m_fileMenu).size() > 6);
     }
 
     // F5 starts, Shift+F5 stops; Esc stops while a measurement runs, and in a dialog over the
