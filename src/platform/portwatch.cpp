@@ -197,7 +197,7 @@ void PortWatch::onEvents()
     // not set again is read, or the set would report it for ever.
     if (timerFired && !m_asleep) {
         std::uint64_t expirations = 0;
-        [[maybe_unused]] const auto n = ::read(m_timer, &expirations, sizeof expirations);
+        [[maybe_unused]] const ssize_t taken = ::read(m_timer, &expirations, sizeof expirations);
     }
     if (failed && m_attached)
         handBack();
