@@ -62,6 +62,7 @@ private:
     QPointer<QSocketNotifier> m_portNotifier; // the port's own, kept off while attached
     bool m_attached = false;
     bool m_asleep = false; // the timer is set
+    std::chrono::steady_clock::time_point m_moment; // when it fires
     bool m_watched = false; // the port is reported
 };
 

@@ -210,8 +210,12 @@ void ProbeLink::pump()
 
 void ProbeLink::send(const ProbeStep& step)
 {
-    // Nothing is owed now, so whatever waits in the port answers no command of ours.
-    discardStale(TakeWaitingInput(*m_port));
+    // Nothing is owed now, so whatever waits in the port answers no command of ours. A port
+    // read empty a moment ago after sleeping through a reply, as it is when that reply has just
+    // been read whole, holds nothing new but a character that was on the wire already then, which
+    // may as well come just after the command: reading the driver again would only say so.
+    const auto sinceEmptied = std::chrono::steady_clock::now() - m_emptiedAt;
+    discardStale(sinceEmptied < CharacterTime / 4 ? TakeBuffered(*m_port) : TakeWaitingInput(*m_port));
     m_reader = ReplyReader();
     m_inFlight = true;
     ++m_commandsSent;
@@ -307,7 +311,9 @@ void ProbeLink::onReplyDue()
         return;
     const quint64 transaction = m_commandsSent;
     m_readAtDue = true;
-    takeInput(TakeWaitingInput(*m_port), true);
+    QByteArray input = TakeWaitingInput(*m_port);
+    m_emptiedAt = std::chrono::steady_clock::now();
+    takeInput(std::move(input), true);
     m_readAtDue = false;
     if (m_commandsSent != transaction)
         return; // the reply was complete, and the next command is out

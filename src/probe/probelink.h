@@ -220,6 +220,7 @@ private:
     QHash<QByteArray, int> m_replyLengths; // the length of each command's last complete reply
     std::chrono::steady_clock::time_point m_sentAt; // when the command in flight went out
     std::chrono::steady_clock::time_point m_replyDue; // when the reply slept through should be there
+    std::chrono::steady_clock::time_point m_emptiedAt; // the port was last read empty after a sleep
     std::chrono::nanoseconds m_replyLatency{0}; // how late after the wire's time replies come
     quint64 m_commandsSent = 0;
     int m_commandChars = 0; // of the command in flight, with its carriage return

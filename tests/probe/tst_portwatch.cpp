@@ -10,6 +10,7 @@
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <chrono>
 
@@ -101,6 +102,32 @@ private Q_SLOTS:
             },
             10000));
         QVERIFY(!m_watch->attached());
+    }
+
+    // The device goes away just as the sleep ends, and the event loop finds both at once: the
+    // moment is reported, and the failure too, even when the next sleep follows at once (a
+    // reply that came whole before the device went).
+    void failureThatComesWithTheMomentIsFound()
+    {
+        QSignalSpy failed(m_port, &QSerialPort::errorOccurred);
+        QSignalSpy due(m_watch, &PortWatch::due);
+        QVERIFY(m_sim.control("hangup 0"));
+        QVERIFY(WriteNow(*m_port, "MX\r"));
+        QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 20ms));
+        // Neither is looked at until both are there.
+        QThread::msleep(100);
+        QVERIFY(due.wait(5000));
+        QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 60s));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const auto& args : failed)
+                    if (args.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
+                        return true;
+                return false;
+            },
+            10000));
+        QVERIFY(!m_watch->attached());
+        QCOMPARE(due.size(), 1);
     }
 
     // A port that is not open cannot be watched; nothing changes.
