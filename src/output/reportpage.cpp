@@ -171,16 +171,40 @@ public:
         y += Mm(1);
     }
 
+    double tableRowHeight() const { return QFontMetricsF(ReportFont(8.5), p.device()).height() + Mm(1.2); }
+
+    // The rest of the blocks go on the next page.
+    void breakPage()
+    {
+        ++breaks;
+        if (pageBreak)
+            pageBreak();
+        y = area.top();
+    }
+
+    // A table longer than the room left goes on over the pages after it, its header again at the
+    // top of each; one that has not even room for its header and a row starts on the next page.
     void table(const ReportTable& t)
     {
-        p.setFont(ReportFont(8.5));
-        const QFontMetricsF m(p.font());
         const qsizetype columns = t.header.size();
         if (columns == 0)
             return;
-        const double rowHeight = m.height() + Mm(1.2);
+        const double rowHeight = tableRowHeight();
+        const auto fits = [&](int rows) { return y + rowHeight * rows <= area.bottom(); };
+        if (!fits(t.rows.isEmpty() ? 1 : 2) && y > area.top()) {
+            breakPage();
+            movedWhole = true;
+        }
         if (!draw) {
-            y += rowHeight * double(t.rows.size() + 1) + Mm(2);
+            y += rowHeight;
+            for (qsizetype r = 0; r < t.rows.size(); ++r) {
+                if (!fits(1)) {
+                    breakPage();
+                    y += rowHeight;
+                }
+                y += rowHeight;
+            }
+            y += Mm(2);
             return;
         }
         std::vector<double> widths(std::size_t(columns), 0.0);
@@ -249,8 +273,13 @@ public:
             y += rowHeight;
         };
         drawRow(t.header, true, QColor());
-        for (qsizetype r = 0; r < t.rows.size(); ++r)
+        for (qsizetype r = 0; r < t.rows.size(); ++r) {
+            if (!fits(1)) {
+                breakPage();
+                drawRow(t.header, true, QColor());
+            }
             drawRow(t.rows.at(r), false, r < t.firstCellColours.size() ? t.firstCellColours.at(r) : QColor());
+        }
         y += Mm(2);
     }
 
@@ -269,14 +298,27 @@ public:
     void blocks(const ReportDocument& document, double dotsPerUnit)
     {
         title(document.title);
-        for (const ReportBlock& b : document.blocks) {
+        for (std::size_t i = 0; i < document.blocks.size(); ++i) {
+            const ReportBlock& b = document.blocks[i];
             switch (b.kind) {
-            case ReportBlock::Kind::Heading: heading(b.text); break;
+            case ReportBlock::Kind::Heading:
+                // A table's heading goes with its header and first row.
+                if (i + 1 < document.blocks.size() && document.blocks[i + 1].kind == ReportBlock::Kind::Table
+                    && y > area.top()
+                    && y + Mm(2.5) + QFontMetricsF(ReportFont(10.5, true), p.device()).height() + 2 * tableRowHeight()
+                           > area.bottom()) {
+                    breakPage();
+                    movedWhole = true;
+                }
+                heading(b.text);
+                break;
             case ReportBlock::Kind::Text: text(b.text); break;
             case ReportBlock::Kind::Pairs: pairs(b.pairs); break;
             case ReportBlock::Kind::Table: table(b.table); break;
             case ReportBlock::Kind::Picture: picture(b, dotsPerUnit); break;
             }
+            if (b.kind != ReportBlock::Kind::Table && y > area.bottom())
+                spilled = true;
         }
     }
 
@@ -316,6 +358,11 @@ public:
     bool draw;
     int maxLines;
     std::vector<ContinuedText> continued;
+    // Called where a table goes on to the next page, before anything of that page is drawn.
+    std::function<void()> pageBreak;
+    int breaks = 0; // pages a table went on to
+    bool spilled = false; // a block other than a table ran below the page
+    bool movedWhole = false; // a table, or its heading, went to the next page before a row of it was drawn
 };
 
 } // namespace
@@ -348,24 +395,31 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
         const QRectF body = page.adjusted(0, 0, 0, -footerHeight);
         const double dotsPerUnit = double(ReportPrintDpi) / UnitsPerInch;
 
-        // The first page of a document holds every block: the values of the pairs (the note) take
-        // as many lines as leave room for the rest, and those cut there follow whole on the pages
-        // after it.
+        // The first page of a document holds every block, only a long table going on over the
+        // pages after it: the values of the pairs (the note) take as many lines as leave room for
+        // the rest, and those cut there follow whole on the pages after that.
         std::vector<int> valueLines;
         std::vector<int> counts;
         for (const ReportDocument* document : documents) {
-            int maxValueLines = 0;
+            // Best all on the first page; else a long table that begins there and goes on;
+            // else the shortest note.
+            int maxValueLines = 1;
+            int best = 0;
             for (const int lines : {0, 12, 8, 6, 5, 4, 3, 2, 1}) {
                 Layout trial(painter, body, false, lines);
                 trial.blocks(*document, dotsPerUnit);
-                maxValueLines = lines;
-                if (trial.y <= body.bottom())
+                const int fit = trial.spilled ? 0 : trial.breaks == 0 ? 2 : trial.movedWhole ? 0 : 1;
+                if (fit > best) {
+                    best = fit;
+                    maxValueLines = lines;
+                }
+                if (best == 2)
                     break;
             }
             Layout counting(painter, body, false, maxValueLines);
             counting.blocks(*document, dotsPerUnit);
             valueLines.push_back(maxValueLines);
-            counts.push_back(1 + counting.continuation([] {}));
+            counts.push_back(1 + counting.breaks + counting.continuation([] {}));
         }
         int pages = 0;
         for (const int count : counts)
@@ -400,6 +454,10 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
             if (d > 0)
                 writer.newPage();
             Layout layout(painter, body, true, valueLines[d]);
+            layout.pageBreak = [&] {
+                footer();
+                writer.newPage();
+            };
             layout.blocks(*current, dotsPerUnit);
             footer();
             layout.continuation([&] {

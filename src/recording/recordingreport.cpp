@@ -116,11 +116,11 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
         ReportBlock heading;
         heading.kind = ReportBlock::Kind::Heading;
         heading.text = TextIn(language, SegmentsHeadingText) + u" (V/m)"_s;
-        ReportBlock table;
-        table.kind = ReportBlock::Kind::Table;
-        table.table = SegmentTable(segments, assessment, language);
+        ReportBlock stretches;
+        stretches.kind = ReportBlock::Kind::Table;
+        stretches.table = SegmentTable(segments, assessment, language);
         doc.blocks.push_back(heading);
-        doc.blocks.push_back(table);
+        doc.blocks.push_back(stretches);
     }
     doc.footer = ReportFooter(language, fileName, made);
     doc.pageOf = TextIn(language, FindingText::PageOf);

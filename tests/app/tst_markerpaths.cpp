@@ -250,6 +250,49 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     }
 
+    // Forty markers make a table of stretches longer than the report's first page: it goes on
+    // over the next, its header again at the top, and every stretch is there once, none lost
+    // below the page or under the footer.
+    void longTableOfStretchesGoesOnOverPages()
+    {
+        ProgramPath p;
+        const QString data = p.file(u"Aufzeichnung/lang.dat"_s);
+        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
+        const QString fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data"));
+        QVERIFY(QFile::copy(fixtures + u"/marked.dat"_s, data));
+        QFile marks(MarkerFilePath(data));
+        QVERIFY(marks.open(QIODevice::WriteOnly));
+        constexpr int Markers = 40;
+        for (int k = 1; k <= Markers; ++k)
+            marks.write(u"%1\t0:00:%2\tStelle-%3\n"_s.arg(k)
+                            .arg(QString::number(1.0 + 0.25 * k, 'f', 2).rightJustified(5, u'0'))
+                            .arg(k, 3, 10, QLatin1Char('0'))
+                            .toUtf8());
+        marks.close();
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        p.answerFile(data);
+        QVERIFY(p.click(u"tlbReplay"_s));
+        QVERIFY(p.recording() && p.recording()->showsFile());
+        QCOMPARE(p.recording()->m_markerList->rowCount(), Markers);
+        const QString pdf = p.file(u"Aufzeichnung/lang.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"mnuBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QString text = PdfText(pdf);
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        for (int k = 1; k <= Markers; ++k) {
+            const QString stretch = u"Stelle-%1"_s.arg(k, 3, 10, QLatin1Char('0'));
+            QVERIFY2(text.count(stretch) == 1, qPrintable(stretch + u"\n"_s + text));
+        }
+        const QString second = PdfText(pdf, 2);
+        QVERIFY2(second.contains(TextOrDesign(SegmentFromText)) && second.contains(u"Stelle-040"_s),
+                 qPrintable(second));
+        QVERIFY2(second.contains(u"Seite 2 von 2"_s), qPrintable(second));
+        QVERIFY(PdfText(pdf, 1).contains(u"Seite 1 von 2"_s));
+    }
+
     // A companion file written by hand, its third line bad: the recording opens, a notice names
     // the line, the two good markers are listed, and the statistics show their stretches.
     void damagedCompanionFileOpensWithNotice()
