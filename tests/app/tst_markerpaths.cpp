@@ -17,6 +17,7 @@
 #include "recording/recordingwindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +43,16 @@ void AnswerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
         dialog->accept();
         return true;
     });
+}
+
+// The recording fixture with markers, copied into the program's recording folder as `name`;
+// its path.
+QString PlaceMarkedRecording(ProgramPath& p, const QString& name)
+{
+    const QString data = p.file(u"Aufzeichnung/"_s + name);
+    QDir().mkpath(p.file(u"Aufzeichnung"_s));
+    QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked.dat")), data);
+    return data;
 }
 
 // Two decimals with the decimal comma, as the German report writes them.
@@ -256,10 +267,8 @@ private Q_SLOTS:
     void longTableOfStretchesGoesOnOverPages()
     {
         ProgramPath p;
-        const QString data = p.file(u"Aufzeichnung/lang.dat"_s);
-        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
-        const QString fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data"));
-        QVERIFY(QFile::copy(fixtures + u"/marked.dat"_s, data));
+        const QString data = PlaceMarkedRecording(p, u"lang.dat"_s);
+        QVERIFY(QFileInfo::exists(data));
         QFile marks(MarkerFilePath(data));
         QVERIFY(marks.open(QIODevice::WriteOnly));
         constexpr int Markers = 40;
@@ -298,11 +307,10 @@ private Q_SLOTS:
     void damagedCompanionFileOpensWithNotice()
     {
         ProgramPath p;
-        const QString data = p.file(u"Aufzeichnung/markiert.dat"_s);
-        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
-        const QString fixtures = QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data"));
-        QVERIFY(QFile::copy(fixtures + u"/marked.dat"_s, data));
-        QVERIFY(QFile::copy(fixtures + u"/marked.marks"_s, MarkerFilePath(data)));
+        const QString data = PlaceMarkedRecording(p, u"markiert.dat"_s);
+        QVERIFY(QFileInfo::exists(data));
+        QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked.marks")),
+                            MarkerFilePath(data)));
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
         p.answerFile(data);

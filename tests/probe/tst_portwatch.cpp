@@ -17,6 +17,23 @@
 using namespace kavelo;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Waits until the port has reported an error (its errorOccurred, watched by `failed`).
+bool PortReportsAFailure(QSignalSpy& failed)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const auto& args : failed)
+                if (args.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
+                    return true;
+            return false;
+        },
+        10000);
+}
+
+} // namespace
+
 class TestPortWatch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -93,14 +110,7 @@ private Q_SLOTS:
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 60s));
         QVERIFY(m_sim.control("hangup 0"));
         QVERIFY(WriteNow(*m_port, "MX\r"));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (const auto& args : failed)
-                    if (args.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
-                        return true;
-                return false;
-            },
-            10000));
+        QVERIFY(PortReportsAFailure(failed));
         QVERIFY(!m_watch->attached());
     }
 
@@ -118,14 +128,7 @@ private Q_SLOTS:
         QThread::msleep(100);
         QVERIFY(due.wait(5000));
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 60s));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (const auto& args : failed)
-                    if (args.at(0).value<QSerialPort::SerialPortError>() != QSerialPort::NoError)
-                        return true;
-                return false;
-            },
-            10000));
+        QVERIFY(PortReportsAFailure(failed));
         QVERIFY(!m_watch->attached());
         QCOMPARE(due.size(), 1);
     }
