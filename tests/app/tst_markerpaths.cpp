@@ -55,6 +55,17 @@ QString PlaceMarkedRecording(ProgramPath& p, const QString& name)
     return data;
 }
 
+// Writes the report through "Bericht als PDF…" as `name` in the recording folder: its path, or
+// empty when the program did not write it as asked.
+QString WriteReportThroughMenu(ProgramPath& p, const QString& name)
+{
+    const QString pdf = p.file(u"Aufzeichnung/"_s + name);
+    p.answerFile(pdf);
+    if (!p.click(u"mnuBerichtPdf"_s) || !p.answered() || !p.unexpected().isEmpty())
+        return {};
+    return pdf;
+}
+
 // Two decimals with the decimal comma, as the German report writes them.
 QString German(double v)
 {
@@ -184,10 +195,8 @@ private Q_SLOTS:
         std::vector<double> resultants;
         for (const QStringList& r : rows)
             resultants.push_back(QString(r[1]).replace(u',', u'.').toDouble());
-        const QString pdf = p.file(u"Aufzeichnung/Keller.pdf"_s);
-        p.answerFile(pdf);
-        QVERIFY(p.click(u"mnuBerichtPdf"_s));
-        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QString pdf = WriteReportThroughMenu(p, u"Keller.pdf"_s);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QString text = PdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
@@ -284,10 +293,8 @@ private Q_SLOTS:
         QVERIFY(p.click(u"tlbReplay"_s));
         QVERIFY(p.recording() && p.recording()->showsFile());
         QCOMPARE(p.recording()->m_markerList->rowCount(), Markers);
-        const QString pdf = p.file(u"Aufzeichnung/lang.pdf"_s);
-        p.answerFile(pdf);
-        QVERIFY(p.click(u"mnuBerichtPdf"_s));
-        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QString pdf = WriteReportThroughMenu(p, u"lang.pdf"_s);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QString text = PdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
