@@ -104,14 +104,17 @@ public:
         y = r.bottom() + Mm(3);
     }
 
+    static QFont headingFont() { return ReportFont(10.5, true); }
+    // The room a heading takes, with the space above and below it.
+    double headingHeight() const { return Mm(1.5) + QFontMetricsF(headingFont(), p.device()).height() + Mm(1); }
+
     void heading(const QString& text)
     {
-        y += Mm(1.5);
-        p.setFont(ReportFont(10.5, true));
-        const double h = QFontMetricsF(p.font()).height();
+        p.setFont(headingFont());
         if (draw)
-            p.drawText(QRectF(area.left(), y, area.width(), h), Qt::AlignLeft | Qt::AlignVCenter, text);
-        y += h + Mm(1);
+            p.drawText(QRectF(area.left(), y + Mm(1.5), area.width(), headingHeight() - Mm(2.5)),
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += headingHeight();
     }
 
     void text(const QString& t)
@@ -182,31 +185,12 @@ public:
         y = area.top();
     }
 
-    // A table longer than the room left goes on over the pages after it, its header again at the
-    // top of each; one that has not even room for its header and a row starts on the next page.
-    void table(const ReportTable& t)
+    // Each column as wide as its widest text; wider than the page, the widest text columns give
+    // up the room (cut to one width, the narrower ones kept), so the numbers stay whole; when they
+    // alone are too wide, every column gives up the same share.
+    std::vector<double> columnWidths(const ReportTable& t)
     {
         const qsizetype columns = t.header.size();
-        if (columns == 0)
-            return;
-        const double rowHeight = tableRowHeight();
-        const auto fits = [&](int rows) { return y + rowHeight * rows <= area.bottom(); };
-        if (!fits(t.rows.isEmpty() ? 1 : 2) && y > area.top()) {
-            breakPage();
-            movedWhole = true;
-        }
-        if (!draw) {
-            y += rowHeight;
-            for (qsizetype r = 0; r < t.rows.size(); ++r) {
-                if (!fits(1)) {
-                    breakPage();
-                    y += rowHeight;
-                }
-                y += rowHeight;
-            }
-            y += Mm(2);
-            return;
-        }
         std::vector<double> widths(std::size_t(columns), 0.0);
         const auto measure = [&](const QStringList& row, bool bold) {
             p.setFont(ReportFont(8.5, bold));
@@ -220,9 +204,6 @@ public:
         double total = 0;
         for (const double w : widths)
             total += w;
-        // Wider than the page: the widest text columns give up the room (cut to one width, the
-        // narrower ones kept), so the numbers stay whole; when they alone are too wide, every
-        // column gives up the same share.
         if (total > area.width()) {
             const std::size_t texts = std::size_t(std::clamp<qsizetype>(t.firstNumberColumn, 0, columns));
             double numbers = 0;
@@ -249,7 +230,29 @@ public:
                     w *= area.width() / total;
             }
         }
+        return widths;
+    }
+
+    // A table longer than the room left goes on over the pages after it, its header again at the
+    // top of each; one that has not even room for its header and a row starts on the next page.
+    void table(const ReportTable& t)
+    {
+        const qsizetype columns = t.header.size();
+        if (columns == 0)
+            return;
+        const double rowHeight = tableRowHeight();
+        const auto fits = [&](int rows) { return y + rowHeight * rows <= area.bottom(); };
+        if (!fits(t.rows.isEmpty() ? 1 : 2) && y > area.top()) {
+            breakPage();
+            movedWhole = true;
+        }
+        // Measuring only, the page's room is all that counts.
+        const std::vector<double> widths = draw ? columnWidths(t) : std::vector<double>();
         const auto drawRow = [&](const QStringList& row, bool bold, const QColor& firstColour) {
+            if (!draw) {
+                y += rowHeight;
+                return;
+            }
             double x = area.left();
             p.setFont(ReportFont(8.5, bold));
             for (qsizetype c = 0; c < columns; ++c) {
@@ -304,9 +307,7 @@ public:
             case ReportBlock::Kind::Heading:
                 // A table's heading goes with its header and first row.
                 if (i + 1 < document.blocks.size() && document.blocks[i + 1].kind == ReportBlock::Kind::Table
-                    && y > area.top()
-                    && y + Mm(2.5) + QFontMetricsF(ReportFont(10.5, true), p.device()).height() + 2 * tableRowHeight()
-                           > area.bottom()) {
+                    && y > area.top() && y + headingHeight() + 2 * tableRowHeight() > area.bottom()) {
                     breakPage();
                     movedWhole = true;
                 }

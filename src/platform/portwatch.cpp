@@ -172,16 +172,14 @@ void PortWatch::handBack()
 void PortWatch::onEvents()
 {
 #ifdef Q_OS_LINUX
-    epoll_event events[2];
-    bool input = false;
-    bool timerFired = false;
-    bool failed = false;
     // Asleep, the port asks for nothing: once the moment has passed it is the timer that woke
     // the set, and asking the set again would only say so. A port that fails meanwhile still
     // wakes the set, before the moment or again after it, and is found then.
-    const bool dueNow = m_asleep && std::chrono::steady_clock::now() >= m_moment;
-    const int n = dueNow ? 0 : ::epoll_wait(m_set, events, 2, 0);
-    timerFired = dueNow;
+    bool timerFired = m_asleep && std::chrono::steady_clock::now() >= m_moment;
+    epoll_event events[2];
+    const int n = timerFired ? 0 : ::epoll_wait(m_set, events, 2, 0);
+    bool input = false;
+    bool failed = false;
     for (int i = 0; i < n; ++i) {
         if (events[i].data.u64 == TimerTag) {
             timerFired = true;

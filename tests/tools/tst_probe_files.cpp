@@ -691,6 +691,43 @@ private Q_SLOTS:
         QVERIFY2(whole.contains(expected), qPrintable(second));
     }
 
+    // A long note and a long table of stretches (40 markers) together: the note is cut on page 1,
+    // where the table begins; the table goes on over the next page, and the note follows whole
+    // after it. No stretch is lost.
+    void longNoteAndLongTableShareTheFirstPage()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
+        QByteArray words;
+        for (int i = 0; words.size() < 2000; ++i)
+            words += "Wort" + QByteArray::number(i) + ' ';
+        QTemporaryDir dir;
+        const QString input = dir.filePath("long.dat");
+        QVERIFY(writeAll(input, withComment("stats_recording.dat", words)));
+        QByteArray marks;
+        for (int k = 1; k <= 40; ++k)
+            marks += QByteArray::number(k) + "\t0:00:0" + QByteArray::number(0.1 * k, 'f', 2) + "\tStelle-"
+                     + QByteArray::number(k).rightJustified(3, '0') + '\n';
+        QVERIFY(writeAll(dir.filePath("long.marks"), marks));
+        const QString out = dir.filePath("long.pdf");
+        const Run r = runTool({"report", input, "--out", out, "--assessment", "Schlafplatz (Vorsorge)"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const int pages = pdfPages(out);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        const QString first = pdfText(out, 1, 1);
+        for (const QString& t : QStringList{"Abschnitte zwischen den Marken", "Stelle-001", QString(QChar(0x2026))})
+            QVERIFY2(first.contains(t), qPrintable(t + " not on page 1: " + first));
+        const QString whole = pdfText(out, 1, pages);
+        for (int k = 1; k <= 40; ++k) {
+            const QString stretch = "Stelle-" + QString::number(k).rightJustified(3, u'0');
+            QVERIFY2(whole.count(stretch) == 1, qPrintable(stretch));
+        }
+        QString last = pdfText(out, 3, pages);
+        last.remove(' ');
+        QString expected = QString::fromLatin1(words);
+        expected.remove(' ');
+        QVERIFY2(last.contains(expected), qPrintable(last));
+    }
+
     // The duration entries of a file ("12 std") are shown in the report's language; the file
     // keeps its text.
     void durationInTheReportsLanguage_data()
