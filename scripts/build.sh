@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into the given folder (default: build). Extra arguments go to cmake.
+# KAVELO_TARGETS, when set, names the targets to build (default: all of them).
 # ccache is used when the machine has it: rebuilds of an unchanged file (another build folder,
 # another checkout of the same tree) then take no compiler time.
 set -euo pipefail
@@ -15,4 +16,6 @@ if command -v ccache >/dev/null; then
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 fi
 cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$root/$dir" --parallel
+targets=()
+for t in ${KAVELO_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$root/$dir" --parallel "${targets[@]}"
