@@ -69,8 +69,11 @@ bool ProbeLink::open(const QString& devicePath, QString* error)
 bool ProbeLink::openDevice(const QString& devicePath, QString* error)
 {
     // What another device owed will never come on this one.
-    if (m_draining && devicePath != m_owedDevice)
-        endDrain();
+    if (devicePath != m_owedDevice) {
+        if (m_draining)
+            endDrain();
+        m_owedReplies = 0;
+    }
     if (devicePath != m_devicePath)
         m_timeoutsInRow = 0;
     m_devicePath = devicePath;
@@ -96,6 +99,7 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
     m_replyLengths.clear();
     m_wireBoundReplies = 0;
     m_fasterThanWire = false;
+    m_lastInputAt = std::chrono::steady_clock::now();
     m_watch->attach();
     if (!m_draining) {
         // Left over from before this session. Another program may have left the probe in the
@@ -121,8 +125,9 @@ void ProbeLink::closePort()
 {
     if (m_inFlight && m_port->isOpen()) {
         // The probe still answers the command on the wire, and the answer may reach the port
-        // once it is open again: it is owed for the rest of its limit.
-        m_owedDevice = m_devicePath;
+        // once it is open again: it is owed, and the next command waits for it for the rest of
+        // its limit.
+        owe();
         startDrain(int(qMax<qint64>(0, m_replyTimer.remainingTime())) + m_limits.quietGraceMs);
     }
     m_watch->detach();
@@ -216,8 +221,10 @@ void ProbeLink::send(const ProbeStep& step)
     // may as well come just after the command: reading the driver again would only say so.
     const auto sinceEmptied = std::chrono::steady_clock::now() - m_emptiedAt;
     discardStale(sinceEmptied < CharacterTime / 4 ? TakeBuffered(*m_port) : TakeWaitingInput(*m_port));
+    forgetOwedOfAQuietLine();
     m_reader = ReplyReader();
     m_inFlight = true;
+    m_paidInTransaction = false;
     ++m_commandsSent;
     m_slept = false;
     m_sleptAgain = false;
@@ -241,8 +248,8 @@ void ProbeLink::send(const ProbeStep& step)
 void ProbeLink::sleepThroughReply(const ProbeStep& step)
 {
     const int expected = m_replyLengths.value(step.command, 0);
-    // Traced replies are shown as they come.
-    if (expected == 0 || step.onChunk || step.endsEarly || m_fasterThanWire
+    // Traced replies are shown as they come; owed replies come when the probe gets to them.
+    if (expected == 0 || step.onChunk || step.endsEarly || m_fasterThanWire || m_owedReplies > 0
         || m_wireBoundReplies < WireBoundRepliesNeeded) {
         m_watch->watch();
         return;
@@ -340,6 +347,10 @@ void ProbeLink::takeInput(QByteArray chunk, bool afterSleep)
         discardStale(chunk);
         return;
     }
+    m_lastInputAt = std::chrono::steady_clock::now();
+    payOwedFrom(chunk);
+    if (chunk.isEmpty())
+        return;
     // Read one at a time, characters after the reply's "?" would have come once the reply had
     // ended, and would have been thrown away as such.
     QByteArray after;
@@ -375,7 +386,7 @@ void ProbeLink::takeInput(QByteArray chunk, bool afterSleep)
         pump();
     } else if (endsEarly) {
         // The probe is still answering: the rest of this reply must not answer the next command.
-        m_owedDevice = m_devicePath;
+        owe();
         startDrain(m_limits.lateReplyGraceMs);
         finish(ProbeReply::Outcome::TimedOut);
     }
@@ -396,8 +407,14 @@ void ProbeLink::onTimeout()
     // The reply is late, not lost: hold the next command back until it has come. A probe that
     // keeps missing its limit is silent, and the short wait keeps its cycles quick.
     ++m_timeoutsInRow;
-    m_owedDevice = m_devicePath;
-    startDrain(m_timeoutsInRow == 1 ? m_limits.lateReplyGraceMs : m_limits.quietGraceMs);
+    owe();
+    if (m_paidInTransaction) {
+        // The probe answered, yet not this command: either it is still working through what it
+        // owes, or it never heard a command counted as owed. Only a quiet line tells which.
+        startDrain(m_limits.owedReplyLifetimeMs, true);
+    } else {
+        startDrain(m_timeoutsInRow == 1 ? m_limits.lateReplyGraceMs : m_limits.quietGraceMs);
+    }
     Q_EMIT replyTimedOut(m_job ? m_job->steps.at(m_job->next).command : QByteArray());
     finish(ProbeReply::Outcome::TimedOut);
 }
@@ -418,6 +435,7 @@ void ProbeLink::onPortError(int error)
     m_port->close();
     // The device is gone and owes nothing any more.
     endDrain();
+    m_owedReplies = 0;
     m_timeoutsInRow = 0;
     // A loose cable should cost seconds, not the rest of a recording: look for the device
     // until it is back, unless someone closes or opens a port in the meantime.
@@ -457,9 +475,10 @@ void ProbeLink::finish(ProbeReply::Outcome outcome)
     pump();
 }
 
-void ProbeLink::startDrain(int ms)
+void ProbeLink::startDrain(int ms, bool untilQuiet)
 {
     m_draining = true;
+    m_waitForQuiet = untilQuiet;
     m_drainCap = QDeadlineTimer(ms + m_limits.replyTimeoutMs);
     m_drainTimer.start(ms);
 }
@@ -467,14 +486,52 @@ void ProbeLink::startDrain(int ms)
 void ProbeLink::endDrain()
 {
     m_draining = false;
+    m_waitForQuiet = false;
     m_drainTimer.stop();
-    m_owedDevice.clear();
 }
 
 void ProbeLink::onDrainTimeout()
 {
+    // A line quiet that long owes nothing (see forgetOwedOfAQuietLine).
+    if (m_waitForQuiet)
+        m_owedReplies = 0;
     endDrain();
     pump();
+}
+
+void ProbeLink::owe()
+{
+    ++m_owedReplies;
+    m_owedDevice = m_devicePath;
+}
+
+void ProbeLink::forgetOwedOfAQuietLine()
+{
+    if (m_owedReplies > 0
+        && std::chrono::steady_clock::now() - m_lastInputAt >= std::chrono::milliseconds(m_limits.owedReplyLifetimeMs))
+        m_owedReplies = 0;
+}
+
+void ProbeLink::payOwedFrom(QByteArray& chunk)
+{
+    if (m_owedReplies == 0)
+        return;
+    qsizetype end = 0;
+    int paid = 0;
+    while (paid < m_owedReplies) {
+        const qsizetype mark = chunk.indexOf('?', end);
+        if (mark < 0)
+            break;
+        end = mark + 1;
+        ++paid;
+    }
+    // Until the last owed "?" has come, everything answers an earlier command.
+    if (paid < m_owedReplies)
+        end = chunk.size();
+    if (paid > 0)
+        m_paidInTransaction = true;
+    discardStale(chunk.left(end));
+    chunk.remove(0, end);
 }
 
 void ProbeLink::discardStale(const QByteArray& bytes)
@@ -483,12 +540,18 @@ void ProbeLink::discardStale(const QByteArray& bytes)
         return;
     ++m_resynchronisations;
     m_staleSinceLastReply = true;
+    m_lastInputAt = std::chrono::steady_clock::now();
+    const int marks = int(bytes.count('?'));
+    m_owedReplies -= qMin(marks, m_owedReplies);
     bool owedReplyEnded = false;
     if (m_draining) {
-        if (bytes.contains('?')) {
-            // The owed reply has ended; the probe answers the next command next.
+        if (marks > 0 && m_owedReplies == 0) {
+            // The owed replies have ended; the probe answers the next command next.
             endDrain();
             owedReplyEnded = true;
+        } else if (m_waitForQuiet) {
+            // The line is not quiet yet.
+            m_drainTimer.start(int(qMin<qint64>(m_limits.owedReplyLifetimeMs, m_drainCap.remainingTime())));
         } else if (m_drainTimer.remainingTime() < m_limits.quietGraceMs) {
             // More of it is coming: wait until the line is quiet, but not for ever.
             m_drainTimer.start(int(qMin<qint64>(m_limits.quietGraceMs, m_drainCap.remainingTime())));

@@ -60,10 +60,20 @@ struct ProbeStep {
 //
 // The probe answers every command once and in order, and a late answer is still an answer.
 // So a reply is never taken from input that answers an earlier command:
-//  - after a time-out the next command waits until the abandoned reply's "?" has come, or for
-//    a grace period (LateReplyGraceMs after the first time-out in a row, QuietGraceMs after
-//    further ones, so a silent probe stays nearly as fast); characters that keep coming extend
-//    the wait a little, up to a cap;
+//  - every command whose transaction ended without its "?" (a time-out, a port closed under
+//    it) owes a reply. The owed replies are counted, and each "?" that comes pays the oldest:
+//    a reply is taken only from what follows the last one owed, however late they come and
+//    however slowly the program reads them;
+//  - after a time-out the next command waits until what is owed has come, or for a grace
+//    period (LateReplyGraceMs after the first time-out in a row, QuietGraceMs after further
+//    ones, so a silent probe stays nearly as fast); characters that keep coming extend the
+//    wait a little, up to a cap. A command sent after the grace still leaves the owed replies
+//    owed;
+//  - what is owed is forgotten once the line has been quiet for OwedReplyLifetimeMs: a probe
+//    silent that long (switched off, or not hearing the commands) will not answer them. A
+//    transaction whose input paid owed replies and which then timed out shows a count the probe
+//    does not share (it lost a command): the next command waits until the owed replies have
+//    come or the line has been quiet that long;
 //  - a port closed while a reply is on the wire owes that reply: when the same device is opened
 //    again, the next command waits for it the same way, until the rest of its limit has passed;
 //  - characters that come while no command waits for its reply are thrown away, and so is
@@ -92,6 +102,9 @@ public:
     // The reply limit of a probe that may just be waking up (the connection test, the
     // diagnosis panel): longer than the measuring reads'.
     static constexpr int WakeUpReplyTimeoutMs = 2000;
+    // How long a quiet line keeps replies owed: a probe may answer seconds late, but one quiet
+    // for this long has not heard the commands (or was switched off) and owes nothing.
+    static constexpr int OwedReplyLifetimeMs = 6000;
 
     // The times a link works with. The program keeps the probe's; tests shorten them all alike
     // to run the same exchanges in a fraction of the time.
@@ -101,13 +114,14 @@ public:
         int quietGraceMs = QuietGraceMs;
         int reconnectIntervalMs = ReconnectIntervalMs;
         int wakeUpReplyTimeoutMs = WakeUpReplyTimeoutMs;
+        int owedReplyLifetimeMs = OwedReplyLifetimeMs;
 
         // Every time `factor` times shorter (at least 1 ms).
         Limits dividedBy(int factor) const
         {
             const auto divided = [factor](int ms) { return factor > 1 ? qMax(1, ms / factor) : ms; };
-            return {divided(replyTimeoutMs), divided(lateReplyGraceMs), divided(quietGraceMs),
-                    divided(reconnectIntervalMs), divided(wakeUpReplyTimeoutMs)};
+            return {divided(replyTimeoutMs),      divided(lateReplyGraceMs),     divided(quietGraceMs),
+                    divided(reconnectIntervalMs), divided(wakeUpReplyTimeoutMs), divided(owedReplyLifetimeMs)};
         }
     };
 
@@ -138,6 +152,8 @@ public:
 
     // How many times stale input has been thrown away since the link was made.
     int resynchronisations() const { return m_resynchronisations; }
+    // Replies the probe still owes for commands whose transactions ended without them.
+    int owedReplies() const { return m_owedReplies; }
 
 Q_SIGNALS:
     void commandSent(const QByteArray& command);
@@ -182,12 +198,20 @@ private:
     // Closes the port without deciding about a lost one.
     void closePort();
     void tryReconnect();
-    // Holds the next command back until the owed reply has ended or `ms` have passed.
-    void startDrain(int ms);
+    // Holds the next command back until the owed replies have ended or `ms` have passed.
+    // `untilQuiet`: the wait is restarted by every character, and its end forgets what is owed.
+    void startDrain(int ms, bool untilQuiet = false);
+    // The transaction in flight ended without its "?": its reply is owed.
+    void owe();
+    // Forgets the owed replies of a line quiet for the owed replies' lifetime.
+    void forgetOwedOfAQuietLine();
     void endDrain();
     void onDrainTimeout();
-    // Throws input away; a "?" in it ends the reply owed, if any.
+    // Throws input away; each "?" in it pays an owed reply, if any.
     void discardStale(const QByteArray& bytes);
+    // Takes off the front of `chunk`, which came for the transaction in flight, what answers
+    // commands before it, and throws it away.
+    void payOwedFrom(QByteArray& chunk);
     // Ends the transaction in flight and lets the loop deliver its reply.
     void finish(ProbeReply::Outcome outcome);
     // Records the reply of the current step for delivery.
@@ -213,6 +237,10 @@ private:
     bool m_draining = false;
     bool m_staleSinceLastReply = false;
     int m_timeoutsInRow = 0;
+    int m_owedReplies = 0;
+    bool m_paidInTransaction = false; // input of the transaction in flight paid owed replies
+    bool m_waitForQuiet = false; // the drain lasts until the line has been quiet long
+    std::chrono::steady_clock::time_point m_lastInputAt; // when characters last came
     int m_resynchronisations = 0;
 
     // Sleeping through replies. What is learnt holds for the probe that answered; it is

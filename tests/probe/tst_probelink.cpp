@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace kavelo;
@@ -175,6 +176,88 @@ private Q_SLOTS:
         QVERIFY2(replies[late + 1].resynchronised, "the transaction after the late reply says it resynchronised");
         QVERIFY(m_link.resynchronisations() > 0);
         QCOMPARE(m_sim.commands().size(), 11 * CycleCommands.size());
+    }
+
+    // A reply seconds late, while the link goes on sending: the probe takes the commands sent
+    // meanwhile and answers them after it, in order, in one burst. Every value is then its own
+    // command's or 0, also when the program is slow to take what came (a handler that holds the
+    // loop after each time-out, as an instrumented build or a loaded machine does), and once the
+    // burst is through every command reads its own again. At the probe's own limits and wire.
+    void replySecondsLateNeverAnswersALaterCommand_data()
+    {
+        QTest::addColumn<int>("late"); // index of the late command in the first cycle
+        QTest::addColumn<int>("lateMs"); // after its command
+        QTest::addColumn<int>("slowMs"); // the loop held after each time-out
+        QTest::newRow("MZ 4 s late") << 2 << 4000 << 0;
+        QTest::newRow("MX 4 s late, slow program") << 0 << 4000 << 400;
+        QTest::newRow("RS 2.5 s late, slow program") << 3 << 2500 << 900;
+        QTest::newRow("MB 5 s late") << 4 << 5000 << 0;
+    }
+    void replySecondsLateNeverAnswersALaterCommand()
+    {
+        QFETCH(int, late);
+        QFETCH(int, lateMs);
+        QFETCH(int, slowMs);
+        m_link.setLimits({});
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(m_sim.control("pace on"));
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(lateMs)));
+        for (int i = 0; i < late; ++i)
+            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
+        QVERIFY(m_sim.control(QStringLiteral("script |%1?").arg(OwnValue(CycleCommands[late]))));
+        const auto holdsTheLoop = connect(&m_link, &ProbeLink::replyTimedOut, [slowMs](const QByteArray&) {
+            if (slowMs > 0)
+                QThread::msleep(ulong(slowMs));
+        });
+
+        const QList<ProbeReply> replies = RunCycles(m_link, 4);
+        disconnect(holdsTheLoop);
+        const QList<int> own = OwnValues(4);
+        QCOMPARE(replies.size(), own.size());
+        int zeros = 0;
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            const int value = replies[i].value;
+            QVERIFY2(value == own[i] || value == 0,
+                     qPrintable(QStringLiteral("%1 read %2, its own is %3")
+                                    .arg(QString::fromLatin1(CycleCommands[i % CycleCommands.size()]))
+                                    .arg(value)
+                                    .arg(own[i])));
+            zeros += value == 0 ? 1 : 0;
+        }
+        QCOMPARE(replies[late].value, 0);
+        // Only the commands sent while the probe was held up go without their values.
+        QVERIFY2(zeros <= 1 + lateMs / ProbeLink::ReplyTimeoutMs, qPrintable(QString::number(zeros)));
+        QCOMPARE(Values(replies.mid(2 * CycleCommands.size())), OwnValues(2));
+        QCOMPARE(m_link.owedReplies(), 0);
+    }
+
+    // A command the probe never answers (it did not hear it) leaves the link counting a reply
+    // that never comes: the probe's next answers then pay for it. Still no value is another
+    // command's, and after a quiet line has shown the count wrong every command reads its own.
+    void replyNeverSentCostsValuesNotTheirOwners()
+    {
+        for (const QString& c : SimValues)
+            QVERIFY(m_sim.control(c));
+        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(m_sim.control("script 500?"));
+        QVERIFY(m_sim.control("script")); // MY is heard, never answered
+        QElapsedTimer clock;
+        clock.start();
+        QList<ProbeReply> replies;
+        while (replies.size() < 40 * CycleCommands.size()) {
+            replies += runJob(m_link, CycleCommands);
+            if (Values(replies.mid(replies.size() - CycleCommands.size())) == OwnValues(1))
+                break;
+        }
+        const QList<int> own = OwnValues(int(replies.size() / CycleCommands.size()));
+        for (qsizetype i = 0; i < replies.size(); ++i)
+            QVERIFY2(replies[i].value == own[i] || replies[i].value == 0, qPrintable(QString::number(i)));
+        QCOMPARE(replies[1].value, 0);
+        QCOMPARE(Values(replies.mid(replies.size() - CycleCommands.size())), OwnValues(1));
+        // Within a quiet line's wait and a few limits, not never.
+        QVERIFY(clock.elapsed() < m_link.limits().owedReplyLifetimeMs + 20 * m_link.limits().replyTimeoutMs);
+        QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
     }
 
     // Digits after a reply's "?" answer no command: the next read gets its own reply.

@@ -190,6 +190,46 @@ private Q_SLOTS:
         QCOMPARE(r.err.count("no reply"), 1);
     }
 
+    // The path of a recording whose probe answers one command 4 s late while the tool goes on
+    // sending: the probe answers the commands sent meanwhile after it, in one burst. Each field
+    // holds its own command's value or 0, never another's, and the lines after the burst are whole.
+    void replySecondsLateGivesNoFieldAnotherCommandsValue()
+    {
+        for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 4000", "script 129?",
+                              "script 129?", "script 129?", "script 500?", "script 120?", "script |30?"})
+            QVERIFY(m_sim.control(c));
+        const Run r = runTool(
+            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"},
+            60000, ToolTime::Probe);
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const QStringList own{"500", "120", "30", "129", "Ubat=4.86 V"};
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split('\t').mid(6);
+            QCOMPARE(fields.size(), own.size());
+            for (int f = 0; f < own.size(); ++f)
+                QVERIFY2(fields[f] == own[f] || fields[f] == "0" || fields[f] == "Ubat=0.00 V" || fields[f].isEmpty(),
+                         qPrintable(lines[i]));
+        }
+        QCOMPARE(lines[0].split('\t').at(8), "0");
+        QCOMPARE(lines[3].split('\t').mid(6), own);
+    }
+
+    // Replies nobody asked for can be taken for a later command's answer, and the link cannot
+    // know: the warning says what was thrown away and does not vouch for the values.
+    void unaskedRepliesAreNotVouchedFor()
+    {
+        for (const char* c : {"x 500", "garbage extra"})
+            QVERIFY(m_sim.control(c));
+        const Run r = runTool(
+            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "2"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err.count("unreliable"), 1);
+        QVERIFY2(!r.err.contains("still its own"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("nobody asked for"), qPrintable(r.err));
+    }
+
     void measureInDemoMode()
     {
         const Run r = runTool(

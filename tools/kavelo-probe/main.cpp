@@ -198,7 +198,8 @@ int measure(QCoreApplication& app, const Options& o)
         if (!warnedStale)
             warn(QStringLiteral("the line to the probe on %1 is unreliable: characters that answered no waiting "
                                 "command (a reply after its time limit, or one nobody asked for) were thrown away; "
-                                "every value printed is still its own command's")
+                                "a late reply is never taken for another command's, but where the probe sends "
+                                "replies nobody asked for, the values after them may be other commands'")
                      .arg(o.port));
         warnedStale = true;
     });
