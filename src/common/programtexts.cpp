@@ -184,6 +184,11 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {SegmentFromText, u"von"_s},
         {SegmentToText, u"bis"_s},
         {MarkerListTipText, u"Doppelklick auf eine Marke: ihren Text ändern"_s},
+        {RecordingNamedLikeMarkersText,
+         u"Eine Aufzeichnung kann nicht %1 heißen: eine Datei mit der Endung .marks hält die Marken neben einer Aufzeichnung."_s},
+        {MarkerFileTooLargeText, u"zusammen größer als %1 Bytes, größer als das Programm eine Markendatei liest"_s},
+        {MarkerAfterEndText,
+         u"Zeile %1 von %2: die Marke bei %3 liegt nach dem Ende der Aufzeichnung (%4) und wird übergangen."_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
     };
