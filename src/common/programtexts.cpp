@@ -184,6 +184,11 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {SegmentFromText, u"von"_s},
         {SegmentToText, u"bis"_s},
         {MarkerListTipText, u"Doppelklick auf eine Marke: ihren Text ändern"_s},
+        {RecordingNamedLikeMarkersText,
+         u"Eine Aufzeichnung kann nicht %1 heißen: Dateien mit der Endung .marks enthalten die Marken einer Aufzeichnung."_s},
+        {MarkerFileTooLargeText, u"zusammen größer als %1 Bytes; eine so große Markendatei liest das Programm nicht"_s},
+        {MarkerAfterEndText,
+         u"Zeile %1 von %2: die Marke bei %3 liegt nach dem Ende der Aufzeichnung (%4) und wird übergangen."_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
     };

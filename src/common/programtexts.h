@@ -162,6 +162,9 @@ inline constexpr int SegmentsHeadingText = 709; // "Abschnitte zwischen den Mark
 inline constexpr int SegmentFromText = 710; // "von"
 inline constexpr int SegmentToText = 711; // "bis"
 inline constexpr int MarkerListTipText = 712; // "Doppelklick auf eine Marke: ihren Text ändern"
+inline constexpr int RecordingNamedLikeMarkersText = 870; // "Eine Aufzeichnung kann nicht %1 heißen: Date…"
+inline constexpr int MarkerFileTooLargeText = 871; // "zusammen größer als %1 Bytes; eine so große M…"
+inline constexpr int MarkerAfterEndText = 872; // "Zeile %1 von %2: die Marke bei %3 liegt nach…"
 // The help menu, the manual and the About dialog.
 inline constexpr int HelpMenuText = 780; // "Hilfe"
 inline constexpr int ManualMenuText = 781; // "Handbuch"

@@ -22,7 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A companion file holds a few lines per marker; far below this.
+// A companion file holds a line per marker; far below this. The writer keeps to it too, so what
+// the program writes it always reads back.
 constexpr qint64 MaxMarkerFileBytes = qint64(1) * 1024 * 1024;
 
 // "H:MM:SS" with an optional fraction of up to three digits; nullopt for anything else.
@@ -70,6 +71,103 @@ QString OneLine(const QString& text)
     return t.trimmed();
 }
 
+// "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT", or the same without the text field; nullopt for anything
+// else. Another kind of line gets its own reader beside this one.
+std::optional<Marker> MarkerOfLine(const QString& line)
+{
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() < 2)
+        return std::nullopt;
+    bool numbered = false;
+    const int number = fields.at(0).trimmed().toInt(&numbered);
+    const std::optional<qint64> time = ReadMarkerTime(fields.at(1).trimmed());
+    if (!numbered || number < 1 || !time)
+        return std::nullopt;
+    return Marker{number, *time, OneLine(fields.mid(2).join(u'\t'))};
+}
+
+// A companion file as read for a recording, with what a rewrite for it must keep.
+struct CompanionFile {
+    MarkerFileContent content;
+    // The lines no marker was taken from, as they stand in the file.
+    QList<QByteArray> keptLines;
+    // Why the file could not be read at all; nullopt when it was (or is not there).
+    std::optional<QString> unreadable;
+};
+
+// Reads the companion file at `path`; a marker after `endMsecs`, when given, is left out as well.
+CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
+{
+    CompanionFile file;
+    MarkerFileContent& content = file.content;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return file;
+    const QString shown = QDir::toNativeSeparators(path);
+    QString why;
+    std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxMarkerFileBytes);
+    if (!bytes) {
+        content.notice = TextOrDesign(MarkerFileUnreadableText).arg(shown, why);
+        file.unreadable = why;
+        return file;
+    }
+    if (bytes->startsWith("\xEF\xBB\xBF"))
+        bytes->remove(0, 3); // a byte order mark an editor put there
+    // The first line left out for each reason is named; the others are left out as well.
+    QString wrongLine;
+    QString afterEnd;
+    QVector<Marker> markers;
+    const QList<QByteArray> lines = SplitTextLines(*bytes);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& raw = lines.at(i);
+        if (raw.trimmed().isEmpty())
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString line = decoder.decode(raw);
+        const std::optional<Marker> marker = decoder.hasError() ? std::nullopt : MarkerOfLine(line);
+        if (!marker) {
+            if (wrongLine.isEmpty())
+                wrongLine = TextOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
+            file.keptLines << raw;
+        } else if (endMsecs && marker->msecsFromStart > *endMsecs) {
+            if (afterEnd.isEmpty())
+                afterEnd = TextOrDesign(MarkerAfterEndText)
+                               .arg(i + 1)
+                               .arg(shown, MarkerTimeText(marker->msecsFromStart), MarkerTimeText(*endMsecs));
+            file.keptLines << raw;
+        } else {
+            markers.push_back(*marker);
+        }
+    }
+    content.notice = wrongLine.isEmpty() || afterEnd.isEmpty() ? wrongLine + afterEnd : wrongLine + u'\n' + afterEnd;
+    content.markers = NumberedMarkers(markers);
+    return file;
+}
+
+// Writes `bytes` as the companion file at `path`, whole or not at all; no bytes remove it.
+std::optional<QString> WriteCompanion(const QString& path, const QByteArray& bytes)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (bytes.isEmpty()) {
+        QFile stale(path);
+        if (stale.exists() && !stale.remove())
+            return TextOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
+        return std::nullopt;
+    }
+    if (bytes.size() > MaxMarkerFileBytes)
+        return TextOrDesign(MarkersNotSavedText)
+            .arg(shown, TextOrDesign(MarkerFileTooLargeText).arg(MaxMarkerFileBytes));
+    if (const auto why = ReplaceFile(path, bytes))
+        return TextOrDesign(MarkersNotSavedText).arg(shown, *why);
+    return std::nullopt;
+}
+
+// Whether the recording at `recordingPath` would be its own companion file.
+bool NamedLikeCompanion(const QString& recordingPath)
+{
+    return QFileInfo(recordingPath).suffix().compare(u"marks"_s, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString MarkerFilePath(const QString& recordingPath)
@@ -99,49 +197,33 @@ QString MarkerTimeText(qint64 msecsFromStart)
 
 MarkerFileContent ReadMarkerFile(const QString& path)
 {
-    MarkerFileContent content;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return content;
-    const QString shown = QDir::toNativeSeparators(path);
-    QString why;
-    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxMarkerFileBytes);
-    if (!bytes) {
-        content.notice = TextOrDesign(MarkerFileUnreadableText).arg(shown, why);
-        return content;
-    }
-    QVector<Marker> markers;
-    const QList<QByteArray> lines = SplitTextLines(*bytes);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray& raw = lines.at(i);
-        if (raw.trimmed().isEmpty())
-            continue;
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString line = decoder.decode(raw);
-        if (i == 0 && line.startsWith(QChar(0xFEFF)))
-            line.remove(0, 1); // a byte order mark an editor put there
-        const QStringList fields = line.split(u'\t');
-        bool numbered = false;
-        const int number = fields.size() >= 3 ? fields.at(0).trimmed().toInt(&numbered) : 0;
-        const std::optional<qint64> time = fields.size() >= 3 ? ReadMarkerTime(fields.at(1).trimmed()) : std::nullopt;
-        if (decoder.hasError() || !numbered || number < 1 || !time) {
-            // The first bad line is named; the others are left out as well.
-            if (content.notice.isEmpty())
-                content.notice = TextOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
-            continue;
-        }
-        markers.push_back({number, *time, OneLine(fields.mid(2).join(u'\t'))});
-    }
-    content.markers = NumberedMarkers(markers);
-    return content;
+    return ReadCompanion(path, std::nullopt).content;
+}
+
+std::optional<QString> RefusedRecordingName(const QString& recordingPath)
+{
+    if (!NamedLikeCompanion(recordingPath))
+        return std::nullopt;
+    return TextOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(recordingPath));
+}
+
+qint64 RecordingEndMsecs(const RecordingData& data)
+{
+    return LineMsecs(data, data.lines.size());
 }
 
 void ReadMarkersOf(RecordingData& data, const QString& recordingPath)
 {
-    MarkerFileContent content = ReadMarkerFile(MarkerFilePath(recordingPath));
+    data.markersRead = true;
+    // A recording of such a name (from before it was refused) is no marker file of itself.
+    if (NamedLikeCompanion(recordingPath)) {
+        data.markers.clear();
+        data.markerNotice.clear();
+        return;
+    }
+    MarkerFileContent content = ReadCompanion(MarkerFilePath(recordingPath), RecordingEndMsecs(data)).content;
     data.markers = std::move(content.markers);
     data.markerNotice = std::move(content.notice);
-    data.markersRead = true;
 }
 
 QByteArray MarkerFileBytes(const QVector<Marker>& markers)
@@ -157,16 +239,22 @@ QByteArray MarkerFileBytes(const QVector<Marker>& markers)
 
 std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (markers.isEmpty()) {
-        QFile stale(path);
-        if (stale.exists() && !stale.remove())
-            return TextOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
-        return std::nullopt;
-    }
-    if (const auto why = ReplaceFile(path, MarkerFileBytes(markers)))
-        return TextOrDesign(MarkersNotSavedText).arg(shown, *why);
-    return std::nullopt;
+    return WriteCompanion(path, MarkerFileBytes(markers));
+}
+
+std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
+                                        const QVector<Marker>& markers)
+{
+    if (const auto refused = RefusedRecordingName(recordingPath))
+        return refused;
+    const QString path = MarkerFilePath(recordingPath);
+    const CompanionFile file = ReadCompanion(path, RecordingEndMsecs(data));
+    if (file.unreadable)
+        return TextOrDesign(MarkersNotSavedText).arg(QDir::toNativeSeparators(path), *file.unreadable);
+    QByteArray bytes = MarkerFileBytes(markers);
+    for (const QByteArray& line : file.keptLines)
+        bytes += line + '\n';
+    return WriteCompanion(path, bytes);
 }
 
 qint64 LineMsecs(const RecordingData& data, std::size_t index)

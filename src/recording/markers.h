@@ -27,28 +27,49 @@ struct Marker {
 // `NAME.<ext>` (and for the protocol file of a recording not saved yet).
 QString MarkerFilePath(const QString& recordingPath);
 
+// A recording named `NAME.marks` would be its own companion file, and its markers would replace
+// it: such a name (in any case) is refused. The reason, naming the file, or nullopt for a name
+// a recording may have.
+std::optional<QString> RefusedRecordingName(const QString& recordingPath);
+
 // What a companion file holds. A line that cannot be read is left out and named in the notice;
 // the good lines are kept, so a damaged file never costs the recording or its other markers.
 struct MarkerFileContent {
     QVector<Marker> markers;
-    QString notice; // empty, or names the bad line
+    QString notice; // empty, or names the first line left out (of each reason)
 };
 
-// Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT". A missing
-// file means no markers and no notice. The markers come back in time order, numbered 1 to n.
+// Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT"; a line
+// without its text field (an editor took the trailing tab away) is a marker without text. A
+// missing file means no markers and no notice. The markers come back in time order, numbered 1
+// to n.
 MarkerFileContent ReadMarkerFile(const QString& path);
 
 // Takes the markers of the companion file of the recording data file at `recordingPath` into
-// `data` (its markers and markerNotice); every reader of a recording file calls this.
+// `data` (its markers and markerNotice); every reader of a recording file calls this. A marker
+// after the recording's end (RecordingEndMsecs) is left out and named in the notice as well.
 void ReadMarkersOf(RecordingData& data, const QString& recordingPath);
+
+// Where a recording of `data`'s lines ends: the time its next line would have been written. A
+// marker set while it ran stands no later, since a recording stops before that line.
+qint64 RecordingEndMsecs(const RecordingData& data);
 
 // The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
 QByteArray MarkerFileBytes(const QVector<Marker>& markers);
 
-// Replaces the companion file at `path` with `markers`, as a whole or not at all. With no
-// markers the file is removed, so no stale markers stay with a recording of that name. The
-// reason, naming the file, when it failed.
+// Replaces the companion file at `path` with `markers`, as a whole or not at all, for a new
+// recording. With no markers the file is removed, so no stale markers stay with a recording of
+// that name. A file larger than the reader takes is not written. The reason, naming the file,
+// when it failed; the file is then as it was.
 std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers);
+
+// Writes `markers` as the markers of the recording `data` read from `recordingPath` (a marker's
+// text changed): its companion file's lines that ReadMarkersOf did not take (unreadable, or
+// after the recording's end) stay in it as they were, so no line is lost that the user was only
+// told about. A file that cannot be read now is not replaced. The reason, naming the file, when
+// it failed; the file is then as it was.
+std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
+                                        const QVector<Marker>& markers);
 
 // The markers sorted by time and numbered 1 to n.
 QVector<Marker> NumberedMarkers(QVector<Marker> markers);

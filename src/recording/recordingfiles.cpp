@@ -219,6 +219,8 @@ void ProtocolFile::close()
 
 std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath)
 {
+    if (const auto refused = RefusedRecordingName(target))
+        return refused;
     const QString shownTarget = QDir::toNativeSeparators(target);
     QFile protocol(protocolPath);
     if (!protocol.exists())

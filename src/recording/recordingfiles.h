@@ -115,8 +115,9 @@ private:
 // Writes the recording data file `target`: the header lines, then every line of the protocol
 // file `protocolPath` unchanged. The file is written to a temporary file in the target's
 // folder and renamed into place only when everything was written, so a failure leaves no
-// half-written file and an existing file of that name untouched. On failure the reason,
-// naming the file concerned; nothing is written then.
+// half-written file and an existing file of that name untouched. A name a recording may not
+// have (RefusedRecordingName) is refused. On failure the reason, naming the file concerned;
+// nothing is written then.
 std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
 
 // The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The

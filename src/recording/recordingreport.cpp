@@ -89,8 +89,13 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     if (assessment)
         for (const BandBound& b : BandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
-    const QVector<Marker> markers =
-        NumberedMarkers(data.markersRead ? data.markers : ReadMarkerFile(MarkerFilePath(fileName)).markers);
+    const QVector<Marker> markers = [&] {
+        if (data.markersRead)
+            return NumberedMarkers(data.markers);
+        RecordingData withMarkers = data;
+        ReadMarkersOf(withMarkers, fileName);
+        return withMarkers.markers;
+    }();
     for (const Marker& m : markers)
         chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
     const std::vector<Segment> segments = RecordingSegments(data, markers);

@@ -249,7 +249,8 @@ private:
 
     // The marker list and the chart's marker lines as the markers stand.
     void showMarkers();
-    // Keeps the markers of this window's recording beside its protocol file.
+    // Keeps the markers of this window's recording beside its protocol file, and beside the file
+    // it was saved as.
     void keepMarkers();
     // Asks for a marker's text; nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
@@ -283,6 +284,8 @@ private:
     // The shown file's lines, for its statistics and exports.
     std::optional<RecordingData> m_shownFile;
     QString m_shownPath;
+    // The file this window's recording was last saved as; empty before its save.
+    QString m_savedPath;
     // The readings of this window's recording, one per protocol line.
     StatisticsAccumulator m_live;
     // Which of resultant, X, Y, Z showed "OVERFL" at the last display step.

@@ -91,6 +91,7 @@ bool RecordingWindow::saveRecording()
     if (const auto error = WriteMarkerFile(MarkerFilePath(target), m_markers))
         m_host.showNotice(*error);
     m_unsaved = false;
+    m_savedPath = target;
     m_host.showSaved(target);
     m_host.setShownFile(target);
     return true;

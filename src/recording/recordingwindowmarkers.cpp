@@ -120,9 +120,12 @@ void RecordingWindow::editMarkerText(int number)
         return;
     it->text = *text;
     if (m_shownFile) {
-        m_shownFile->markers = list;
-        if (const auto error = WriteMarkerFile(MarkerFilePath(m_shownPath), list))
+        // What the list shows is what the file holds: a text that cannot go there is not taken.
+        if (const auto error = UpdateMarkerFile(m_shownPath, *m_shownFile, list)) {
             m_host.showNotice(*error);
+            return;
+        }
+        m_shownFile->markers = list;
     } else {
         m_markers = list;
         keepMarkers();
@@ -136,6 +139,13 @@ void RecordingWindow::keepMarkers()
     const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
     if (const auto error = WriteMarkerFile(path, m_markers))
         m_host.showNotice(*error);
+    // A saved recording's file gets the change as well; where it cannot, the recording counts as
+    // not saved, so leaving it asks.
+    if (!m_savedPath.isEmpty())
+        if (const auto error = WriteMarkerFile(MarkerFilePath(m_savedPath), m_markers)) {
+            m_host.showNotice(*error);
+            m_unsaved = true;
+        }
 }
 
 int RecordingWindow::placeMarkerList(int width, int height)

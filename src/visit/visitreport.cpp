@@ -17,11 +17,6 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-int markerCountOf(const QString& path)
-{
-    return int(ReadMarkerFile(MarkerFilePath(path)).markers.size());
-}
-
 namespace {
 
 // A text that fits the summary's column; the whole of it stands on the measurement's page.
@@ -115,7 +110,9 @@ VisitRow SummaryRow(const Measurement& measurement, Language language, const Ass
         if (assessment)
             row.band = BandText(*assessment, resultant.max, language, TextIn(language, FindingText::PercentOf));
     }
-    row.markers = measurement.isRecording() ? markerCountOf(measurement.path) : 0;
+    // The markers as the recording was read with them, so the count is that of its page.
+    if (const auto* recording = std::get_if<RecordingData>(&measurement.content))
+        row.markers = int(recording->markers.size());
     return row;
 }
 

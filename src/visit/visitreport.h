@@ -36,9 +36,6 @@ struct VisitRow {
 };
 VisitRow SummaryRow(const Measurement& measurement, Language language, const Assessment* assessment);
 
-// The markers set in a recording (none for a grid).
-int markerCountOf(const QString& path);
-
 // The visit's pages: first its summary (title, the place and the operator where the notes
 // agree, the dates from first to last, a row per measurement, and a table of contents naming
 // the page each measurement and each comparison starts on), then each measurement's report as

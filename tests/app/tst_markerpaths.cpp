@@ -14,6 +14,7 @@
 #include "common/texttable.h"
 #include "findings/statisticspanel.h"
 #include "recording/markers.h"
+#include "recording/recordingfiles.h"
 #include "recording/recordingwindow.h"
 
 #include <QDir>
@@ -53,6 +54,44 @@ QString PlaceMarkedRecording(ProgramPath& p, const QString& name)
     QDir().mkpath(p.file(u"Aufzeichnung"_s));
     QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked.dat")), data);
     return data;
+}
+
+// Double-clicks the marker in `row` of the list as a person does: a click, and the second press
+// of the pair.
+void DoubleClickMarker(ProgramPath& p, RecordingWindow* w, int row)
+{
+    QTableWidgetItem* item = w->m_markerList->item(row, 0);
+    QVERIFY(item);
+    const QRect cell = w->m_markerList->visualItemRect(item);
+    QTest::mouseClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+    p.settle();
+}
+
+// The recording fixture with markers opened through the open command, with `marks` as its
+// companion file; the window showing it.
+RecordingWindow* OpenMarkedRecording(ProgramPath& p, const QString& name, const QByteArray& marks)
+{
+    const QString data = PlaceMarkedRecording(p, name);
+    QFile file(MarkerFilePath(data));
+    if (!file.open(QIODevice::WriteOnly) || file.write(marks) != marks.size())
+        return nullptr;
+    file.close();
+    if (!p.start() || !p.click(MenuRecording))
+        return nullptr;
+    p.answerFile(data);
+    if (!p.click(u"tlbReplay"_s) || !p.recording() || !p.recording()->showsFile())
+        return nullptr;
+    return p.recording();
+}
+
+// The texts of the markers in the list, in its order.
+QStringList ListedTexts(const RecordingWindow* w)
+{
+    QStringList texts;
+    for (int r = 0; r < w->m_markerList->rowCount(); ++r)
+        texts << w->m_markerList->item(r, 2)->text();
+    return texts;
 }
 
 // Writes the report through "Bericht als PDF…" as `name` in the recording folder: its path, or
@@ -113,13 +152,7 @@ private Q_SLOTS:
 
         // The text of marker 3, afterwards.
         AnswerMarkerText(p, u"FI ein"_s);
-        QTableWidgetItem* third = w->m_markerList->item(2, 0);
-        QVERIFY(third);
-        const QRect cell = w->m_markerList->visualItemRect(third);
-        // A person's double-click: a click, and the second press of the pair.
-        QTest::mouseClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
-        p.settle();
+        DoubleClickMarker(p, w, 2);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         p.elapse(5000);
         QVERIFY(p.click(MenuStop));
@@ -307,6 +340,200 @@ private Q_SLOTS:
                  qPrintable(second));
         QVERIFY2(second.contains(u"Seite 2 von 2"_s), qPrintable(second));
         QVERIFY(PdfText(pdf, 1).contains(u"Seite 1 von 2"_s));
+    }
+
+    // A marker's text given after the save goes into the saved file's markers as well as the
+    // protocol's; where it cannot go there, the notice names the file and the recording counts
+    // as not saved: leaving it asks.
+    void markerTextAfterTheSaveGoesWithTheSavedFile_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("written") << false;
+        QTest::newRow("cannot be written") << true;
+    }
+    void markerTextAfterTheSaveGoesWithTheSavedFile()
+    {
+        QFETCH(bool, blocked);
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.pick(u"cmbMessDT"_s, u"1 sec"_s));
+        QVERIFY(p.click(MenuStart));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->running());
+        p.elapse(3000);
+        AnswerMarkerText(p, u"F3 aus"_s);
+        p.press(QKeySequence(Qt::Key_M));
+        p.elapse(3000);
+        QVERIFY(p.click(MenuStop));
+        const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);
+        const QString savedMarks = p.file(u"Aufzeichnung/Keller.marks"_s);
+        p.answerNote(u"Keller"_s);
+        p.answerFile(saved);
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(ReadMarkerFile(savedMarks).markers.size(), 1);
+        QCOMPARE(w->heldMeasurement(), HeldMeasurement::None);
+        if (blocked) {
+            // A folder in its place: the saved file's markers cannot be replaced.
+            QVERIFY(QFile::remove(savedMarks));
+            QVERIFY(QDir().mkdir(savedMarks));
+        }
+
+        const QString text = u"F3 aus, Tür zu"_s;
+        AnswerMarkerText(p, text);
+        DoubleClickMarker(p, w, 0);
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(w->markers().first().text, text);
+        QCOMPARE(ReadMarkerFile(p.file(u"Protokoll.marks"_s)).markers.first().text, text);
+        const QStringList notices = p.takeNotices();
+        if (!blocked) {
+            QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'|')));
+            QCOMPARE(ReadMarkerFile(savedMarks).markers.first().text, text);
+            // The saved file holds everything: leaving asks nothing.
+            QVERIFY(p.click(MenuDisplay));
+            QVERIFY2(p.asked().isEmpty() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+            return;
+        }
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QDir::toNativeSeparators(savedMarks)), qPrintable(notices.first()));
+        QCOMPARE(w->heldMeasurement(), HeldMeasurement::Unsaved);
+        p.answerButton(QMessageBox::Discard);
+        QVERIFY(p.click(MenuDisplay));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(p.asked(), QStringList{TextOrDesign(LeaveUnsavedText)});
+    }
+
+    // A companion file with a line an editor took the trailing tab of, a line that is no marker
+    // and a marker after the recording's end: the first is a marker without text, the others
+    // are named and left out of the list and the CSV. A text given to the one without text is
+    // saved, and the lines left out stay in the file as they were.
+    void editingAMarkerKeepsTheLinesLeftOut()
+    {
+        ProgramPath p;
+        QFile fixture(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/textless.marks")));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        RecordingWindow* w = OpenMarkedRecording(p, u"ohne.dat"_s, fixture.readAll());
+        QVERIFY(w);
+        const QString marks = MarkerFilePath(p.file(u"Aufzeichnung/ohne.dat"_s));
+        const QString shown = QDir::toNativeSeparators(marks);
+        // The fixture's 12 lines, one a second: its end is 13 s after its start.
+        const QString opened = TextOrDesign(MarkerLineWrongText).arg(3).arg(shown, u"x\t0:00:09\tkaputt"_s) + u"\n"_s
+                               + TextOrDesign(MarkerAfterEndText).arg(4).arg(shown, u"0:05:00"_s, u"0:00:13"_s);
+        QCOMPARE(p.takeNotices(), QStringList{opened});
+        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, QString()}));
+
+        // No marker on the CSV's last row: the one after the end is not the recording's.
+        const QString csv = p.file(u"Aufzeichnung/ohne.csv"_s);
+        p.answerFile(csv);
+        QVERIFY(p.click(u"mnuExportCsv"_s));
+        QString why;
+        const auto records = testsupport::ReadCsvStrictly(ReadAll(csv), ';', &why);
+        QVERIFY2(records, qPrintable(why));
+        QCOMPARE(records->last().last(), QString());
+        QCOMPARE(std::count_if(records->begin(), records->end(),
+                               [](const QStringList& r) { return r.first() == u"# marker"_s; }),
+                 2);
+
+        AnswerMarkerText(p, u"Netzfreischalter ein"_s);
+        DoubleClickMarker(p, w, 1);
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QVERIFY(p.takeNotices().isEmpty());
+        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
+        QCOMPARE(FileLines(marks), (QList<QByteArray>{"1\t0:00:03.500\tF3 aus", "2\t0:00:07.000\tNetzfreischalter ein",
+                                                      "x\t0:00:09\tkaputt", "3\t0:05:00\tnach dem Ende"}));
+
+        // Opened again: the same markers, the same lines named.
+        p.answerFile(p.file(u"Aufzeichnung/ohne.dat"_s));
+        QVERIFY(p.click(u"tlbReplay"_s));
+        w = p.recording();
+        QVERIFY(w && w->showsFile());
+        QCOMPARE(p.takeNotices(), QStringList{opened});
+        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
+    }
+
+    // A companion file of almost the size the reader takes, its times without fractions: the
+    // markers as the program writes them would be larger. An edit is refused with the reason,
+    // the file stays as it was, and every marker is there when the recording is opened again.
+    void markersTooManyToWriteBackStayOnDisk()
+    {
+        ProgramPath p;
+        QByteArray marks;
+        const QByteArray text(200, 'a');
+        for (int k = 1;; ++k) {
+            const QByteArray line =
+                QByteArray::number(k) + "\t0:00:0" + QByteArray::number(k % 10) + "\t" + text + "\n";
+            if (marks.size() + line.size() > 1024 * 1024)
+                break;
+            marks += line;
+        }
+        const int count = int(marks.count('\n'));
+        RecordingWindow* w = OpenMarkedRecording(p, u"viele.dat"_s, marks);
+        QVERIFY(w);
+        QVERIFY(p.takeNotices().isEmpty());
+        QCOMPARE(w->m_markerList->rowCount(), count);
+        const QString path = MarkerFilePath(p.file(u"Aufzeichnung/viele.dat"_s));
+
+        AnswerMarkerText(p, u"F3 aus"_s);
+        DoubleClickMarker(p, w, 0);
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QStringList notices = p.takeNotices();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first(),
+                 TextOrDesign(MarkersNotSavedText)
+                     .arg(QDir::toNativeSeparators(path), TextOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+        QCOMPARE(ReadAll(path), marks);
+        QVERIFY(!ListedTexts(w).contains(u"F3 aus"_s));
+
+        p.answerFile(p.file(u"Aufzeichnung/viele.dat"_s));
+        QVERIFY(p.click(u"tlbReplay"_s));
+        QVERIFY(p.recording() && p.recording()->showsFile());
+        QVERIFY(p.takeNotices().isEmpty());
+        QCOMPARE(p.recording()->m_markerList->rowCount(), count);
+    }
+
+    // A recording saved under a name its own markers would have is refused, in any case of the
+    // name, with the reason; nothing is written under it, the note stays open, and the recording
+    // is saved under another name.
+    void recordingNamedLikeMarkersIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("small") << u"Keller.marks"_s;
+        QTest::newRow("capitals") << u"Keller.MARKS"_s;
+    }
+    void recordingNamedLikeMarkersIsRefused()
+    {
+        QFETCH(QString, name);
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
+        p.elapse(3000);
+        AnswerMarkerText(p, u"F3 aus"_s);
+        p.press(QKeySequence(Qt::Key_M));
+        p.elapse(3000);
+        QVERIFY(p.click(MenuStop));
+        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
+        const QString refused = p.file(u"Aufzeichnung/"_s + name);
+        p.answerNote(u"Keller"_s);
+        p.answerFile(refused);
+        // The note is still open after the refusal; it is closed.
+        p.answerNote(u"Keller"_s, false);
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(p.takeNotices(),
+                 QStringList{TextOrDesign(RecordingNotSavedText) + u"\n"_s
+                             + TextOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(refused))});
+        QVERIFY(!QFileInfo::exists(refused));
+        QCOMPARE(p.recording()->heldMeasurement(), HeldMeasurement::Unsaved);
+
+        const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);
+        p.answerNote(u"Keller"_s);
+        p.answerFile(saved);
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(ReadRecordingFile(saved).index(), std::size_t(0));
+        QCOMPARE(ReadMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers.size(), 1);
     }
 
     // A companion file written by hand, its third line bad: the recording opens, a notice names

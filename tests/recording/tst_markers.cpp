@@ -2,7 +2,11 @@
 // Markers of a recording: the companion file read, written and found again, a damaged one that
 // costs only its bad lines, the stretches between markers against a hand computation, and the
 // CSV's marker lines and column.
+#include "../support/filelines.h"
+
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
+#include "common/texttable.h"
 #include "recording/markers.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
@@ -90,6 +94,32 @@ private Q_SLOTS:
         QVERIFY(none.markers.isEmpty() && none.notice.isEmpty());
     }
 
+    // What the writer writes the reader takes: markers up to the reader's limit are written and
+    // read back whole; more are refused with the reason, and the older file stays as it was.
+    void writerKeepsToTheReadersLimit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.marks"_s);
+        QVector<Marker> markers;
+        const QString text(200, u'a');
+        const auto add = [&] { markers.push_back({0, qint64(markers.size()) * 1000, text}); };
+        // Close below the limit at once, then a marker at a time past it.
+        while (markers.size() < 1024 * 1024 / 220)
+            add();
+        while (MarkerFileBytes(markers).size() <= 1024 * 1024)
+            add();
+        const Marker over = markers.takeLast();
+        QVERIFY(!WriteMarkerFile(path, markers));
+        const QByteArray written = ReadAll(path);
+        QCOMPARE(ReadMarkerFile(path).markers.size(), markers.size());
+        const auto refused = WriteMarkerFile(path, markers << over);
+        QVERIFY(refused);
+        QCOMPARE(*refused,
+                 TextOrDesign(MarkersNotSavedText)
+                     .arg(QDir::toNativeSeparators(path), TextOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+        QCOMPARE(ReadAll(path), written);
+    }
+
     // A damaged companion file opens: its good lines are the markers, the first bad line is
     // named; one that cannot be read at all says so. Neither costs the recording.
     void damagedCompanionFileIsNamed_data()
@@ -97,11 +127,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("markers");
         QTest::addColumn<int>("badLine");
-        QTest::newRow("good, CR LF, blank line") << QByteArray("1\t0:00:05\tA\r\n\r\n2\t1:00:00.25\tB\r\n") << 2 << 0;
+        QTest::newRow("good, CR LF, blank line") << QByteArray("1\t0:00:05\tA\r\n\r\n2\t0:00:10.25\tB\r\n") << 2 << 0;
+        // A line an editor took the trailing tab of: a marker without text.
+        QTest::newRow("no text field") << QByteArray("1\t0:00:05\n2\t0:00:06\tB\n") << 2 << 0;
+        // The recording's 12 lines end at 13 s.
+        QTest::newRow("after the recording's end") << QByteArray("1\t0:00:05\tA\n2\t1:00:00.25\tB\n") << 1 << 2;
         QTest::newRow("number missing") << QByteArray("1\t0:00:05\tA\n\t0:00:06\tB\n") << 1 << 2;
         QTest::newRow("minutes 60") << QByteArray("1\t0:60:00\tA\n2\t0:00:06\tB\n") << 1 << 1;
         QTest::newRow("fraction of four digits") << QByteArray("1\t0:00:05.1234\tA\n") << 0 << 1;
-        QTest::newRow("only two fields") << QByteArray("1\t0:00:05\n2\t0:00:06\tB\n") << 1 << 1;
+        QTest::newRow("only one field") << QByteArray("1\n2\t0:00:06\tB\n") << 1 << 1;
         QTest::newRow("not UTF-8") << QByteArray("1\t0:00:05\tA\n2\t0:00:06\tF3 \xe4us\n") << 1 << 2;
         QTest::newRow("cut in the middle") << QByteArray("1\t0:00:05\tA\n2\t0:0") << 1 << 2;
     }

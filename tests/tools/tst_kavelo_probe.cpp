@@ -346,6 +346,38 @@ private Q_SLOTS:
         QCOMPARE(data.durationSeconds, 720);
     }
 
+    // A recording named as a markers' file would be replaced by its own markers: refused before
+    // the probe is asked, with one line naming it; an existing file of that name (the markers
+    // of another recording) stays as it was, also with --overwrite, and none is made.
+    void recordRefusesTheNameOfAMarkerFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("markers of another recording") << "night.marks" << true;
+        QTest::newRow("capitals, new") << "NIGHT.Marks" << false;
+    }
+    void recordRefusesTheNameOfAMarkerFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        const QString out = m_dir.filePath(name);
+        const QByteArray marks("1\t0:00:05.000\tF3 aus\n");
+        if (exists) {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(marks);
+        }
+        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
+                               "--interval", "1", "--minutes", "2", "--out", out, "--overwrite"});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(out)) && r.err.contains(".marks"), qPrintable(r.err));
+        QCOMPARE(QFileInfo::exists(out), exists);
+        if (exists)
+            QCOMPARE(ReadAll(out), marks);
+        QVERIFY(m_sim.commands().isEmpty());
+    }
+
     // A night without the windows: each "m TEXT" on standard input sets a marker at that moment
     // of the recording, kept in the companion file at once; another line is named and skipped;
     // the end of the input does not end the recording. stats and export find the markers.

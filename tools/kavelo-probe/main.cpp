@@ -391,6 +391,9 @@ int recordingSecondMs()
 
 int record(QCoreApplication& app, const Options& o)
 {
+    // Before the probe is touched: such a file would be replaced by its own markers.
+    if (const auto refused = RefusedRecordingName(o.out))
+        return fail(*refused);
     ProbeLink link;
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
