@@ -391,3 +391,6 @@
  837 "Comando a la sonda"
  839 "Caracteres recibidos"
  840 "Partes y valor de la respuesta"
+ 930 "Sonda desconectada"
+ 931 "%1: faltan %2 s (%3), que no cuentan en ninguna cifra."
+ 932 "de %1 a %2"

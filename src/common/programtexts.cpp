@@ -184,6 +184,9 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {SegmentFromText, u"von"_s},
         {SegmentToText, u"bis"_s},
         {MarkerListTipText, u"Doppelklick auf eine Marke: ihren Text ändern"_s},
+        {ProbeAwayNameText, u"Sonde getrennt"_s},
+        {ProbeAwayMissingText, u"%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."_s},
+        {AwaySpanText, u"von %1 bis %2"_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
     };

@@ -162,6 +162,10 @@ inline constexpr int SegmentsHeadingText = 709; // "Abschnitte zwischen den Mark
 inline constexpr int SegmentFromText = 710; // "von"
 inline constexpr int SegmentToText = 711; // "bis"
 inline constexpr int MarkerListTipText = 712; // "Doppelklick auf eine Marke: ihren Text ändern"
+// The seconds of a recording without the probe, which no number counts.
+inline constexpr int ProbeAwayNameText = 930; // "Sonde getrennt"
+inline constexpr int ProbeAwayMissingText = 931; // "%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."
+inline constexpr int AwaySpanText = 932; // "von %1 bis %2"
 // The help menu, the manual and the About dialog.
 inline constexpr int HelpMenuText = 780; // "Hilfe"
 inline constexpr int ManualMenuText = 781; // "Handbuch"

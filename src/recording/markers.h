@@ -22,6 +22,26 @@ struct Marker {
     QString text;
 };
 
+// A stretch of a recording without the probe (unplugged, its port lost): the protocol lines of
+// those seconds are written as 0, as the file format has it, but they are no readings and take
+// part in no number. Counted from the start like a marker: the lines that stand at a time after
+// `fromMsecs` up to `toMsecs` (see LineMsecs), so `toMsecs - fromMsecs` is the time missing.
+struct AwayStretch {
+    qint64 fromMsecs;
+    qint64 toMsecs;
+    bool operator==(const AwayStretch&) const = default;
+};
+
+// Whether the protocol line that stands at `lineMsecs` lies in one of the stretches.
+bool WithinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
+
+// Takes the line of the interval from `fromMsecs` to `toMsecs` into the stretches: the last one
+// grows when the line follows it, else a new one begins.
+void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
+
+// The seconds the stretches miss, all together.
+qint64 AwaySeconds(const QVector<AwayStretch>& away);
+
 // Markers live in a companion file beside the recording data file, so the data file keeps its
 // format and a reader that knows nothing of markers reads it as before: `NAME.marks` for
 // `NAME.<ext>` (and for the protocol file of a recording not saved yet).
@@ -32,10 +52,13 @@ QString MarkerFilePath(const QString& recordingPath);
 struct MarkerFileContent {
     QVector<Marker> markers;
     QString notice; // empty, or names the bad line
+    QVector<AwayStretch> away; // in time order
 };
 
 // Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT". A missing
 // file means no markers and no notice. The markers come back in time order, numbered 1 to n.
+// A line "Sonde getrennt<TAB>H:MM:SS.mmm<TAB>H:MM:SS.mmm" is a stretch without the probe
+// (AwayLineKind); the data file itself stays as its format has it.
 MarkerFileContent ReadMarkerFile(const QString& path);
 
 // Takes the markers of the companion file of the recording data file at `recordingPath` into
@@ -45,10 +68,18 @@ void ReadMarkersOf(RecordingData& data, const QString& recordingPath);
 // The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
 QByteArray MarkerFileBytes(const QVector<Marker>& markers);
 
-// Replaces the companion file at `path` with `markers`, as a whole or not at all. With no
-// markers the file is removed, so no stale markers stay with a recording of that name. The
-// reason, naming the file, when it failed.
-std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers);
+// The first field of a companion line that holds a stretch without the probe: no number, so it
+// is never taken for a marker.
+inline constexpr const char* AwayLineKind = "Sonde getrennt";
+
+// The companion file's lines of the stretches without the probe, after its markers.
+QByteArray AwayLinesBytes(const QVector<AwayStretch>& away);
+
+// Replaces the companion file at `path` with `markers` and the stretches without the probe, as a
+// whole or not at all. With neither the file is removed, so no stale markers stay with a
+// recording of that name. The reason, naming the file, when it failed.
+std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers,
+                                       const QVector<AwayStretch>& away);
 
 // The markers sorted by time and numbered 1 to n.
 QVector<Marker> NumberedMarkers(QVector<Marker> markers);
@@ -71,11 +102,12 @@ struct Segment {
 
 // The stretches of `data` between its markers: markers + 1 of them, the first from the start,
 // the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
-// marker's time to the stretch the marker opens). Empty without markers.
+// marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
+// Empty without markers.
 std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers);
 // The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
-// `intervalMs`, as a running recording has them.
+// `intervalMs`, as a running recording has them, with its stretches without the probe.
 std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
-                                const QVector<Marker>& markers);
+                                const QVector<Marker>& markers, const QVector<AwayStretch>& away);
 
 } // namespace kavelo

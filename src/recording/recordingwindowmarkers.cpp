@@ -121,7 +121,7 @@ void RecordingWindow::editMarkerText(int number)
     it->text = *text;
     if (m_shownFile) {
         m_shownFile->markers = list;
-        if (const auto error = WriteMarkerFile(MarkerFilePath(m_shownPath), list))
+        if (const auto error = WriteMarkerFile(MarkerFilePath(m_shownPath), list, m_shownFile->away))
             m_host.showNotice(*error);
     } else {
         m_markers = list;
@@ -134,7 +134,7 @@ void RecordingWindow::editMarkerText(int number)
 void RecordingWindow::keepMarkers()
 {
     const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
-    if (const auto error = WriteMarkerFile(path, m_markers))
+    if (const auto error = WriteMarkerFile(path, m_markers, m_away))
         m_host.showNotice(*error);
 }
 

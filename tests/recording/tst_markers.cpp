@@ -67,7 +67,7 @@ private Q_SLOTS:
                                       {3, 1500, u"F3 aus\tund\nFI"_s},
                                       {9, 1500, u"„gleichzeitig“ ✓"_s},
                                       {1, 45000000, QString()}};
-        QVERIFY(!WriteMarkerFile(path, markers));
+        QVERIFY(!WriteMarkerFile(path, markers, {}));
         const QByteArray bytes = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -84,7 +84,7 @@ private Q_SLOTS:
             const Marker& m = back.markers[i];
             QCOMPARE(std::tuple(m.number, m.msecsFromStart, m.text), expected[i]);
         }
-        QVERIFY(!WriteMarkerFile(path, {}));
+        QVERIFY(!WriteMarkerFile(path, {}, {}));
         QVERIFY(!QFile::exists(path));
         const MarkerFileContent none = ReadMarkerFile(path);
         QVERIFY(none.markers.isEmpty() && none.notice.isEmpty());
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(r.markers.isEmpty());
         QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
         // Writing markers there fails with the file named, and the folder stays.
-        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}});
+        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}}, {});
         QVERIFY(error && error->contains(QDir::toNativeSeparators(MarkerFilePath(data))));
     }
 
