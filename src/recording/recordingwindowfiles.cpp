@@ -198,9 +198,9 @@ void RecordingWindow::refreshStatistics()
                          Text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
-    const std::vector<Segment> segments = m_shownFile
-                                              ? RecordingSegments(*m_shownFile, m_shownFile->markers)
-                                              : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers, m_away);
+    const std::vector<Segment> segments =
+        m_shownFile ? RecordingSegments(*m_shownFile, m_shownFile->markers)
+                    : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers, m_away);
     m_statisticsPanel->showSegments(TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
                                     SegmentTable(segments, ChosenAssessment(), ActiveLanguage));
     m_statisticsPanel->showNotice(protocolTrouble());
