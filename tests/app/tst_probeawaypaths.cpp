@@ -208,6 +208,10 @@ private Q_SLOTS:
             QCOMPARE(shown->m_missingLabel->text(), said);
         };
         checkPanel();
+        const QString shots = QStringLiteral(KAVELO_SHOTS_DIR);
+        QVERIFY(QDir().mkpath(shots));
+        QVERIFY(p.recording()->statisticsPanel()->grab().save(
+            QDir(shots).filePath(u"statistics-probe-away-%1.png"_s.arg(QTest::currentDataTag()))));
 
         // Saved: the data file as its format has it, the stretch in the companion file.
         const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);

@@ -290,6 +290,8 @@ private Q_SLOTS:
             return b.kind == ReportBlock::Kind::Text && b.text == said;
         });
         QCOMPARE(reported, !said.isEmpty());
+        // "Messwerte": the readings measured.
+        QCOMPARE(doc.blocks.front().pairs.back(), (std::pair{u"Messwerte"_s, QString::number(count)}));
 
         // Written back as read: the stretches after the markers, and a file of stretches alone
         // stays.
