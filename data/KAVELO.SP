@@ -394,3 +394,6 @@
  870 "Una grabación no puede llamarse %1: los archivos con la extensión .marks contienen las marcas de una grabación."
  871 "más de %1 bytes en total; el programa no lee un archivo de marcas tan grande"
  872 "Línea %1 de %2: la marca en %3 está después del final de la grabación (%4) y se omite."
+ 930 "Sonda desconectada"
+ 931 "%1: faltan %2 s (%3), que no cuentan en ninguna cifra."
+ 932 "de %1 a %2"

@@ -189,6 +189,9 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {MarkerFileTooLargeText, u"zusammen größer als %1 Bytes; eine so große Markendatei liest das Programm nicht"_s},
         {MarkerAfterEndText,
          u"Zeile %1 von %2: die Marke bei %3 liegt nach dem Ende der Aufzeichnung (%4) und wird übergangen."_s},
+        {ProbeAwayNameText, u"Sonde getrennt"_s},
+        {ProbeAwayMissingText, u"%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."_s},
+        {AwaySpanText, u"von %1 bis %2"_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
     };

@@ -165,6 +165,10 @@ inline constexpr int MarkerListTipText = 712; // "Doppelklick auf eine Marke: ih
 inline constexpr int RecordingNamedLikeMarkersText = 870; // "Eine Aufzeichnung kann nicht %1 heißen: Date…"
 inline constexpr int MarkerFileTooLargeText = 871; // "zusammen größer als %1 Bytes; eine so große M…"
 inline constexpr int MarkerAfterEndText = 872; // "Zeile %1 von %2: die Marke bei %3 liegt nach…"
+// The seconds of a recording without the probe, which no number counts.
+inline constexpr int ProbeAwayNameText = 930; // "Sonde getrennt"
+inline constexpr int ProbeAwayMissingText = 931; // "%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."
+inline constexpr int AwaySpanText = 932; // "von %1 bis %2"
 // The help menu, the manual and the About dialog.
 inline constexpr int HelpMenuText = 780; // "Hilfe"
 inline constexpr int ManualMenuText = 781; // "Handbuch"

@@ -80,6 +80,11 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     m_hintLabel->setStyleSheet(u"QLabel { color: #a00000; }"_s);
     m_hintLabel->hide();
     column->addWidget(m_hintLabel);
+    m_missingLabel = new QLabel(this);
+    m_missingLabel->setObjectName(u"lblSondeGetrennt"_s);
+    m_missingLabel->setWordWrap(true);
+    m_missingLabel->hide();
+    column->addWidget(m_missingLabel);
     m_assessmentLabel = new QLabel(this);
     m_assessmentLabel->setObjectName(u"lblBewertung"_s);
     column->addWidget(m_assessmentLabel);
@@ -181,6 +186,13 @@ void StatisticsPanel::showNotice(const QString& notice)
     // As wide as the table above it, as high as the text takes.
     m_hintLabel->setFixedWidth(m_valueTable->width());
     m_hintLabel->setVisible(!notice.isEmpty());
+}
+
+void StatisticsPanel::showMissing(const QString& text)
+{
+    m_missingLabel->setText(text);
+    m_missingLabel->setFixedWidth(m_valueTable->width());
+    m_missingLabel->setVisible(!text.isEmpty());
 }
 
 void FindingActions::retranslate() const

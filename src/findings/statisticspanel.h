@@ -34,12 +34,17 @@ public:
     // being written); none hides it.
     void showNotice(const QString& notice);
 
+    // What the numbers leave out and when (a recording's seconds without the probe), below the
+    // table; empty hides it.
+    void showMissing(const QString& text);
+
     // The stretches between a recording's markers under `heading`; a table without rows hides
     // them.
     void showSegments(const QString& heading, const ReportTable& table);
 
     QTableWidget* m_valueTable = nullptr;
     QLabel* m_hintLabel = nullptr;
+    QLabel* m_missingLabel = nullptr;
     QTableWidget* m_bandTable = nullptr;
     QLabel* m_assessmentLabel = nullptr;
     QLabel* m_segmentHeading = nullptr;

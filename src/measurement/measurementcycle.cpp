@@ -60,6 +60,7 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
     m_reading.Y = v.y;
     m_reading.Z = v.z;
     m_reading.E = Resultant(v.x, v.y, v.z);
+    m_reading.withoutProbe = false;
     // Status reads give no value in demo mode, so no status text matches.
     complete();
 }
@@ -72,8 +73,9 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
 
     QList<ProbeStep> steps;
     const Axis axes[] = {Axis::X, Axis::Y, Axis::Z};
+    m_axisFailed = false;
     for (int i = 0; i < 3; ++i) {
-        steps.append(ReadAxisStep(axes[i], [this, i, rangeIndex](int raw) {
+        ProbeStep step = ReadAxisStep(axes[i], [this, i, rangeIndex](int raw) {
             m_raw[i] = raw;
             Q_EMIT panelText(4 + i, QString::number(raw));
             if (i < 2)
@@ -88,7 +90,15 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             m_reading.Y = float(double(AxisFactors.y) * double(y));
             m_reading.Z = float(double(AxisFactors.z) * double(z));
             m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
-        }));
+            m_reading.withoutProbe = m_axisFailed;
+        });
+        // A read that failed (not one that timed out) had no port to go to.
+        step.onReply = [this, read = std::move(step.onReply)](const ProbeReply& reply) {
+            if (reply.outcome == ProbeReply::Outcome::Failed)
+                m_axisFailed = true;
+            read(reply);
+        };
+        steps.append(std::move(step));
     }
     // A status or battery read without a reply shows no value: an unplugged probe is neither
     // in status 0 nor out of battery.

@@ -19,6 +19,9 @@ struct CycleReading {
     float Y = 0.0f;
     float Z = 0.0f;
     float E = 0.0f; // resultant
+    // An axis got no reply because the port was lost or closed (the probe unplugged): the
+    // values are then no reading of the field, only the 0 a failed read gives.
+    bool withoutProbe = false;
 };
 
 // A raw axis reading at or above this is an overflow of that axis.
@@ -90,6 +93,7 @@ private:
     DemoDrift m_drift;
     CycleReading m_reading;
     int m_raw[3] = {0, 0, 0};
+    bool m_axisFailed = false; // of the cycle on the wire
     bool m_busy = false;
     bool m_statusLine = true;
 };

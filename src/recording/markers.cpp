@@ -71,6 +71,28 @@ QString OneLine(const QString& text)
     return t.trimmed();
 }
 
+// A time as the companion file writes it: "H:MM:SS.mmm".
+QString FileTime(qint64 msecs)
+{
+    return MarkerTimeText(msecs) + u".%1"_s.arg(std::max<qint64>(0, msecs) % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// A companion line of a stretch without the probe: its kind, from and to (a tab an editor left
+// at the end does not count); nullopt for any other line.
+std::optional<AwayStretch> ReadAwayLine(const QString& line)
+{
+    QStringList fields = line.split(u'\t');
+    if (fields.size() == 4 && fields.last().trimmed().isEmpty())
+        fields.removeLast();
+    if (fields.size() != 3 || fields.at(0).trimmed() != QLatin1String(AwayLineKind))
+        return std::nullopt;
+    const auto from = ReadMarkerTime(fields.at(1).trimmed());
+    const auto to = ReadMarkerTime(fields.at(2).trimmed());
+    if (!from || !to || *to <= *from)
+        return std::nullopt;
+    return AwayStretch{*from, *to};
+}
+
 // "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT", or the same without the text field; nullopt for anything
 // else. Another kind of line gets its own reader beside this one.
 std::optional<Marker> MarkerOfLine(const QString& line)
@@ -124,6 +146,10 @@ CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
             continue;
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString line = decoder.decode(raw);
+        if (const auto away = decoder.hasError() ? std::nullopt : ReadAwayLine(line)) {
+            content.away.push_back(*away);
+            continue;
+        }
         const std::optional<Marker> marker = decoder.hasError() ? std::nullopt : MarkerOfLine(line);
         if (!marker) {
             if (wrongLine.isEmpty())
@@ -141,6 +167,8 @@ CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
     }
     content.notice = wrongLine.isEmpty() || afterEnd.isEmpty() ? wrongLine + afterEnd : wrongLine + u'\n' + afterEnd;
     content.markers = NumberedMarkers(markers);
+    std::sort(content.away.begin(), content.away.end(),
+              [](const AwayStretch& a, const AwayStretch& b) { return a.fromMsecs < b.fromMsecs; });
     return file;
 }
 
@@ -169,6 +197,37 @@ bool NamedLikeCompanion(const QString& recordingPath)
 }
 
 } // namespace
+
+bool WithinAway(const QVector<AwayStretch>& away, qint64 lineMsecs)
+{
+    return std::any_of(away.begin(), away.end(),
+                       [lineMsecs](const AwayStretch& a) { return lineMsecs > a.fromMsecs && lineMsecs <= a.toMsecs; });
+}
+
+void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs)
+{
+    if (!away.isEmpty() && away.back().toMsecs == fromMsecs)
+        away.back().toMsecs = toMsecs;
+    else
+        away.push_back({fromMsecs, toMsecs});
+}
+
+qint64 AwaySeconds(const QVector<AwayStretch>& away)
+{
+    qint64 msecs = 0;
+    for (const AwayStretch& a : away)
+        msecs += a.toMsecs - a.fromMsecs;
+    return msecs / 1000;
+}
+
+QByteArray AwayLinesBytes(const QVector<AwayStretch>& away)
+{
+    QByteArray out;
+    for (const AwayStretch& a : away)
+        out += u"%1\t%2\t%3"_s.arg(QLatin1String(AwayLineKind), FileTime(a.fromMsecs), FileTime(a.toMsecs)).toUtf8()
+               + '\n';
+    return out;
+}
 
 QString MarkerFilePath(const QString& recordingPath)
 {
@@ -219,27 +278,27 @@ void ReadMarkersOf(RecordingData& data, const QString& recordingPath)
     if (NamedLikeCompanion(recordingPath)) {
         data.markers.clear();
         data.markerNotice.clear();
+        data.away.clear();
         return;
     }
     MarkerFileContent content = ReadCompanion(MarkerFilePath(recordingPath), RecordingEndMsecs(data)).content;
     data.markers = std::move(content.markers);
     data.markerNotice = std::move(content.notice);
+    data.away = std::move(content.away);
 }
 
 QByteArray MarkerFileBytes(const QVector<Marker>& markers)
 {
     QByteArray out;
-    for (const Marker& m : NumberedMarkers(markers)) {
-        const QString time =
-            MarkerTimeText(m.msecsFromStart) + u".%1"_s.arg(m.msecsFromStart % 1000, 3, 10, QLatin1Char('0'));
-        out += u"%1\t%2\t%3"_s.arg(m.number).arg(time, OneLine(m.text)).toUtf8() + '\n';
-    }
+    for (const Marker& m : NumberedMarkers(markers))
+        out += u"%1\t%2\t%3"_s.arg(m.number).arg(FileTime(m.msecsFromStart), OneLine(m.text)).toUtf8() + '\n';
     return out;
 }
 
-std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers)
+std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers,
+                                       const QVector<AwayStretch>& away)
 {
-    return WriteCompanion(path, MarkerFileBytes(markers));
+    return WriteCompanion(path, MarkerFileBytes(markers) + AwayLinesBytes(away));
 }
 
 std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
@@ -251,7 +310,7 @@ std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const Reco
     const CompanionFile file = ReadCompanion(path, RecordingEndMsecs(data));
     if (file.unreadable)
         return TextOrDesign(MarkersNotSavedText).arg(QDir::toNativeSeparators(path), *file.unreadable);
-    QByteArray bytes = MarkerFileBytes(markers);
+    QByteArray bytes = MarkerFileBytes(markers) + AwayLinesBytes(file.content.away);
     for (const QByteArray& line : file.keptLines)
         bytes += line + '\n';
     return WriteCompanion(path, bytes);
@@ -265,7 +324,7 @@ qint64 LineMsecs(const RecordingData& data, std::size_t index)
 }
 
 std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
-                                const QVector<Marker>& markers)
+                                const QVector<Marker>& markers, const QVector<AwayStretch>& away)
 {
     std::vector<Segment> segments;
     if (markers.isEmpty())
@@ -284,6 +343,8 @@ std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& result
         const qint64 t = qint64(i + 1) * intervalMs;
         while (k < std::size_t(sorted.size()) && sorted[qsizetype(k)].msecsFromStart <= t)
             ++k;
+        if (WithinAway(away, t))
+            continue;
         if (resultants[i])
             values[k].push_back(*resultants[i]);
         else
@@ -300,7 +361,7 @@ std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<
     resultants.reserve(data.lines.size());
     for (const RecordingLine& line : data.lines)
         resultants.push_back(ReadingOfLine(line)[0]);
-    return SegmentsOf(resultants, LineMsecs(data, 0), markers);
+    return SegmentsOf(resultants, LineMsecs(data, 0), markers, data.away);
 }
 
 } // namespace kavelo

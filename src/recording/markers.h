@@ -14,6 +14,26 @@ namespace kavelo {
 
 struct RecordingData;
 
+// A stretch of a recording without the probe (unplugged, its port lost): the protocol lines of
+// those seconds are written as 0, as the file format has it, but they are no readings and take
+// part in no number. Counted from the start like a marker: the lines that stand at a time after
+// `fromMsecs` up to `toMsecs` (see LineMsecs), so `toMsecs - fromMsecs` is the time missing.
+struct AwayStretch {
+    qint64 fromMsecs;
+    qint64 toMsecs;
+    bool operator==(const AwayStretch&) const = default;
+};
+
+// Whether the protocol line that stands at `lineMsecs` lies in one of the stretches.
+bool WithinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
+
+// Takes the line of the interval from `fromMsecs` to `toMsecs` into the stretches: the last one
+// grows when the line follows it, else a new one begins.
+void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
+
+// The seconds the stretches miss, all together.
+qint64 AwaySeconds(const QVector<AwayStretch>& away);
+
 // A point in a recording the user marked ("F3 aus"): numbered 1 to n in time order, its time
 // counted from the recording's start (the time of its first protocol line).
 struct Marker {
@@ -37,12 +57,14 @@ std::optional<QString> RefusedRecordingName(const QString& recordingPath);
 struct MarkerFileContent {
     QVector<Marker> markers;
     QString notice; // empty, or names the first line left out (of each reason)
+    QVector<AwayStretch> away; // in time order
 };
 
 // Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT"; a line
 // without its text field (an editor took the trailing tab away) is a marker without text. A
 // missing file means no markers and no notice. The markers come back in time order, numbered 1
-// to n.
+// to n. A line "Sonde getrennt<TAB>H:MM:SS.mmm<TAB>H:MM:SS.mmm" is a stretch without the probe
+// (AwayLineKind); the data file itself stays as its format has it.
 MarkerFileContent ReadMarkerFile(const QString& path);
 
 // Takes the markers of the companion file of the recording data file at `recordingPath` into
@@ -58,10 +80,18 @@ qint64 RecordingEndMsecs(const RecordingData& data);
 QByteArray MarkerFileBytes(const QVector<Marker>& markers);
 
 // Replaces the companion file at `path` with `markers`, as a whole or not at all, for a new
-// recording. With no markers the file is removed, so no stale markers stay with a recording of
-// that name. A file larger than the reader takes is not written. The reason, naming the file,
+// recording, with the stretches without the probe. With neither the file is removed, so no stale
+// markers stay with a recording of that name. A file larger than the reader takes is not written. The reason, naming the file,
 // when it failed; the file is then as it was.
-std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers);
+std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers,
+                                       const QVector<AwayStretch>& away);
+
+// The first field of a companion line that holds a stretch without the probe: no number, so it
+// is never taken for a marker.
+inline constexpr const char* AwayLineKind = "Sonde getrennt";
+
+// The companion file's lines of the stretches without the probe, after its markers.
+QByteArray AwayLinesBytes(const QVector<AwayStretch>& away);
 
 // Writes `markers` as the markers of the recording `data` read from `recordingPath` (a marker's
 // text changed): its companion file's lines that ReadMarkersOf did not take (unreadable, or
@@ -92,11 +122,12 @@ struct Segment {
 
 // The stretches of `data` between its markers: markers + 1 of them, the first from the start,
 // the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
-// marker's time to the stretch the marker opens). Empty without markers.
+// marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
+// Empty without markers.
 std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers);
 // The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
-// `intervalMs`, as a running recording has them.
+// `intervalMs`, as a running recording has them, with its stretches without the probe.
 std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
-                                const QVector<Marker>& markers);
+                                const QVector<Marker>& markers, const QVector<AwayStretch>& away);
 
 } // namespace kavelo

@@ -6,6 +6,7 @@
 #include "findings/comparison.h"
 #include "findings/findingtexts.h"
 #include "recording/chart.h"
+#include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
 #include "recording/replay.h"
 
@@ -39,6 +40,14 @@ ReportDocument RecordingComparisonReport(const RecordingData& before, const QStr
     ReportDocument doc = ComparisonReportHead(
         {beforeName, before.header.date + u' ' + before.header.place, before.header.range, before.header.filter},
         {afterName, after.header.date + u' ' + after.header.place, after.header.range, after.header.filter}, language);
+    // The seconds either one has without the probe are in neither's numbers: the page says so.
+    for (const auto& [data, whose] : {std::pair{&before, FindingText::Before}, std::pair{&after, FindingText::After}})
+        if (!data->away.isEmpty()) {
+            ReportBlock away;
+            away.kind = ReportBlock::Kind::Text;
+            away.text = ProbeAwayText(data->away, language, TextIn(language, whose));
+            doc.blocks.push_back(away);
+        }
 
     // Both resultants on one time axis from each one's start, in the larger range's scale.
     auto chart = std::make_shared<ChartRecord>();

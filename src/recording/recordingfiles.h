@@ -159,6 +159,9 @@ struct RecordingData {
     // Whether the markers were looked for (ReadMarkersOf, or the window that keeps them); the
     // report of data parsed without them looks for them beside its file.
     bool markersRead = false;
+    // The stretches without the probe, from the companion file as well: their lines hold 0 and
+    // are left out of the statistics, the stretches, the bands and the comparison.
+    QVector<AwayStretch> away;
 };
 
 // Reads a recording data file. The header must be that of a recording with settings the boxes

@@ -17,13 +17,22 @@ using namespace Qt::StringLiterals;
 
 std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessment& assessment, Language language)
 {
-    std::vector<double> sorted;
-    sorted.reserve(data.lines.size());
-    for (const RecordingLine& line : data.lines)
-        sorted.push_back(*ReadingOfLine(line)[0]);
-    std::sort(sorted.begin(), sorted.end());
-    return BandRows(assessment, CountsUpTo(sorted, UpperBounds(assessment)), 0, std::max(1, data.intervalSeconds),
-                    language, TextIn(language, FindingText::Overflow));
+    return BandRows(assessment, CountsUpTo(SortedResultants(data), UpperBounds(assessment)), 0,
+                    std::max(1, data.intervalSeconds), language, TextIn(language, FindingText::Overflow));
+}
+
+QString ProbeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose)
+{
+    if (away.isEmpty())
+        return {};
+    QStringList spans;
+    for (const AwayStretch& a : away)
+        spans << TextIn(language, AwaySpanText).arg(MarkerTimeText(a.fromMsecs), MarkerTimeText(a.toMsecs));
+    const QString name = TextIn(language, ProbeAwayNameText);
+    return TextIn(language, ProbeAwayMissingText)
+        .arg(whose.isEmpty() ? name : u"%1 (%2)"_s.arg(name, whose))
+        .arg(AwaySeconds(away))
+        .arg(spans.join(u"; "_s));
 }
 
 ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
@@ -50,9 +59,18 @@ ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment*
     return t;
 }
 
-ReportDocument RecordingReport(const RecordingData& data, const QString& fileName, Language language,
+ReportDocument RecordingReport(const RecordingData& given, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made)
 {
+    // Data parsed without its companion file: its markers and its stretches without the probe
+    // are looked for beside the file.
+    std::optional<RecordingData> withCompanion;
+    if (!given.markersRead) {
+        withCompanion = given;
+        ReadMarkersOf(*withCompanion, fileName);
+    }
+    const RecordingData& data = withCompanion ? *withCompanion : given;
+    const StatisticsTable table = RecordingStatistics(data);
     ReportDocument doc;
     doc.title = ReportTitle(language, 10);
     doc.creator = u"KAVELO 2.2"_s;
@@ -68,7 +86,7 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
                   {TextIn(language, 28), h.interval},
                   {TextIn(language, 29), DurationShownText(h.duration, language)},
                   {TextIn(language, FindingText::Averaging), h.averaging},
-                  {TextIn(language, FindingText::Readings), QString::number(data.lines.size())}};
+                  {TextIn(language, FindingText::Readings), QString::number(table[0].count + table[0].overflow)}};
     doc.blocks.push_back(note);
 
     // The chart of the whole file, drawn as the window draws it, at the page's size.
@@ -89,13 +107,7 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     if (assessment)
         for (const BandBound& b : BandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
-    const QVector<Marker> markers = [&] {
-        if (data.markersRead)
-            return NumberedMarkers(data.markers);
-        RecordingData withMarkers = data;
-        ReadMarkersOf(withMarkers, fileName);
-        return withMarkers.markers;
-    }();
+    const QVector<Marker> markers = NumberedMarkers(data.markers);
     for (const Marker& m : markers)
         chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
     const std::vector<Segment> segments = RecordingSegments(data, markers);
@@ -110,9 +122,14 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
     };
     doc.blocks.push_back(picture);
 
-    const StatisticsTable table = RecordingStatistics(data);
     for (ReportBlock& b : StatisticsBlocks(table, language))
         doc.blocks.push_back(std::move(b));
+    if (!data.away.isEmpty()) {
+        ReportBlock away;
+        away.kind = ReportBlock::Kind::Text;
+        away.text = ProbeAwayText(data.away, language);
+        doc.blocks.push_back(away);
+    }
     if (assessment)
         for (ReportBlock& b : AssessmentBlocks(*assessment, table[0], RecordingBandRows(data, *assessment, language),
                                                TextIn(language, FindingText::Time), language))

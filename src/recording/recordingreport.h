@@ -19,6 +19,11 @@ ReportDocument RecordingReport(const RecordingData& data, const QString& fileNam
 // assessment, the band of that maximum. The report and the statistics panel show it.
 ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language);
 
+// What a recording lacks while the probe was away, for the statistics panel and the report:
+// "Sonde getrennt: 12 s fehlen (von 0:00:03 bis 0:00:15); …", with `whose` ("nachher") after
+// the name when given; empty without such stretches.
+QString ProbeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose = {});
+
 // The band table of a recording: the time of its lines per band of the resultant.
 std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessment& assessment, Language language);
 

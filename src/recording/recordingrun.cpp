@@ -18,6 +18,7 @@ RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartS
 void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 {
     m_values = {reading.X, reading.Y, reading.Z, reading.E};
+    m_withoutProbe = reading.withoutProbe;
     if (const auto texts = ProtocolTextsOf(reading, rangeIndex))
         m_texts = *texts;
     m_delivered = true;

@@ -42,6 +42,9 @@ public:
     // The last delivered values X, Y, Z, E and their protocol texts (resultant, X, Y, Z).
     const std::array<float, 4>& values() const { return m_values; }
     const std::array<QString, 4>& texts() const { return m_texts; }
+    // The last delivered values are no reading: the probe's port was lost (CycleReading). The
+    // protocol line still holds them, as 0, and the window keeps that second apart.
+    bool withoutProbe() const { return m_withoutProbe; }
 
     // The protocol step: one line with the wall clock's date and time and the delivered texts.
     // False when it could not be written (the protocol's writeError says why); true also when
@@ -59,6 +62,7 @@ private:
     ProtocolFile m_protocol;
     int m_protocolIntervalMs;
     bool m_delivered = false;
+    bool m_withoutProbe = false;
     std::array<float, 4> m_values{};
     std::array<QString, 4> m_texts;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/recordingstats.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavelo {
@@ -25,6 +26,11 @@ QuantityReading ReadingOfLine(const RecordingLine& line)
     return r;
 }
 
+bool LineMeasured(const RecordingData& data, std::size_t index)
+{
+    return data.away.isEmpty() || !WithinAway(data.away, LineMsecs(data, index));
+}
+
 StatisticsTable RecordingStatistics(const RecordingData& data)
 {
     StatisticsTable table;
@@ -32,11 +38,23 @@ StatisticsTable RecordingStatistics(const RecordingData& data)
     values.reserve(data.lines.size());
     for (std::size_t k = 0; k < QuantityCount; ++k) {
         values.clear();
-        for (const RecordingLine& line : data.lines)
-            values.push_back(AsWritten(line.values[k], line.decimals[k]));
+        for (std::size_t i = 0; i < data.lines.size(); ++i)
+            if (LineMeasured(data, i))
+                values.push_back(AsWritten(data.lines[i].values[k], data.lines[i].decimals[k]));
         table[k] = Summarize(values, 0);
     }
     return table;
+}
+
+std::vector<double> SortedResultants(const RecordingData& data)
+{
+    std::vector<double> sorted;
+    sorted.reserve(data.lines.size());
+    for (std::size_t i = 0; i < data.lines.size(); ++i)
+        if (LineMeasured(data, i))
+            sorted.push_back(*ReadingOfLine(data.lines[i])[0]);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 } // namespace kavelo

@@ -12,7 +12,14 @@ namespace kavelo {
 // back has no overflow.
 QuantityReading ReadingOfLine(const RecordingLine& line);
 
-// The statistics of a recording data file: one reading per protocol line.
+// Whether protocol line `index` of `data` is a reading: not a line of a stretch without the
+// probe (data.away), whose zeros nobody measured.
+bool LineMeasured(const RecordingData& data, std::size_t index);
+
+// The statistics of a recording data file: one reading per protocol line that is measured.
 StatisticsTable RecordingStatistics(const RecordingData& data);
+
+// The resultants of the measured lines, sorted ascending, for the time per band.
+std::vector<double> SortedResultants(const RecordingData& data);
 
 } // namespace kavelo

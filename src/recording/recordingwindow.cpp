@@ -428,6 +428,7 @@ void RecordingWindow::startMeasurement()
     m_shownFile.reset();
     m_markers.clear();
     m_liveResultants.clear();
+    m_away.clear();
     keepMarkers(); // no markers of an earlier recording beside the new protocol
     showMarkers();
     m_overflow = {};

@@ -241,7 +241,8 @@ private:
     // "Aufz.dauer": the chosen duration, and while the recording runs its elapsed and remaining
     // time.
     void showRecordingTime();
-    // The protocol step's reading into the live statistics.
+    // The protocol step's reading into the live statistics; a line without the probe into the
+    // stretches without it instead.
     void addLiveReading();
     void refreshStatistics();
     // The chart's lines at the bounds of the chosen assessment's bands.
@@ -266,6 +267,8 @@ private:
     // (nullopt: overflow) for the stretches between them.
     QVector<Marker> m_markers;
     std::vector<std::optional<double>> m_liveResultants;
+    // The stretches of this window's recording without the probe, kept beside the markers.
+    QVector<AwayStretch> m_away;
     MeasurementCycle* m_cycle = nullptr;
     ChartRecord m_chart;
     ChartCanvas m_canvas;

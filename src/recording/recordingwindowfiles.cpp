@@ -88,7 +88,7 @@ bool RecordingWindow::saveRecording()
         return false;
     }
     // The markers go with the recording (and no stale ones of an older file of that name stay).
-    if (const auto error = WriteMarkerFile(MarkerFilePath(target), m_markers))
+    if (const auto error = WriteMarkerFile(MarkerFilePath(target), m_markers, m_away))
         m_host.showNotice(*error);
     m_unsaved = false;
     m_savedPath = target;
@@ -156,8 +156,16 @@ void RecordingWindow::addLiveReading()
     for (std::size_t k = 0; k < 4; ++k)
         if (!m_overflow[k])
             reading[k] = ParseUserNumber(m_run->texts()[k]).value_or(0.0);
-    m_live.add(reading);
+    const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->protocolIntervalMs();
     m_liveResultants.push_back(reading[0]);
+    // The zeros of a line the probe was away for are no reading: the companion file keeps the
+    // time, as a save and a crash keep the markers, and no number counts the line.
+    if (m_run->withoutProbe()) {
+        AddAwayLine(m_away, lineFrom, lineFrom + m_run->protocolIntervalMs());
+        keepMarkers();
+        return;
+    }
+    m_live.add(reading);
 }
 
 StatisticsTable RecordingWindow::statistics() const
@@ -181,9 +189,7 @@ void RecordingWindow::refreshStatistics()
         int overflow = 0;
         int interval = m_sampleInterval;
         if (m_shownFile) {
-            for (const RecordingLine& line : m_shownFile->lines)
-                sorted.push_back(*ReadingOfLine(line)[0]);
-            std::sort(sorted.begin(), sorted.end());
+            sorted = SortedResultants(*m_shownFile);
             interval = m_shownFile->intervalSeconds;
         } else {
             sorted = m_live.sorted(0);
@@ -193,12 +199,13 @@ void RecordingWindow::refreshStatistics()
                          Text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
-    const std::vector<Segment> segments = m_shownFile
-                                              ? RecordingSegments(*m_shownFile, m_shownFile->markers)
-                                              : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers);
+    const std::vector<Segment> segments =
+        m_shownFile ? RecordingSegments(*m_shownFile, m_shownFile->markers)
+                    : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers, m_away);
     m_statisticsPanel->showSegments(TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
                                     SegmentTable(segments, ChosenAssessment(), ActiveLanguage));
     m_statisticsPanel->showNotice(protocolTrouble());
+    m_statisticsPanel->showMissing(ProbeAwayText(m_shownFile ? m_shownFile->away : m_away, ActiveLanguage));
 }
 
 QString RecordingWindow::protocolTrouble() const
@@ -244,6 +251,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
     }
     RecordingData recording = std::get<RecordingData>(std::move(parsed));
     recording.markers = m_markers;
+    recording.away = m_away;
     recording.markersRead = true;
     return recording;
 }

@@ -137,12 +137,12 @@ void RecordingWindow::editMarkerText(int number)
 void RecordingWindow::keepMarkers()
 {
     const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
-    if (const auto error = WriteMarkerFile(path, m_markers))
+    if (const auto error = WriteMarkerFile(path, m_markers, m_away))
         m_host.showNotice(*error);
     // A saved recording's file gets the change as well; where it cannot, the recording counts as
     // not saved, so leaving it asks.
     if (!m_savedPath.isEmpty())
-        if (const auto error = WriteMarkerFile(MarkerFilePath(m_savedPath), m_markers)) {
+        if (const auto error = WriteMarkerFile(MarkerFilePath(m_savedPath), m_markers, m_away)) {
             m_host.showNotice(*error);
             m_unsaved = true;
         }

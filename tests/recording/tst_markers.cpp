@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Markers of a recording: the companion file read, written and found again, a damaged one that
-// costs only its bad lines, the stretches between markers against a hand computation, and the
-// CSV's marker lines and column.
+// costs only its bad lines, the stretches between markers against a hand computation, the
+// CSV's marker lines and column, and the stretches without the probe the file keeps too.
 #include "../support/filelines.h"
 
 #include "common/programtexts.h"
@@ -11,6 +11,7 @@
 #include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingreport.h"
+#include "recording/recordingstats.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ private Q_SLOTS:
                                       {3, 1500, u"F3 aus\tund\nFI"_s},
                                       {9, 1500, u"„gleichzeitig“ ✓"_s},
                                       {1, 45000000, QString()}};
-        QVERIFY(!WriteMarkerFile(path, markers));
+        QVERIFY(!WriteMarkerFile(path, markers, {}));
         const QByteArray bytes = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -88,7 +89,7 @@ private Q_SLOTS:
             const Marker& m = back.markers[i];
             QCOMPARE(std::tuple(m.number, m.msecsFromStart, m.text), expected[i]);
         }
-        QVERIFY(!WriteMarkerFile(path, {}));
+        QVERIFY(!WriteMarkerFile(path, {}, {}));
         QVERIFY(!QFile::exists(path));
         const MarkerFileContent none = ReadMarkerFile(path);
         QVERIFY(none.markers.isEmpty() && none.notice.isEmpty());
@@ -109,10 +110,10 @@ private Q_SLOTS:
         while (MarkerFileBytes(markers).size() <= 1024 * 1024)
             add();
         const Marker over = markers.takeLast();
-        QVERIFY(!WriteMarkerFile(path, markers));
+        QVERIFY(!WriteMarkerFile(path, markers, {}));
         const QByteArray written = ReadAll(path);
         QCOMPARE(ReadMarkerFile(path).markers.size(), markers.size());
-        const auto refused = WriteMarkerFile(path, markers << over);
+        const auto refused = WriteMarkerFile(path, markers << over, {});
         QVERIFY(refused);
         QCOMPARE(*refused,
                  TextOrDesign(MarkersNotSavedText)
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(r.markers.isEmpty());
         QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
         // Writing markers there fails with the file named, and the folder stays.
-        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}});
+        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}}, {});
         QVERIFY(error && error->contains(QDir::toNativeSeparators(MarkerFilePath(data))));
     }
 
@@ -259,6 +260,79 @@ private Q_SLOTS:
         const QByteArray plain = RecordingCsv(data, CsvFormat{});
         QVERIFY(!plain.contains("marker"));
         QVERIFY(plain.contains("\r\ntime,resultant,x,y,z,overflow\r\n2024-12-14T10:15:01,10.0,6.0,8.0,0.0,0\r\n"));
+    }
+
+    // Stretches without the probe in the companion file: their lines (the fixture's resultants
+    // 10 12 11 | 50 52 48 | 51 5 6 4 7 5 at 1 s) are in no number, neither the statistics nor
+    // the stretches between markers nor the bands; the report says how many seconds and when. A
+    // line that is no such stretch is named like a bad marker line.
+    void stretchesWithoutTheProbeCountInNoNumber_data()
+    {
+        QTest::addColumn<QByteArray>("companion");
+        QTest::addColumn<int>("stretches");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("median");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("none") << QByteArray("1\t0:00:03.500\tF3 aus\n") << 0 << 12 << 10.5 << QString() << false;
+        QTest::newRow("lines 4 to 6")
+            << QByteArray("1\t0:00:03.500\tF3 aus\nSonde getrennt\t0:00:03.000\t0:00:06.000\n") << 1 << 9 << 7.0
+            << u"Sonde getrennt: 3 s fehlen (von 0:00:03 bis 0:00:06); sie zählen in keiner Zahl mit."_s << false;
+        QTest::newRow("a tab at the end, CR LF, no fraction")
+            << QByteArray("Sonde getrennt\t0:00:03\t0:00:06\t\r\n") << 1 << 9 << 7.0
+            << u"Sonde getrennt: 3 s fehlen (von 0:00:03 bis 0:00:06); sie zählen in keiner Zahl mit."_s << false;
+        QTest::newRow("two, out of order")
+            << QByteArray("Sonde getrennt\t0:00:10.000\t0:00:12.000\nSonde getrennt\t0:00:00.000\t0:00:01.000\n") << 2
+            << 9 << 12.0
+            << u"Sonde getrennt: 3 s fehlen (von 0:00:00 bis 0:00:01; von 0:00:10 bis 0:00:12); sie zählen in keiner "
+               u"Zahl mit."_s
+            << false;
+        QTest::newRow("ends before it begins")
+            << QByteArray("Sonde getrennt\t0:00:06.000\t0:00:03.000\n") << 0 << 12 << 10.5 << QString() << true;
+        QTest::newRow("another word") << QByteArray("Sonde weg\t0:00:03.000\t0:00:06.000\n") << 0 << 12 << 10.5
+                                      << QString() << true;
+    }
+    void stretchesWithoutTheProbeCountInNoNumber()
+    {
+        QFETCH(QByteArray, companion);
+        QFETCH(int, stretches);
+        QFETCH(int, count);
+        QFETCH(double, median);
+        QFETCH(QString, said);
+        QFETCH(bool, notice);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"weg.dat"_s);
+        QVERIFY(QFile::copy(Fixture, path));
+        QVERIFY(WriteBytes(MarkerFilePath(path), companion));
+        auto read = ReadRecordingFile(path);
+        QVERIFY(std::holds_alternative<RecordingData>(read));
+        const RecordingData& data = std::get<RecordingData>(read);
+        QCOMPARE(data.lines.size(), std::size_t(12)); // the data file is read as it is
+        QCOMPARE(data.away.size(), stretches);
+        QCOMPARE(!data.markerNotice.isEmpty(), notice);
+        const StatisticsTable table = RecordingStatistics(data);
+        QCOMPARE(table[0].count, count);
+        QCOMPARE(table[0].median, median);
+        QCOMPARE(int(SortedResultants(data).size()), count);
+        int inStretches = 0;
+        for (const Segment& g : RecordingSegments(data, {{1, 3500, u"F3 aus"_s}}))
+            inStretches += g.resultant.count;
+        QCOMPARE(inStretches, count);
+        QCOMPARE(ProbeAwayText(data.away, Language::German), said);
+        const ReportDocument doc = RecordingReport(data, path, Language::German, nullptr, QDateTime());
+        const bool reported = std::any_of(doc.blocks.begin(), doc.blocks.end(), [&](const ReportBlock& b) {
+            return b.kind == ReportBlock::Kind::Text && b.text == said;
+        });
+        QCOMPARE(reported, !said.isEmpty());
+        // "Messwerte": the readings measured.
+        QCOMPARE(doc.blocks.front().pairs.back(), (std::pair{u"Messwerte"_s, QString::number(count)}));
+
+        // Written back as read: the stretches after the markers, and a file of stretches alone
+        // stays.
+        QVERIFY(!WriteMarkerFile(MarkerFilePath(path), data.markers, data.away));
+        QCOMPARE(ReadMarkerFile(MarkerFilePath(path)).away, data.away);
+        QVERIFY(!WriteMarkerFile(MarkerFilePath(path), {}, data.away));
+        QCOMPARE(QFile::exists(MarkerFilePath(path)), stretches > 0);
     }
 };
 

@@ -105,6 +105,26 @@ private Q_SLOTS:
                                    "z\t5\t0\t0.10\t0.30\t0.30\t0.48\t0.50\n"));
     }
 
+    // A recording whose companion file keeps two seconds without the probe (its lines 2 and 3):
+    // their values are in no number, and the tool says which seconds it left out.
+    void statsLeaveOutTheSecondsWithoutTheProbe()
+    {
+        QTemporaryDir dir;
+        const QString data = dir.filePath("weg.dat");
+        QVERIFY(QFile::copy(fixture("stats_recording.dat"), data));
+        QVERIFY(writeAll(dir.filePath("weg.marks"), "Sonde getrennt\t0:00:01.000\t0:00:03.000\n"));
+        const Run r = runTool({"stats", data});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("quantity\tn\toverflow\tmin\tmean\tmedian\tp95\tmax\n"
+                                   "resultant\t3\t0\t10.00\t33.33\t40.00\t49.00\t50.00\n"
+                                   "x\t3\t0\t1.00\t5.00\t4.00\t9.40\t10.00\n"
+                                   "y\t3\t0\t5.50\t5.50\t5.50\t5.50\t5.50\n"
+                                   "z\t3\t0\t0.10\t0.33\t0.40\t0.49\t0.50\n"));
+        QCOMPARE(r.err, QString("kavelo-probe: warning: %1: Probe disconnected: 2 s are missing (from 0:00:01 to "
+                                "0:00:03) and are left out of every figure.\n")
+                            .arg(QDir::toNativeSeparators(data)));
+    }
+
     // A recording beside a companion file written by hand whose third line is bad: each command
     // reads it, warns once naming that line, and works; export and report carry the two markers.
     void commandsFindTheMarkersBesideARecording_data()

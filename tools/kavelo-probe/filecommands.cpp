@@ -52,6 +52,9 @@ std::variant<Measurement, QString> ReadInput(const QString& path)
                          qPrintable(QDir::toNativeSeparators(path)), data->cutLine, data->lines.size());
         if (const auto* data = std::get_if<RecordingData>(&m->content); data && !data->markerNotice.isEmpty())
             std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(data->markerNotice));
+        if (const auto* data = std::get_if<RecordingData>(&m->content); data && !data->away.isEmpty())
+            std::fprintf(stderr, "kavelo-probe: warning: %s: %s\n", qPrintable(QDir::toNativeSeparators(path)),
+                         qPrintable(ProbeAwayText(data->away, Language::English)));
     }
     return read;
 }

@@ -437,7 +437,7 @@ int record(QCoreApplication& app, const Options& o)
 
     // No markers of an older file of that name stay beside the new recording.
     QVector<Marker> markers;
-    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers))
+    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers, {}))
         warn(*error);
 
     ChartRecord chart;
@@ -518,7 +518,8 @@ int record(QCoreApplication& app, const Options& o)
             return;
         const qint64 at = run.delivered() ? std::max<qint64>(0, nowMs() - run.sampler().recordingStartMs()) : 0;
         markers = NumberedMarkers(markers << Marker{0, at, text});
-        if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers))
+        // The recording ends when the port is lost: it has no stretch without the probe.
+        if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers, {}))
             warn(*error);
     });
 
