@@ -105,15 +105,20 @@ VisitRow SummaryRow(const Measurement& measurement, Language language, const Ass
         if (assessment)
             row.band = BandText(*assessment, resultant.max, language, TextIn(language, FindingText::PercentOf));
     }
-    // A grid point beyond the range is the grid's maximum: more than the range's full scale,
-    // which is also the least its band can be (with "≥", as the windows show such a band).
+    // A grid point beyond the range is the grid's maximum: more than the range's full scale (or
+    // at least a larger value measured), which is also the least its band can be (with "≥", as
+    // the windows show the band of such a reading). Without a known range, the file's text.
     if (const auto* grid = std::get_if<GridFileContent>(&measurement.content); grid && resultant.overflow > 0) {
         const std::optional<int> range = RangeIndexOfFileText(grid->rangeText);
-        const int fullScale = range ? LeadingNumber(RangeEntries.value(*range)) : 0;
-        row.maximum = range ? u"> %1"_s.arg(fullScale) : GridOverflowText;
-        const double least = std::max(resultant.count > 0 ? resultant.max : 0.0, double(fullScale));
-        if (assessment && (range || resultant.count > 0))
-            row.band = u"\u2265 "_s + BandText(*assessment, least, language, TextIn(language, FindingText::PercentOf));
+        const double fullScale = range ? LeadingNumber(RangeEntries.value(*range)) : 0.0;
+        const bool measuredMore = resultant.count > 0 && resultant.max >= fullScale;
+        row.maximum = measuredMore ? u"\u2265 "_s + FormatFixed(resultant.max, 2)
+                      : range      ? u"> "_s + FormatFixed(fullScale, 0)
+                                   : GridOverflowText;
+        if (assessment && (range || measuredMore))
+            row.band = u"\u2265 "_s
+                       + BandText(*assessment, measuredMore ? resultant.max : fullScale, language,
+                                  TextIn(language, FindingText::PercentOf));
     }
     row.markers = measurement.isRecording() ? markerCountOf(measurement.path) : 0;
     return row;
