@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findings/comparison.h"
 
+#include "common/notedate.h"
 #include "common/sharedstate.h"
 #include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
+#include "platform/outputfile.h"
 
 #include <QFileInfo>
 
@@ -32,6 +34,26 @@ QString RatioText(const Change& change)
     return change.ratio ? FormatFixed(*change.ratio, 2) : QString();
 }
 
+MeasuredAt MeasuredAtOf(const QDateTime& firstReading, const QString& noteDate)
+{
+    if (firstReading.isValid())
+        return {MeasuredAt::Source::FirstReading, firstReading.date(), firstReading.time()};
+    if (const auto note = NoteMomentOf(noteDate))
+        return {MeasuredAt::Source::Note, note->day, note->time};
+    return {};
+}
+
+std::optional<bool> MadeBefore(const MeasuredAt& a, const MeasuredAt& b)
+{
+    if (a.source == MeasuredAt::Source::None || b.source == MeasuredAt::Source::None)
+        return std::nullopt;
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (!a.time || !b.time || *a.time == *b.time)
+        return std::nullopt;
+    return *a.time < *b.time;
+}
+
 ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language)
 {
     ReportDocument doc;
@@ -54,6 +76,20 @@ ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFi
         b.text = text;
         doc.blocks.push_back(b);
     };
+    const auto when = [language](const MeasuredAt& made) {
+        if (made.source == MeasuredAt::Source::None)
+            return TextIn(language, FindingText::NoDate);
+        const QString day = made.day.toString(u"dd.MM.yyyy"_s);
+        const QString at = made.time ? day + u' ' + made.time->toString(u"HH:mm:ss"_s) : day;
+        return TextIn(language, made.source == MeasuredAt::Source::FirstReading ? FindingText::FirstReadingAt
+                                                                                : FindingText::NoteDateAt)
+            .arg(at);
+    };
+    const std::optional<bool> earlier = MadeBefore(before.made, after.made);
+    const int order = !earlier   ? FindingText::OrderUnknown
+                      : *earlier ? FindingText::BeforeIsEarlier
+                                 : FindingText::BeforeIsLater;
+    notice(TextIn(language, order).arg(when(before.made), when(after.made)));
     if (before.range.trimmed() != after.range.trimmed())
         notice(TextIn(language, FindingText::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
     if (before.filter.trimmed() != after.filter.trimmed())
@@ -61,31 +97,11 @@ ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFi
     return doc;
 }
 
-} // namespace kavelo
-
-namespace kavelo {
-
-QDateTime NoteDateTime(const QString& text)
+QString ComparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix)
 {
-    const QString t = text.trimmed();
-    for (const QString& format : {u"dd.MM.yy HH:mm:ss"_s, u"dd.MM.yyyy HH:mm:ss"_s, u"dd.MM.yy HH:mm"_s,
-                                  u"dd.MM.yyyy HH:mm"_s, u"dd.MM.yyyy"_s, u"dd.MM.yy"_s}) {
-        QDateTime at = QDateTime::fromString(t, format);
-        if (at.isValid()) {
-            // Two-digit years are of this century, as the program writes them.
-            if (at.date().year() < 2000)
-                at = at.addYears(100);
-            return at;
-        }
-    }
-    return {};
-}
-
-bool OtherIsEarlier(const QString& shownDate, const QString& otherDate)
-{
-    const QDateTime shown = NoteDateTime(shownDate);
-    const QDateTime other = NoteDateTime(otherDate);
-    return shown.isValid() && other.isValid() && other < shown;
+    const QString name = SafeFileName(QFileInfo(beforeName).completeBaseName() + u" \u2013 "_s
+                                      + QFileInfo(afterName).completeBaseName());
+    return suffix.isEmpty() ? name : name + u'.' + suffix;
 }
 
 } // namespace kavelo

@@ -28,30 +28,40 @@ Change ChangeOf(double before, double after);
 QString DifferenceText(const Change& change);
 QString RatioText(const Change& change);
 
+// When a measurement was made, as far as its file tells, and where that was read: the date and
+// time of its first reading (a recording's data lines carry them), else its note's date (with
+// the time where the note gives one); none when neither names a day.
+struct MeasuredAt {
+    enum class Source { None, FirstReading, Note };
+    Source source = Source::None;
+    QDate day;
+    std::optional<QTime> time;
+};
+// `firstReading` invalid: the file holds no reading with a date.
+MeasuredAt MeasuredAtOf(const QDateTime& firstReading, const QString& noteDate);
+
+// Whether `a` was made before `b`; nullopt when their times do not tell: one of them is not
+// known, both are the same moment, or both are of one day and one has no time of day.
+std::optional<bool> MadeBefore(const MeasuredAt& a, const MeasuredAt& b);
+
 // One of the two files compared, as the head of a comparison names it.
 struct ComparedFile {
     QString name; // the file's path; the head shows its name
     QString note; // the note's date and place
     QString range;
     QString filter;
+    MeasuredAt made;
 };
 
 // The head of a comparison report: its title, the two files side by side (which is before,
-// which after, with their notes' dates and places), and the notices: files of different ranges
+// which after, with their notes' dates and places), which is the earlier by their times (and a
+// warning when the one named before is the later), and the notices: files of different ranges
 // are compared in V/m; filters that differ are named, since a change of the filter changes the
 // readings on its own.
 ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language);
 
-} // namespace kavelo
-
-namespace kavelo {
-
-// The date and time a note's date text holds ("15.12.26 17:34:15", also with a four-digit year
-// or without seconds); invalid for any other text.
-QDateTime NoteDateTime(const QString& text);
-
-// Which of two measurements came first, by their notes' dates: true when `other` is earlier
-// than `shown`. Unknown dates keep the shown measurement first.
-bool OtherIsEarlier(const QString& shownDate, const QString& otherDate);
+// The name a save dialog proposes for the report of a comparison: both files' names without
+// their suffixes, before first ("Küche vorher – Küche nachher.pdf"), made safe as a file name.
+QString ComparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix);
 
 } // namespace kavelo

@@ -3,6 +3,7 @@
 
 #include "common/mainwindowhost.h"
 #include "common/texttable.h"
+#include "findings/comparison.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
 #include "platform/screenreader.h"
@@ -19,11 +20,14 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString source)
+ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString beforeName,
+                               QString afterName, QStringList readFiles)
     : QDialog(parent)
     , m_host(host)
     , m_document(std::move(document))
-    , m_source(std::move(source))
+    , m_beforeName(std::move(beforeName))
+    , m_afterName(std::move(afterName))
+    , m_readFiles(std::move(readFiles))
 {
     setObjectName(u"dlgVergleich"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,20 +60,24 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 
 void ComparisonView::nameForScreenReader()
 {
-    NameForScreenReader(m_pageLabel, Text(FindingText::Comparison), QFileInfo(m_source).fileName());
+    NameForScreenReader(m_pageLabel, Text(FindingText::Comparison),
+                        QFileInfo(m_beforeName).fileName() + u" \u2192 "_s + QFileInfo(m_afterName).fileName());
 }
 
 bool ComparisonView::saveReport()
 {
-    const QString path = WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::ReportTitle),
-                                                                  QFileInfo(m_source).absolutePath(), u"PDF (*.pdf)"_s),
-                                           u"pdf"_s);
+    const QString proposed = QDir(QFileInfo(m_readFiles.value(0)).absolutePath())
+                                 .filePath(ComparisonFileName(m_beforeName, m_afterName, u"pdf"_s));
+    const QString path = WithDefaultSuffix(
+        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
-    if (const auto refused = SourceWouldBeReplaced(path, m_source)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
-        return false;
-    }
+    // Neither of the files compared is replaced, whichever of them the window shows.
+    for (const QString& source : m_readFiles)
+        if (const auto refused = source.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, source)) {
+            m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+            return false;
+        }
     if (const auto error = WriteReportPdf(path, m_document)) {
         m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));

@@ -4,6 +4,7 @@
 #include "output/reportpage.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
@@ -14,11 +15,14 @@ class MainWindowHost;
 
 // The comparison of two measurements on screen, as its report page shows it (both curves or both
 // maps and the table of the change), with a button that saves that page as a PDF report. It
-// stays open beside its window (not modal).
+// stays open beside its window (not modal). `beforeName` and `afterName` name the two sides as
+// the page does; `readFiles` are the files the comparison was read from, which a save never
+// replaces (the first, the shown one, gives the folder the save dialog opens in).
 class ComparisonView : public QDialog {
     Q_OBJECT
 public:
-    ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString source);
+    ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString beforeName,
+                   QString afterName, QStringList readFiles);
 
     QLabel* m_pageLabel = nullptr;
     QPushButton* m_saveReportButton = nullptr;
@@ -33,7 +37,9 @@ private:
 
     MainWindowHost& m_host;
     ReportDocument m_document;
-    QString m_source; // the file shown in the window, which a save never replaces
+    QString m_beforeName;
+    QString m_afterName;
+    QStringList m_readFiles;
 };
 
 } // namespace kavelo

@@ -79,4 +79,13 @@ inline constexpr int OperatorName = 770; // "Bearbeiter"
 inline constexpr int File = 771; // "Datei"
 inline constexpr int MadeWith = 772; // "Erstellt am %1 mit KAVELO %2": a report of several files
 
+// Which of two compared measurements is the earlier, and one file chosen as both (890 to 909).
+inline constexpr int BeforeIsEarlier = 890; // "Vorher ist die frühere Messung: vorher %1, nachher %2."
+inline constexpr int BeforeIsLater = 891; // the one named before is the later
+inline constexpr int OrderUnknown = 892; // the files do not tell
+inline constexpr int FirstReadingAt = 893; // "%1 (erster Messwert)"
+inline constexpr int NoteDateAt = 894; // "%1 (Datum der Notiz)"
+inline constexpr int NoDate = 895; // "ohne Datum"
+inline constexpr int SameFileTwice = 896; // one file as before and as after
+
 } // namespace kavelo::FindingText

@@ -13,6 +13,11 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
+MeasuredAt GridMeasuredAt(const GridFileContent& grid)
+{
+    return MeasuredAtOf({}, grid.note.date);
+}
+
 GridComparison CompareGrids(const GridFileContent& before, const GridFileContent& after)
 {
     GridComparison c;
@@ -54,9 +59,11 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
                                     const GridFileContent& after, const QString& afterName, Language language,
                                     const QDateTime& made)
 {
-    ReportDocument doc = ComparisonReportHead(
-        {beforeName, before.note.date + u' ' + before.note.place, before.rangeText, before.filterText},
-        {afterName, after.note.date + u' ' + after.note.place, after.rangeText, after.filterText}, language);
+    ReportDocument doc = ComparisonReportHead({beforeName, before.note.date + u' ' + before.note.place,
+                                               before.rangeText, before.filterText, GridMeasuredAt(before)},
+                                              {afterName, after.note.date + u' ' + after.note.place, after.rangeText,
+                                               after.filterText, GridMeasuredAt(after)},
+                                              language);
 
     const QString beforeText = TextIn(language, FindingText::Before);
     const QString afterText = TextIn(language, FindingText::After);

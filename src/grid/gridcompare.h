@@ -10,6 +10,9 @@
 
 namespace kavelo {
 
+// When a grid was made: the file keeps no reading's time, so its note's date tells.
+MeasuredAt GridMeasuredAt(const GridFileContent& grid);
+
 // Two grid measurements compared point by point, before and after a change, by the resultant
 // in V/m (files of different ranges too). A point with no number on either side (not measured,
 // overflow) has no change.

@@ -503,6 +503,7 @@ void GridWindow::showReading()
         }
     }
     m_unsaved = true;
+    m_shownPath.clear();
     m_host.setShownFile({}); // the table is no longer the file's
     valuesChanged();
 }

@@ -106,6 +106,10 @@ bool GridWindow::compareWith()
     const QString path = dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), fileFolder());
     if (path.isEmpty())
         return false;
+    if (!m_shownPath.isEmpty() && IsSameFile(path, m_shownPath)) {
+        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     auto read = ReadGridFile(path, DecimalCommaFlag);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
@@ -114,10 +118,14 @@ bool GridWindow::compareWith()
     const GridFileContent& other = std::get<GridFileContent>(read);
     const GridFileContent shown = shownContent();
     const QString source = m_shownPath.isEmpty() ? Text(11) : m_shownPath;
-    const ReportDocument doc = OtherIsEarlier(shown.note.date, other.note.date)
+    // A grid file keeps no reading's time: the notes' dates tell; where they do not, the shown
+    // grid is before.
+    const bool otherFirst = MadeBefore(GridMeasuredAt(other), GridMeasuredAt(shown)).value_or(false);
+    const ReportDocument doc = otherFirst
                                    ? GridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
                                    : GridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
-    (new ComparisonView(this, m_host, doc, m_shownPath))->show();
+    (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path, {m_shownPath, path}))
+        ->show();
     return true;
 }
 
@@ -233,6 +241,7 @@ bool GridWindow::saveGrid()
         return false;
     }
     m_unsaved = false;
+    m_shownPath = path;
     m_host.showSaved(path);
     m_host.setShownFile(path);
     return true;

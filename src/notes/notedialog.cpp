@@ -2,6 +2,7 @@
 #include "notes/notedialog.h"
 
 #include "common/fittext.h"
+#include "common/notedate.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
@@ -400,26 +401,9 @@ void NoteDialog::hideEvent(QHideEvent* event)
 
 std::optional<QDate> NoteDateOf(const QString& text)
 {
-    static const QRegularExpression dayFirst(u"^\\s*(\\d{1,2})[./-](\\d{1,2})[./-](\\d{2}|\\d{4})(\\s|$)"_s);
-    static const QRegularExpression yearFirst(u"^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(\\s|$)"_s);
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    if (const QRegularExpressionMatch m = yearFirst.match(text); m.hasMatch()) {
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-    } else if (const QRegularExpressionMatch d = dayFirst.match(text); d.hasMatch()) {
-        day = d.captured(1).toInt();
-        month = d.captured(2).toInt();
-        year = d.captured(3).toInt();
-        if (d.captured(3).size() == 2)
-            year += 2000; // "Heute" writes two digits
-    } else {
-        return std::nullopt;
-    }
-    const QDate date(year, month, day);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    if (const auto moment = NoteMomentOf(text))
+        return moment->day;
+    return std::nullopt;
 }
 
 QString ProposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix)

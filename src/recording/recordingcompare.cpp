@@ -33,13 +33,23 @@ QColor AfterColour()
 
 } // namespace
 
+MeasuredAt RecordingMeasuredAt(const RecordingData& recording)
+{
+    QDateTime first;
+    if (!recording.lines.empty())
+        first = QDateTime(recording.lines.front().date, recording.lines.front().time);
+    return MeasuredAtOf(first, recording.header.date);
+}
+
 ReportDocument RecordingComparisonReport(const RecordingData& before, const QString& beforeName,
                                          const RecordingData& after, const QString& afterName, Language language,
                                          const QDateTime& made)
 {
-    ReportDocument doc = ComparisonReportHead(
-        {beforeName, before.header.date + u' ' + before.header.place, before.header.range, before.header.filter},
-        {afterName, after.header.date + u' ' + after.header.place, after.header.range, after.header.filter}, language);
+    ReportDocument doc = ComparisonReportHead({beforeName, before.header.date + u' ' + before.header.place,
+                                               before.header.range, before.header.filter, RecordingMeasuredAt(before)},
+                                              {afterName, after.header.date + u' ' + after.header.place,
+                                               after.header.range, after.header.filter, RecordingMeasuredAt(after)},
+                                              language);
     // The seconds either one has without the probe are in neither's numbers: the page says so.
     for (const auto& [data, whose] : {std::pair{&before, FindingText::Before}, std::pair{&after, FindingText::After}})
         if (!data->away.isEmpty()) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "findings/comparison.h"
 #include "findings/reportcontent.h"
 #include "recording/recordingfiles.h"
 
 namespace kavelo {
+
+// When a recording was made: its first reading's date and time, else its note's date.
+MeasuredAt RecordingMeasuredAt(const RecordingData& recording);
 
 // Two recordings compared, before and after a change: both resultants in one chart, each from
 // its own start, and a table of each one's statistics of the resultant with the change (the

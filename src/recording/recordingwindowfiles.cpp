@@ -301,6 +301,10 @@ bool RecordingWindow::compareWith()
         dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), RecordingFolder(m_host.files()));
     if (path.isEmpty())
         return false;
+    if (IsSameFile(path, sourcePath())) {
+        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     auto read = ReadRecordingFile(path);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
@@ -308,11 +312,15 @@ bool RecordingWindow::compareWith()
     }
     const RecordingData& other = std::get<RecordingData>(read);
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
-    const bool otherFirst = OtherIsEarlier(shown->header.date, other.header.date);
+    // The earlier by the readings' own times is before, whatever the notes say; where the
+    // times do not tell, the shown recording.
+    const bool otherFirst = MadeBefore(RecordingMeasuredAt(other), RecordingMeasuredAt(*shown)).value_or(false);
     const ReportDocument doc =
         otherFirst ? RecordingComparisonReport(other, path, *shown, source, ActiveLanguage, m_host.now())
                    : RecordingComparisonReport(*shown, source, other, path, ActiveLanguage, m_host.now());
-    (new ComparisonView(this, m_host, doc, sourcePath()))->show();
+    (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path,
+                        {sourcePath(), path}))
+        ->show();
     return true;
 }
 

@@ -171,12 +171,17 @@ bool VisitDialog::addComparison()
 {
     const int before = m_beforeBox->currentIndex();
     const int after = m_afterBox->currentIndex();
-    if (before < 0 || after < 0 || before == after) {
+    if (before < 0 || after < 0) {
         m_host.showNotice(Text(FindingText::NoMeasurementChosen));
         return false;
     }
     const Measurement& a = m_measurements[std::size_t(before)];
     const Measurement& b = m_measurements[std::size_t(after)];
+    // One entry in both boxes, or one file added twice.
+    if (before == after || IsSameFile(a.path, b.path)) {
+        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(a.path)));
+        return false;
+    }
     if (a.isRecording() != b.isRecording()) {
         m_host.showNotice(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(b.path)));
         return false;

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "visit/visitreport.h"
 
+#include "common/notedate.h"
+#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "grid/gridstats.h"
+#include "measurement/displayformat.h"
 #include "recording/markers.h"
 #include "recording/recordingstats.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -24,19 +26,6 @@ QString Shortened(const QString& text, qsizetype length)
 {
     const QString flat = text.simplified();
     return flat.size() <= length ? flat : flat.left(length - 1).trimmed() + QChar(0x2026);
-}
-
-// The day a note's date text begins with ("14.12.24 10:15", "14.12.2024"); invalid for none.
-QDate DayOfNote(const QString& text)
-{
-    static const QRegularExpression day(u"(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2,4})"_s);
-    const QRegularExpressionMatch m = day.match(text);
-    if (!m.hasMatch())
-        return {};
-    int year = m.captured(3).toInt();
-    if (m.captured(3).size() == 2)
-        year += 2000;
-    return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 struct NoteTexts {
@@ -67,7 +56,8 @@ std::pair<QDate, QDate> DaysOf(const Measurement& m)
     if (const auto* r = std::get_if<RecordingData>(&m.content);
         r && !r->lines.empty() && r->lines.front().date.isValid())
         return {r->lines.front().date, r->lines.back().date};
-    const QDate day = DayOfNote(NoteOf(m).date);
+    const auto note = NoteMomentOf(NoteOf(m).date);
+    const QDate day = note ? note->day : QDate();
     return {day, day};
 }
 
@@ -109,6 +99,21 @@ VisitRow SummaryRow(const Measurement& measurement, Language language, const Ass
         row.median = FormatFixed(resultant.median, 2);
         if (assessment)
             row.band = BandText(*assessment, resultant.max, language, TextIn(language, FindingText::PercentOf));
+    }
+    // A grid point beyond the range is the grid's maximum: more than the range's full scale (or
+    // at least a larger value measured), which is also the least its band can be (with "≥", as
+    // the windows show the band of such a reading). Without a known range, the file's text.
+    if (const auto* grid = std::get_if<GridFileContent>(&measurement.content); grid && resultant.overflow > 0) {
+        const std::optional<int> range = RangeIndexOfFileText(grid->rangeText);
+        const double fullScale = range ? LeadingNumber(RangeEntries.value(*range)) : 0.0;
+        const bool measuredMore = resultant.count > 0 && resultant.max >= fullScale;
+        row.maximum = measuredMore ? u"\u2265 "_s + FormatFixed(resultant.max, 2)
+                      : range      ? u"> "_s + FormatFixed(fullScale, 0)
+                                   : GridOverflowText;
+        if (assessment && (range || measuredMore))
+            row.band = u"\u2265 "_s
+                       + BandText(*assessment, measuredMore ? resultant.max : fullScale, language,
+                                  TextIn(language, FindingText::PercentOf));
     }
     // The markers as the recording was read with them, so the count is that of its page.
     if (const auto* recording = std::get_if<RecordingData>(&measurement.content))

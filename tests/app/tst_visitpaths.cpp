@@ -2,8 +2,12 @@
 // Before and after, and the report of a visit, reached as a person reaches them: a saved
 // measurement opened in its window, "Vergleichen mit…" from the window's menu, and "Bericht über
 // mehrere Messungen…" from the menu "Datei", with the real dialogs answered.
+#include "../support/filelines.h"
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
+
+#include "findings/findingtexts.h"
+#include "grid/gridwindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -30,6 +34,60 @@ QString Copied(ProgramPath& p, const QString& fixture)
     if (!QFile::exists(copy) && !QFile::copy(Fixture(fixture), copy))
         qFatal("cannot copy %s", qPrintable(fixture));
     return copy;
+}
+
+// Writes `lines` as a file of the program's: Windows-1252, each line ended by CR LF.
+QString Written(ProgramPath& p, const QString& name, const QStringList& lines)
+{
+    const QString path = p.file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    for (const QString& line : lines)
+        f.write(line.toLatin1() + "\r\n");
+    return path;
+}
+
+// A recording of five readings at 100 V/m taken on `day` ("14.12.24") from 10:15:02, whose
+// note's date is `noteDate` (written as it stands, as a user typed it).
+QString RecordingFile(ProgramPath& p, const QString& name, const QString& day, const QString& noteDate, int level)
+{
+    QStringList lines{u"Messung    \tAufzeichnung"_s,
+                      u"Software V.\t2.0"_s,
+                      u"Datum      \t"_s + noteDate,
+                      u"Ort        \tK\u00fcche"_s,
+                      u"Bearbeiter \tM\u00fcller"_s,
+                      u"Kommentar  \t"_s,
+                      u"-----------"_s,
+                      u"Bereich    \t100 V/m"_s,
+                      u"Intervall  \t1 sec"_s,
+                      u"Dauer      \t2 min"_s,
+                      u"Mittelung  \t1 Wert(e)"_s,
+                      u"Filter     \tf < 30 Hz"_s,
+                      u"-----------"_s,
+                      u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s};
+    for (int s = 0; s < 5; ++s)
+        lines << u"%1\t10:15:%2\t%3,0\t%3,0\t0,0\t0,0"_s.arg(day).arg(s + 2, 2, 10, QChar(u'0')).arg(level + s);
+    return Written(p, name, lines);
+}
+
+// A grid at 100 V/m with every point measured, whose note's date is `noteDate`.
+QString GridFile(ProgramPath& p, const QString& name, const QString& noteDate, int level)
+{
+    QStringList lines{u"Messung    \tRastermessung 3x3"_s,
+                      u"Software V.\t2.0"_s,
+                      u"Datum      \t"_s + noteDate,
+                      u"Ort        \tK\u00fcche"_s,
+                      u"Bearbeiter \tM\u00fcller"_s,
+                      u"Kommentar  \t"_s,
+                      u"-----------"_s,
+                      u"Bereich    \t100 V/m"_s,
+                      u"Filter     \tf < 30 Hz"_s,
+                      u"-----------"_s,
+                      u"MesspunktNr\tErsatz\tX\tY\tZ"_s};
+    for (int k = 1; k <= 9; ++k)
+        lines << u"Messpunkt%1 \t%2,0\t%2,0\t0,0\t0,0"_s.arg(k).arg(level + k);
+    return Written(p, name, lines);
 }
 
 int PdfPages(const QString& pdf)
@@ -105,6 +163,194 @@ private Q_SLOTS:
         for (const QString& t : texts)
             QVERIFY2(text.contains(t), qPrintable(t + u" not in: "_s + text));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
+    }
+
+    // Before is the earlier measurement by the first readings' times, whatever the notes say and
+    // whichever of the two the window shows; a grid's file keeps no reading's time, so its note
+    // tells, in any form the note takes. The page says which is earlier and why, or that the
+    // files do not tell; the report proposes a name of both files, before first.
+    void compareOrdersByTheTimesOfTheMeasurements_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("earlierNote"); // of vom14.dat
+        QTest::addColumn<QString>("laterNote"); // of vom16.dat
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("order");
+        const QString byReadings = u"Vorher ist die frühere Messung: vorher 14.12.2024 10:15:02 (erster Messwert), "
+                                   u"nachher 16.12.2024 10:15:02 (erster Messwert)."_s;
+        const QString vom14 = u"vom14.dat"_s;
+        const QString vom16 = u"vom16.dat"_s;
+        QTest::newRow("recordings, the notes say the opposite, the later shown")
+            << MenuRecording << u"16.12.24 09:00:00"_s << u"14.12.24 09:00:00"_s << vom16 << vom14 << byReadings;
+        QTest::newRow("recordings, the notes say the opposite, the earlier shown")
+            << MenuRecording << u"16.12.24 09:00:00"_s << u"14.12.24 09:00:00"_s << vom14 << vom14 << byReadings;
+        QTest::newRow("recordings, no note dates, the later shown")
+            << MenuRecording << QString() << QString() << vom16 << vom14 << byReadings;
+        QTest::newRow("recordings, notes in other forms, the later shown")
+            << MenuRecording << u"2024-12-20"_s << u"1/12/24 8:00"_s << vom16 << vom14 << byReadings;
+        QTest::newRow("grids, a slashed date and a year first, the later shown")
+            << MenuGrid << u"14/12/2024"_s << u"2024-12-16 09:30"_s << vom16 << vom14
+            << u"Vorher ist die frühere Messung: vorher 14.12.2024 (Datum der Notiz), nachher 16.12.2024 "
+               u"09:30:00 (Datum der Notiz)."_s;
+        QTest::newRow("grids, one-digit day and month, the later shown")
+            << MenuGrid << u"14.12.24 18:00"_s << u"6.1.25"_s << vom16 << vom14
+            << u"Vorher ist die frühere Messung: vorher 14.12.2024 18:00:00 (Datum der Notiz), nachher "
+               u"06.01.2025 (Datum der Notiz)."_s;
+        QTest::newRow("grids, one without a date: the shown one is before")
+            << MenuGrid << QString() << u"16.12.24"_s << vom16 << vom16
+            << u"Welche Messung die frühere ist, sagen die Dateien nicht: vorher 16.12.2024 (Datum der Notiz), "
+               u"nachher ohne Datum."_s;
+    }
+    void compareOrdersByTheTimesOfTheMeasurements()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, earlierNote);
+        QFETCH(QString, laterNote);
+        QFETCH(QString, shown);
+        QFETCH(QString, before);
+        QFETCH(QString, order);
+        ProgramPath p;
+        if (menu == MenuRecording) {
+            // The earlier one the higher: after the change the field went down.
+            RecordingFile(p, u"vom14.dat"_s, u"14.12.24"_s, earlierNote, 50);
+            RecordingFile(p, u"vom16.dat"_s, u"16.12.24"_s, laterNote, 10);
+        } else {
+            GridFile(p, u"vom14.dat"_s, earlierNote, 50);
+            GridFile(p, u"vom16.dat"_s, laterNote, 10);
+        }
+        const QString other = shown == u"vom14.dat"_s ? u"vom16.dat"_s : u"vom14.dat"_s;
+        const QString after = before == shown ? other : shown;
+        QVERIFY(p.start());
+        QVERIFY(p.click(menu));
+        p.answerFile(p.file(shown));
+        QVERIFY(p.click(u"tlbReplay"_s));
+        p.answerFile(p.file(other));
+        QVERIFY(p.click(u"mnuVergleichen"_s));
+        QVERIFY(p.find(u"dlgVergleich/lblSeite"_s));
+        const QString pdf = p.file(u"vergleich.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QVERIFY(p.takeNotices().isEmpty());
+        QCOMPARE(p.proposedNames().last(), QFileInfo(before).completeBaseName() + u" \u2013 "_s
+                                               + QFileInfo(after).completeBaseName() + u".pdf"_s);
+        const QString text = PdfText(pdf);
+        // The two sides in the head, the footer names them before → after.
+        QVERIFY2(text.contains(u"vorher "_s + before) && text.contains(u"nachher "_s + after), qPrintable(text));
+        QVERIFY2(text.contains(before + u" \u2192 "_s + after), qPrintable(text));
+        QVERIFY2(text.contains(order), qPrintable(order + u" not in: "_s + text));
+        if (menu == MenuRecording && before == u"vom14.dat"_s)
+            QVERIFY2(text.contains(u"-40,00"_s), qPrintable(text)); // the median fell by 40 V/m
+    }
+
+    // "Bericht als PDF…" of a comparison never replaces either file compared: the one the
+    // window shows nor the one chosen to compare with.
+    void comparisonReportNeverReplacesAComparedFile_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<bool>("overShown");
+        QTest::newRow("recording, over the chosen file") << MenuRecording << false;
+        QTest::newRow("recording, over the shown file") << MenuRecording << true;
+        QTest::newRow("grid, over the chosen file") << MenuGrid << false;
+        QTest::newRow("grid, over the shown file") << MenuGrid << true;
+    }
+    void comparisonReportNeverReplacesAComparedFile()
+    {
+        QFETCH(QString, menu);
+        QFETCH(bool, overShown);
+        ProgramPath p;
+        const bool recording = menu == MenuRecording;
+        const QString shown = recording ? RecordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50)
+                                        : GridFile(p, u"a.dat"_s, u"14.12.24"_s, 50);
+        const QString chosen = recording ? RecordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10)
+                                         : GridFile(p, u"b.dat"_s, u"16.12.24"_s, 10);
+        const QByteArray shownBytes = ReadAll(shown);
+        const QByteArray chosenBytes = ReadAll(chosen);
+        QVERIFY(p.start());
+        QVERIFY(p.click(menu));
+        p.answerFile(shown);
+        QVERIFY(p.click(u"tlbReplay"_s));
+        p.answerFile(chosen);
+        QVERIFY(p.click(u"mnuVergleichen"_s));
+        p.answerFile(overShown ? shown : chosen);
+        p.answerButton(QMessageBox::Yes); // the dialog's question: replace the file?
+        QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QStringList notices = p.takeNotices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().startsWith(Text(FindingText::ReportNotSaved)), qPrintable(notices.first()));
+        QCOMPARE(ReadAll(shown), shownBytes);
+        QCOMPARE(ReadAll(chosen), chosenBytes);
+    }
+
+    // A grid measured and saved compares under the name it was saved as, in the window and in
+    // its PDF, not as "Rastermessung 3x3".
+    void savedGridComparesUnderItsName()
+    {
+        ProgramPath p;
+        const QString other = GridFile(p, u"vorher.dat"_s, QString(), 50);
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuGrid));
+        QVERIFY(p.click(MenuStart));
+        for (int k = 1; k <= 9; ++k)
+            QVERIFY(p.click(u"frmRFMess/lblMessPunkt_%1"_s.arg(k)));
+        QVERIFY(p.click(MenuStop));
+        p.answerNote(u"Halle 3"_s);
+        p.answerFile(p.file(u"halle.dat"_s));
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY(QFile::exists(p.file(u"halle.dat"_s)));
+        p.answerFile(other);
+        QVERIFY(p.click(u"mnuVergleichen"_s));
+        auto* page = qobject_cast<QWidget*>(p.find(u"dlgVergleich/lblSeite"_s));
+        QVERIFY(page);
+        QVERIFY2(page->accessibleDescription().contains(u"halle.dat"_s), qPrintable(page->accessibleDescription()));
+        const QString pdf = p.file(u"vergleich.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(p.proposedNames().last(), u"halle \u2013 vorher.pdf"_s);
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(u"halle.dat \u2192 vorher.dat"_s), qPrintable(text));
+        QVERIFY2(!text.contains(u"Rastermessung 3x3"_s), qPrintable(text));
+    }
+
+    // One file as both before and after is refused with that reason: one entry chosen in both
+    // boxes, one file added twice, or in the window the shown file chosen to compare with.
+    void oneFileIsNotComparedWithItself_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("one entry in both boxes") << u"both boxes"_s;
+        QTest::newRow("one file added twice") << u"added twice"_s;
+        QTest::newRow("the shown file chosen in the window") << u"window"_s;
+    }
+    void oneFileIsNotComparedWithItself()
+    {
+        QFETCH(QString, way);
+        ProgramPath p;
+        const QString file = RecordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50);
+        const QString other = RecordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10);
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        if (way == u"window"_s) {
+            p.answerFile(file);
+            QVERIFY(p.click(u"tlbReplay"_s));
+            p.answerFile(file);
+            QVERIFY(p.click(u"mnuVergleichen"_s));
+            QVERIFY(!p.find(u"dlgVergleich/lblSeite"_s));
+        } else {
+            QVERIFY(p.click(u"mnuBerichtMehrere"_s));
+            for (const QString& f : {file, way == u"added twice"_s ? file : other}) {
+                p.answerFile(f);
+                QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
+            }
+            QVERIFY(p.pick(u"dlgBesuch/cmbVorher"_s, u"1. a.dat"_s));
+            QVERIFY(p.pick(u"dlgBesuch/cmbNachher"_s, way == u"added twice"_s ? u"2. a.dat"_s : u"1. a.dat"_s));
+            QVERIFY(p.click(u"dlgBesuch/cmdVergleich"_s));
+            QCOMPARE(qobject_cast<QListWidget*>(p.find(u"dlgBesuch/lstVergleiche"_s))->count(), 0);
+        }
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(p.takeNotices(), QStringList{Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(file))});
     }
 
     // A file of the other kind is refused with the reason, and nothing opens.

@@ -863,6 +863,82 @@ private Q_SLOTS:
             QVERIFY2(comparison.contains(t), qPrintable(t + " not in: " + comparison));
     }
 
+    // A report of comparisons alone, with no other file: one comparison gives its page as the
+    // windows save it, several a visit of them. The page says which is the earlier by the first
+    // readings, and warns when the one named before is the later.
+    void reportOfComparisonsAlone_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("texts");
+        const QString earlier = fixture("stats_recording.dat");
+        const QString later = fixture("visit_after.dat");
+        const QString times = "vorher 15.12.2026 17:34:17 (erster Messwert), nachher 15.12.2026 18:10:02 (erster "
+                              "Messwert).";
+        QTest::newRow("the earlier before") << QStringList{"--compare", earlier, later} << 1
+                                            << QStringList{"Vorher ist die frühere Messung: " + times,
+                                                           "stats_recording.dat \u2192 visit_after.dat", "-42.00"};
+        QTest::newRow("the later named before")
+            << QStringList{"--compare", later, earlier} << 1
+            << QStringList{"Achtung: Die als vorher gewählte Messung ist die spätere: vorher 15.12.2026 18:10:02 "
+                           "(erster Messwert), nachher 15.12.2026 17:34:17 (erster Messwert).",
+                           "visit_after.dat \u2192 stats_recording.dat", "+42.00"};
+        QTest::newRow("two comparisons: a visit of them")
+            << QStringList{"--compare",
+                           earlier,
+                           later,
+                           "--compare",
+                           fixture("report_grid.dat"),
+                           fixture("stats_grid.dat")}
+            << 3 << QStringList{"Inhalt", "Seite 1 von 3", "stats_recording.dat \u2192 visit_after.dat"};
+    }
+    void reportOfComparisonsAlone()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, pages);
+        QFETCH(QStringList, texts);
+        QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
+        const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
+        const Run r = runTool(QStringList{"report"} + args + QStringList{"--out", out});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(pdfPages(out), pages);
+        const QString text = pdfText(out, 1, pages);
+        for (const QString& t : texts)
+            QVERIFY2(text.contains(t), qPrintable(t + " not in: " + text));
+    }
+
+    // The summary row of a grid with a point beyond its range gives its maximum as more than
+    // the range (at least a larger value measured), and the band that is the least it can be.
+    void visitSummaryOfAnOverflowedGrid_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("largestMeasured");
+        QTest::newRow("below the range") << "overflow_grid.dat" << QStringList() << QStringList{"> 10"} << "4.80";
+        QTest::newRow("below the range, with bands")
+            << "overflow_grid.dat" << QStringList{"--language", "EN", "--assessment", "Sleeping place (precaution)"}
+            << QStringList{"> 10", "\u2265 strongly conspicu"} << "4.80"; // the narrow cell may cut the band
+        QTest::newRow("a larger value measured")
+            << "stats_grid.dat" << QStringList() << QStringList{"\u2265 12.34"} << "";
+    }
+    void visitSummaryOfAnOverflowedGrid()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, largestMeasured);
+        const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
+        const Run r =
+            runTool(QStringList{"report", fixture(qPrintable(file)), "--title", "Besuch", "--out", out} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString first = pdfText(out, 1, 1);
+        for (const QString& t : texts)
+            QVERIFY2(first.contains(t), qPrintable(t + " not in: " + first));
+        if (!largestMeasured.isEmpty())
+            QVERIFY2(!first.contains(largestMeasured), qPrintable(first));
+    }
+
     // Comparisons only of one kind; --compare takes two files; an unreadable file writes nothing.
     void visitReportRefusals_data()
     {
@@ -873,6 +949,10 @@ private Q_SLOTS:
             << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat"),
                            fixture("report_grid.dat")}
             << 1 << "no measurement of the same kind";
+        QTest::newRow("one file as before and after")
+            << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat"),
+                           fixture("stats_recording.dat")}
+            << 1 << "The same file";
         QTest::newRow("one file to compare")
             << QStringList{fixture("stats_recording.dat"), "--compare", fixture("stats_recording.dat")} << 2
             << "--compare needs two files";

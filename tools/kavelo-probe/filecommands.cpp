@@ -171,10 +171,19 @@ int ReportCommand(const FileCommandOptions& o)
         read.insert(path, std::get<Measurement>(std::move(one)));
     }
     // Told in the tool's English, before the report's language is loaded.
-    for (const auto& [before, after] : o.compares)
+    for (const auto& [before, after] : o.compares) {
+        if (IsSameFile(before, after))
+            return refuse(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(before)));
         if (read.value(before).isRecording() != read.value(after).isRecording())
             return refuse(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
+    }
     LoadLanguageFile(language, o.files);
+    if (o.reportFiles.isEmpty() && o.compares.size() == 1 && !o.titleGiven) {
+        const auto& [before, after] = o.compares.first();
+        const auto doc =
+            ComparisonReport(read.value(before), read.value(after), language, QDateTime::currentDateTime());
+        return WriteOutput(o, u".pdf"_s, ReportPdfBytes(*doc));
+    }
     VisitRequest request;
     request.title = o.title;
     request.language = language;

@@ -18,7 +18,7 @@
 namespace kavelo {
 
 struct FileCommandOptions {
-    QString file; // the first of reportFiles
+    QString file; // the first of reportFiles; empty for a report of only --compare
     // report: the files of a visit, and its comparisons (before, after) and title.
     QStringList reportFiles;
     QList<std::pair<QString, QString>> compares;
@@ -36,7 +36,7 @@ struct FileCommandOptions {
     // Every file the command reads.
     QStringList inputs() const
     {
-        QStringList all = reportFiles.isEmpty() ? QStringList{file} : reportFiles;
+        QStringList all = reportFiles.isEmpty() && !file.isEmpty() ? QStringList{file} : reportFiles;
         for (const auto& [before, after] : compares)
             all << before << after;
         return all;
@@ -48,7 +48,8 @@ int StatsCommand(const FileCommandOptions& o);
 int ExportCommand(const FileCommandOptions& o);
 // The PDF report of the file to --out ("-": standard output), in the language (DE when none is given), read
 // against the named assessment when one is given; of several files, comparisons or with a title
-// the report of a visit. Needs a QGuiApplication (fonts).
+// the report of a visit; of one comparison alone (no file, no title) that comparison's page, as
+// the windows save it. Needs a QGuiApplication (fonts).
 int ReportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

@@ -594,7 +594,7 @@ int main(int argc, char** argv)
         return record(app, o);
     if (isFileCommand(o.command)) {
         FileCommandOptions f;
-        f.file = o.positional.first();
+        f.file = o.positional.value(0); // none for a report of only --compare
         f.reportFiles = o.positional;
         f.compares = o.compares;
         f.title = o.title;

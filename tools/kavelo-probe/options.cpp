@@ -18,6 +18,7 @@ const char* const Usage =
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
     "                    [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
+    "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|- [--overwrite] [--language L]\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
     "recordings and grid measurements.\n"
@@ -195,8 +196,14 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             }
         }
     } else if (isFileCommand(o.command)) {
-        // A report may cover several files (a visit); the other commands take one.
-        if (o.positional.isEmpty() || (o.positional.size() > 1 && o.command != QLatin1String("report"))) {
+        // A report may cover several files (a visit), or only the files it compares; the other
+        // commands take one.
+        if (o.command == QLatin1String("report")) {
+            if (o.positional.isEmpty() && o.compares.isEmpty()) {
+                *error = QStringLiteral("report needs a file or --compare BEFORE AFTER");
+                return std::nullopt;
+            }
+        } else if (o.positional.size() != 1) {
             *error = QStringLiteral("%1 needs one file").arg(o.command);
             return std::nullopt;
         }
