@@ -25,9 +25,23 @@ void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 
 bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
 {
-    if (!m_protocol.isOpen() || !m_delivered)
+    if (!m_delivered)
         return true;
-    return m_protocol.writeLine(ProtocolLine(wallClock, m_texts), nowMs);
+    const QByteArray line = ProtocolLine(wallClock, m_texts);
+    m_lines += line;
+    ++m_linesMade;
+    if (m_pendingMarkers && !WriteMarkerFile(m_pendingMarkers->first, m_pendingMarkers->second))
+        m_pendingMarkers.reset();
+    return !m_protocol.isOpen() || m_protocol.writeLine(line, nowMs);
+}
+
+std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers)
+{
+    m_pendingMarkers.reset();
+    auto error = WriteMarkerFile(path, markers);
+    if (error)
+        m_pendingMarkers.emplace(path, markers);
+    return error;
 }
 
 SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateTime& wallClock)
@@ -38,7 +52,7 @@ SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateT
     m_protocol.syncIfDue(nowMs);
     if (tick.ended) {
         const int interval = m_protocolIntervalMs / 1000;
-        if (interval > 0 && m_protocol.isOpen() && m_protocol.linesWritten() < m_sampler.recordingDuration() / interval)
+        if (interval > 0 && m_linesMade < m_sampler.recordingDuration() / interval)
             writeProtocolLine(wallClock, nowMs);
     }
     return tick;

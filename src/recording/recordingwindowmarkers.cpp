@@ -133,8 +133,9 @@ void RecordingWindow::editMarkerText(int number)
 
 void RecordingWindow::keepMarkers()
 {
-    const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
-    if (const auto error = WriteMarkerFile(path, m_markers))
+    // A file the disk did not take is tried again with each protocol line: told once.
+    const bool toldAlready = m_run->markersPending();
+    if (const auto error = m_run->keepMarkers(MarkerFilePath(protocolPath()), m_markers); error && !toldAlready)
         m_host.showNotice(*error);
 }
 
