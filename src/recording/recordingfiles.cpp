@@ -138,6 +138,7 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     m_syncs = 0;
     m_unsynced = false;
     m_writeError.reset();
+    m_writeReason.clear();
     m_refusal.clear();
     // A pipe would block the open until someone reads it, and a device is no place for a
     // recording: only a regular file (or none yet) is written.
@@ -173,6 +174,7 @@ bool ProtocolFile::writeWhole(const QByteArray& bytes, int failureText)
         // What the full disk took of it goes again: a cut line would stand at the end of the file
         // as a reading that nobody measured.
         m_file.resize(m_bytes);
+        m_writeReason = *why;
         m_writeError = Reason(TextOrDesign(failureText).arg(QDir::toNativeSeparators(path())), *why);
         return false;
     }

@@ -97,7 +97,10 @@ public:
     int linesWritten() const { return m_lines; }
     // Why the last open or write of the file failed: the system's words, or that the name is
     // no regular file when the open refused it before asking the system.
-    QString systemError() const { return m_refusal.isEmpty() ? m_file.errorString() : m_refusal; }
+    QString systemError() const
+    {
+        return !m_refusal.isEmpty() ? m_refusal : !m_writeReason.isEmpty() ? m_writeReason : m_file.errorString();
+    }
     int syncCount() const { return m_syncs; }
     // The first write error, if any (told once by the window).
     const std::optional<QString>& writeError() const { return m_writeError; }
@@ -115,6 +118,7 @@ private:
     bool m_unsynced = false;
     qint64 m_lastSyncMs = 0;
     std::optional<QString> m_writeError;
+    QString m_writeReason; // the system's words for the failed write
     QString m_refusal;
 };
 

@@ -14,13 +14,17 @@ const char* const Usage =
     "  or:  kavelo-probe send [--dir DIR] --port COMn TEXT\n"
     "  or:  kavelo-probe record --port COMn|Demo --range 0..2 --filter 0..3 --interval S --minutes M --out FILE\n"
     "  or:  kavelo-probe record ... [--dir DIR] [--overwrite] [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
+    "  or:  kavelo-probe recover [--dir DIR] --out FILE [--overwrite] [--place TEXT] [--operator TEXT]\n"
+    "                    [--comment TEXT]\n"
     "  or:  kavelo-probe stats FILE.dat\n"
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
     "                    [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
-    "recordings and grid measurements.\n"
+    "recordings and grid measurements. recover saves the protocol of the program's last recording\n"
+    "(Protokoll.tmp in its user folder), also one left unfinished when the program ended while it\n"
+    "ran, with the settings it was recorded with and its markers.\n"
     "\n"
     "Options:\n"
     "  --dir DIR            the program's folder, whose serialports.cfg and factor file are used\n"
@@ -34,7 +38,7 @@ const char* const Usage =
     "  --out FILE           the file to write; - writes to standard output (export, report)\n"
     "  --overwrite          replace an existing output file\n"
     "  --place TEXT, --operator TEXT, --comment TEXT\n"
-    "                       the note of a recording\n"
+    "                       the note of a recording (record, recover)\n"
     "                       (record: each line \"m TEXT\" on standard input sets a marker, kept\n"
     "                       in FILE.marks beside the recording)\n"
     "  --decimal-comma      CSV with decimal commas and semicolons\n"
@@ -87,7 +91,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     }
     o.command = args.at(1);
     if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
-        && o.command != QLatin1String("send") && o.command != QLatin1String("record") && !isFileCommand(o.command)) {
+        && o.command != QLatin1String("send") && o.command != QLatin1String("record")
+        && o.command != QLatin1String("recover") && !isFileCommand(o.command)) {
         *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
         return std::nullopt;
     }
@@ -182,6 +187,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             *error = QStringLiteral("record needs --port, --range, --filter, --interval, --minutes and --out");
             return std::nullopt;
         }
+    }
+    if (o.command == QLatin1String("recover") && o.out.isEmpty()) {
+        *error = QStringLiteral("recover needs --out FILE");
+        return std::nullopt;
     }
     if (o.command == QLatin1String("send")) {
         if (o.port.isEmpty() || o.positional.size() != 1) {
