@@ -16,8 +16,7 @@ LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text)
     return AskSaveOrDiscard(parent, text, TextOrDesign(LeaveCancelText), u"msgLeaveMeasurement"_s);
 }
 
-LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText,
-                             const QString& objectName)
+LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName)
 {
     QMessageBox box(QMessageBox::Question, u"KAVELO 2.2"_s, text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);

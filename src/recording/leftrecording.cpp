@@ -61,7 +61,9 @@ QString RunFilePath(const QString& protocolPath)
 
 QByteArray RunRecordBytes(const RunRecord& record)
 {
-    const auto when = [](const QDateTime& t) { return t.isValid() ? t.toString(Qt::ISODate).toLatin1() : QByteArray(); };
+    const auto when = [](const QDateTime& t) {
+        return t.isValid() ? t.toString(Qt::ISODate).toLatin1() : QByteArray();
+    };
     return RecordingHeaderLines(WithoutNote(record.settings)) + StartedHeading + when(record.started) + "\r\n"
            + EndedHeading + when(record.ended) + "\r\n";
 }
@@ -91,7 +93,8 @@ std::optional<std::variant<RunRecord, QString>> ReadRunRecord(const QString& pat
         const std::optional<QByteArray> value = ValueOf(lines, number, *heading);
         const QString name = QString::fromLatin1(*heading).trimmed();
         if (!value)
-            return Unreadable(path, TextOrDesign(LineWrongText).arg(number).arg(TextOrDesign(LineMissingText).arg(name)));
+            return Unreadable(path,
+                              TextOrDesign(LineWrongText).arg(number).arg(TextOrDesign(LineMissingText).arg(name)));
         const QDateTime t = QDateTime::fromString(QString::fromLatin1(*value), Qt::ISODate);
         // Only the end is empty while the recording runs.
         if (!t.isValid() && (number == startedLine || !value->isEmpty()))

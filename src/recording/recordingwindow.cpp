@@ -559,11 +559,10 @@ bool RecordingWindow::mayStart()
     const auto left = FindLeftRecording(protocolPath(), &problem);
     if (!left)
         return true;
-    const QString question = LeftRecordingSummary(*left, protocolPath()) + u"\n\n"_s + TextOrDesign(LeftRecordingStartText);
+    const QString question =
+        LeftRecordingSummary(*left, protocolPath()) + u"\n\n"_s + TextOrDesign(LeftRecordingStartText);
     switch (AskSaveOrDiscard(this, question, TextOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
-    case LeaveAnswer::Save:
-        saveMeasurement();
-        return !FindLeftRecording(protocolPath(), &problem);
+    case LeaveAnswer::Save: saveMeasurement(); return !FindLeftRecording(protocolPath(), &problem);
     case LeaveAnswer::Discard:
         if (const auto error = MarkRunEnded(protocolPath(), m_host.now()))
             m_host.showNotice(*error);

@@ -199,8 +199,8 @@ private Q_SLOTS:
         const QString target = dir.filePath(u"Aufzeichnung/gerettet.dat"_s);
         QDir().mkpath(dir.filePath(u"Aufzeichnung"_s));
         if (way == u"tool"_s) {
-            const ToolRun run = RunTool({u"recover"_s, u"--dir"_s, dir.path(), u"--out"_s, target, u"--place"_s,
-                                         u"Keller"_s});
+            const ToolRun run =
+                RunTool({u"recover"_s, u"--dir"_s, dir.path(), u"--out"_s, target, u"--place"_s, u"Keller"_s});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             QVERIFY2(run.out.contains(u"%1 readings, 1 markers; it had not ended"_s.arg(m_lines)), qPrintable(run.out));
         } else {
@@ -227,7 +227,8 @@ private Q_SLOTS:
                          && question.contains(QDir::toNativeSeparators(dir.filePath(u"Protokoll.tmp"_s))),
                      qPrintable(question));
             QCOMPARE(Sorted(p.questionButtons().value(0)), Sorted({u"Speichern"_s, u"Verwerfen"_s, u"Später"_s}));
-            QCOMPARE(p.text(u"Panel_8"_s), u"Gespeichert: %1"_s.arg(QDir::toNativeSeparators(u"…/Aufzeichnung/gerettet.dat"_s)));
+            QCOMPARE(p.text(u"Panel_8"_s),
+                     u"Gespeichert: %1"_s.arg(QDir::toNativeSeparators(u"…/Aufzeichnung/gerettet.dat"_s)));
         }
         QCOMPARE(SettingsOf(target), RecordedSettings);
         QCOMPARE(LineOf(target, 4), u"Ort        \tKeller"_s);
@@ -371,9 +372,9 @@ private Q_SLOTS:
         disk.fill();
         disk.leave(1);
         const QString out = base.filePath(u"nacht.dat"_s);
-        const ToolRun run = RunTool({u"record"_s, u"--dir"_s, base.path(), u"--port"_s, u"Demo"_s, u"--range"_s,
-                                     u"1"_s, u"--filter"_s, u"0"_s, u"--interval"_s, u"1"_s, u"--minutes"_s, u"6"_s,
-                                     u"--out"_s, out});
+        const ToolRun run =
+            RunTool({u"record"_s, u"--dir"_s, base.path(), u"--port"_s, u"Demo"_s, u"--range"_s, u"1"_s, u"--filter"_s,
+                     u"0"_s, u"--interval"_s, u"1"_s, u"--minutes"_s, u"6"_s, u"--out"_s, out});
         QCOMPARE(run.exitCode, 1);
         static const QRegularExpression said(u"cannot write to .*: (.*); the (\\d+) lines before stay in it"_s);
         const QRegularExpressionMatch match = said.match(run.err);

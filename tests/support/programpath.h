@@ -96,7 +96,6 @@ public:
     QString dir() const { return m_path; }
     QString file(const QString& name) const { return QDir(m_path).filePath(name); }
 
-
     // Starts the simulated probe with these control lines and binds it to `com`, as a user
     // writes serialports.cfg; before start().
     bool attachProbe(const QStringList& controls = {}, const QString& com = QStringLiteral("COM7"))

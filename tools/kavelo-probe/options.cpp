@@ -28,7 +28,7 @@ const char* const Usage =
     "\n"
     "Options:\n"
     "  --dir DIR            the program's folder, whose serialports.cfg and factor file are used\n"
-    "                       (default: the folder of kavelo-probe)\n"
+    "                       and whose protocol recover saves (default: the folder of kavelo-probe)\n"
     "  --port COMn|Demo     the probe's port, or Demo for simulated values\n"
     "  --range 0..2         measuring range: 0 = 1000 V/m, 1 = 100 V/m, 2 = 10 V/m\n"
     "  --filter 0..3        filter: 0 = f < 30 Hz, 1 = f < 70 Hz, 2 = f > 2 kHz, 3 = broadband\n"
