@@ -17,6 +17,7 @@
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
+#include "recording/leftrecording.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
@@ -190,6 +191,9 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     if ((MeasuringModeOfMenu(command) || (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode)))
         && !mayLeaveMeasurement())
         return;
+    if (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode))
+        if (MeasuringWindow* window = measuringWindow(); window && !window->mayStart())
+            return;
     m_frame.m_sideMenuFrames[std::size_t(command)]->hide();
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
@@ -277,6 +281,31 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
         window->stopMeasurement();
     for (HostCommand command : mode.enabledOnStop)
         m_frame.setCommandEnabled(command, true);
+}
+
+void CommandDispatch::offerLeftRecording()
+{
+    const QString protocol = env().files.writable(QString::fromLatin1(ProtocolFileName));
+    QString problem;
+    const std::optional<ProtocolRecording> left = FindLeftRecording(protocol, &problem);
+    if (!problem.isEmpty())
+        m_frame.showNotice(problem);
+    if (!left)
+        return;
+    const QString question = LeftRecordingSummary(*left, protocol) + u"\n\n"_s + TextOrDesign(LeftRecordingAskText);
+    switch (AskSaveOrDiscard(&m_frame, question, TextOrDesign(LaterText), u"msgLeftRecording"_s)) {
+    case LeaveAnswer::Save:
+        // The recording window saves it, as it saves its own: the note, then the file.
+        runSideMenuCommand(SideMenuCommand::Recording);
+        if (MeasuringWindow* window = measuringWindow(); window && MeasurementMode == 3)
+            window->saveMeasurement();
+        break;
+    case LeaveAnswer::Discard:
+        if (const auto error = MarkRunEnded(protocol, env().clock()))
+            m_frame.showNotice(*error);
+        break;
+    case LeaveAnswer::Cancel: break; // asked again at the next start, and before a new recording
+    }
 }
 
 void CommandDispatch::openConnectionTest()

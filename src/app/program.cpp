@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 
+#include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "platform/formelements.h"
@@ -32,6 +33,9 @@ StartWindow* StartProgram(const MainWindowEnvironment& environment)
         if (!notice.isEmpty())
             window->showNotice(notice);
         window->showNotices();
+        // Once the window is up: the question waits for the user in a loop of its own.
+        QMetaObject::invokeMethod(
+            window, [window] { window->commands().offerLeftRecording(); }, Qt::QueuedConnection);
     });
     splash->show();
     return splash;

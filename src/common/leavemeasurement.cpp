@@ -13,13 +13,18 @@ using namespace Qt::StringLiterals;
 
 LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text)
 {
+    return AskSaveOrDiscard(parent, text, TextOrDesign(LeaveCancelText), u"msgLeaveMeasurement"_s);
+}
+
+LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName)
+{
     QMessageBox box(QMessageBox::Question, u"KAVELO 2.2"_s, text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.setObjectName(u"msgLeaveMeasurement"_s);
+    box.setObjectName(objectName);
     // Qt's own button texts would stay English: the program's language names them.
     box.button(QMessageBox::Save)->setText(TextOrDesign(LeaveSaveText));
     box.button(QMessageBox::Discard)->setText(TextOrDesign(LeaveDiscardText));
-    box.button(QMessageBox::Cancel)->setText(TextOrDesign(LeaveCancelText));
+    box.button(QMessageBox::Cancel)->setText(laterText);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {

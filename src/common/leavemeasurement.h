@@ -17,6 +17,9 @@ using AskLeave = std::function<LeaveAnswer(QWidget* parent, const QString& text)
 
 // The question with the buttons "Speichern", "Verwerfen" and "Abbrechen" of the active language.
 LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text);
+// The same question with `laterText` on its third button (which answers Cancel), as the message
+// box of that objectName.
+LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName);
 
 // The one rule for every way out of a measuring window (another mode, the calibration editor,
 // the diagnosis, the connection test, a file opened, a new start, the end of the program): what

@@ -32,6 +32,9 @@ public:
     // the settings go to the probe (the recording opens its protocol file, enables its note
     // button and draws its empty chart).
     virtual void prepareStart() { }
+    // Asked before a start of the window's mode replaces what an earlier start left (the
+    // protocol of a recording that did not end); false: there is no start.
+    virtual bool mayStart() { return true; }
     // Starts a measurement with the settings the probe has just been sent.
     virtual void startMeasurement() = 0;
     // Stops the measurement; the values stay on screen.

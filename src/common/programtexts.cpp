@@ -35,8 +35,6 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {RecordingNoteTipText, u"Notiz zur Aufzeichnung"_s},
         {GridNoteTipText, u"Notiz zur Rastermessung"_s},
         {ProtocolUnusableText, u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1"_s},
-        {ProtocolUnusableHintText,
-         u"Die Aufzeichnung läuft trotzdem und zeigt ihr Diagramm, kann danach aber nicht gespeichert werden."_s},
         {SaveRecordingTitleText, u"Aufzeichnung speichern"_s},
         {RecordingNotSavedText, u"Die Aufzeichnung wurde nicht gespeichert."_s},
         {ProtocolIncompleteText, u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s},
@@ -194,6 +192,18 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {AwaySpanText, u"von %1 bis %2"_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
+        {ProtocolKeptInMemoryText,
+         u"Die Aufzeichnung läuft trotzdem weiter und behält ihre Messwerte im Speicher: Nach dem Stopp wird sie vollständig gespeichert. Endet das Programm vorher, sind nur die protokollierten Messwerte erhalten."_s},
+        {LeftRecordingText,
+         u"Eine Aufzeichnung vom %1 wurde nicht beendet. Ihre %2 Messwerte bis %3 Uhr sind in %4 erhalten."_s},
+        {LeftRecordingAskText,
+         u"Speichern Sie sie jetzt, oder verwerfen Sie sie. „Später“ lässt sie, wie sie ist; vor der nächsten Aufzeichnung wird wieder gefragt."_s},
+        {LaterText, u"Später"_s},
+        {LeftRecordingStartText,
+         u"Eine neue Aufzeichnung würde sie ersetzen. Speichern Sie sie vorher, oder verwerfen Sie sie."_s},
+        {NoReadingsText, u"Sie enthält keine Messwerte."_s},
+        {RunFileNotSavedText,
+         u"Die Einstellungen der Aufzeichnung wurden nicht neben ihrem Protokoll gesichert: %1 (%2). Endet das Programm, bevor sie beendet ist, wird sie beim nächsten Start nicht angeboten."_s},
     };
     return texts;
 }

@@ -51,6 +51,22 @@ std::optional<QString> SourceWouldBeReplaced(const QString& path, const QString&
     return GroundText(SameFileText).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
 }
 
+std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes)
+{
+    qint64 written = file.write(bytes.data(), bytes.size());
+    // Qt reports a short write without its cause; a write of the rest either goes on or fails
+    // with it.
+    while (written >= 0 && written < bytes.size()) {
+        const qint64 more = file.write(bytes.data() + written, bytes.size() - written);
+        if (more <= 0)
+            break;
+        written += more;
+    }
+    if (written == bytes.size())
+        return std::nullopt;
+    return file.errorString();
+}
+
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -60,8 +76,7 @@ std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
     // place empty, over the older one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
+    if (const auto why = WriteAll(file, bytes)) {
         file.cancelWriting();
         return why;
     }

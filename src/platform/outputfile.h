@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+class QFileDevice;
 
 #include <optional>
 
@@ -14,6 +17,11 @@ namespace kavelo {
 // half-way) leaves an older file of that name as it was and no temporary file behind. Returns
 // the system's reason when it failed.
 std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes);
+
+// Writes every byte of `bytes` to the open `file`; the system's reason when it could not (a full
+// disk: "No space left on device"). A write the system took only in part has no reason of its
+// own: the rest is written on, which either goes through after all or names the reason.
+std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes);
 
 // A file name typed without a suffix gets `suffix` ("dat"); one with a suffix keeps it.
 QString WithDefaultSuffix(const QString& path, const QString& suffix);

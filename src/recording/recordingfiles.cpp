@@ -8,6 +8,7 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/inputfile.h"
+#include "platform/outputfile.h"
 #include "platform/textlines.h"
 #include "platform/writtenvalue.h"
 
@@ -22,6 +23,7 @@
 #endif
 
 #include <cmath>
+#include <functional>
 
 namespace kavelo {
 
@@ -132,9 +134,11 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     close();
     m_file.setFileName(path);
     m_lines = 0;
+    m_bytes = 0;
     m_syncs = 0;
     m_unsynced = false;
     m_writeError.reset();
+    m_writeReason.clear();
     m_refusal.clear();
     // A pipe would block the open until someone reads it, and a device is no place for a
     // recording: only a regular file (or none yet) is written.
@@ -156,31 +160,38 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
 
 bool ProtocolFile::writeHeader(const QByteArray& header, qint64 monotonicMs)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || m_writeError)
         return false;
-    if (m_file.write(header) != header.size()) {
-        if (!m_writeError)
-            m_writeError =
-                Reason(TextOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(path())), m_file.errorString());
+    if (!writeWhole(header, CannotWriteFileText))
+        return false;
+    sync(monotonicMs);
+    return true;
+}
+
+bool ProtocolFile::writeWhole(const QByteArray& bytes, int failureText)
+{
+    if (const auto why = WriteAll(m_file, bytes)) {
+        // What the full disk took of it goes again: a cut line would stand at the end of the file
+        // as a reading that nobody measured.
+        m_file.resize(m_bytes);
+        m_writeReason = *why;
+        m_writeError = Reason(TextOrDesign(failureText).arg(QDir::toNativeSeparators(path())), *why);
         return false;
     }
-    sync(monotonicMs);
+    m_bytes += bytes.size();
     return true;
 }
 
 bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
 {
-    if (!m_file.isOpen())
+    // After a lost line none follows: each line of the file stays k intervals from the start, where
+    // a recording got back from it puts it.
+    if (!m_file.isOpen() || m_writeError)
         return false;
     if (m_lines == 0 && !m_unsynced)
         m_lastSyncMs = monotonicMs; // the first line starts the sync period
-    const qint64 written = m_file.write(line);
-    if (written != line.size()) {
-        if (!m_writeError)
-            m_writeError = Reason(TextOrDesign(ProtocolCannotWriteText).arg(QDir::toNativeSeparators(path())),
-                                  m_file.errorString());
+    if (!writeWhole(line, ProtocolCannotWriteText))
         return false;
-    }
     ++m_lines;
     m_unsynced = true;
     syncIfDue(monotonicMs);
@@ -217,11 +228,39 @@ void ProtocolFile::close()
     m_file.close();
 }
 
-std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath)
+namespace {
+
+// Writes the header, then what `body` writes, to a temporary file beside `target`, renamed into
+// place when all of it was written. `body` gives the reason when it failed.
+std::optional<QString> WriteRecordingFile(const QString& target, const RecordingHeader& header,
+                                          const std::function<std::optional<QString>(QSaveFile&)>& body)
 {
     if (const auto refused = RefusedRecordingName(target))
         return refused;
     const QString shownTarget = QDir::toNativeSeparators(target);
+    QSaveFile out(target);
+    out.setDirectWriteFallback(false);
+    // Unbuffered, so that a full disk fails a write here and not unnoticed in commit()'s flush
+    // (see ReplaceFile, which the other saves use).
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Reason(TextOrDesign(CannotCreateFileText).arg(shownTarget), out.errorString());
+    if (const auto why = WriteAll(out, RecordingHeaderLines(header))) {
+        out.cancelWriting();
+        return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), *why);
+    }
+    if (const auto error = body(out)) {
+        out.cancelWriting();
+        return error;
+    }
+    if (!out.commit())
+        return Reason(TextOrDesign(CannotFinishFileText).arg(shownTarget), out.errorString());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath)
+{
     QFile protocol(protocolPath);
     if (!protocol.exists())
         return TextOrDesign(NoProtocolText).arg(QDir::toNativeSeparators(protocolPath));
@@ -231,34 +270,28 @@ std::optional<QString> SaveRecording(const QString& target, const RecordingHeade
     if (!protocol.open(QIODevice::ReadOnly))
         return Reason(TextOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
                       protocol.errorString());
+    return WriteRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
+        // The protocol's lines unchanged, block by block.
+        while (!protocol.atEnd()) {
+            const QByteArray block = protocol.read(1 << 16);
+            if (block.isEmpty() && protocol.error() != QFileDevice::NoError)
+                return Reason(TextOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
+                              protocol.errorString());
+            if (const auto why = WriteAll(out, block))
+                return Reason(TextOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
+        }
+        return std::nullopt;
+    });
+}
 
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    // Unbuffered, so that a full disk fails a write here and not unnoticed in commit()'s flush
-    // (see ReplaceFile, which the other saves use).
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Reason(TextOrDesign(CannotCreateFileText).arg(shownTarget), out.errorString());
-    const QByteArray head = RecordingHeaderLines(header);
-    if (out.write(head) != head.size()) {
-        out.cancelWriting();
-        return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), out.errorString());
-    }
-    // The protocol's lines unchanged, block by block.
-    while (!protocol.atEnd()) {
-        const QByteArray block = protocol.read(1 << 16);
-        if (block.isEmpty() && protocol.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return Reason(TextOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
-                          protocol.errorString());
-        }
-        if (out.write(block) != block.size()) {
-            out.cancelWriting();
-            return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), out.errorString());
-        }
-    }
-    if (!out.commit())
-        return Reason(TextOrDesign(CannotFinishFileText).arg(shownTarget), out.errorString());
-    return std::nullopt;
+std::optional<QString> SaveRecordingLines(const QString& target, const RecordingHeader& header,
+                                          const QByteArray& protocolLines)
+{
+    return WriteRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
+        if (const auto why = WriteAll(out, protocolLines))
+            return Reason(TextOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
+        return std::nullopt;
+    });
 }
 
 QString RecordingFolder(const FileLocations& files)

@@ -82,7 +82,9 @@ public:
     QString path() const { return m_file.fileName(); }
 
     // Writes one line and hands it to the operating system; syncs when the last sync is
-    // ProtocolSyncIntervalMs or more ago by `monotonicMs`. False when the write failed.
+    // ProtocolSyncIntervalMs or more ago by `monotonicMs`. False when the write failed: what a
+    // full disk took of the line is cut off again, so the file ends with the whole line before,
+    // and no later line is written (each line stays in its place from the start).
     bool writeLine(const QByteArray& line, qint64 monotonicMs);
     // Writes the lines of a recording data file's header and syncs them to disk at once, so the
     // file is a valid recording (of no lines yet) from then on. Not counted as protocol lines.
@@ -95,20 +97,28 @@ public:
     int linesWritten() const { return m_lines; }
     // Why the last open or write of the file failed: the system's words, or that the name is
     // no regular file when the open refused it before asking the system.
-    QString systemError() const { return m_refusal.isEmpty() ? m_file.errorString() : m_refusal; }
+    QString systemError() const
+    {
+        return !m_refusal.isEmpty() ? m_refusal : !m_writeReason.isEmpty() ? m_writeReason : m_file.errorString();
+    }
     int syncCount() const { return m_syncs; }
     // The first write error, if any (told once by the window).
     const std::optional<QString>& writeError() const { return m_writeError; }
 
 private:
     void sync(qint64 monotonicMs);
+    // Writes `bytes` whole or, cutting off what was written of them, not at all; the write error
+    // names the file with the text `failureText`.
+    bool writeWhole(const QByteArray& bytes, int failureText);
 
     QFile m_file;
     int m_lines = 0;
+    qint64 m_bytes = 0; // what the file holds of whole lines
     int m_syncs = 0;
     bool m_unsynced = false;
     qint64 m_lastSyncMs = 0;
     std::optional<QString> m_writeError;
+    QString m_writeReason; // the system's words for the failed write
     QString m_refusal;
 };
 
@@ -119,6 +129,9 @@ private:
 // have (RefusedRecordingName) is refused. On failure the reason, naming the file concerned;
 // nothing is written then.
 std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
+// The same with the protocol lines given (each with its CR LF), as a recording holds them.
+std::optional<QString> SaveRecordingLines(const QString& target, const RecordingHeader& header,
+                                          const QByteArray& protocolLines);
 
 // The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).

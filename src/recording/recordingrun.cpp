@@ -26,9 +26,24 @@ void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 
 bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
 {
-    if (!m_protocol.isOpen() || !m_delivered)
+    if (!m_delivered)
         return true;
-    return m_protocol.writeLine(ProtocolLine(wallClock, m_texts), nowMs);
+    const QByteArray line = ProtocolLine(wallClock, m_texts);
+    m_lines += line;
+    ++m_linesMade;
+    if (m_pendingMarkers && !WriteMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
+        m_pendingMarkers.reset();
+    return !m_protocol.isOpen() || m_protocol.writeLine(line, nowMs);
+}
+
+std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers,
+                                                const QVector<AwayStretch>& away)
+{
+    m_pendingMarkers.reset();
+    auto error = WriteMarkerFile(path, markers, away);
+    if (error)
+        m_pendingMarkers = PendingMarkers{path, markers, away};
+    return error;
 }
 
 SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateTime& wallClock)
@@ -39,7 +54,7 @@ SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateT
     m_protocol.syncIfDue(nowMs);
     if (tick.ended) {
         const int interval = m_protocolIntervalMs / 1000;
-        if (interval > 0 && m_protocol.isOpen() && m_protocol.linesWritten() < m_sampler.recordingDuration() / interval)
+        if (interval > 0 && m_linesMade < m_sampler.recordingDuration() / interval)
             writeProtocolLine(wallClock, nowMs);
     }
     return tick;

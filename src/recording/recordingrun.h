@@ -3,6 +3,7 @@
 
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
+#include "recording/markers.h"
 #include "recording/recordingfiles.h"
 #include "recording/sampling.h"
 
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace kavelo {
 
@@ -48,8 +51,19 @@ public:
 
     // The protocol step: one line with the wall clock's date and time and the delivered texts.
     // False when it could not be written (the protocol's writeError says why); true also when
-    // no protocol file is open, and when no cycle has delivered yet (nothing is written then).
+    // no protocol file is open, and when no cycle has delivered yet (nothing is made then).
     bool writeProtocolLine(const QDateTime& wallClock, qint64 nowMs);
+    // Every protocol line the recording made, each with its CR LF, also those the protocol file
+    // could not take (a full disk): what a save of the recording writes.
+    const QByteArray& lines() const { return m_lines; }
+    int linesMade() const { return m_linesMade; }
+
+    // Keeps the markers in their companion file at `path`; the reason when that failed. A file
+    // that failed is written again with every protocol step until it is written (space came
+    // back) or the markers are kept anew.
+    std::optional<QString> keepMarkers(const QString& path, const QVector<Marker>& markers,
+                                       const QVector<AwayStretch>& away);
+    bool markersPending() const { return m_pendingMarkers.has_value(); }
 
     // The sampling step with the delivered values: the chart point, a sync of the protocol when
     // one is due, and the end of the duration. The tick that ends the recording writes the last
@@ -61,6 +75,14 @@ private:
     RecordingSampler m_sampler;
     ProtocolFile m_protocol;
     int m_protocolIntervalMs;
+    QByteArray m_lines;
+    int m_linesMade = 0;
+    struct PendingMarkers {
+        QString path;
+        QVector<Marker> markers;
+        QVector<AwayStretch> away;
+    };
+    std::optional<PendingMarkers> m_pendingMarkers;
     bool m_delivered = false;
     bool m_withoutProbe = false;
     std::array<float, 4> m_values{};

@@ -23,6 +23,7 @@
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "recording/leftrecording.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -413,6 +415,7 @@ void RecordingWindow::startMeasurement()
     settings.averaging = bar->m_averagingBox->currentText();
     settings.filter = bar->m_filterBox->currentText();
     m_recordedSettings = settings;
+    keepRunRecord(settings);
     const int index = std::clamp(m_host.settingsBar()->m_intervalBox->currentIndex(), 0, 3);
     m_protocolTimer->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
     m_run->setProtocolInterval(m_protocolTimer->interval());
@@ -462,7 +465,7 @@ void RecordingWindow::stopMeasurement()
 {
     stopTimers();
     if (m_running)
-        m_unsaved = m_run->protocol().linesWritten() > 0;
+        m_unsaved = m_run->linesMade() > 0;
     m_running = false;
     m_markerButton->setEnabled(false);
     ++m_runGeneration;
@@ -511,12 +514,11 @@ void RecordingWindow::openProtocolFile()
     m_protocolOpenError.reset();
     if (!m_protocolBox->isChecked())
         return;
-    const QString path = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
-    if (const auto error = m_run->protocol().open(path)) {
+    if (const auto error = m_run->protocol().open(protocolPath())) {
         m_protocolOpenError = *error;
         m_protocolTroubleTold = true;
         m_host.showNotice(
-            u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolUnusableHintText)));
+            u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolKeptInMemoryText)));
     }
 }
 
@@ -524,6 +526,51 @@ void RecordingWindow::closeProtocolFile()
 {
     if (m_protocolBox->isChecked())
         m_run->protocol().close();
+    // The recording ended: its protocol is no longer one that a crash left.
+    if (m_runFileWritten) {
+        m_runFileWritten = false;
+        if (const auto error = MarkRunEnded(protocolPath(), m_host.now()))
+            m_host.showNotice(*error);
+    }
+}
+
+QString RecordingWindow::protocolPath() const
+{
+    return m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+}
+
+void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
+{
+    m_runFileWritten = false;
+    if (!m_run->protocol().isOpen())
+        return;
+    const QString path = RunFilePath(protocolPath());
+    if (const auto why = WriteRunRecord(path, RunRecord{settings, m_host.now(), {}})) {
+        // An older one would give this protocol the settings of another recording.
+        QFile::remove(path);
+        m_host.showNotice(TextOrDesign(RunFileNotSavedText).arg(QDir::toNativeSeparators(path), *why));
+        return;
+    }
+    m_runFileWritten = true;
+}
+
+bool RecordingWindow::mayStart()
+{
+    QString problem;
+    const auto left = FindLeftRecording(protocolPath(), &problem);
+    if (!left)
+        return true;
+    const QString question =
+        LeftRecordingSummary(*left, protocolPath()) + u"\n\n"_s + TextOrDesign(LeftRecordingStartText);
+    switch (AskSaveOrDiscard(this, question, TextOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
+    case LeaveAnswer::Save: saveMeasurement(); return !FindLeftRecording(protocolPath(), &problem);
+    case LeaveAnswer::Discard:
+        if (const auto error = MarkRunEnded(protocolPath(), m_host.now()))
+            m_host.showNotice(*error);
+        return true;
+    case LeaveAnswer::Cancel: break;
+    }
+    return false;
 }
 
 void RecordingWindow::showNote()
@@ -713,9 +760,9 @@ void RecordingWindow::showRecordingTime()
 
 void RecordingWindow::onSamplingTimer()
 {
-    const int linesBefore = m_run->protocol().linesWritten();
+    const int linesBefore = m_run->linesMade();
     const SamplingTick tick = m_run->sample(m_host.monotonicMs(), m_chart, m_host.now());
-    if (m_run->protocol().linesWritten() > linesBefore)
+    if (m_run->linesMade() > linesBefore)
         addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
         tellProtocolTrouble();
@@ -735,10 +782,10 @@ void RecordingWindow::onProtocolTimer()
 {
     if (!m_protocolBox->isChecked())
         return;
-    const int linesBefore = m_run->protocol().linesWritten();
+    const int linesBefore = m_run->linesMade();
     if (!m_run->writeProtocolLine(m_host.now(), m_host.monotonicMs()))
         tellProtocolTrouble();
-    if (m_run->protocol().linesWritten() > linesBefore)
+    if (m_run->linesMade() > linesBefore)
         addLiveReading();
 }
 
@@ -748,7 +795,8 @@ void RecordingWindow::tellProtocolTrouble()
     if (m_protocolTroubleTold || !error)
         return;
     m_protocolTroubleTold = true;
-    m_host.showNotice(TextOrDesign(ProtocolIncompleteText).arg(*error));
+    m_host.showNotice(
+        u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolIncompleteText).arg(*error), TextOrDesign(ProtocolKeptInMemoryText)));
 }
 
 } // namespace kavelo

@@ -83,6 +83,10 @@ public:
     void chosen() override;
     // openProtocolFile, the note button, and the empty chart.
     void prepareStart() override;
+    // A protocol that a recording left without its stop (the program ended while it ran) is
+    // not replaced before the user has said what becomes of it: saved, discarded, or not now
+    // (then nothing starts).
+    bool mayStart() override;
     void startMeasurement() override;
     void stopMeasurement() override;
     void detach() override;
@@ -130,7 +134,10 @@ public:
     void openProtocolFile();
     void closeProtocolFile();
     // Asks for a file and writes the recording data file; true when written. A failure is
-    // told with the file and the reason.
+    // told with the file and the reason. It writes this window's recording as the window holds
+    // it (also the readings a full disk kept out of the protocol file), else the protocol file a
+    // recording of an earlier run left, with the settings and markers kept beside it. A
+    // recording without a reading is not saved.
     bool saveRecording();
     // Reads a recording data file and shows it: its curves over the whole file, its range and
     // filter in the settings bar, its note read-only. A file that cannot be read is told and
@@ -253,6 +260,9 @@ private:
     // Keeps the markers of this window's recording beside its protocol file, and beside the file
     // it was saved as.
     void keepMarkers();
+    // The settings of this window's recording beside its protocol file, from its start on.
+    void keepRunRecord(const RecordingHeader& settings);
+    QString protocolPath() const;
     // Asks for a marker's text; nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
     void buildMarkerElements();
@@ -303,6 +313,8 @@ private:
     // recording gave); empty while it is.
     QString protocolTrouble() const;
     std::optional<QString> m_protocolOpenError;
+    // The run file beside the protocol is this window's recording's, and says it runs.
+    bool m_runFileWritten = false;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.

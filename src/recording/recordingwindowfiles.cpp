@@ -27,6 +27,7 @@
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "recording/leftrecording.h"
 #include "recording/recordingcompare.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingreport.h"
@@ -66,6 +67,37 @@ RecordingHeader RecordingWindow::recordedSettings() const
 
 bool RecordingWindow::saveRecording()
 {
+    // This window's recording as it holds it, else the protocol that an earlier run's recording
+    // left, under the settings and with the markers kept beside it.
+    const QString protocol = protocolPath();
+    const bool own = m_recordedSettings.has_value();
+    RecordingHeader header;
+    QByteArray lines;
+    QVector<Marker> markers;
+    QVector<AwayStretch> away;
+    if (own) {
+        header = *m_recordedSettings;
+        lines = m_run->lines();
+        markers = m_markers;
+        away = m_away;
+    } else {
+        auto read = ReadProtocolRecording(protocol, recordedSettings());
+        if (const auto* error = std::get_if<QString>(&read)) {
+            m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
+            return false;
+        }
+        const ProtocolRecording& left = std::get<ProtocolRecording>(read);
+        if (!left.data.markerNotice.isEmpty())
+            m_host.showNotice(left.data.markerNotice);
+        header = left.data.header;
+        lines = left.lines;
+        markers = left.data.markers;
+        away = left.data.away;
+    }
+    if (lines.isEmpty()) {
+        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), TextOrDesign(NoReadingsText)));
+        return false;
+    }
     const QString target =
         WithDefaultSuffix(m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
                                                  TextOrDesign(DataFileFilterText)),
@@ -73,25 +105,28 @@ bool RecordingWindow::saveRecording()
     if (target.isEmpty())
         return false;
     const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    RecordingHeader header = recordedSettings();
     header.date = note.date();
     header.place = note.place();
     header.operatorName = note.operatorName();
     header.comment = note.comment();
-    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
-    if (const auto refused = SourceWouldBeReplaced(target, protocolPath)) {
+    if (const auto refused = SourceWouldBeReplaced(target, protocol)) {
         m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *refused));
         return false;
     }
-    if (const auto error = SaveRecording(target, header, protocolPath)) {
+    if (const auto error = SaveRecordingLines(target, header, lines)) {
         m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
         return false;
     }
     // The markers go with the recording (and no stale ones of an older file of that name stay).
-    if (const auto error = WriteMarkerFile(MarkerFilePath(target), m_markers, m_away))
+    if (const auto error = WriteMarkerFile(MarkerFilePath(target), markers, away))
         m_host.showNotice(*error);
+    // A protocol left unfinished is saved now: it is offered no more.
+    if (!own)
+        if (const auto error = MarkRunEnded(protocol, m_host.now()))
+            m_host.showNotice(*error);
     m_unsaved = false;
-    m_savedPath = target;
+    // Later marker edits of this window's own recording go to the saved file's companion too.
+    m_savedPath = own ? target : QString();
     m_host.showSaved(target);
     m_host.setShownFile(target);
     return true;
@@ -121,6 +156,11 @@ void RecordingWindow::saveMeasurement()
         return;
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    // A protocol an earlier run left is dated by its start, as kavelo-probe dates a recording.
+    if (!m_recordedSettings && note.date().isEmpty())
+        if (const auto run = ReadRunRecord(RunFilePath(protocolPath())); run && std::holds_alternative<RunRecord>(*run))
+            note.setTexts(NoteDialog::NowText(std::get<RunRecord>(*run).started), note.place(), note.operatorName(),
+                          note.comment());
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
     note.showModal(true);
@@ -236,15 +276,12 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         header.operatorName = note->operatorName();
         header.comment = note->comment();
     }
-    QString readWhy;
-    const QString protocolPath = m_host.files().writable(QString::fromLatin1(ProtocolFileName));
-    const std::optional<QByteArray> protocol =
-        m_live.readings() > 0 ? ReadInputFile(protocolPath, &readWhy, MaxRecordingFileBytes) : std::nullopt;
-    if (!protocol) {
+    // The lines as the recording made them, also those a full disk kept out of the protocol.
+    if (m_run->linesMade() == 0) {
         *why = Text(FindingText::NothingToExport);
         return std::nullopt;
     }
-    auto parsed = ParseRecordingFile(RecordingHeaderLines(header) + *protocol, protocolPath);
+    auto parsed = ParseRecordingFile(RecordingHeaderLines(header) + m_run->lines(), protocolPath());
     if (auto* error = std::get_if<QString>(&parsed)) {
         *why = *error;
         return std::nullopt;
@@ -258,7 +295,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
 
 QString RecordingWindow::sourcePath() const
 {
-    return m_shownFile ? m_shownPath : m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    return m_shownFile ? m_shownPath : protocolPath();
 }
 
 bool RecordingWindow::saveReport()

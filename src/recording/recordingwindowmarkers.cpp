@@ -136,8 +136,10 @@ void RecordingWindow::editMarkerText(int number)
 
 void RecordingWindow::keepMarkers()
 {
-    const QString path = MarkerFilePath(m_host.files().writable(QString::fromLatin1(ProtocolFileName)));
-    if (const auto error = WriteMarkerFile(path, m_markers, m_away))
+    // A file the disk did not take is tried again with each protocol line: told once.
+    const bool toldAlready = m_run->markersPending();
+    if (const auto error = m_run->keepMarkers(MarkerFilePath(protocolPath()), m_markers, m_away);
+        error && !toldAlready)
         m_host.showNotice(*error);
     // A saved recording's file gets the change as well; where it cannot, the recording counts as
     // not saved, so leaving it asks.

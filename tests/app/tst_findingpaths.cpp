@@ -74,9 +74,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains(u"6 min"_s) && !text.contains(u"2 min"_s), qPrintable(text));
     }
 
-    // The live statistics count the protocol's lines. When the protocol file cannot be made, or
-    // a write to it fails (a full disk), the panel says so with the recording's own notice,
-    // instead of standing still without a word; n is what the protocol holds.
+    // The live statistics count the recording's readings, which are what its save writes. When
+    // the protocol file cannot be made, or a write to it fails (a full disk), the recording keeps
+    // them all the same and the panel says that the protocol lacks them, with the recording's
+    // own notice; the save then writes every one of them.
     void statisticsSayWhenTheProtocolIsNotWritten_data()
     {
         QTest::addColumn<QString>("trouble");
@@ -121,13 +122,18 @@ private Q_SLOTS:
         const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
         QVERIFY2(panel->m_hintLabel->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
                  qPrintable(panel->m_hintLabel->text()));
-        if (trouble == u"folder"_s) {
-            QCOMPARE(n, 0);
-        } else {
-            // The readings the protocol holds; those of the full disk's seconds are not there.
-            QCOMPARE(n, ProtocolReadings(protocol));
-            QVERIFY(n >= 3 && n < 9);
-        }
+        QVERIFY2(n >= 5, qPrintable(QString::number(n)));
+        // The protocol holds the readings before the full disk, and none after it.
+        if (trouble == u"full"_s)
+            QVERIFY2(ProtocolReadings(protocol) >= 3 && ProtocolReadings(protocol) < n,
+                     qPrintable(QString::number(ProtocolReadings(protocol))));
+        QVERIFY(p.click(MenuStop));
+        const QString saved = p.file(u"Aufzeichnung/voll.dat"_s);
+        p.answerNote(u"Keller"_s);
+        p.answerFile(saved);
+        QVERIFY(p.click(u"tlbSpeichern"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QCOMPARE(ProtocolReadings(saved), n);
     }
 };
 

@@ -7,6 +7,7 @@
 // The program's side runs in a child process: this executable started again with --record or
 // --save (see ChildMain).
 #include "../support/filelines.h"
+#include "../support/fulldisk.h"
 
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
@@ -30,7 +31,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace kavelo;
@@ -185,52 +185,6 @@ int SaveChild(int argc, char** argv)
     std::printf("%s\n", error ? qPrintable(*error) : "saved");
     return 0;
 }
-
-// A full disk: a small tmpfs filled up where this process may mount one, else a file size
-// limit under which a write fails with "File too large" (SIGXFSZ ignored).
-class FullDisk {
-public:
-    explicit FullDisk(const QString& dir)
-        : m_dir(dir)
-    {
-        if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=256k") == 0) {
-            m_mounted = true;
-            return;
-        }
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    ~FullDisk()
-    {
-        if (m_mounted) {
-            ::umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
-        } else {
-            setrlimit(RLIMIT_FSIZE, &m_old);
-            std::signal(SIGXFSZ, SIG_DFL);
-        }
-    }
-    bool mounted() const { return m_mounted; }
-
-    // Fills what is left: the tmpfs with a filler file, or limits the size of a file to 8 bytes.
-    void fill()
-    {
-        if (!m_mounted) {
-            const rlimit limit{8, m_old.rlim_max};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            return;
-        }
-        QFile filler(QDir(m_dir).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
-
-private:
-    QString m_dir;
-    bool m_mounted = false;
-    rlimit m_old{};
-};
 
 } // namespace
 

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -178,18 +180,29 @@ private Q_SLOTS:
         QVERIFY(!protocol.writeLine("x\r\n", 0));
     }
 
+    // A line that the file size limit cuts, as a full disk does, is cut off again, and the
+    // error says the system's reason (a write taken in part has none of its own). No line
+    // follows it, so each line of the file stays in its place.
     void protocolWriteFailureIsKept()
     {
         QTemporaryDir dir;
         ProtocolFile protocol;
-        QVERIFY(!protocol.open(dir.filePath(u"p.tmp"_s)));
+        const QString path = dir.filePath(u"p.tmp"_s);
+        QVERIFY(!protocol.open(path));
         {
             const FileSizeLimit limit(8);
             QVERIFY(protocol.writeLine("1234\r\n", 0));
-            QVERIFY(!protocol.writeLine("1234\r\n", 1000));
+            QVERIFY(!protocol.writeLine("5678\r\n", 1000));
         }
         QVERIFY(protocol.writeError());
         QVERIFY(protocol.writeError()->contains(u"p.tmp"_s));
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        QVERIFY2(protocol.writeError()->contains(reason), qPrintable(*protocol.writeError()));
+        QCOMPARE(protocol.systemError(), reason);
+        QCOMPARE(ReadAll(path), QByteArray("1234\r\n"));
+        QVERIFY(!protocol.writeLine("9012\r\n", 2000));
+        QCOMPARE(ReadAll(path), QByteArray("1234\r\n"));
+        QCOMPARE(protocol.linesWritten(), 1);
     }
 
     void failedSaveLeavesOldFileAndSaysWhy_data()

@@ -73,12 +73,14 @@ class ProgramPath : public QObject {
 public:
     // A program folder of its own, holding copies of the shipped files.
     ProgramPath()
-        : m_dir(ProgramDir())
+        : ProgramPath(ProgramDir())
     {
-        qApp->installEventFilter(this);
-        m_responder.setInterval(5);
-        connect(&m_responder, &QTimer::timeout, this, &ProgramPath::respond);
-        m_responder.start();
+    }
+    // The program folder `dir` as an earlier run of the program left it; it stays.
+    explicit ProgramPath(const QString& dir)
+        : m_path(dir)
+    {
+        watch();
     }
     ~ProgramPath() override
     {
@@ -91,8 +93,8 @@ public:
     ProgramPath(const ProgramPath&) = delete;
     ProgramPath& operator=(const ProgramPath&) = delete;
 
-    QString dir() const { return m_dir->path(); }
-    QString file(const QString& name) const { return m_dir->filePath(name); }
+    QString dir() const { return m_path; }
+    QString file(const QString& name) const { return QDir(m_path).filePath(name); }
 
     // Starts the simulated probe with these control lines and binds it to `com`, as a user
     // writes serialports.cfg; before start().
@@ -117,7 +119,7 @@ public:
     bool start(int language = 0)
     {
         kavelo::MainWindowEnvironment env;
-        env.files = m_dir->path();
+        env.files = m_path;
         env.clock = [this] { return m_wall; };
         env.monotonicClock = [this] { return m_mono; };
         env.endProgram = [this] { m_ended = true; };
@@ -389,6 +391,21 @@ protected:
     }
 
 private:
+    explicit ProgramPath(std::unique_ptr<QTemporaryDir> dir)
+        : m_dir(std::move(dir))
+        , m_path(m_dir->path())
+    {
+        watch();
+    }
+    // Every dialog is answered, and the program's timers run on driven time.
+    void watch()
+    {
+        qApp->installEventFilter(this);
+        m_responder.setInterval(5);
+        connect(&m_responder, &QTimer::timeout, this, &ProgramPath::respond);
+        m_responder.start();
+    }
+
     struct Driven {
         QPointer<QTimer> timer;
         int id = 0;
@@ -497,7 +514,8 @@ private:
             Qt::QueuedConnection);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir; // none for a folder that was there before
+    QString m_path;
     SimProbe m_sim;
     qint64 m_mono = 0;
     QDateTime m_wall = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));

@@ -14,17 +14,20 @@
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
+#include "platform/outputfile.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "probe/protocol.h"
+#include "recording/leftrecording.h"
 #include "recording/markers.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingrun.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -435,10 +438,15 @@ int record(QCoreApplication& app, const Options& o)
         return fail(QStringLiteral("cannot write to %1: %2").arg(o.out, file.systemError()));
     }
 
-    // No markers of an older file of that name stay beside the new recording.
+    // No markers of an older file of that name stay beside the new recording. A companion file
+    // the disk did not take is written again with the next lines.
     QVector<Marker> markers;
-    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers, {}))
-        warn(*error);
+    const auto keepMarkers = [&] {
+        const bool toldAlready = run.markersPending();
+        if (const auto error = run.keepMarkers(MarkerFilePath(o.out), markers, {}); error && !toldAlready)
+            warn(*error);
+    };
+    keepMarkers();
 
     ChartRecord chart;
     chart.allocate(duration);
@@ -519,8 +527,7 @@ int record(QCoreApplication& app, const Options& o)
         const qint64 at = run.delivered() ? std::max<qint64>(0, nowMs() - run.sampler().recordingStartMs()) : 0;
         markers = NumberedMarkers(markers << Marker{0, at, text});
         // The recording ends when the port is lost: it has no stretch without the probe.
-        if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), markers, {}))
-            warn(*error);
+        keepMarkers();
     });
 
     SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
@@ -535,6 +542,53 @@ int record(QCoreApplication& app, const Options& o)
         });
     });
     return app.exec();
+}
+
+// Saves the protocol of the program's last recording, in the user folder of the program in
+// --dir, as a recording data file with the settings and markers kept beside it: also one that
+// the program left unfinished (it ended while the recording ran), which it then offers no more.
+int recover(const Options& o)
+{
+    const QString protocol = o.files.writable(QString::fromLatin1(ProtocolFileName));
+    const auto refuse = [](const QString& why) {
+        fail(why);
+        return 1;
+    };
+    if (!QFileInfo::exists(RunFilePath(protocol)))
+        return refuse(QStringLiteral("no recording of the program to save: %1 is missing (a recording made before the "
+                                     "program kept its settings beside the protocol has none)")
+                          .arg(QDir::toNativeSeparators(RunFilePath(protocol))));
+    auto read = ReadProtocolRecording(protocol, {});
+    if (const auto* error = std::get_if<QString>(&read))
+        return refuse(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    const ProtocolRecording& recording = std::get<ProtocolRecording>(read);
+    if (recording.data.lines.empty())
+        return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(protocol)));
+    if (const auto refused = SourceWouldBeReplaced(o.out, protocol))
+        return refuse(*refused);
+    if (!o.overwrite && QFileInfo::exists(o.out))
+        return refuse(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
+    if (!recording.data.markerNotice.isEmpty())
+        warn(recording.data.markerNotice);
+
+    RecordingHeader header = recording.data.header;
+    header.date = NoteDialog::NowText(recording.run->started);
+    header.place = o.place;
+    header.operatorName = o.operatorName;
+    header.comment = o.comment;
+    if (const auto error = SaveRecordingLines(o.out, header, recording.lines))
+        return refuse(*error);
+    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), recording.data.markers, recording.data.away))
+        warn(*error);
+    if (const auto error = MarkRunEnded(protocol, QDateTime::currentDateTime()))
+        warn(*error);
+    out() << QStringLiteral("saved the recording of %1 (%2 readings, %3 markers%4) as %5\n")
+                 .arg(NoteDialog::NowText(recording.run->started))
+                 .arg(qsizetype(recording.data.lines.size()))
+                 .arg(recording.data.markers.size())
+                 .arg(recording.run->ended.isValid() ? QString() : QStringLiteral("; it had not ended"), o.out);
+    out().flush();
+    return 0;
 }
 
 QtMessageHandler QtMessages = nullptr;
@@ -592,6 +646,8 @@ int main(int argc, char** argv)
         return measure(app, o);
     if (o.command == QLatin1String("record"))
         return record(app, o);
+    if (o.command == QLatin1String("recover"))
+        return recover(o);
     if (isFileCommand(o.command)) {
         FileCommandOptions f;
         f.file = o.positional.value(0); // none for a report of only --compare

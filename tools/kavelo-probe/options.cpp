@@ -14,6 +14,8 @@ const char* const Usage =
     "  or:  kavelo-probe send [--dir DIR] --port COMn TEXT\n"
     "  or:  kavelo-probe record --port COMn|Demo --range 0..2 --filter 0..3 --interval S --minutes M --out FILE\n"
     "  or:  kavelo-probe record ... [--dir DIR] [--overwrite] [--place TEXT] [--operator TEXT] [--comment TEXT]\n"
+    "  or:  kavelo-probe recover [--dir DIR] --out FILE [--overwrite] [--place TEXT] [--operator TEXT]\n"
+    "                    [--comment TEXT]\n"
     "  or:  kavelo-probe stats FILE.dat\n"
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
@@ -21,11 +23,13 @@ const char* const Usage =
     "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|- [--overwrite] [--language L]\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
-    "recordings and grid measurements.\n"
+    "recordings and grid measurements. recover saves the protocol of the program's last recording\n"
+    "(Protokoll.tmp in its user folder), also one left unfinished when the program ended while it\n"
+    "ran, with the settings it was recorded with and its markers.\n"
     "\n"
     "Options:\n"
     "  --dir DIR            the program's folder, whose serialports.cfg and factor file are used\n"
-    "                       (default: the folder of kavelo-probe)\n"
+    "                       and whose protocol recover saves (default: the folder of kavelo-probe)\n"
     "  --port COMn|Demo     the probe's port, or Demo for simulated values\n"
     "  --range 0..2         measuring range: 0 = 1000 V/m, 1 = 100 V/m, 2 = 10 V/m\n"
     "  --filter 0..3        filter: 0 = f < 30 Hz, 1 = f < 70 Hz, 2 = f > 2 kHz, 3 = broadband\n"
@@ -35,7 +39,7 @@ const char* const Usage =
     "  --out FILE           the file to write; - writes to standard output (export, report)\n"
     "  --overwrite          replace an existing output file\n"
     "  --place TEXT, --operator TEXT, --comment TEXT\n"
-    "                       the note of a recording\n"
+    "                       the note of a recording (record, recover)\n"
     "                       (record: each line \"m TEXT\" on standard input sets a marker, kept\n"
     "                       in FILE.marks beside the recording)\n"
     "  --decimal-comma      CSV with decimal commas and semicolons\n"
@@ -88,7 +92,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     }
     o.command = args.at(1);
     if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
-        && o.command != QLatin1String("send") && o.command != QLatin1String("record") && !isFileCommand(o.command)) {
+        && o.command != QLatin1String("send") && o.command != QLatin1String("record")
+        && o.command != QLatin1String("recover") && !isFileCommand(o.command)) {
         *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
         return std::nullopt;
     }
@@ -183,6 +188,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             *error = QStringLiteral("record needs --port, --range, --filter, --interval, --minutes and --out");
             return std::nullopt;
         }
+    }
+    if (o.command == QLatin1String("recover") && o.out.isEmpty()) {
+        *error = QStringLiteral("recover needs --out FILE");
+        return std::nullopt;
     }
     if (o.command == QLatin1String("send")) {
         if (o.port.isEmpty() || o.positional.size() != 1) {

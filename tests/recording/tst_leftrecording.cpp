@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run file beside the protocol and the recording a run left: read back as written, a damaged
+// one named with its line, and only a recording that did not end, with its whole lines.
+#include "../support/filelines.h"
+
+#include "common/texttable.h"
+#include "recording/leftrecording.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+RunRecord Running()
+{
+    RecordingHeader settings;
+    settings.range = u" 1000 V/m"_s;
+    settings.interval = u"  2 sec"_s;
+    settings.duration = u"  6 min"_s;
+    settings.averaging = u"  1 "_s;
+    settings.filter = u"f > 2 kHz"_s;
+    return RunRecord{settings, QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0)), {}};
+}
+
+const QByteArray Line1 = "14.12.24\t10:15:02\t52,3\t30,1\t40,2\t12,0\r\n";
+const QByteArray Line2 = "14.12.24\t10:15:04\t52,4\t30,1\t40,3\t12,0\r\n";
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestLeftRecording : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ActivateDesignTexts(); }
+
+    void runFileReadsBackAndEnds()
+    {
+        QTemporaryDir dir;
+        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
+        QCOMPARE(RunFilePath(protocol), dir.filePath(u"Protokoll.run"_s));
+        QVERIFY(!WriteRunRecord(RunFilePath(protocol), Running()));
+        const QList<QByteArray> lines = FileLines(RunFilePath(protocol));
+        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines[7], QByteArray("Bereich    \t1000 V/m\r"));
+        QCOMPARE(lines[14], QByteArray("Beginn     \t2024-12-14T10:15:00\r"));
+        QCOMPARE(lines[15], QByteArray("Ende       \t\r"));
+        const auto read = ReadRunRecord(RunFilePath(protocol));
+        QVERIFY(read && std::holds_alternative<RunRecord>(*read));
+        const RunRecord& record = std::get<RunRecord>(*read);
+        QCOMPARE(record.settings.range, u"1000 V/m"_s);
+        QCOMPARE(record.settings.averaging, u"1"_s);
+        QCOMPARE(record.settings.filter, u"f > 2 kHz"_s);
+        QCOMPARE(record.started, Running().started);
+        QVERIFY(!record.ended.isValid());
+
+        QVERIFY(Write(protocol, Line1 + Line2));
+        QString problem;
+        QVERIFY(FindLeftRecording(protocol, &problem));
+        const QDateTime end(QDate(2024, 12, 14), QTime(10, 17, 0));
+        QVERIFY(!MarkRunEnded(protocol, end));
+        QCOMPARE(FileLines(RunFilePath(protocol)).value(15), QByteArray("Ende       \t2024-12-14T10:17:00\r"));
+        QVERIFY(!FindLeftRecording(protocol, &problem));
+        QVERIFY(problem.isEmpty());
+        // The settings stay for a later save of the protocol.
+        const auto saved = ReadProtocolRecording(protocol, {});
+        QVERIFY(std::holds_alternative<ProtocolRecording>(saved));
+        QCOMPARE(std::get<ProtocolRecording>(saved).data.rangeValue, 1000);
+    }
+
+    void damagedRunFileIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no range") << QByteArray("1000 V/m") << QByteArray("5 V/m") << u"Zeile 8:"_s;
+        QTest::newRow("no start") << QByteArray("Beginn     \t2024-12-14T10:15:00\r\n") << QByteArray()
+                                  << u"Zeile 15:"_s;
+        QTest::newRow("no end time") << QByteArray("Ende       \t") << QByteArray("Ende       \tgestern")
+                                     << u"Zeile 16:"_s;
+    }
+    void damagedRunFileIsNamed()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
+        QVERIFY(Write(protocol, Line1));
+        QVERIFY(Write(RunFilePath(protocol), RunRecordBytes(Running()).replace(from, to)));
+        QString problem;
+        QVERIFY(!FindLeftRecording(protocol, &problem));
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(RunFilePath(protocol))) && problem.contains(said),
+                 qPrintable(problem));
+    }
+
+    // A line cut while it was written is no reading of the recording; a recording that ended
+    // before its first line left nothing to save.
+    void leftRecordingHasItsWholeLinesOnly()
+    {
+        QTemporaryDir dir;
+        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
+        QVERIFY(!WriteRunRecord(RunFilePath(protocol), Running()));
+        QString problem;
+        QVERIFY(Write(protocol, {}));
+        QVERIFY(!FindLeftRecording(protocol, &problem));
+        QVERIFY(problem.isEmpty());
+        QVERIFY(Write(protocol, Line1 + Line2 + "14.12.24\t10:15:06\t52"));
+        const auto left = FindLeftRecording(protocol, &problem);
+        QVERIFY(left);
+        QCOMPARE(left->data.lines.size(), std::size_t(2));
+        QCOMPARE(left->lines, Line1 + Line2);
+        QCOMPARE(left->data.header.interval, u"2 sec"_s);
+        QVERIFY2(LeftRecordingSummary(*left, protocol).contains(u" 2 Messwerte bis 10:15:04 Uhr"_s),
+                 qPrintable(LeftRecordingSummary(*left, protocol)));
+    }
+};
+
+QTEST_MAIN(TestLeftRecording)
+#include "tst_leftrecording.moc"
