@@ -125,7 +125,6 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {SerialLineBreakText, u"die Seriennummer enthält einen Zeilenumbruch"_s},
         {NoValidDateText, u"kein gültiges Datum zum Schreiben"_s},
         {CannotEncodeText, u"kann nicht geschrieben werden: Windows-1252 ist nicht verfügbar"_s},
-        {UnencodableCharText, u"enthält ein Zeichen, das Windows-1252 nicht speichern kann"_s},
         {CannotBeWrittenText, u"kann nicht geschrieben werden (%1)"_s},
         {NotAPortNameText, u"\"%1\" ist kein Name einer Schnittstelle"_s},
         {NoDeviceKnownText, u"kein Gerät ist als %1 bekannt"_s},
@@ -186,6 +185,12 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {MarkerListTipText, u"Doppelklick auf eine Marke: ihren Text ändern"_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
+        {NoteCharactersText,
+         u"Die Notiz enthält Zeichen, die eine Messdatei nicht aufnehmen kann. Gespeichert wurde nichts."_s},
+        {NoteReplaceCharactersText,
+         u"Ersetzen Sie diese Zeichen (zum Beispiel durch lateinische Buchstaben) und speichern Sie dann erneut."_s},
+        {PortAbsentTipText,
+         u"%1 ist nicht angeschlossen. Es bleibt gewählt, bis Sie eine andere Schnittstelle wählen."_s},
     };
     return texts;
 }

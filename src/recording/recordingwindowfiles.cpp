@@ -122,7 +122,7 @@ void RecordingWindow::saveMeasurement()
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
-    note.showModal(true);
+    note.showModal(true, this);
 }
 
 HeldMeasurement RecordingWindow::heldMeasurement() const

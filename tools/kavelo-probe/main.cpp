@@ -15,6 +15,7 @@
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
 #include "platform/serialdevicemap.h"
+#include "platform/windows1252.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
@@ -390,6 +391,14 @@ int recordingSecondMs()
 
 int record(QCoreApplication& app, const Options& o)
 {
+    // A note text the file cannot hold is refused before anything is measured or written, as the
+    // note dialog refuses it; it would be saved with "?" in its place.
+    const std::pair<const char*, const QString*> noteTexts[] = {
+        {"--place", &o.place}, {"--operator", &o.operatorName}, {"--comment", &o.comment}};
+    for (const auto& [option, text] : noteTexts)
+        if (const auto refused = Windows1252Refusal(*text))
+            return fail(QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(option), *text, *refused));
+
     ProbeLink link;
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
