@@ -28,6 +28,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace kavelo {
@@ -403,7 +404,7 @@ void NoteDialog::selectFirstLacking(int box)
     qsizetype at = lacking.isEmpty() ? -1 : text.indexOf(lacking.first());
     const qsizetype length = at < 0 ? 0 : lacking.first().size();
     if (at < 0)
-        at = 0; // composed differently in the box: the whole text, from its start
+        at = 0; // composed differently in the box: the cursor at its start
     QWidget* widget = box == 3 ? static_cast<QWidget*>(m_commentBox)
                                : std::array<QLineEdit*, 3>{m_dateBox, m_placeBox, m_operatorBox}[std::size_t(box)];
     widget->setFocus(Qt::OtherFocusReason);
@@ -472,8 +473,12 @@ void NoteDialog::placeOver(const QWidget* over)
 
 void NoteDialog::hideEvent(QHideEvent* event)
 {
-    // Moved by the user: it opens there next time.
-    if (pos() != m_placedAt)
+    // Moved by the user: it opens there next time. A shift within the window frame is the
+    // desktop making room for its title bar, not the user: taken for a move, the note would creep
+    // down the screen each time it opens.
+    const QPoint shift = pos() - m_placedAt;
+    const QSize frame = frameGeometry().size() - size();
+    if (std::abs(shift.x()) > frame.width() || std::abs(shift.y()) > frame.height())
         MovedPlaces()[Slot(m_kind)] = pos();
     QDialog::hideEvent(event);
 }

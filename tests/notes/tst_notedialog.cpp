@@ -253,6 +253,31 @@ private Q_SLOTS:
         d.showModal(false);
         QCOMPARE(shownAt, movedTo);
     }
+
+    // A desktop that shifts the note by its frame as it shows it has not moved it: the note opens
+    // where it opened before, and does not creep across the screen.
+    void aShiftByTheFrameIsNoMove()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        // Once shown, the note knows the size of its frame.
+        QTimer::singleShot(0, &d, [&] { d.m_closeButton->click(); });
+        d.showModal(false);
+        QPoint firstAt;
+        QTimer::singleShot(0, &d, [&] {
+            firstAt = d.pos();
+            const QSize frame = d.frameGeometry().size() - d.size();
+            d.move(d.pos() + QPoint(frame.width(), frame.height()));
+            d.m_closeButton->click();
+        });
+        d.showModal(false);
+        QPoint shownAt;
+        QTimer::singleShot(0, &d, [&] {
+            shownAt = d.pos();
+            d.m_closeButton->click();
+        });
+        d.showModal(false);
+        QCOMPARE(shownAt, firstAt);
+    }
 };
 
 QTEST_MAIN(TestNoteDialog)
