@@ -93,10 +93,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     if (m_env.devices) {
         m_devices = *m_env.devices;
     } else {
-        QStringList warnings;
-        m_devices = SerialDeviceMap::system(m_env.files, &warnings);
-        for (const QString& warning : warnings)
-            m_notices << u"%1\n%2"_s.arg(TextOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
+        QStringList faults;
+        m_devices = readDevices(faults);
+        m_notices << faults;
     }
 
     m_link = new ProbeLink(this);
@@ -131,6 +130,33 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTimer);
     connect(m_bar->m_portBox, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
+    connect(m_bar, &SettingsBar::portBoxOpening, this, &MainWindow::refreshPorts);
+}
+
+SerialDeviceMap MainWindow::readDevices(QStringList& faults)
+{
+    QStringList warnings;
+    SerialDeviceMap devices = SerialDeviceMap::system(m_env.files, &warnings);
+    for (const QString& warning : std::as_const(warnings)) {
+        if (m_portFileFaults.contains(warning))
+            continue;
+        m_portFileFaults << warning;
+        faults << u"%1\n%2"_s.arg(TextOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
+    }
+    return devices;
+}
+
+void MainWindow::refreshPorts()
+{
+    // A device map given from outside (a test's) stands for the machine as it is.
+    if (!m_env.devices) {
+        QStringList faults;
+        m_devices = readDevices(faults);
+        // After the list has opened: the notice does not hold up the choice.
+        for (const QString& fault : std::as_const(faults))
+            QTimer::singleShot(0, this, [this, fault] { showNotice(fault); });
+    }
+    m_bar->updatePorts(EnumerateSerialPorts(m_devices));
 }
 
 MainWindow::~MainWindow()

@@ -194,6 +194,13 @@ private:
     // F6, Shift+F6: the focus to the next or previous area (the toolbar's settings, the child
     // window, the panel beside it), since Tab stays within one.
     void focusNextArea(int step);
+    // The machine's serial devices and serialports.cfg read again (an adapter plugged in while
+    // the program runs), and the port box's list made afresh from them; a fault of the file not
+    // told before is told.
+    void refreshPorts();
+    // The machine's serial device map as it is now; the faults of serialports.cfg not told before
+    // are added to `faults` as notices.
+    SerialDeviceMap readDevices(QStringList& faults);
     void applyTexts();
     // What a screen reader says for the side menu, toolbar, settings bar and status bar.
     void nameForScreenReader();
@@ -210,6 +217,8 @@ private:
     QDockWidget* m_panelDock = nullptr;
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
+    // The faults of serialports.cfg the user was told of.
+    QStringList m_portFileFaults;
     CommandDispatch* m_commands = nullptr;
     // The measuring window's entries in the "Datei" menu while it is open.
     QList<QPointer<QAction>> m_windowEntries;

@@ -8,12 +8,12 @@
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
+#include "platform/windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <cfloat>
 #include <cmath>
@@ -322,15 +322,11 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
     lines << QStringLiteral("Batteriespannung")
           << ValueLine("Batteriekalibrierfaktor  : ", value(boxes.battery.trimmed()));
 
-    QStringEncoder encoder(Codec);
-    if (!encoder.isValid())
-        return Error(path, 0, TextOrDesign(CannotEncodeText));
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        bytes += encoder.encode(lines.at(i));
-        if (encoder.hasError())
-            return Error(path, static_cast<int>(i + 1), TextOrDesign(UnencodableCharText));
-        bytes += "\r\n";
+        if (const auto refused = Windows1252Refusal(lines.at(i)))
+            return Error(path, static_cast<int>(i + 1), *refused);
+        bytes += ToWindows1252(lines.at(i)) + "\r\n";
     }
 
     if (const auto why = ReplaceFile(path, bytes))

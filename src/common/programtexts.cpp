@@ -123,7 +123,6 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {SerialLineBreakText, u"die Seriennummer enthält einen Zeilenumbruch"_s},
         {NoValidDateText, u"kein gültiges Datum zum Schreiben"_s},
         {CannotEncodeText, u"kann nicht geschrieben werden: Windows-1252 ist nicht verfügbar"_s},
-        {UnencodableCharText, u"enthält ein Zeichen, das Windows-1252 nicht speichern kann"_s},
         {CannotBeWrittenText, u"kann nicht geschrieben werden (%1)"_s},
         {NotAPortNameText, u"\"%1\" ist kein Name einer Schnittstelle"_s},
         {NoDeviceKnownText, u"kein Gerät ist als %1 bekannt"_s},
@@ -204,6 +203,12 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {NoReadingsText, u"Sie enthält keine Messwerte."_s},
         {RunFileNotSavedText,
          u"Die Einstellungen der Aufzeichnung wurden nicht neben ihrem Protokoll gesichert: %1 (%2). Endet das Programm, bevor sie beendet ist, wird sie beim nächsten Start nicht angeboten."_s},
+        {NoteCharactersText,
+         u"Die Notiz enthält Zeichen, die eine Messdatei nicht aufnehmen kann. Gespeichert wurde nichts."_s},
+        {NoteReplaceCharactersText,
+         u"Ersetzen Sie diese Zeichen (zum Beispiel durch lateinische Buchstaben) und speichern Sie dann erneut."_s},
+        {PortAbsentTipText,
+         u"%1 ist nicht angeschlossen. Es bleibt gewählt, bis Sie eine andere Schnittstelle wählen."_s},
     };
     return texts;
 }

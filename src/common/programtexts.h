@@ -114,7 +114,6 @@ inline constexpr int ValueLineShortText = 300; // "die Zeile hat %1 Zeichen; ihr
 inline constexpr int SerialLineBreakText = 301; // "die Seriennummer enthält einen Zeilenumbruch"
 inline constexpr int NoValidDateText = 302; // "kein gültiges Datum zum Schreiben"
 inline constexpr int CannotEncodeText = 303; // "kann nicht geschrieben werden: Windows-1252 i…"
-inline constexpr int UnencodableCharText = 304; // "enthält ein Zeichen, das Windows-1252 nicht s…"
 inline constexpr int CannotBeWrittenText = 305; // "kann nicht geschrieben werden (%1)"
 inline constexpr int NotAPortNameText = 306; // ""%1" ist kein Name einer Schnittstelle"
 inline constexpr int NoDeviceKnownText = 307; // "kein Gerät ist als %1 bekannt"
@@ -192,6 +191,10 @@ inline constexpr int AboutCopyTipText = 791; // "Diese Angaben in die Zwischenab
 inline constexpr int AboutCloseText = 792; // "Schließen"
 inline constexpr int NoAssessmentInFileText = 462; // "die Datei enthält keine Bewertung (assessment = …)"
 inline constexpr int HoursUnitText = 463; // "std": the unit of the duration entries in hours
+// A note whose texts a measurement file cannot hold, and a chosen port that is gone.
+inline constexpr int NoteCharactersText = 910; // "Die Notiz enthält Zeichen, die eine Messdatei nicht…"
+inline constexpr int NoteReplaceCharactersText = 911; // "Ersetzen Sie diese Zeichen (zum Beispiel durch l…"
+inline constexpr int PortAbsentTipText = 912; // "%1 ist nicht angeschlossen. Es bleibt gewählt, bi…"
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 

@@ -6,7 +6,11 @@
 #include "common/texttable.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kavelo {
 
@@ -19,9 +23,15 @@ MeasureSelection SelectionFor(int rangeIndex, int filterIndex)
     return s;
 }
 
-static QComboBox* makeBox(QWidget* owner, const char* name, const QStringList& entries)
+void PortBox::showPopup()
 {
-    auto* box = new QComboBox(owner);
+    Q_EMIT aboutToOpen();
+    QComboBox::showPopup();
+}
+
+template <typename Box = QComboBox> static Box* makeBox(QWidget* owner, const char* name, const QStringList& entries)
+{
+    auto* box = new Box(owner);
     box->setObjectName(QString::fromLatin1(name));
     box->setEditable(false);
     box->addItems(entries);
@@ -30,7 +40,7 @@ static QComboBox* makeBox(QWidget* owner, const char* name, const QStringList& e
 
 SettingsBar::SettingsBar(QWidget* owner, const QString& broadbandText)
     : QObject(owner)
-    , m_portBox(makeBox(owner, "cmbMessTyp", {DemoPortEntry}))
+    , m_portBox(makeBox<PortBox>(owner, "cmbMessTyp", {DemoPortEntry}))
     , m_rangeBox(makeBox(owner, "cmbMessBereich", RangeEntries))
     , m_filterBox(makeBox(owner, "cmbMessFilter", FilterEntries + QStringList{broadbandText}))
     , m_averagingBox(makeBox(owner, "cmbMessMW", AveragingEntries))
@@ -38,6 +48,7 @@ SettingsBar::SettingsBar(QWidget* owner, const QString& broadbandText)
     , m_durationBox(makeBox(owner, "cmbMessT", DurationEntries))
 {
     setObjectName(QStringLiteral("SettingsBar"));
+    connect(static_cast<PortBox*>(m_portBox), &PortBox::aboutToOpen, this, &SettingsBar::portBoxOpening);
     setStartingIndices();
 }
 
@@ -46,6 +57,39 @@ void SettingsBar::setPorts(const QStringList& portNames)
     m_portBox->clear();
     m_portBox->addItem(DemoPortEntry);
     m_portBox->addItems(portNames);
+}
+
+void SettingsBar::updatePorts(const QStringList& portNames)
+{
+    const int chosenIndex = m_portBox->currentIndex();
+    const QString chosen = m_portBox->currentText();
+    QStringList entries{DemoPortEntry};
+    entries += portNames;
+    const bool gone = chosenIndex > 0 && !portNames.contains(chosen);
+    if (gone)
+        entries.insert(std::min<qsizetype>(chosenIndex, entries.size()), chosen);
+    // The same entry where it was, else the first of that name (a port may be listed twice).
+    const qsizetype index = chosenIndex >= 0 && chosenIndex < entries.size() && entries.at(chosenIndex) == chosen
+                                ? chosenIndex
+                                : std::max<qsizetype>(0, entries.indexOf(chosen));
+
+    QStringList shown;
+    for (int i = 0; i < m_portBox->count(); ++i)
+        shown << m_portBox->itemText(i);
+    auto* model = qobject_cast<QStandardItemModel*>(m_portBox->model());
+    const bool shownGone = model && chosenIndex >= 0 && !model->item(chosenIndex)->isEnabled();
+    if (shown == entries && index == chosenIndex && shownGone == gone)
+        return;
+
+    const QSignalBlocker sameChoice(m_portBox);
+    m_portBox->clear();
+    m_portBox->addItems(entries);
+    m_portBox->setCurrentIndex(int(index));
+    if (gone && model) {
+        QStandardItem* item = model->item(int(index));
+        item->setEnabled(false);
+        item->setToolTip(TextOrDesign(PortAbsentTipText).arg(chosen));
+    }
 }
 
 void SettingsBar::setStartingIndices()

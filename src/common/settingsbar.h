@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QComboBox>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <array>
 
-class QComboBox;
 class QWidget;
 
 namespace kavelo {
@@ -45,6 +45,19 @@ struct MeasureSelection {
 // A selection built from indices alone, for callers without a settings bar.
 MeasureSelection SelectionFor(int rangeIndex, int filterIndex);
 
+// The port box `cmbMessTyp`: each time it is opened it asks first for its list to be brought up
+// to date (an adapter plugged in since shows up), see SettingsBar::updatePorts.
+class PortBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+Q_SIGNALS:
+    // The list is about to open.
+    void aboutToOpen();
+};
+
 // The six drop-down boxes of the main window's toolbar. Their list indices are the settings.
 class SettingsBar : public QObject {
     Q_OBJECT
@@ -52,7 +65,7 @@ public:
     // The boxes are created as children of `owner` (the main window places them).
     explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
 
-    QComboBox* m_portBox;
+    QComboBox* m_portBox; // a PortBox
     QComboBox* m_rangeBox;
     QComboBox* m_filterBox;
     QComboBox* m_averagingBox;
@@ -61,6 +74,12 @@ public:
 
     // Port box: "Demo" first, then the port names.
     void setPorts(const QStringList& portNames);
+    // The port box's list made afresh from the ports there are now, the chosen entry kept
+    // (found by its name). A chosen port that is gone stays chosen and listed, greyed, its tip
+    // saying it is not connected, until the user chooses another entry: nothing switches to
+    // another port or to "Demo" behind the user's back, and a port plugged in again is there.
+    // The box's change handler does not run: the choice stays what it was.
+    void updatePorts(const QStringList& portNames);
     // The starting indices before the settings file is read.
     void setStartingIndices();
 
@@ -80,6 +99,8 @@ public:
 Q_SIGNALS:
     // TakeOverSettings in recording mode shows the recording window.
     void showRecordingWindow();
+    // The port box is about to open its list: the time to call updatePorts.
+    void portBoxOpening();
 };
 
 } // namespace kavelo

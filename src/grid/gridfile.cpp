@@ -7,11 +7,11 @@
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 #include "platform/textlines.h"
+#include "platform/windows1252.h"
 #include "platform/writtenvalue.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 
 namespace kavelo {
@@ -65,10 +65,9 @@ QByteArray GridFileBytes(const GridFileContent& content)
             line += QLatin1Char('\t') + OneLine(text);
         lines << line;
     }
-    QStringEncoder encode(Codec);
     QByteArray bytes;
     for (const QString& line : std::as_const(lines))
-        bytes += QByteArray(encode(line)) + "\r\n";
+        bytes += ToWindows1252(line) + "\r\n";
     return bytes;
 }
 

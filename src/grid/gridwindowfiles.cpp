@@ -201,7 +201,7 @@ void GridWindow::showNote()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     note.setSaveAction({});
-    note.showModal(false);
+    note.showModal(false, this);
 }
 
 void GridWindow::saveMeasurement()
@@ -209,7 +209,7 @@ void GridWindow::saveMeasurement()
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     QPointer<GridWindow> self(this);
     note.setSaveAction([self] { return self && self->saveGrid(); });
-    note.showModal(true);
+    note.showModal(true, this);
 }
 
 bool GridWindow::saveGrid()

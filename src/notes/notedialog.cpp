@@ -3,12 +3,14 @@
 
 #include "common/fittext.h"
 #include "common/notedate.h"
+#include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/formelements.h"
 #include "platform/outputfile.h"
 #include "platform/screenreader.h"
 #include "platform/twips.h"
+#include "platform/windows1252.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,14 +18,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTextCursor>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace kavelo {
@@ -230,7 +236,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     connect(m_nowButton, &QPushButton::clicked, this, &NoteDialog::fillInNow);
     connect(m_saveButton, &QPushButton::clicked, this, &NoteDialog::saveWithNote);
     connect(m_closeButton, &QPushButton::clicked, this, &NoteDialog::dismiss);
-    placeBesideMeasurement();
+    placeOver(nullptr);
 }
 
 NoteDialog::~NoteDialog()
@@ -308,10 +314,14 @@ void NoteDialog::setReadOnly(bool readOnly)
         m_saveButton->hide();
 }
 
-void NoteDialog::showModal(bool saveVisible)
+void NoteDialog::showModal(bool saveVisible, QWidget* over)
 {
     setSaveVisible(saveVisible);
-    placeBesideMeasurement();
+    // A dialog of the main window: the desktop keeps it above that window and gives it the
+    // keys (Esc among them), rather than treating it as a window of its own.
+    if (QWidget* window = over ? over->window() : nullptr; window && parentWidget() != window && !isVisible())
+        setParent(window, windowFlags());
+    placeOver(over);
     exec();
 }
 
@@ -338,6 +348,8 @@ void NoteDialog::saveWithNote()
 {
     if (MeasurementMode != saveMode() || !m_saveAction || m_readOnly)
         return;
+    if (!textsFitTheFile())
+        return;
     // The action may discard this dialog (a start from a nested event loop); look again after.
     QPointer<NoteDialog> self(this);
     const bool saved = m_saveAction();
@@ -348,6 +360,63 @@ void NoteDialog::saveWithNote()
 void NoteDialog::dismiss()
 {
     hide();
+}
+
+bool NoteDialog::textsFitTheFile()
+{
+    QStringList refusals;
+    int first = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (const auto refused = Windows1252Refusal(boxText(i))) {
+            QString caption = m_captions[std::size_t(i)]->text();
+            caption.remove(u'&').replace(u'\n', u' ');
+            refusals << u"%1: %2"_s.arg(caption.trimmed(), *refused);
+            if (first < 0)
+                first = i;
+        }
+    }
+    if (first < 0)
+        return true;
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    u"%1\n\n%2\n\n%3"_s.arg(TextOrDesign(NoteCharactersText), refusals.join(u'\n'),
+                                            TextOrDesign(NoteReplaceCharactersText)),
+                    QMessageBox::Ok, this);
+    box.setObjectName(u"msgNoteCharacters"_s);
+    box.exec();
+    selectFirstLacking(first);
+    return false;
+}
+
+QString NoteDialog::boxText(int box) const
+{
+    switch (box) {
+    case 0: return date();
+    case 1: return place();
+    case 2: return operatorName();
+    default: return comment();
+    }
+}
+
+void NoteDialog::selectFirstLacking(int box)
+{
+    // The first character the file cannot hold is selected, so typing replaces it.
+    const QString text = boxText(box);
+    const QStringList lacking = CharactersWindows1252Lacks(text);
+    qsizetype at = lacking.isEmpty() ? -1 : text.indexOf(lacking.first());
+    const qsizetype length = at < 0 ? 0 : lacking.first().size();
+    if (at < 0)
+        at = 0; // composed differently in the box: the cursor at its start
+    QWidget* widget = box == 3 ? static_cast<QWidget*>(m_commentBox)
+                               : std::array<QLineEdit*, 3>{m_dateBox, m_placeBox, m_operatorBox}[std::size_t(box)];
+    widget->setFocus(Qt::OtherFocusReason);
+    if (box == 3) {
+        QTextCursor cursor = m_commentBox->textCursor();
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + length), QTextCursor::KeepAnchor);
+        m_commentBox->setTextCursor(cursor);
+    } else {
+        static_cast<QLineEdit*>(widget)->setSelection(int(at), int(length));
+    }
 }
 
 namespace {
@@ -363,38 +432,54 @@ std::array<std::optional<QPoint>, 2>& MovedPlaces()
 
 QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog)
 {
-    const int top = std::clamp(window.top(), area.top(), std::max(area.top(), area.bottom() + 1 - dialog.height()));
-    if (window.right() + 1 + dialog.width() <= area.right() + 1)
-        return {window.right() + 1, top};
-    if (window.left() - dialog.width() >= area.left())
-        return {window.left() - dialog.width(), top};
-    return {std::max(area.left(), area.right() + 1 - dialog.width()),
-            std::max(area.top(), area.bottom() + 1 - dialog.height())};
+    QRect place(QPoint(), dialog);
+    place.moveCenter(window.center());
+    // Wholly on the screen, its top left corner foremost.
+    place.moveLeft(std::max(area.left(), std::min(place.left(), area.right() + 1 - dialog.width())));
+    place.moveTop(std::max(area.top(), std::min(place.top(), area.bottom() + 1 - dialog.height())));
+    return place.topLeft();
 }
 
-void NoteDialog::placeBesideMeasurement()
+namespace {
+
+// The program's main window: the window of `over`, else the one main window shown.
+const QWidget* ProgramWindowOf(const QWidget* over, const QWidget* self)
 {
-    if (const std::optional<QPoint>& moved = MovedPlaces()[Slot(m_kind)]) {
-        move(*moved);
-        m_placedAt = pos();
-        return;
-    }
-    const QWidget* window = QApplication::activeWindow();
-    if (!window || window == this)
-        window = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (over)
+        return over->window();
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && qobject_cast<const QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void NoteDialog::placeOver(const QWidget* over)
+{
+    const QWidget* window = ProgramWindowOf(over, this);
+    const QScreen* screen = window ? window->screen() : this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(
-        NotePlace(area, window ? window->frameGeometry() : QRect(area.topLeft(), QSize(0, 0)), frameGeometry().size()));
+    const QRect windowRect = window ? window->frameGeometry() : area;
+    if (const std::optional<QPoint>& moved = MovedPlaces()[Slot(m_kind)])
+        move(NotePlace(area, QRect(*moved, frameGeometry().size()), frameGeometry().size()));
+    else
+        move(NotePlace(area, windowRect, frameGeometry().size()));
     m_placedAt = pos();
 }
 
 void NoteDialog::hideEvent(QHideEvent* event)
 {
-    // Moved by the user: it opens there next time.
-    if (pos() != m_placedAt)
+    // Moved by the user: it opens there next time. A shift within the window frame is the
+    // desktop making room for its title bar, not the user: taken for a move, the note would creep
+    // down the screen each time it opens.
+    const QPoint shift = pos() - m_placedAt;
+    const QSize frame = frameGeometry().size() - size();
+    if (std::abs(shift.x()) > frame.width() || std::abs(shift.y()) > frame.height())
         MovedPlaces()[Slot(m_kind)] = pos();
     QDialog::hideEvent(event);
 }

@@ -52,7 +52,7 @@ protected:
 // Use:
 //   NoteDialog& note = NoteDialog::instance(NoteKind::Grid);   // made empty on first use
 //   note.setSaveAction([&] { return window.saveRecording(); });
-//   note.showModal(/*saveVisible=*/true);                        // blocks until hidden
+//   note.showModal(/*saveVisible=*/true, &window);               // blocks until hidden
 //   ... note.date(), note.place(), note.operatorName(), note.comment() when writing a file
 //   ... note.setTexts(...) when reading a file
 //   NoteDialog::discard(NoteKind::Grid);                          // a start empties the note
@@ -95,8 +95,9 @@ public:
     void setSaveAction(std::function<bool()> action);
 
     // Shows the dialog modally (blocks until it is hidden), with the save button visible or
-    // hidden; centred on the screen.
-    void showModal(bool saveVisible);
+    // hidden, as a dialog of the main window of `over`: centred on it (else on the program's
+    // main window), or where the user last moved it. Esc closes it as "Schließen" does.
+    void showModal(bool saveVisible, QWidget* over = nullptr);
     // The save button's visibility, set by the caller before showing.
     void setSaveVisible(bool visible);
     // The note of a saved measurement that is shown, not edited: the boxes take no typing,
@@ -111,6 +112,8 @@ public:
 
     // What the buttons do.
     void fillInNow();
+    // Saves with the note, unless one of its texts holds a character the file cannot: that is
+    // said, naming the characters, and the first of them is selected for the user to change.
     void saveWithNote();
     void dismiss();
 
@@ -129,8 +132,14 @@ protected:
 private:
     // Each box by the caption beside it, for a screen reader.
     void nameForScreenReader();
-    // Opens where the user last moved it, else beside the program's window (see NotePlace).
-    void placeBesideMeasurement();
+    // Opens where the user last moved it, else centred on the program's window (see NotePlace).
+    void placeOver(const QWidget* over);
+    // True when the file can hold every text; otherwise says which characters it cannot.
+    bool textsFitTheFile();
+    // The text of box 0 (date) to 3 (comment).
+    QString boxText(int box) const;
+    // Focuses the box and selects the first character in it the file cannot hold.
+    void selectFirstLacking(int box);
     // Enter goes from box to box and presses a focused button.
     void setUpKeys();
 
@@ -141,9 +150,8 @@ private:
     QPoint m_placedAt;
 };
 
-// Where a note dialog of `dialog` size opens so that the measurement stays in sight: beside
-// `window` (right, else left) when the screen's free `area` has room there, else in the area's
-// bottom right corner, over the window's value column rather than its chart.
+// Where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved
+// wholly into the screen's free `area` where the window reaches beyond it.
 QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
 // A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.

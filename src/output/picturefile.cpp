@@ -2,13 +2,13 @@
 #include "output/picturefile.h"
 
 #include "platform/groundtexts.h"
+#include "platform/outputfile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace kavelo {
@@ -96,16 +96,9 @@ std::optional<QString> SaveFormPicture(QWidget* window, const QString& path, Pic
         if (!RenderFormImage(window, scale).save(&buffer, "PNG"))
             return GroundText(PictureNotMadeText).arg(shown);
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return GroundText(CannotCreateReasonText).arg(shown, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return GroundText(CannotWriteReasonText).arg(shown, file.errorString());
-    }
-    if (!file.commit())
-        return GroundText(CannotFinishReasonText).arg(shown, file.errorString());
+    // The system's reason (a full disk, no permission), not that of the cancelled writing.
+    if (const auto why = ReplaceFile(path, bytes))
+        return GroundText(CannotWriteReasonText).arg(shown, *why);
     return std::nullopt;
 }
 

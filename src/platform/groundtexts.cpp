@@ -18,6 +18,7 @@ const std::vector<std::pair<int, QString>>& GroundDesignTexts()
 {
     static const std::vector<std::pair<int, QString>> texts{
         {FileLineReasonText, u"%1, Zeile %2: %3"_s},
+        {UnencodableCharText, u"enthält Zeichen, die Windows-1252 nicht speichern kann: %1"_s},
         {FileTooLargeText, u"ist größer als %1 Bytes und damit keine Datei dieses Programms"_s},
         {CannotOpenReasonText, u"kann nicht geöffnet werden (%1)"_s},
         {CannotReadReasonText, u"kann nicht gelesen werden (%1)"_s},

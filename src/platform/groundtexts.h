@@ -23,6 +23,7 @@ const std::vector<std::pair<int, QString>>& GroundDesignTexts();
 
 // Text table entries of the ground layers' messages.
 inline constexpr int FileLineReasonText = 296; // "%1, Zeile %2: %3"
+inline constexpr int UnencodableCharText = 304; // "enthält Zeichen, die Windows-1252 nicht speich…"
 inline constexpr int FileTooLargeText = 308; // "ist größer als %1 Bytes und damit keine Datei…"
 inline constexpr int CannotOpenReasonText = 309; // "kann nicht geöffnet werden (%1)"
 inline constexpr int CannotReadReasonText = 310; // "kann nicht gelesen werden (%1)"

@@ -31,22 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves the byte undefined.
-constexpr char16_t HighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char Cp1252Byte(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (HighControls[i] != 0 && HighControls[i] == c)
-            return char(0x80 + i);
-    return '?';
-}
-
 const QByteArray CrLf("\r\n");
 
 QByteArray HeaderLine(const char* heading, const QString& value)
@@ -60,31 +44,6 @@ QString Reason(const QString& what, const QString& systemText)
 }
 
 } // namespace
-
-QByteArray ToWindows1252(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (char32_t c : text.toUcs4())
-        out.append(Cp1252Byte(c));
-    return out;
-}
-
-QString FromWindows1252(const QByteArray& bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 && b < 0xA0) {
-            const char16_t c = HighControls[b - 0x80];
-            out.append(c != 0 ? QChar(c) : QLatin1Char('?'));
-        } else {
-            out.append(QChar(b));
-        }
-    }
-    return out;
-}
 
 std::optional<std::array<QString, 4>> ProtocolTextsOf(const CycleReading& r, int rangeIndex)
 {

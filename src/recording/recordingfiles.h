@@ -3,6 +3,7 @@
 
 #include "measurement/measurementcycle.h"
 #include "platform/filelocations.h"
+#include "platform/windows1252.h"
 #include "recording/markers.h"
 
 #include <QByteArray>
@@ -26,14 +27,6 @@ inline constexpr const char* ProtocolFileName = "Protokoll.tmp";
 inline constexpr const char* RecordingFolderName = "Aufzeichnung";
 // At most this long between two syncs of the protocol file to disk.
 inline constexpr qint64 ProtocolSyncIntervalMs = 10000;
-
-// A text in Windows-1252: a character the code page lacks becomes "?" (one per character,
-// also for a character outside the Basic Multilingual Plane).
-QByteArray ToWindows1252(const QString& text);
-
-// The Windows-1252 bytes as text; the five bytes the code page leaves undefined read as "?",
-// which is what ToWindows1252 writes for them.
-QString FromWindows1252(const QByteArray& bytes);
 
 // The ProtocolTexts of a reading: resultant, X, Y and Z with the decimals of the range index
 // (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.

@@ -578,7 +578,7 @@ void RecordingWindow::showNote()
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
-    note.showModal(false);
+    note.showModal(false, this);
 }
 
 void RecordingWindow::layOutChart()

@@ -163,7 +163,7 @@ void RecordingWindow::saveMeasurement()
                           note.comment());
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
-    note.showModal(true);
+    note.showModal(true, this);
 }
 
 HeldMeasurement RecordingWindow::heldMeasurement() const

@@ -207,24 +207,27 @@ private Q_SLOTS:
         QVERIFY(!saveShown);
     }
 
-    // The dialog opens where the measurement stays in sight: beside the program's window when the
-    // screen has room, else in the screen's corner over the value column, not in its middle.
-    void opensBesideTheWindow_data()
+    // The dialog opens centred on the program's window, as a dialog does, and wholly on the
+    // screen where the window reaches beyond it.
+    void opensCentredOnTheWindow_data()
     {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QRect>("window");
         QTest::addColumn<QPoint>("place");
-        QTest::newRow("room on the right") << QRect(0, 0, 1920, 1040) << QRect(0, 0, 1024, 768) << QPoint(1024, 0);
-        QTest::newRow("room on the left only")
-            << QRect(0, 0, 1920, 1040) << QRect(896, 100, 1024, 768) << QPoint(355, 100);
+        QTest::newRow("window at the top left")
+            << QRect(0, 0, 1920, 1040) << QRect(0, 0, 1024, 768) << QPoint(241, 259);
+        QTest::newRow("window at the right")
+            << QRect(0, 0, 1920, 1040) << QRect(896, 100, 1024, 768) << QPoint(1137, 359);
         QTest::newRow("laptop, window filling the screen")
-            << QRect(0, 0, 1366, 740) << QRect(0, 0, 1366, 740) << QPoint(825, 490);
+            << QRect(0, 0, 1366, 740) << QRect(0, 0, 1366, 740) << QPoint(412, 245);
         QTest::newRow("window reaching below the screen")
-            << QRect(0, 0, 1920, 1040) << QRect(0, 900, 1024, 768) << QPoint(1024, 790);
-        QTest::newRow("second screen") << QRect(1920, 0, 1920, 1080) << QRect(1920, 0, 1024, 768) << QPoint(2944, 0);
+            << QRect(0, 0, 1920, 1040) << QRect(0, 900, 1024, 768) << QPoint(241, 790);
+        QTest::newRow("window reaching left of the screen")
+            << QRect(0, 0, 1920, 1040) << QRect(-900, 100, 1024, 768) << QPoint(0, 359);
+        QTest::newRow("second screen") << QRect(1920, 0, 1920, 1080) << QRect(1920, 0, 1024, 768) << QPoint(2161, 259);
     }
 
-    void opensBesideTheWindow()
+    void opensCentredOnTheWindow()
     {
         QFETCH(QRect, area);
         QFETCH(QRect, window);
@@ -249,6 +252,31 @@ private Q_SLOTS:
         });
         d.showModal(false);
         QCOMPARE(shownAt, movedTo);
+    }
+
+    // A desktop that shifts the note by its frame as it shows it has not moved it: the note opens
+    // where it opened before, and does not creep across the screen.
+    void aShiftByTheFrameIsNoMove()
+    {
+        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        // Once shown, the note knows the size of its frame.
+        QTimer::singleShot(0, &d, [&] { d.m_closeButton->click(); });
+        d.showModal(false);
+        QPoint firstAt;
+        QTimer::singleShot(0, &d, [&] {
+            firstAt = d.pos();
+            const QSize frame = d.frameGeometry().size() - d.size();
+            d.move(d.pos() + QPoint(frame.width(), frame.height()));
+            d.m_closeButton->click();
+        });
+        d.showModal(false);
+        QPoint shownAt;
+        QTimer::singleShot(0, &d, [&] {
+            shownAt = d.pos();
+            d.m_closeButton->click();
+        });
+        d.showModal(false);
+        QCOMPARE(shownAt, firstAt);
     }
 };
 

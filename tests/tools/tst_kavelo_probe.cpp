@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -444,6 +446,35 @@ private Q_SLOTS:
         const auto read = kavelo::ReadRecordingFile(out);
         QVERIFY(std::holds_alternative<kavelo::RecordingData>(read));
         QVERIFY(std::get<kavelo::RecordingData>(read).lines.size() >= 2);
+    }
+
+    // A note text the recording file (Windows-1252) cannot hold is refused with exit 2 before
+    // anything is measured or written, naming the option and the characters, as the window's
+    // note refuses it; it was saved with "?" in their place.
+    void recordRefusesNoteTextsTheFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("place in Cyrillic") << u"--place"_s << u"Комната"_s << u"К, о, м, н, а, т"_s;
+        QTest::newRow("operator with Ł") << u"--operator"_s << u"Łukasz"_s << u"Ł"_s;
+        QTest::newRow("comment with a thin space") << u"--comment"_s << u"Raum 2\u2009b"_s << u"U+2009"_s;
+    }
+    void recordRefusesNoteTextsTheFileCannotHold()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        const QString out = m_dir.filePath("note.dat");
+        QFile::remove(out);
+        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
+                               "--interval", "1", "--minutes", "2", "--out", out, option, text});
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(option) && r.err.contains(text), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"Windows-1252"_s) && r.err.trimmed().endsWith(u": "_s + named), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(m_sim.commands().isEmpty());
     }
 
     // Refusals before anything is recorded: one line, a failure exit, an existing file as it was.

@@ -16,6 +16,7 @@
 #include "notes/notedialog.h"
 #include "platform/outputfile.h"
 #include "platform/serialdevicemap.h"
+#include "platform/windows1252.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
@@ -397,6 +398,14 @@ int record(QCoreApplication& app, const Options& o)
     // Before the probe is touched: such a file would be replaced by its own markers.
     if (const auto refused = RefusedRecordingName(o.out))
         return fail(*refused);
+    // A note text the file cannot hold is refused before anything is measured or written, as the
+    // note dialog refuses it; it would be saved with "?" in its place.
+    const std::pair<const char*, const QString*> noteTexts[] = {
+        {"--place", &o.place}, {"--operator", &o.operatorName}, {"--comment", &o.comment}};
+    for (const auto& [option, text] : noteTexts)
+        if (const auto refused = Windows1252Refusal(*text))
+            return fail(QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(option), *text, *refused));
+
     ProbeLink link;
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
