@@ -99,7 +99,6 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
     m_replyLengths.clear();
     m_wireBoundReplies = 0;
     m_fasterThanWire = false;
-    m_lastInputAt = std::chrono::steady_clock::now();
     m_watch->attach();
     if (!m_draining) {
         // Left over from before this session. Another program may have left the probe in the
@@ -501,14 +500,17 @@ void ProbeLink::onDrainTimeout()
 
 void ProbeLink::owe()
 {
-    ++m_owedReplies;
+    if (m_owedReplies++ == 0)
+        m_owedSince = m_sentAt;
     m_owedDevice = m_devicePath;
 }
 
 void ProbeLink::forgetOwedOfAQuietLine()
 {
+    // Quiet while something was owed: a line idle before (a grid's reading a click) says nothing.
+    const auto quietSince = std::max(m_lastInputAt, m_owedSince);
     if (m_owedReplies > 0
-        && std::chrono::steady_clock::now() - m_lastInputAt >= std::chrono::milliseconds(m_limits.owedReplyLifetimeMs))
+        && std::chrono::steady_clock::now() - quietSince >= std::chrono::milliseconds(m_limits.owedReplyLifetimeMs))
         m_owedReplies = 0;
 }
 

@@ -241,6 +241,7 @@ private:
     bool m_paidInTransaction = false; // input of the transaction in flight paid owed replies
     bool m_waitForQuiet = false; // the drain lasts until the line has been quiet long
     std::chrono::steady_clock::time_point m_lastInputAt; // when characters last came
+    std::chrono::steady_clock::time_point m_owedSince; // the oldest command owed went out
     int m_resynchronisations = 0;
 
     // Sleeping through replies. What is learnt holds for the probe that answered; it is

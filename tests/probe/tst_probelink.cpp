@@ -19,6 +19,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 using namespace kavelo;
 
 namespace {
@@ -88,13 +90,14 @@ private Q_SLOTS:
     void init()
     {
         DemoMode = false;
-        m_link.setLimits(ShortLimits());
+        m_link = std::make_unique<ProbeLink>();
+        m_link->setLimits(ShortLimits());
         QVERIFY(m_sim.start());
-        QVERIFY(m_link.open(m_sim.devicePath()));
+        QVERIFY(m_link->open(m_sim.devicePath()));
     }
     void cleanup()
     {
-        m_link.close();
+        m_link.reset();
         m_sim.stop();
     }
 
@@ -125,7 +128,7 @@ private Q_SLOTS:
         QFETCH(int, value);
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
-        const auto replies = runJob(m_link, {command});
+        const auto replies = runJob(*m_link, {command});
         QCOMPARE(replies.size(), 1);
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Complete);
         QCOMPARE(replies[0].text, text);
@@ -156,7 +159,7 @@ private Q_SLOTS:
         QFETCH(int, late);
         QFETCH(QString, pieces);
         QFETCH(int, gapMs);
-        m_link.setLimits({});
+        m_link->setLimits({});
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("pace on"));
@@ -164,9 +167,9 @@ private Q_SLOTS:
         for (int i = 0; i < late; ++i)
             QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
         QVERIFY(m_sim.control("script " + pieces));
-        QSignalSpy stale(&m_link, &ProbeLink::staleInputDiscarded);
+        QSignalSpy stale(m_link.get(), &ProbeLink::staleInputDiscarded);
 
-        const QList<ProbeReply> replies = RunCycles(m_link, 11);
+        const QList<ProbeReply> replies = RunCycles(*m_link, 11);
         QList<int> expected = OwnValues(11);
         expected[late] = 0;
         QCOMPARE(Values(replies), expected);
@@ -174,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(!stale.isEmpty());
         QCOMPARE(stale.constLast().first().toByteArray().right(1), QByteArray("?"));
         QVERIFY2(replies[late + 1].resynchronised, "the transaction after the late reply says it resynchronised");
-        QVERIFY(m_link.resynchronisations() > 0);
+        QVERIFY(m_link->resynchronisations() > 0);
         QCOMPARE(m_sim.commands().size(), 11 * CycleCommands.size());
     }
 
@@ -188,30 +191,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("late"); // index of the late command in the first cycle
         QTest::addColumn<int>("lateMs"); // after its command
         QTest::addColumn<int>("slowMs"); // the loop held after each time-out
-        QTest::newRow("MZ 4 s late") << 2 << 4000 << 0;
-        QTest::newRow("MX 4 s late, slow program") << 0 << 4000 << 400;
-        QTest::newRow("RS 2.5 s late, slow program") << 3 << 2500 << 900;
-        QTest::newRow("MB 5 s late") << 4 << 5000 << 0;
+        QTest::addColumn<int>("idleMs"); // the line idle before, after a reply (a grid's click)
+        QTest::newRow("MZ 4 s late") << 2 << 4000 << 0 << 0;
+        QTest::newRow("MX 4 s late, slow program") << 0 << 4000 << 400 << 0;
+        QTest::newRow("RS 2.5 s late, slow program") << 3 << 2500 << 900 << 0;
+        QTest::newRow("MB 5 s late") << 4 << 5000 << 0 << 0;
+        QTest::newRow("MX 4 s late after the line was idle") << 0 << 4000 << 0 << ProbeLink::OwedReplyLifetimeMs + 500;
     }
     void replySecondsLateNeverAnswersALaterCommand()
     {
         QFETCH(int, late);
         QFETCH(int, lateMs);
         QFETCH(int, slowMs);
-        m_link.setLimits({});
+        QFETCH(int, idleMs);
+        m_link->setLimits({});
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("pace on"));
+        if (idleMs > 0) {
+            QCOMPARE(Values(runJob(*m_link, {"MB"})), QList<int>{486});
+            QTest::qWait(idleMs);
+        }
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(lateMs)));
         for (int i = 0; i < late; ++i)
             QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
         QVERIFY(m_sim.control(QStringLiteral("script |%1?").arg(OwnValue(CycleCommands[late]))));
-        const auto holdsTheLoop = connect(&m_link, &ProbeLink::replyTimedOut, [slowMs](const QByteArray&) {
+        const auto holdsTheLoop = connect(m_link.get(), &ProbeLink::replyTimedOut, [slowMs](const QByteArray&) {
             if (slowMs > 0)
                 QThread::msleep(ulong(slowMs));
         });
 
-        const QList<ProbeReply> replies = RunCycles(m_link, 4);
+        const QList<ProbeReply> replies = RunCycles(*m_link, 4);
         disconnect(holdsTheLoop);
         const QList<int> own = OwnValues(4);
         QCOMPARE(replies.size(), own.size());
@@ -229,7 +239,7 @@ private Q_SLOTS:
         // Only the commands sent while the probe was held up go without their values.
         QVERIFY2(zeros <= 1 + lateMs / ProbeLink::ReplyTimeoutMs, qPrintable(QString::number(zeros)));
         QCOMPARE(Values(replies.mid(2 * CycleCommands.size())), OwnValues(2));
-        QCOMPARE(m_link.owedReplies(), 0);
+        QCOMPARE(m_link->owedReplies(), 0);
     }
 
     // A command the probe never answers (it did not hear it) leaves the link counting a reply
@@ -246,7 +256,7 @@ private Q_SLOTS:
         clock.start();
         QList<ProbeReply> replies;
         while (replies.size() < 40 * CycleCommands.size()) {
-            replies += runJob(m_link, CycleCommands);
+            replies += runJob(*m_link, CycleCommands);
             if (Values(replies.mid(replies.size() - CycleCommands.size())) == OwnValues(1))
                 break;
         }
@@ -256,8 +266,8 @@ private Q_SLOTS:
         QCOMPARE(replies[1].value, 0);
         QCOMPARE(Values(replies.mid(replies.size() - CycleCommands.size())), OwnValues(1));
         // Within a quiet line's wait and a few limits, not never.
-        QVERIFY(clock.elapsed() < m_link.limits().owedReplyLifetimeMs + 20 * m_link.limits().replyTimeoutMs);
-        QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
+        QVERIFY(clock.elapsed() < m_link->limits().owedReplyLifetimeMs + 20 * m_link->limits().replyTimeoutMs);
+        QCOMPARE(Values(RunCycles(*m_link, 2)), OwnValues(2));
     }
 
     // Digits after a reply's "?" answer no command: the next read gets its own reply.
@@ -265,12 +275,12 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("script ?|512?"));
         QVERIFY(m_sim.control("gap 40"));
-        const auto replies = runJob(m_link, {"MX"});
+        const auto replies = runJob(*m_link, {"MX"});
         QCOMPARE(replies[0].value, 0);
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Complete);
-        QSignalSpy stale(&m_link, &ProbeLink::staleInputDiscarded);
+        QSignalSpy stale(m_link.get(), &ProbeLink::staleInputDiscarded);
         QVERIFY(stale.wait(1000)); // "512?" comes while no command waits
-        const auto next = runJob(m_link, {"RS"});
+        const auto next = runJob(*m_link, {"RS"});
         QCOMPARE(next[0].value, 129);
         QVERIFY(next[0].resynchronised);
     }
@@ -282,14 +292,14 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         QVERIFY(PaceAtTestSpeed(m_sim));
         bool sent = false;
-        m_link.run(nullptr, {{"MX", [&](const ProbeReply&) {
-                                  // Written to the port before the next cycle's first command.
-                                  sent = m_sim.control("send 777?");
-                              }}});
-        QList<ProbeReply> replies = RunCycles(m_link, 3);
+        m_link->run(nullptr, {{"MX", [&](const ProbeReply&) {
+                                   // Written to the port before the next cycle's first command.
+                                   sent = m_sim.control("send 777?");
+                               }}});
+        QList<ProbeReply> replies = RunCycles(*m_link, 3);
         QVERIFY(sent);
         QCOMPARE(Values(replies), OwnValues(3));
-        QVERIFY(m_link.resynchronisations() > 0);
+        QVERIFY(m_link->resynchronisations() > 0);
     }
 
     // Stop and start while a cycle is on the wire: the port closes and opens again at once, the
@@ -308,11 +318,11 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         QVERIFY(PaceAtTestSpeed(m_sim));
         auto* window = new QObject; // the stopped window: its job is dropped with it
-        m_link.run(window, CycleStepsInto(nullptr));
+        m_link->run(window, CycleStepsInto(nullptr));
         QTest::qWait(offsetMs);
         delete window;
-        QVERIFY(m_link.open(m_sim.devicePath()));
-        QCOMPARE(Values(RunCycles(m_link, 10)), OwnValues(10));
+        QVERIFY(m_link->open(m_sim.devicePath()));
+        QCOMPARE(Values(RunCycles(*m_link, 10)), OwnValues(10));
     }
 
     // The same, with time between the stop and the start and a late reply in flight.
@@ -323,12 +333,12 @@ private Q_SLOTS:
         QVERIFY(PaceAtTestSpeed(m_sim));
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(Scaled(600))));
         QVERIFY(m_sim.control("script 5|00?"));
-        m_link.run(nullptr, {{"MX", {}}});
+        m_link->run(nullptr, {{"MX", {}}});
         QTest::qWait(Scaled(100));
-        m_link.close();
+        m_link->close();
         QTest::qWait(Scaled(100));
-        QVERIFY(m_link.open(m_sim.devicePath()));
-        QCOMPARE(Values(RunCycles(m_link, 2)), OwnValues(2));
+        QVERIFY(m_link->open(m_sim.devicePath()));
+        QCOMPARE(Values(RunCycles(*m_link, 2)), OwnValues(2));
     }
 
     // Another program sent a command and let go of the port before its reply was through (a
@@ -340,8 +350,8 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("chunk 1"));
         // Pieces well inside the quiet grace, so that the line is not quiet between them.
-        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(m_link.limits().quietGraceMs * 2 / 5)));
-        m_link.close();
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(m_link->limits().quietGraceMs * 2 / 5)));
+        m_link->close();
         {
             ProbeLink other;
             other.setLimits(ShortLimits());
@@ -355,8 +365,8 @@ private Q_SLOTS:
             other.run(nullptr, {step});
             QVERIFY(QTest::qWaitFor([&] { return left; }, 10000));
         }
-        QVERIFY(m_link.open(m_sim.devicePath()));
-        QCOMPARE(Values(runJob(m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
+        QVERIFY(m_link->open(m_sim.devicePath()));
+        QCOMPARE(Values(runJob(*m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
     }
 
     // At the wire's own pace the link sleeps through a reply as long as its command's last one.
@@ -378,16 +388,16 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, controls);
         QFETCH(QList<int>, values);
-        m_link.setLimits({});
+        m_link->setLimits({});
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("pace on"));
         // Replies read as they come first teach the link their lengths and pace.
-        QCOMPARE(Values(runJob(m_link, {"MX", "MY", "MX", "MY", "MX", "MY"})),
+        QCOMPARE(Values(runJob(*m_link, {"MX", "MY", "MX", "MY", "MX", "MY"})),
                  (QList<int>{500, 120, 500, 120, 500, 120}));
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
-        const auto replies = runJob(m_link, {"MX", "MY", "MX", "MY"});
+        const auto replies = runJob(*m_link, {"MX", "MY", "MX", "MY"});
         QCOMPARE(Values(replies), values);
         for (const ProbeReply& r : replies)
             QCOMPARE(r.outcome, ProbeReply::Outcome::Complete);
@@ -400,22 +410,22 @@ private Q_SLOTS:
 #ifndef Q_OS_LINUX
         QSKIP("only Linux lets the link leave the port unwatched");
 #else
-        m_link.close();
+        m_link->close();
         m_sim.stop();
         // Quiet: the probe's log of each command would wake the test as well.
         QVERIFY(m_sim.start({"--quiet", "--pace", "--x", "500", "--y", "120", "--z", "30"}));
-        m_link.setLimits({});
-        QVERIFY(m_link.open(m_sim.devicePath()));
+        m_link->setLimits({});
+        QVERIFY(m_link->open(m_sim.devicePath()));
         const auto runCycle = [&] {
             // Waits in the event loop only: a wait that polls would wake the thread itself.
             QEventLoop loop;
             qsizetype characters = 0;
-            const auto counting = connect(&m_link, &ProbeLink::chunkReceived,
+            const auto counting = connect(m_link.get(), &ProbeLink::chunkReceived,
                                           [&](const QByteArray& chunk) { characters += chunk.size(); });
             QList<ProbeStep> steps;
             for (const QByteArray& c : CycleCommands)
                 steps.append({c, [](const ProbeReply&) {}});
-            m_link.run(nullptr, steps, [&loop] { loop.quit(); });
+            m_link->run(nullptr, steps, [&loop] { loop.quit(); });
             QTimer::singleShot(60000, &loop, &QEventLoop::quit);
             loop.exec();
             disconnect(counting);
@@ -437,18 +447,18 @@ private Q_SLOTS:
     // the tests' short ones (this suite's ctest entries run it apart from the rest).
     void silentProbeCycleStaysNearItsLimits()
     {
-        m_link.setLimits({});
+        m_link->setLimits({});
         QVERIFY(m_sim.control("silent on"));
         QElapsedTimer clock;
         clock.start();
-        const auto replies = RunCycles(m_link, 1);
+        const auto replies = RunCycles(*m_link, 1);
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(Values(replies), QList<int>(CycleCommands.size(), 0));
-        const qint64 bound = CycleCommands.size() * m_link.limits().replyTimeoutMs * 12 / 10;
+        const qint64 bound = CycleCommands.size() * m_link->limits().replyTimeoutMs * 12 / 10;
         QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms > %2 ms").arg(elapsed).arg(bound)));
         // When it speaks again, its first reply counts.
         QVERIFY(m_sim.control("silent off"));
-        QCOMPARE(Values(runJob(m_link, {"MB"})), QList<int>{480});
+        QCOMPARE(Values(runJob(*m_link, {"MB"})), QList<int>{480});
     }
 
     void silentProbeGivesZeroAfterTheLimitWhileTheLoopRuns()
@@ -458,11 +468,11 @@ private Q_SLOTS:
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
         ui.start(Scaled(20));
-        QSignalSpy timedOut(&m_link, &ProbeLink::replyTimedOut);
+        QSignalSpy timedOut(m_link.get(), &ProbeLink::replyTimedOut);
         QElapsedTimer clock;
         clock.start();
-        const auto replies = runJob(m_link, {"MX"});
-        QVERIFY(clock.elapsed() >= m_link.limits().replyTimeoutMs - Scaled(50));
+        const auto replies = runJob(*m_link, {"MX"});
+        QVERIFY(clock.elapsed() >= m_link->limits().replyTimeoutMs - Scaled(50));
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::TimedOut);
         QCOMPARE(replies[0].value, 0);
         QCOMPARE(timedOut.size(), 1);
@@ -473,9 +483,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("x 321"));
         bool sent = false;
-        SendMeasureSettings(m_link, nullptr, 2, 3, [&sent] { sent = true; });
+        SendMeasureSettings(*m_link, nullptr, 2, 3, [&sent] { sent = true; });
         QVERIFY(QTest::qWaitFor([&] { return sent; }, 5000));
-        const auto replies = runJob(m_link, {"MX", "RS"});
+        const auto replies = runJob(*m_link, {"MX", "RS"});
         QCOMPARE(replies[0].value, 321);
         QCOMPARE(replies[1].value, 143);
         QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "RS", "RS", "MX", "RS"}));
@@ -487,15 +497,15 @@ private Q_SLOTS:
         auto* caller = new QObject;
         bool called = false;
         bool doneCalled = false;
-        QSignalSpy sent(&m_link, &ProbeLink::commandSent);
-        m_link.run(caller,
-                   {{"MX", [&called](const ProbeReply&) { called = true; }},
-                    {"MY", [&called](const ProbeReply&) { called = true; }}},
-                   [&doneCalled] { doneCalled = true; });
+        QSignalSpy sent(m_link.get(), &ProbeLink::commandSent);
+        m_link->run(caller,
+                    {{"MX", [&called](const ProbeReply&) { called = true; }},
+                     {"MY", [&called](const ProbeReply&) { called = true; }}},
+                    [&doneCalled] { doneCalled = true; });
         QVERIFY(sent.size() == 1 || sent.wait(1000)); // MX is on the wire, its reply is not
         delete caller;
         // The next caller gets its own reply, not the one that was still on its way.
-        const auto replies = runJob(m_link, {"RS"});
+        const auto replies = runJob(*m_link, {"RS"});
         QCOMPARE(replies[0].value, 129);
         QVERIFY(!called);
         QVERIFY(!doneCalled);
@@ -520,21 +530,21 @@ private Q_SLOTS:
         };
         bool allDone = false;
         auto queueSecond = [&] {
-            m_link.run(nullptr, {step("MB")}, [&] {
+            m_link->run(nullptr, {step("MB")}, [&] {
                 events << "second done";
                 allDone = true;
             });
         };
         // MX's reply arrives from the port; its handler closes the port (so everything after it
         // fails at once) and queues a second job.
-        m_link.run(nullptr,
-                   {step("MX",
-                         [&] {
-                             m_link.close();
-                             queueSecond();
-                         }),
-                    step("MY"), step("MZ")},
-                   [&] { events << "first done"; });
+        m_link->run(nullptr,
+                    {step("MX",
+                          [&] {
+                              m_link->close();
+                              queueSecond();
+                          }),
+                     step("MY"), step("MZ")},
+                    [&] { events << "first done"; });
         QVERIFY(QTest::qWaitFor([&] { return allDone; }, 5000));
         QCOMPARE(events, (QStringList{"MX", "MY", "MZ", "first done", "MB", "second done"}));
     }
@@ -542,28 +552,28 @@ private Q_SLOTS:
     void unpluggedProbeEndsTheTransactionAndIsReportedOnce()
     {
         QVERIFY(m_sim.control("silent on"));
-        QSignalSpy lost(&m_link, &ProbeLink::portLost);
+        QSignalSpy lost(m_link.get(), &ProbeLink::portLost);
         QList<ProbeReply> replies;
         bool done = false;
-        m_link.run(nullptr,
-                   {{"MX", [&](const ProbeReply& r) { replies.append(r); }},
-                    {"MY", [&](const ProbeReply& r) { replies.append(r); }}},
-                   [&done] { done = true; });
+        m_link->run(nullptr,
+                    {{"MX", [&](const ProbeReply& r) { replies.append(r); }},
+                     {"MY", [&](const ProbeReply& r) { replies.append(r); }}},
+                    [&done] { done = true; });
         QTest::qWait(50);
         m_sim.kill();
-        QVERIFY(QTest::qWaitFor([&] { return done; }, m_link.limits().replyTimeoutMs * 3));
+        QVERIFY(QTest::qWaitFor([&] { return done; }, m_link->limits().replyTimeoutMs * 3));
         QTest::qWait(200);
         QCOMPARE(replies.size(), 2);
         for (const ProbeReply& r : replies)
             QCOMPARE(r.value, 0);
         QCOMPARE(lost.size(), 1);
-        QVERIFY(!m_link.isOpen());
+        QVERIFY(!m_link->isOpen());
         // Later work fails at once instead of waiting for the time limit.
         QElapsedTimer clock;
         clock.start();
-        const auto later = runJob(m_link, {"MZ"});
+        const auto later = runJob(*m_link, {"MZ"});
         QCOMPARE(later[0].outcome, ProbeReply::Outcome::Failed);
-        QVERIFY(clock.elapsed() < m_link.limits().replyTimeoutMs);
+        QVERIFY(clock.elapsed() < m_link->limits().replyTimeoutMs);
     }
 
     // A lost device is looked for until it is back, and opened again by itself; a close by the
@@ -573,25 +583,25 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("probe");
         QVERIFY(QFile::link(m_sim.devicePath(), path));
-        QVERIFY(m_link.open(path));
-        QSignalSpy lost(&m_link, &ProbeLink::portLost);
-        QSignalSpy restored(&m_link, &ProbeLink::portRestored);
+        QVERIFY(m_link->open(path));
+        QSignalSpy lost(m_link.get(), &ProbeLink::portLost);
+        QSignalSpy restored(m_link.get(), &ProbeLink::portRestored);
         for (int round = 0; round < 2; ++round) {
             m_sim.kill();
-            runJob(m_link, {"MX"});
+            runJob(*m_link, {"MX"});
             QTRY_COMPARE(lost.size(), round + 1);
             QVERIFY(QFile::remove(path));
             QVERIFY(m_sim.start());
             if (round == 1)
-                m_link.close();
+                m_link->close();
             QVERIFY(QFile::link(m_sim.devicePath(), path));
             if (round == 0) {
-                QVERIFY(restored.wait(3 * m_link.limits().reconnectIntervalMs));
-                QVERIFY(m_link.isOpen());
-                QCOMPARE(Values(runJob(m_link, {"RS"})), QList<int>{129});
+                QVERIFY(restored.wait(3 * m_link->limits().reconnectIntervalMs));
+                QVERIFY(m_link->isOpen());
+                QCOMPARE(Values(runJob(*m_link, {"RS"})), QList<int>{129});
             } else {
-                QTest::qWait(2 * m_link.limits().reconnectIntervalMs + Scaled(200));
-                QVERIFY(!m_link.isOpen());
+                QTest::qWait(2 * m_link->limits().reconnectIntervalMs + Scaled(200));
+                QVERIFY(!m_link->isOpen());
                 QCOMPARE(restored.size(), 1);
             }
         }
@@ -604,10 +614,10 @@ private Q_SLOTS:
         QVERIFY2(!other.open(m_sim.devicePath(), &error), "a port in use by another link is busy");
         QVERIFY(!error.isEmpty());
         error.clear();
-        m_link.close();
-        QVERIFY(!m_link.open(QStringLiteral("/dev/kavelo-no-such-port"), &error));
+        m_link->close();
+        QVERIFY(!m_link->open(QStringLiteral("/dev/kavelo-no-such-port"), &error));
         QVERIFY(!error.isEmpty());
-        const auto replies = runJob(m_link, {"MX", "MB"});
+        const auto replies = runJob(*m_link, {"MX", "MB"});
         QCOMPARE(replies.size(), 2);
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::Failed);
         QCOMPARE(replies[1].value, 0);
@@ -617,22 +627,22 @@ private Q_SLOTS:
     {
         const SerialDeviceMap devices(
             {{"COM0", "COM7", m_sim.devicePath()}, {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
-        PortOpenResult r = OpenMeasuringPort(m_link, 0, "Demo", devices);
+        PortOpenResult r = OpenMeasuringPort(*m_link, 0, "Demo", devices);
         QVERIFY(DemoMode);
-        QVERIFY(!m_link.isOpen());
+        QVERIFY(!m_link->isOpen());
         QVERIFY(r.error.isEmpty());
 
-        r = OpenMeasuringPort(m_link, 1, "COM7", devices);
+        r = OpenMeasuringPort(*m_link, 1, "COM7", devices);
         QVERIFY(!DemoMode);
         QVERIFY(r.opened);
-        QCOMPARE(runJob(m_link, {"RS"})[0].value, 129);
+        QCOMPARE(runJob(*m_link, {"RS"})[0].value, 129);
 
-        r = OpenMeasuringPort(m_link, 2, "COM8", devices);
+        r = OpenMeasuringPort(*m_link, 2, "COM8", devices);
         QVERIFY(!r.opened);
         QVERIFY(r.error.contains("COM8"));
         QVERIFY(!DemoMode);
 
-        r = OpenMeasuringPort(m_link, 3, "COM9", devices);
+        r = OpenMeasuringPort(*m_link, 3, "COM9", devices);
         QVERIFY(!r.opened);
         QVERIFY(!r.error.isEmpty());
 
@@ -655,7 +665,9 @@ private:
     }
 
     SimProbe m_sim;
-    ProbeLink m_link;
+    // A link a test: one that counted replies owed by the previous test's probe would wait for
+    // them from the next one, whose device may get the same name.
+    std::unique_ptr<ProbeLink> m_link;
 };
 
 KAVELO_SPLIT_GUILESS_MAIN(TestProbeLink)
