@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring windows in main windows of a laptop's and a large screen's size, as a person
-// sees them: on a small screen every button can be scrolled to and clicked; on a large one the
-// window is drawn larger (fonts set at the larger size, pictures drawn at it), and back at the
-// program's own size every element is where it was laid out. The pictures go to the build
-// folder for a person to look at.
+// sees them: on a small screen every button can be scrolled to and clicked (the recording's
+// chart gives way instead); on a large one the window is drawn larger (fonts set at the larger
+// size, pictures drawn at it), and back at the program's own size every element is where it was
+// laid out. At every size, measuring and with the statistics docked beside it, nothing is cut
+// off. The pictures go to the build folder for a person to look at.
 #include "../support/programpath.h"
 
 #include "app/mainwindow.h"
@@ -12,11 +13,13 @@
 #include "grid/gridwindow.h"
 #include "platform/clicklabel.h"
 #include "platform/drawingscale.h"
+#include "platform/lineshape.h"
 #include "recording/recordingwindow.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -98,6 +101,87 @@ void ClickThroughWindow(MainWindow* main, QWidget* form, QWidget* element)
     QCoreApplication::processEvents();
 }
 
+// What a window shows at one size: chosen, measuring, with its statistics docked beside it, with
+// markers set, or a saved recording with markers opened.
+enum class Stage { Idle, Running, Statistics, Markers, File };
+
+// Sets a marker by its key and answers its dialog with `text`.
+void SetMarker(ProgramPath& p, const QString& text)
+{
+    p.answer([text](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        if (!dialog || dialog->objectName() != u"dlgMarke"_s)
+            return false;
+        dialog->setTextValue(text);
+        dialog->accept();
+        return true;
+    });
+    p.press(QKeySequence(Qt::Key_M));
+}
+
+// A reading at each of the grid's nine points, as a person takes them: the mouse onto the
+// point, a click on the measuring cursor.
+void ReadAllPoints(GridWindow* grid)
+{
+    for (std::size_t k = 1; k <= 9; ++k) {
+        QTest::mouseMove(grid->m_pointLabels[k]);
+        QTest::mouseClick(grid->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+}
+
+// The faults of `form` as the window area shows it: a scroll bar, an element that lies outside
+// what the area shows or is cut off by the element it lies in. Empty when it is whole.
+QStringList CutOff(MainWindow* main, QWidget* form)
+{
+    QStringList faults;
+    QMdiArea* area = main->mdiArea();
+    if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
+        faults << u"scroll bar"_s;
+    const QRect view = area->viewport()->rect();
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        // The title bar runs on beyond the window as laid out; inner parts follow their owner.
+        if (name.isEmpty() || name.startsWith(u"qt_"_s) || name == u"lblWindow"_s || !w->isVisible())
+            continue;
+        const QRect shown(w->mapTo(area->viewport(), QPoint()), w->size());
+        if (!view.contains(shown))
+            faults << name + u" out of view"_s;
+        // A line of the grid's map runs on to the map's edge. Drawn at a scale, an element and
+        // the one it lies in round their edges each on its own: a pixel either way.
+        if (QWidget* parent = w->parentWidget(); parent != form && !qobject_cast<LineShape*>(w)
+                                                  && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
+            faults << name + u" cut off by "_s + parent->objectName();
+    }
+    return faults;
+}
+
+// The chart's picture draws at the size it is shown, inside its frame, and the marker list
+// shows its numbers and times whole.
+QStringList ChartFaults(RecordingWindow* recording)
+{
+    QStringList faults;
+    const ChartPicture* chart = recording->m_chartPicture;
+    const double scale = DrawingScale(recording);
+    if (chart->image().size() != chart->size() || chart->image().devicePixelRatio() != scale)
+        faults << u"chart drawn at %1x%2 (ratio %3) in %4x%5"_s.arg(chart->image().width())
+                      .arg(chart->image().height())
+                      .arg(chart->image().devicePixelRatio())
+                      .arg(chart->width())
+                      .arg(chart->height());
+    // Drawn smaller, frame and picture round their edges each on its own: a pixel either way.
+    if (!recording->m_chartFrame->contentsRect().adjusted(-1, -1, 1, 1).contains(chart->geometry()))
+        faults << u"chart cut off by its frame"_s;
+    const QTableWidget* list = recording->m_markerList;
+    if (list->isVisible()) {
+        for (int column : {0, 1})
+            if (list->columnWidth(column) < static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column))
+                faults << u"marker column %1 narrower than its texts"_s.arg(column);
+        if (list->rowCount() > 0 && list->rowHeight(0) < list->fontMetrics().height())
+            faults << u"marker rows lower than their text"_s;
+    }
+    return faults;
+}
+
 QString ShotsDir()
 {
     const QString dir = QStringLiteral(KAVELO_FIT_SHOTS_DIR);
@@ -151,7 +235,21 @@ private Q_SLOTS:
         QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u".png"_s)));
 
         const double scale = DrawingScale(form);
-        if (size.width() < ProgramSize.width() || size.height() < ProgramSize.height()) {
+        const bool smaller = size.width() < ProgramSize.width() || size.height() < ProgramSize.height();
+        if (auto* recording = qobject_cast<RecordingWindow*>(form); smaller && recording) {
+            // Smaller than the program: the recording's chart gives way and the window is drawn a
+            // little smaller, whole, with nothing to scroll to; a click reaches its options.
+            QVERIFY2(scale < 1.0 && scale >= SmallestFormScale, qPrintable(QString::number(scale)));
+            QVERIFY(form->width() < ScaledRect(QRect(QPoint(), laidOut), scale).width());
+            const QStringList cutOff = CutOff(main, form);
+            QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u", "_s)));
+            const QStringList chart = ChartFaults(recording);
+            QVERIFY2(chart.isEmpty(), qPrintable(chart.join(u", "_s)));
+            ClickThroughWindow(main, form, recording->m_backgroundLabels[1]);
+            QCOMPARE(recording->backgroundMode(), 1);
+            ClickThroughWindow(main, form, recording->m_backgroundLabels[0]); // and back to light
+            QCOMPARE(recording->backgroundMode(), 0);
+        } else if (smaller) {
             // Smaller than the program: the window keeps its size and the area scrolls to every
             // element, and to every button and clickable label so that a click there reaches it.
             QCOMPARE(scale, 1.0);
@@ -176,13 +274,6 @@ private Q_SLOTS:
                 const bool fixed = grid->m_keepMapBox->isChecked();
                 ClickThroughWindow(main, form, grid->m_keepMapBox);
                 QCOMPARE(grid->m_keepMapBox->isChecked(), !fixed);
-            } else if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
-                QVERIFY(ScrollTo(area, form, recording->m_backgroundLabels[1]));
-                ClickThroughWindow(main, form, recording->m_backgroundLabels[1]);
-                QCOMPARE(recording->backgroundMode(), 1);
-                QVERIFY(ScrollTo(area, form, recording->m_backgroundLabels[0])); // and back to light
-                ClickThroughWindow(main, form, recording->m_backgroundLabels[0]);
-                QCOMPARE(recording->backgroundMode(), 0);
             }
             // Scrolled to the last element reached: what a person sees there.
             QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u"-scrolled.png"_s)));
@@ -226,6 +317,105 @@ private Q_SLOTS:
             const Element& now = again.at(element);
             QVERIFY2(now.geometry == was.geometry, qPrintable(element));
             QVERIFY2(qFuzzyCompare(now.points, was.points), qPrintable(element));
+        }
+    }
+
+    // Every measuring window at the program's size, a laptop's and a large screen's, chosen and
+    // measuring, with its statistics docked beside it, with markers, and a saved recording
+    // opened: whole, with nothing out of view, no scroll bar, and the chart drawn at the size
+    // it is shown.
+    void wholeAtEverySize_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("stageNumber");
+        const std::tuple<int, const char*, QList<Stage>> modes[] = {
+            {1, "display", {Stage::Idle, Stage::Running}},
+            {3, "recording", {Stage::Idle, Stage::Running, Stage::Statistics, Stage::Markers, Stage::File}},
+            {4, "grid", {Stage::Idle, Stage::Running, Stage::Statistics}}};
+        const std::pair<Stage, const char*> stageNames[] = {{Stage::Idle, "idle"},
+                                                            {Stage::Running, "running"},
+                                                            {Stage::Statistics, "statistics"},
+                                                            {Stage::Markers, "markers"},
+                                                            {Stage::File, "file"}};
+        for (const auto& [mode, modeName, stages] : modes)
+            for (const QSize size : {ProgramSize, QSize(1366, 768), QSize(1920, 1080)})
+                for (const auto& [stage, stageName] : stageNames)
+                    if (stages.contains(stage))
+                        QTest::addRow("%s %s %dx%d", modeName, stageName, size.width(), size.height())
+                            << mode << size << int(stage);
+    }
+
+    void wholeAtEverySize()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, size);
+        QFETCH(int, stageNumber);
+        const auto stage = Stage(stageNumber);
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
+        MainWindow* main = p.main();
+        main->resize(size);
+        p.settle();
+        QVERIFY(p.click(u"lblMenu_%1"_s.arg(mode)));
+        if (stage == Stage::File) {
+            const QString data = p.file(u"Aufzeichnung/marked.dat"_s);
+            QDir().mkpath(p.file(u"Aufzeichnung"_s));
+            for (const QString& suffix : {u".dat"_s, u".marks"_s})
+                QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked")) + suffix,
+                                    p.file(u"Aufzeichnung/marked"_s + suffix)));
+            p.answerFile(data);
+            QVERIFY(p.click(u"tlbReplay"_s));
+            QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        } else if (stage != Stage::Idle) {
+            QVERIFY(p.click(MenuStart));
+            if (auto* grid = qobject_cast<GridWindow*>(main->commands().modeWindow()))
+                ReadAllPoints(grid);
+            p.elapse(5000);
+            if (stage == Stage::Markers) {
+                SetMarker(p, u"Fenster auf"_s);
+                p.elapse(3000);
+                SetMarker(p, u"Heizung aus"_s);
+                p.elapse(2000);
+                QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+            }
+        }
+        QWidget* form = main->commands().modeWindow();
+        QVERIFY(form);
+        if (stage >= Stage::Statistics) {
+            QVERIFY(p.click(u"mnuStatistik"_s));
+            QVERIFY(main->panelDock() && main->panelDock()->isVisible());
+        }
+        p.elapse(2000); // the chart drawn anew, the statistics brought up to date
+        main->grab(); // every caption fitted, as on the screen
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(u"whole-"_s + tag + u".png"_s)));
+
+        if (mode == 4 && size == ProgramSize && stage >= Stage::Statistics) {
+            // The grid's table leaves no room beside it at the program's own size: the window keeps
+            // its size, and the area scrolls to every button and label.
+            QCOMPARE(DrawingScale(form), 1.0);
+            const QSize view = main->mdiArea()->viewport()->size();
+            QList<QWidget*> elements = Clickables(form);
+            for (QLabel* label : form->findChildren<QLabel*>())
+                elements << label;
+            for (QWidget* element : elements)
+                if (element->isVisible() && element->width() <= view.width() && element->height() <= view.height())
+                    QVERIFY2(ScrollTo(main->mdiArea(), form, element), qPrintable(element->objectName()));
+            return;
+        }
+        const QStringList cutOff = CutOff(main, form);
+        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u", "_s)));
+        if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
+            const QStringList chart = ChartFaults(recording);
+            QVERIFY2(chart.isEmpty(), qPrintable(chart.join(u", "_s)));
+            QCOMPARE(recording->m_markerList->isVisible(), stage >= Stage::Markers);
+        }
+        if (QDockWidget* dock = main->panelDock(); dock && dock->isVisible()) {
+            // The statistics beside the window, not over it.
+            const QRect panel(dock->mapTo(main, QPoint()), dock->size());
+            QVERIFY(!QRect(form->mapTo(main, QPoint()), form->size()).intersects(panel));
         }
     }
 
