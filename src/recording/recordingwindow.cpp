@@ -356,7 +356,7 @@ void RecordingWindow::initialize()
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
-    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
     // The open command shows a saved recording in this window.
     m_host.setCommandEnabled(HostCommand::Replay, true);
     m_host.setCommandEnabled(HostCommand::Save, true);
@@ -498,7 +498,7 @@ void RecordingWindow::stopMeasurement()
     closeProtocolFile();
     bar->m_durationBox->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
-    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // nothing runs to be stopped
     m_host.setCommandEnabled(HostCommand::Replay, true);
 }
 

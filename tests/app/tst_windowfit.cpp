@@ -14,10 +14,13 @@
 #include "platform/clicklabel.h"
 #include "platform/drawingscale.h"
 #include "platform/lineshape.h"
+#include "platform/twips.h"
+#include "recording/chart.h"
 #include "recording/recordingwindow.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMdiArea>
@@ -149,7 +152,7 @@ QStringList CutOff(MainWindow* main, QWidget* form)
         // A line of the grid's map runs on to the map's edge. Drawn at a scale, an element and
         // the one it lies in round their edges each on its own: a pixel either way.
         if (QWidget* parent = w->parentWidget(); parent != form && !qobject_cast<LineShape*>(w)
-                                                  && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
+                                                 && !parent->rect().adjusted(-1, -1, 1, 1).contains(w->geometry()))
             faults << name + u" cut off by "_s + parent->objectName();
     }
     return faults;
@@ -180,6 +183,51 @@ QStringList ChartFaults(RecordingWindow* recording)
             faults << u"marker rows lower than their text"_s;
     }
     return faults;
+}
+
+// The chart's grid as the screen shows it: whether its right and bottom lines are drawn where
+// the chart's geometry puts them at the window's scale.
+bool GridDrawnWhole(RecordingWindow* recording)
+{
+    ChartPicture* chart = recording->m_chartPicture;
+    const QImage shown = chart->grab().toImage();
+    const double scale = DrawingScale(recording);
+    const ChartGeometry g(DesignGeometry(chart).size());
+    const auto px = [scale](double twips) { return int(std::lround(twips / TwipsPerPixel * scale)); };
+    const int right = px(ChartGeometry::Left + g.W);
+    const int bottom = px(ChartGeometry::Top + g.H);
+    const auto dark = [&shown](int x, int y) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (shown.rect().contains(x + dx, y + dy) && qGray(shown.pixel(x + dx, y + dy)) < 64)
+                    return true;
+        return false;
+    };
+    return dark(right, (px(ChartGeometry::Top) + bottom) / 2) && dark(px(ChartGeometry::Left + g.W / 3), bottom);
+}
+
+// Dark pixels of the x-axis title where the window shows it (inside the chart's frame).
+int AxisTitlePixels(RecordingWindow* recording)
+{
+    ChartPicture* chart = recording->m_chartPicture;
+    const ChartGeometry g(DesignGeometry(chart).size());
+    const ChartText title = TitleTexts(recording->chart(), g)[0];
+    const QFontMetricsF metrics(ChartFont());
+    const double scale = DrawingScale(recording);
+    const double width = metrics.horizontalAdvance(title.text);
+    const QRect box = QRectF((title.x / TwipsPerPixel - width / 2) * scale, title.y / TwipsPerPixel * scale,
+                             width * scale, metrics.height() * scale)
+                          .toAlignedRect();
+    // What the frame shows of the chart, in the chart's coordinates.
+    QFrame* frame = recording->m_chartFrame;
+    const QRect shown = box & frame->contentsRect().translated(-chart->pos());
+    const QImage window = recording->grab().toImage();
+    const QPoint offset = chart->mapTo(recording, QPoint());
+    int dark = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            dark += qGray(window.pixel(x + offset.x(), y + offset.y())) < 96 ? 1 : 0;
+    return dark;
 }
 
 QString ShotsDir()
@@ -363,7 +411,8 @@ private Q_SLOTS:
             const QString data = p.file(u"Aufzeichnung/marked.dat"_s);
             QDir().mkpath(p.file(u"Aufzeichnung"_s));
             for (const QString& suffix : {u".dat"_s, u".marks"_s})
-                QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked")) + suffix,
+                QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked"))
+                                        + suffix,
                                     p.file(u"Aufzeichnung/marked"_s + suffix)));
             p.answerFile(data);
             QVERIFY(p.click(u"tlbReplay"_s));
@@ -417,6 +466,116 @@ private Q_SLOTS:
             const QRect panel(dock->mapTo(main, QPoint()), dock->size());
             QVERIFY(!QRect(form->mapTo(main, QPoint()), form->size()).intersects(panel));
         }
+    }
+
+    // A recording's chart from its start on, and after every change of the window's size, is
+    // drawn at the size it is shown, its grid whole, its marker times whole in the list.
+    void chartFollowsTheWindowFromStartToResize()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
+        MainWindow* main = p.main();
+        main->resize(QSize(1920, 1080));
+        p.settle();
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(MenuStart));
+        p.elapse(5000);
+        RecordingWindow* recording = p.recording();
+        QVERIFY(recording && recording->running());
+        QVERIFY(DrawingScale(recording) > 1.3);
+        QStringList faults = ChartFaults(recording);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+        QVERIFY(GridDrawnWhole(recording));
+
+        // Markers set at the program's size, then the window maximised and made smaller again.
+        main->resize(ProgramSize);
+        p.settle();
+        SetMarker(p, u"Fenster auf"_s);
+        p.elapse(12000);
+        SetMarker(p, u"Heizung aus"_s);
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        const QStringList times{u"0:00:05"_s, u"0:00:17"_s};
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), ProgramSize, QSize(1920, 1080)}) {
+            main->resize(size);
+            p.elapse(1000);
+            const QString at = u"%1x%2"_s.arg(size.width()).arg(size.height());
+            faults = ChartFaults(recording);
+            QVERIFY2(faults.isEmpty(), qPrintable(at + u": "_s + faults.join(u", "_s)));
+            QVERIFY2(GridDrawnWhole(recording), qPrintable(at));
+            QCOMPARE(recording->m_markerList->rowCount(), 2);
+            for (int row = 0; row < 2; ++row)
+                QCOMPARE(recording->m_markerList->item(row, 1)->text(), times[row]);
+        }
+        // With the statistics beside it, and back.
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        p.elapse(1000);
+        faults = ChartFaults(recording) + CutOff(main, recording);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+        QVERIFY(GridDrawnWhole(recording));
+        main->panelDock()->close();
+        p.elapse(1000);
+        faults = ChartFaults(recording) + CutOff(main, recording);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+        QVERIFY(GridDrawnWhole(recording));
+    }
+
+    // Stop is offered while a measurement runs and greyed once it is stopped; the chart's time
+    // axis has its title from the start, before any marker.
+    void stopGreyAndAxisTitleShownAfterAStop_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("display") << MenuDisplay;
+        QTest::newRow("recording") << MenuRecording;
+        QTest::newRow("grid") << MenuGrid;
+    }
+
+    void stopGreyAndAxisTitleShownAfterAStop()
+    {
+        QFETCH(QString, menu);
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
+        MainWindow* main = p.main();
+        QLabel* stop = main->m_sideMenuImages[6];
+        // The side menu's stop picture, as a person sees it: red, or grey.
+        const auto redPixels = [stop] {
+            const QImage shown = stop->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    red += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+                }
+            return red;
+        };
+        QVERIFY(p.click(menu));
+        QVERIFY(!stop->isEnabled() && redPixels() == 0); // nothing runs yet
+        QVERIFY(p.click(MenuStart));
+        p.elapse(3000);
+        QVERIFY(stop->isEnabled() && redPixels() > 100);
+        if (RecordingWindow* recording = p.recording()) {
+            QVERIFY(recording->running() && recording->markers().isEmpty());
+            QVERIFY2(AxisTitlePixels(recording) > 20, qPrintable(QString::number(AxisTitlePixels(recording))));
+        }
+        QVERIFY(p.click(MenuStop));
+        QVERIFY(!stop->isEnabled() && !main->m_stopAction->isEnabled());
+        QCOMPARE(redPixels(), 0);
+        QVERIFY(main->m_sideMenuImages[5]->isEnabled() && main->m_startAction->isEnabled());
+        if (RecordingWindow* recording = p.recording()) {
+            QVERIFY(!recording->running());
+            QVERIFY(AxisTitlePixels(recording) > 20);
+            p.answerButton(QMessageBox::Discard); // leaving asks about the recording
+        }
+        // A recording that reaches its end stops by itself: the same.
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.pick(u"cmbMessT"_s, u"2 min"_s));
+        QVERIFY(p.click(MenuStart));
+        p.elapse(3000);
+        QVERIFY(stop->isEnabled());
+        p.elapse(125000);
+        QVERIFY(p.recording() && !p.recording()->running());
+        QVERIFY(!stop->isEnabled() && redPixels() == 0);
     }
 
     // The statistics of a running recording open beside the chart, docked in the main window,
