@@ -26,6 +26,6 @@ QSize DesignSize(const QWidget* form);
 // it smaller to fit, down to SmallestFormScale; with less room it keeps its size and the area
 // scrolls.
 double FormScaleFor(QSize design, QSize room, QSize designRoom);
-inline constexpr double SmallestFormScale = 0.9;
+inline constexpr double SmallestFormScale = 0.875;
 
 } // namespace kavelo

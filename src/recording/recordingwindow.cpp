@@ -256,7 +256,8 @@ QRect RecordingWindow::chartFramePlace() const
 void RecordingWindow::fitWidth(int width)
 {
     const int laidOut = Px(WindowWidth);
-    const int narrowing = std::clamp(laidOut - width, 0, Px(11325) / 2);
+    // Down to two fifths of its width, where the chart still holds its title.
+    const int narrowing = std::clamp(laidOut - width, 0, Px(11325) * 3 / 5);
     if (narrowing == m_narrowing)
         return;
     m_narrowing = narrowing;

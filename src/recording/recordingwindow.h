@@ -93,7 +93,7 @@ public:
     // recording that was not saved is asked about first.
     void openMeasurement() override;
     QWidget* form() override { return this; }
-    // The chart gives way, down to half its laid-out width; the value column and the chart's
+    // The chart gives way, down to two fifths of its laid-out width; the value column and the chart's
     // options keep their size at the window's right edge.
     void fitWidth(int width) override;
     QList<QAction*> measurementActions() override { return findingActions.all(); }

@@ -139,7 +139,10 @@ QStringList CutOff(MainWindow* main, QWidget* form)
     QStringList faults;
     QMdiArea* area = main->mdiArea();
     if (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible())
-        faults << u"scroll bar"_s;
+        faults << u"scroll bar (window %1x%2 in %3x%4)"_s.arg(form->width())
+                      .arg(form->height())
+                      .arg(area->width())
+                      .arg(area->height());
     const QRect view = area->viewport()->rect();
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const QString name = w->objectName();
@@ -375,6 +378,7 @@ private Q_SLOTS:
     void wholeAtEverySize_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("language");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("stageNumber");
         const std::tuple<int, const char*, QList<Stage>> modes[] = {
@@ -386,22 +390,27 @@ private Q_SLOTS:
                                                             {Stage::Statistics, "statistics"},
                                                             {Stage::Markers, "markers"},
                                                             {Stage::File, "file"}};
+        // The statistics are wider in English ("Resultant field strength").
+        const std::pair<int, const char*> languages[] = {{0, "de"}, {1, "en"}};
         for (const auto& [mode, modeName, stages] : modes)
-            for (const QSize size : {ProgramSize, QSize(1366, 768), QSize(1920, 1080)})
-                for (const auto& [stage, stageName] : stageNames)
-                    if (stages.contains(stage))
-                        QTest::addRow("%s %s %dx%d", modeName, stageName, size.width(), size.height())
-                            << mode << size << int(stage);
+            for (const auto& [language, languageName] : languages)
+                for (const QSize size : {ProgramSize, QSize(1366, 768), QSize(1920, 1080)})
+                    for (const auto& [stage, stageName] : stageNames)
+                        if (stages.contains(stage))
+                            QTest::addRow("%s %s %s %dx%d", modeName, languageName, stageName, size.width(),
+                                          size.height())
+                                << mode << language << size << int(stage);
     }
 
     void wholeAtEverySize()
     {
         QFETCH(int, mode);
+        QFETCH(int, language);
         QFETCH(QSize, size);
         QFETCH(int, stageNumber);
         const auto stage = Stage(stageNumber);
         ProgramPath p;
-        QVERIFY(p.start());
+        QVERIFY(p.start(language));
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"Demo"_s));
         MainWindow* main = p.main();
         main->resize(size);
