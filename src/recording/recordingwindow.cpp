@@ -52,6 +52,7 @@ namespace {
 
 constexpr int WindowWidth = 13405;
 constexpr int WindowHeight = 9720;
+constexpr int ChartFrameWidth = 11325;
 constexpr int ColumnLeft = 11520;
 constexpr int ColumnWidth = 1545;
 constexpr int HeadingHeight = 255;
@@ -250,14 +251,14 @@ QRect RecordingWindow::chartFramePlace() const
 {
     // Down to the window's bottom edge, its line included (laid out, it ran a pixel beyond it).
     constexpr int Top = 510;
-    return TwipsRect(60, Top, 11325, WindowHeight - Top).adjusted(0, 0, -m_narrowing, 0);
+    return TwipsRect(60, Top, ChartFrameWidth, WindowHeight - Top).adjusted(0, 0, -m_narrowing, 0);
 }
 
 void RecordingWindow::fitWidth(int width)
 {
     const int laidOut = Px(WindowWidth);
     // Down to two fifths of its width, where the chart still holds its title.
-    const int narrowing = std::clamp(laidOut - width, 0, Px(11325) * 3 / 5);
+    const int narrowing = std::clamp(laidOut - width, 0, Px(ChartFrameWidth) * 3 / 5);
     if (narrowing == m_narrowing)
         return;
     m_narrowing = narrowing;
