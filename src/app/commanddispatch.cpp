@@ -202,7 +202,8 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     }
     m_frame.setCommandEnabled(HostCommand::Print, true);
     m_frame.setCommandEnabled(HostCommand::Start, true);
-    m_frame.setCommandEnabled(HostCommand::Stop, true);
+    // Stop (red in the side menu) is offered while a measurement runs, and only then.
+    m_frame.setCommandEnabled(HostCommand::Stop, false);
     DemoMode = m_bar->m_portBox->currentIndex() == 0;
 
     if (const MeasuringMode* mode = MeasuringModeOfMenu(command)) {
@@ -281,6 +282,7 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
         window->stopMeasurement();
     for (HostCommand command : mode.enabledOnStop)
         m_frame.setCommandEnabled(command, true);
+    m_frame.setCommandEnabled(HostCommand::Stop, false);
 }
 
 void CommandDispatch::offerLeftRecording()

@@ -617,6 +617,8 @@ void MainWindow::fitChildren()
         QWidget* child = sub->widget();
         if (!child || !child->property(GrowsWithWindowProperty).toBool())
             continue;
+        if (auto* window = dynamic_cast<MeasuringWindow*>(child))
+            window->fitWidth(m_mdiArea->width());
         const double scale = FormScaleFor(DesignSize(child), m_mdiArea->size(), designRoom);
         sub->resize(ScaleForm(child, scale));
     }

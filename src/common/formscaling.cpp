@@ -78,6 +78,10 @@ public:
 
     void apply(QWidget* widget, double scale)
     {
+        // A hidden element gets its move and resize events when it is shown: a place set
+        // meanwhile is taken now, or the scale would put it back where it was.
+        if (!widget->isVisible())
+            takeCodePlace(widget);
         applyPlace(widget, scale);
         applyFont(widget, scale);
         for (QObject* child : widget->children())
@@ -91,32 +95,13 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize: {
-            const QVariant design = widget->property(DesignGeometryProperty);
+        case QEvent::Resize:
             // The window itself lies where its host puts it: only its size is its own.
-            const bool form = widget->property(FormProperty).toBool();
-            if (!design.isValid() || (event->type() == QEvent::Move && form))
+            if (event->type() == QEvent::Move && widget->property(FormProperty).toBool())
                 break;
-            // What the window's code set, each of place and size on its own: a bar resized to a
-            // new width and its current height keeps its laid-out height. The whole geometry is
-            // read at the first of the two events, which already holds both changes.
-            const QRect applied = widget->property(AppliedGeometryProperty).toRect();
-            QRect laidOut = design.toRect();
-            const QRect now = widget->geometry();
-            if (!form && now.x() != applied.x())
-                laidOut.moveLeft(now.x());
-            if (!form && now.y() != applied.y())
-                laidOut.moveTop(now.y());
-            if (now.width() != applied.width())
-                laidOut.setWidth(now.width());
-            if (now.height() != applied.height())
-                laidOut.setHeight(now.height());
-            if (laidOut == design.toRect())
-                break;
-            widget->setProperty(DesignGeometryProperty, laidOut);
-            applyPlace(widget, DrawingScale(widget));
+            if (takeCodePlace(widget))
+                applyPlace(widget, DrawingScale(widget));
             break;
-        }
         case QEvent::FontChange:
             // A font the window's code set (not the scaling's, not the fitting's, not one passed
             // down from the parent): the new laid-out font.
@@ -139,6 +124,37 @@ protected:
     }
 
 private:
+    // Takes a place the window's code set as its new laid-out place; true when the element is
+    // not drawn at its laid-out place at the scale.
+    static bool takeCodePlace(QWidget* widget)
+    {
+        const QVariant design = widget->property(DesignGeometryProperty);
+        if (!design.isValid())
+            return false;
+        const bool form = widget->property(FormProperty).toBool();
+        // What the window's code set, each of place and size on its own: a bar resized to a new
+        // width and its current height keeps its laid-out height. The whole geometry is read at
+        // the first of the two events, which already holds both changes.
+        const QRect applied = widget->property(AppliedGeometryProperty).toRect();
+        QRect laidOut = design.toRect();
+        const QRect now = widget->geometry();
+        if (!form && now.x() != applied.x())
+            laidOut.moveLeft(now.x());
+        if (!form && now.y() != applied.y())
+            laidOut.moveTop(now.y());
+        if (now.width() != applied.width())
+            laidOut.setWidth(now.width());
+        if (now.height() != applied.height())
+            laidOut.setHeight(now.height());
+        // The laid-out place set again (the chart laid out afresh at a start) is still to be
+        // drawn at the scale: only the place as drawn needs nothing.
+        const bool asDrawn = form ? now.size() == applied.size() : now == applied;
+        if (laidOut == design.toRect() && asDrawn)
+            return false;
+        widget->setProperty(DesignGeometryProperty, laidOut);
+        return true;
+    }
+
     static void applyPlace(QWidget* widget, double scale)
     {
         const QVariant design = widget->property(DesignGeometryProperty);
@@ -206,7 +222,12 @@ double FormScaleFor(QSize design, QSize room, QSize designRoom)
         return 1.0;
     const double across = double(room.width()) / std::max(design.width(), designRoom.width());
     const double down = double(room.height()) / std::max(design.height(), designRoom.height());
-    return std::max(1.0, std::min(across, down));
+    if (const double larger = std::min(across, down); larger >= 1.0)
+        return larger;
+    // Less room than the window has (a panel docked beside it): a little smaller rather than cut
+    // off, but never so small that its texts are hard to read; then it keeps its size.
+    const double fit = std::min(double(room.width()) / design.width(), double(room.height()) / design.height());
+    return fit < 1.0 && fit >= SmallestFormScale ? fit : 1.0;
 }
 
 } // namespace kavelo

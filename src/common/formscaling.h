@@ -21,7 +21,11 @@ QSize DesignSize(const QWidget* form);
 
 // The scale for a window laid out at `design` in an area of `room`, when `designRoom` is the area
 // the main window gives at its own laid-out size: 1 up to that size, and beyond it the window
-// grows with the area (keeping the share of the area it has there), never beyond the area.
+// grows with the area (keeping the share of the area it has there), never beyond the area. An
+// area a little smaller than the window (a panel docked beside it on a laptop's screen) draws
+// it smaller to fit, down to SmallestFormScale; with less room it keeps its size and the area
+// scrolls.
 double FormScaleFor(QSize design, QSize room, QSize designRoom);
+inline constexpr double SmallestFormScale = 0.875;
 
 } // namespace kavelo

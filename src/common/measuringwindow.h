@@ -44,6 +44,11 @@ public:
     virtual void detach() = 0;
     // The window itself: shown as a child, printed and copied.
     virtual QWidget* form() = 0;
+    // The width the window area has for the window, in the window's own laid-out pixels: a
+    // window with a part that can give way (the recording's chart) narrows towards it, so that
+    // a panel docked beside it leaves it whole, and takes its laid-out width again when there is
+    // room. Called before the window is drawn at the area's scale.
+    virtual void fitWidth(int width) { (void)width; }
     // The main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says
     // it saves.
     virtual void saveMeasurement() { }

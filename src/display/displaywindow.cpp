@@ -178,7 +178,7 @@ void DisplayWindow::initialize()
     setFixedSize(Px(13405), Px(9720));
 
     m_host.setCommandEnabled(HostCommand::Start, true);
-    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);
 
@@ -263,6 +263,7 @@ void DisplayWindow::stopMeasurement()
     m_running = false;
     ++m_runGeneration;
     m_host.setCommandEnabled(HostCommand::Start, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false);
 }
 
 void DisplayWindow::stopTimers()

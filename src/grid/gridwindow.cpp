@@ -324,8 +324,9 @@ void GridWindow::initialize()
     nameForScreenReader();
 
     // 2. The main window's commands this mode offers.
-    for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Start, HostCommand::Stop})
+    for (HostCommand c : {HostCommand::Replay, HostCommand::Save, HostCommand::Start})
         m_host.setCommandEnabled(c, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
     // 3. Size and place.
     setFixedSize(Px(13405), Px(9720));
     move(0, 0);

@@ -91,17 +91,23 @@ public:
     {
     }
 
+    // The title over as many lines as it takes, broken between words, with a rule under it.
     void title(const QString& text)
     {
         p.setFont(ReportFont(15, true));
-        const QRectF r(area.left(), y, area.width(), QFontMetricsF(p.font()).height() * 1.2);
+        const double lineHeight = QFontMetricsF(p.font()).height() * 1.2;
+        for (const QString& line : WrappedLines(text, p.font(), p.device(), area.width())) {
+            if (draw)
+                p.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                           line.trimmed());
+            y += lineHeight;
+        }
         if (draw) {
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
             p.setPen(QPen(QColor(0, 0, 128), 1.5));
-            p.drawLine(QPointF(area.left(), r.bottom()), QPointF(area.right(), r.bottom()));
+            p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             p.setPen(Qt::black);
         }
-        y = r.bottom() + Mm(3);
+        y += Mm(3);
     }
 
     static QFont headingFont() { return ReportFont(10.5, true); }

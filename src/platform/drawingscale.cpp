@@ -4,6 +4,7 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavelo {
@@ -33,10 +34,12 @@ QRect ScaledRect(const QRect& rect, double scale)
     if (scale == 1.0)
         return rect;
     const auto at = [scale](int v) { return int(std::lround(v * scale)); };
-    // Both edges scaled, so elements that touch at scale 1 still touch.
-    const int left = at(rect.left());
-    const int top = at(rect.top());
-    return {left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top};
+    // Both edges scaled, so elements that touch at scale 1 still touch; drawn smaller, a line a
+    // pixel thick keeps its pixel.
+    const auto extent = [&at](int from, int length) {
+        return std::max(at(from + length) - at(from), length > 0 ? 1 : 0);
+    };
+    return {at(rect.left()), at(rect.top()), extent(rect.left(), rect.width()), extent(rect.top(), rect.height())};
 }
 
 bool IsScaleChange(const QEvent* event)

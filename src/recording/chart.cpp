@@ -559,10 +559,19 @@ QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart,
         for (std::size_t i = 0; i < 4; ++i)
             m_drawn[i].rising = TimesRise(chart.curves[i], 1, chart.curves[i].pointCount);
     }
+    // A painter draws at an image's pixel ratio only when it is above 1: drawn smaller, the chart
+    // is scaled here.
+    const bool smaller = scale < 1.0;
+    if (smaller)
+        image.setDevicePixelRatio(1.0);
     QPainter painter(&image);
+    if (smaller)
+        painter.scale(scale, scale);
     DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, CurveDrawing::ByPixelColumn, changed, from,
                   m_buffers);
     painter.end();
+    if (smaller)
+        image.setDevicePixelRatio(scale);
     m_frame = frame;
     m_valid = true;
     remember(chart);

@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ namespace {
 
 constexpr int WindowWidth = 13405;
 constexpr int WindowHeight = 9720;
+constexpr int ChartFrameWidth = 11325;
 constexpr int ColumnLeft = 11520;
 constexpr int ColumnWidth = 1545;
 constexpr int HeadingHeight = 255;
@@ -143,7 +145,7 @@ void RecordingWindow::buildElements()
 
     m_chartFrame = new QFrame(this);
     m_chartFrame->setObjectName(u"Picture3"_s);
-    m_chartFrame->setGeometry(TwipsRect(60, 510, 11325, 9225));
+    m_chartFrame->setGeometry(chartFramePlace());
     m_chartFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_chartPicture = new ChartPicture(m_chartFrame);
     m_chartPicture->setObjectName(u"Picture1"_s);
@@ -242,6 +244,31 @@ void RecordingWindow::buildElements()
         redraw();
         refreshStatistics();
     });
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w->x() > m_chartFrame->geometry().right())
+            m_columnPlaces.emplace_back(w, w->geometry());
+}
+
+QRect RecordingWindow::chartFramePlace() const
+{
+    // Down to the window's bottom edge, its line included (laid out, it ran a pixel beyond it).
+    constexpr int Top = 510;
+    return TwipsRect(60, Top, ChartFrameWidth, WindowHeight - Top).adjusted(0, 0, -m_narrowing, 0);
+}
+
+void RecordingWindow::fitWidth(int width)
+{
+    const int laidOut = Px(WindowWidth);
+    // Down to two fifths of its width, where the chart still holds its title.
+    const int narrowing = std::clamp(laidOut - width, 0, Px(ChartFrameWidth) * 3 / 5);
+    if (narrowing == m_narrowing)
+        return;
+    m_narrowing = narrowing;
+    for (const auto& [w, place] : m_columnPlaces)
+        w->setGeometry(place.translated(-narrowing, 0));
+    m_chartFrame->setGeometry(chartFramePlace());
+    setFixedSize(laidOut - narrowing, Px(WindowHeight));
+    layOutChart();
 }
 
 void RecordingWindow::buildOptionsPanel()
@@ -333,12 +360,12 @@ void RecordingWindow::initialize()
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
-    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
     // The open command shows a saved recording in this window.
     m_host.setCommandEnabled(HostCommand::Replay, true);
     m_host.setCommandEnabled(HostCommand::Save, true);
 
-    setFixedSize(Px(WindowWidth), Px(WindowHeight));
+    setFixedSize(Px(WindowWidth) - m_narrowing, Px(WindowHeight));
 
     SettingsBar* bar = m_host.settingsBar();
     ComputeConversionFactors(bar->selection()); // a refusal is told by the start
@@ -477,7 +504,7 @@ void RecordingWindow::stopMeasurement()
     closeProtocolFile();
     bar->m_durationBox->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
-    m_host.setCommandEnabled(HostCommand::Stop, true);
+    m_host.setCommandEnabled(HostCommand::Stop, false); // nothing runs to be stopped
     m_host.setCommandEnabled(HostCommand::Replay, true);
 }
 
@@ -583,10 +610,12 @@ void RecordingWindow::showNote()
 
 void RecordingWindow::layOutChart()
 {
-    // The picture beside the value column: 9560 x 11380 twips in the window's size.
-    const int height = Px(WindowHeight - 160);
-    const int width = Px(WindowWidth - 200 - 280) - DesignGeometry(m_resultantValue).width();
-    m_chartPicture->setGeometry(0, 0, width, placeMarkerList(width, height));
+    // The picture fills its frame inside the frame's line, so that nothing of it (the time axis
+    // and its title at the bottom) is cut off; the marker list, when shown, takes its lower part.
+    // In laid-out places: the scaling draws both at its scale.
+    const int line = m_chartFrame->frameWidth();
+    const QRect inside = QRect(QPoint(), chartFramePlace().size()).adjusted(line, line, -line, -line);
+    m_chartPicture->setGeometry(placeMarkerList(inside));
     m_chart.markerLines = markerLinesOnChart();
     SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
@@ -683,6 +712,8 @@ bool RecordingWindow::event(QEvent* event)
 
 bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_markerList && event->type() == QEvent::FontChange)
+        fitMarkerRows();
     if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
         for (std::size_t k = 0; k < 4; ++k)
             if (watched == m_lineWidthLabels[k]) {

@@ -97,6 +97,9 @@ public:
     // recording that was not saved is asked about first.
     void openMeasurement() override;
     QWidget* form() override { return this; }
+    // The chart gives way, down to two fifths of its laid-out width; the value column and the chart's
+    // options keep their size at the window's right edge.
+    void fitWidth(int width) override;
     QList<QAction*> measurementActions() override { return findingActions.all(); }
 
     // The statistics panel of the recording shown: a shown file's lines, or the protocol lines of
@@ -231,6 +234,8 @@ protected:
 
 private:
     void buildElements();
+    // The chart frame's place as the window's width has it.
+    QRect chartFramePlace() const;
     void buildOptionsPanel();
     // What a screen reader says for the values, the curves' choices, chart and marker list.
     void nameForScreenReader();
@@ -266,13 +271,19 @@ private:
     // Asks for a marker's text; nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
     void buildMarkerElements();
-    // Puts the marker list, when shown, below a chart of `width`; the chart's height then, else
-    // `height`.
-    int placeMarkerList(int width, int height);
+    // The marker list's rows as high as its font's text (which the scaling changes).
+    void fitMarkerRows();
+    // Puts the marker list, when shown, in the lower part of `room` (the chart frame's inside, in
+    // its laid-out places); the chart's place above it, else the whole room.
+    QRect placeMarkerList(const QRect& room);
     // The markers' lines on the chart as it shows the recording now.
     std::vector<ChartMarkerLine> markerLinesOnChart() const;
 
     MainWindowHost& m_host;
+    // How much narrower than laid out the chart is, and the laid-out places of what lies right
+    // of it, which move left by as much.
+    int m_narrowing = 0;
+    std::vector<std::pair<QWidget*, QRect>> m_columnPlaces;
     // The markers of this window's recording, and the resultant of each of its protocol lines
     // (nullopt: overflow) for the stretches between them.
     QVector<Marker> m_markers;

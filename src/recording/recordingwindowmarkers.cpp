@@ -59,15 +59,25 @@ void RecordingWindow::buildMarkerElements()
     m_markerList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_markerList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_markerList->verticalHeader()->hide();
-    // Rows as high as their text: the list shows four of them below the chart.
-    m_markerList->verticalHeader()->setDefaultSectionSize(QFontMetrics(SansFont(8.25)).height() + 4);
+    // Number and time as wide as they are at the list's font, whatever size the window is drawn
+    // at; the text takes the rest.
+    for (int column : {0, 1})
+        m_markerList->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_markerList->horizontalHeader()->setStretchLastSection(true);
     m_markerList->setFont(SansFont(8.25));
+    fitMarkerRows();
+    m_markerList->installEventFilter(this);
     m_markerList->hide();
     connect(m_markerList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (const QTableWidgetItem* item = m_markerList->item(row, 0))
             editMarkerText(item->text().toInt());
     });
+}
+
+void RecordingWindow::fitMarkerRows()
+{
+    // Rows as high as their text: the list shows four of them below the chart.
+    m_markerList->verticalHeader()->setDefaultSectionSize(m_markerList->fontMetrics().height() + 4);
 }
 
 QVector<Marker> RecordingWindow::markers() const
@@ -150,15 +160,15 @@ void RecordingWindow::keepMarkers()
         }
 }
 
-int RecordingWindow::placeMarkerList(int width, int height)
+QRect RecordingWindow::placeMarkerList(const QRect& room)
 {
     if (m_markerList->isHidden())
-        return height;
-    // The list takes the lower part of the chart's frame.
+        return room;
     const int listHeight = Px(1500);
-    const int listTop = m_chartFrame->height() - m_chartFrame->frameWidth() - listHeight;
-    m_markerList->setGeometry(0, listTop, width, listHeight);
-    return listTop;
+    QRect chart = room;
+    chart.setBottom(room.bottom() - listHeight);
+    m_markerList->setGeometry(room.left(), chart.bottom() + 1, room.width(), listHeight);
+    return chart;
 }
 
 std::vector<ChartMarkerLine> RecordingWindow::markerLinesOnChart() const
@@ -188,8 +198,6 @@ void RecordingWindow::showMarkers()
             m_markerList->setItem(r, c, item);
         }
     }
-    m_markerList->resizeColumnToContents(0);
-    m_markerList->resizeColumnToContents(1);
     if (!list.isEmpty())
         m_markerList->scrollToBottom();
     layOutChart();

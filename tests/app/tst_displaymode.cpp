@@ -104,7 +104,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->commands().connectionTestWindow());
         QCOMPARE(d->m_titleLabel->text(), "Display");
         QCOMPARE(d->size(), QSize(894, 648));
-        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled()
+        // Start offered; Stop only once something runs.
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && !w->m_sideMenuImages[6]->isEnabled()
                 && w->m_printAction->isEnabled());
         QCOMPARE(d->m_resultantPercent->text(), "100,00 %");
 

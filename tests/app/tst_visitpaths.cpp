@@ -407,6 +407,54 @@ private Q_SLOTS:
         QVERIFY(PdfText(pdf, 5).contains(u"Seite 5 von 5"_s));
         QVERIFY(PdfText(pdf, 5).contains(u"Vergleich vorher"_s));
     }
+
+    // A title longer than a line: on the first page it goes on over the next line, broken
+    // between words, every word inside the page's margins (as the footer below breaks it).
+    void longTitleWrapsAtAWord()
+    {
+        ProgramPath p;
+        QVERIFY(p.start());
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(u"mnuBerichtMehrere"_s));
+        for (const QString& file : {u"tools/data/stats_recording.dat"_s, u"tools/data/visit_after.dat"_s}) {
+            p.answerFile(Copied(p, file));
+            QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
+        }
+        const QString longTitle = u"Familie Berger-Schoenhausen, Hauptstrasse 123 in Oberammergau, Wohnung im "
+                                  u"Dachgeschoss links: Schlafzimmer und Kinderzimmer nach der Sanierung"_s;
+        auto* title = qobject_cast<QLineEdit*>(p.find(u"dlgBesuch/txtTitel"_s));
+        QVERIFY(title);
+        QTest::keyClicks(title, longTitle);
+        const QString pdf = p.file(u"besuch.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"dlgBesuch/cmdBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+
+        QSizeF page;
+        const QList<PdfWord> words = PdfWords(pdf, 1, &page);
+        QVERIFY(!words.isEmpty() && page.isValid());
+        // The title's words: the page's largest letters.
+        double tallest = 0;
+        for (const PdfWord& w : words)
+            tallest = std::max(tallest, w.box.height());
+        QStringList heading;
+        QList<double> lineTops;
+        const double margin = 15.0 / 25.4 * 72;
+        for (const PdfWord& w : words) {
+            if (w.box.height() < tallest * 0.9)
+                continue;
+            heading << w.text;
+            QVERIFY2(w.box.left() >= margin - 1 && w.box.right() <= page.width() - margin + 1,
+                     qPrintable(w.text + u" beyond the margin"_s));
+            if (!lineTops.contains(w.box.top()))
+                lineTops << w.box.top();
+        }
+        QCOMPARE(heading.join(u' '), longTitle);
+        QVERIFY2(lineTops.size() >= 2, "on more than one line");
+        // Below it, the page as before: the place and the table of the measurements.
+        QVERIFY(PdfText(pdf, 1).contains(u"Messungen (V/m)"_s));
+        QCOMPARE(PdfPages(pdf), 3);
+    }
 };
 
 QTEST_MAIN(TestVisitPaths)

@@ -73,8 +73,10 @@ private Q_SLOTS:
     {
         RecordingWindow* w = loaded(0, 0, 1);
         QCOMPARE(w->size(), QSize(894, 648));
-        QCOMPARE(w->m_chartPicture->size(), QSize(759, 637));
-        QCOMPARE(w->m_chartPicture->image().size(), QSize(759, 637));
+        // The chart fills its frame inside the frame's line: nothing of it is cut off.
+        QCOMPARE(w->m_chartPicture->geometry(), w->m_chartFrame->contentsRect());
+        QCOMPARE(w->m_chartPicture->size(), QSize(753, 612));
+        QCOMPARE(w->m_chartPicture->image().size(), QSize(753, 612));
         QCOMPARE(w->m_titleLabel->text(), u"Aufzeichnung"_s);
         QCOMPARE(w->m_captions[8]->text(), u"Ersatzfeldstärke"_s);
         QCOMPARE(w->m_captions[14]->text(), u"Status"_s);
