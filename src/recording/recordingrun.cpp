@@ -37,7 +37,7 @@ bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
 }
 
 std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers,
-                                                const QVector<AwayStretch>& away)
+                                                 const QVector<AwayStretch>& away)
 {
     m_pendingMarkers.reset();
     auto error = WriteMarkerFile(path, markers, away);

@@ -148,8 +148,7 @@ void RecordingWindow::keepMarkers()
 {
     // A file the disk did not take is tried again with each protocol line: told once.
     const bool toldAlready = m_run->markersPending();
-    if (const auto error = m_run->keepMarkers(MarkerFilePath(protocolPath()), m_markers, m_away);
-        error && !toldAlready)
+    if (const auto error = m_run->keepMarkers(MarkerFilePath(protocolPath()), m_markers, m_away); error && !toldAlready)
         m_host.showNotice(*error);
     // A saved recording's file gets the change as well; where it cannot, the recording counts as
     // not saved, so leaving it asks.

@@ -345,10 +345,10 @@ private Q_SLOTS:
                 QVERIFY(title);
                 QVERIFY(title->font().pointSizeF() > asLaidOut.at(u"lblWindow"_s).points * 1.25);
             }
-            if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
+            if (auto* larger = qobject_cast<RecordingWindow*>(form)) {
                 // The chart's picture holds the pixels of its larger size.
-                QCOMPARE(recording->m_chartPicture->image().devicePixelRatio(), scale);
-                QCOMPARE(recording->m_chartPicture->image().size(), recording->m_chartPicture->size());
+                QCOMPARE(larger->m_chartPicture->image().devicePixelRatio(), scale);
+                QCOMPARE(larger->m_chartPicture->image().size(), larger->m_chartPicture->size());
             }
             if (auto* grid = qobject_cast<GridWindow*>(form))
                 QCOMPARE(grid->m_map->size(), ScaledRect(DesignGeometry(grid->m_map), scale).size());
