@@ -76,7 +76,7 @@ std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
     // place empty, over the older one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (const auto why = WriteAll(file, bytes)) {
+    if (auto why = WriteAll(file, bytes)) {
         file.cancelWriting();
         return why;
     }

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A run file holds two lines after the header; far below this.
-constexpr qint64 MaxRunFileBytes = 64 * 1024;
+constexpr qint64 MaxRunFileBytes = qint64(64) * 1024;
 
 const QByteArray StartedHeading("Beginn     \t");
 const QByteArray EndedHeading("Ende       \t");

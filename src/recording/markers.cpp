@@ -304,7 +304,7 @@ std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker
 std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
                                         const QVector<Marker>& markers)
 {
-    if (const auto refused = RefusedRecordingName(recordingPath))
+    if (auto refused = RefusedRecordingName(recordingPath))
         return refused;
     const QString path = MarkerFilePath(recordingPath);
     const CompanionFile file = ReadCompanion(path, RecordingEndMsecs(data));

@@ -194,7 +194,7 @@ namespace {
 std::optional<QString> WriteRecordingFile(const QString& target, const RecordingHeader& header,
                                           const std::function<std::optional<QString>(QSaveFile&)>& body)
 {
-    if (const auto refused = RefusedRecordingName(target))
+    if (auto refused = RefusedRecordingName(target))
         return refused;
     const QString shownTarget = QDir::toNativeSeparators(target);
     QSaveFile out(target);
@@ -207,7 +207,7 @@ std::optional<QString> WriteRecordingFile(const QString& target, const Recording
         out.cancelWriting();
         return Reason(TextOrDesign(CannotWriteFileText).arg(shownTarget), *why);
     }
-    if (const auto error = body(out)) {
+    if (auto error = body(out)) {
         out.cancelWriting();
         return error;
     }

@@ -570,7 +570,7 @@ int recover(const Options& o)
     auto read = ReadProtocolRecording(protocol, {});
     if (const auto* error = std::get_if<QString>(&read))
         return refuse(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    const ProtocolRecording& recording = std::get<ProtocolRecording>(read);
+    const ProtocolRecording& recording = *std::get_if<ProtocolRecording>(&read);
     if (recording.data.lines.empty())
         return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(protocol)));
     if (const auto refused = SourceWouldBeReplaced(o.out, protocol))
