@@ -9,18 +9,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves the byte undefined.
-constexpr char16_t HighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// Windows-1252 bytes 0x80 to 0x9F. The five the code page leaves undefined stand for the control
+// characters of their own numbers, as Windows and ICU read them, so every byte of a file read
+// comes back as it was when the file is written again.
+constexpr char16_t HighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::optional<char> Cp1252Byte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
     for (int i = 0; i < 32; ++i)
-        if (HighControls[i] != 0 && HighControls[i] == c)
+        if (HighControls[i] == c)
             return char(0x80 + i);
     return std::nullopt;
 }
@@ -62,8 +64,7 @@ QString FromWindows1252(const QByteArray& bytes)
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
         if (b >= 0x80 && b < 0xA0) {
-            const char16_t c = HighControls[b - 0x80];
-            out.append(c != 0 ? QChar(c) : QLatin1Char('?'));
+            out.append(QChar(HighControls[b - 0x80]));
         } else {
             out.append(QChar(b));
         }

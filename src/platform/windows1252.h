@@ -17,8 +17,8 @@ namespace kavelo {
 // character outside the Basic Multilingual Plane).
 QByteArray ToWindows1252(const QString& text);
 
-// The Windows-1252 bytes as text; the five bytes the code page leaves undefined read as "?",
-// which is what ToWindows1252 writes for them.
+// The Windows-1252 bytes as text; the five bytes the code page leaves undefined read as the
+// control characters of their numbers (U+0081 …), which ToWindows1252 writes back as those bytes.
 QString FromWindows1252(const QByteArray& bytes);
 
 // The characters of `text` that ToWindows1252 cannot keep, each once, in the order they first

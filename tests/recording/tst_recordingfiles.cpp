@@ -4,6 +4,7 @@
 #include "../support/filelines.h"
 
 #include "common/sharedstate.h"
+#include "platform/windows1252.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingfiles.h"
 #include "recording/replay.h"
@@ -72,7 +73,13 @@ private Q_SLOTS:
     void windows1252()
     {
         QCOMPARE(ToWindows1252(u"aÄß€‚Ÿ"_s), QByteArray("a\xC4\xDF\x80\x82\x9F"));
-        QCOMPARE(ToWindows1252(u"\u2192x\U0001F600y\u0081"_s), QByteArray("?x?y?"));
+        // A byte the code page leaves undefined is read as the control character of its number
+        // and written back as that byte: a file read and written again keeps every byte.
+        QCOMPARE(ToWindows1252(u"\u2192x\U0001F600y\u0081"_s), QByteArray("?x?y\x81"));
+        QByteArray every;
+        for (int b = 0; b < 256; ++b)
+            every.append(char(b));
+        QCOMPARE(ToWindows1252(FromWindows1252(every)), every);
     }
 
     void protocolLine_data()
