@@ -190,6 +190,10 @@ private Q_SLOTS:
         }
         QCOMPARE(r.err.count("unreliable"), 1);
         QCOMPARE(r.err.count("no reply"), 1);
+        // Replies nobody asked for can be taken for a later command's answer, and the link cannot
+        // know: the warning says what was thrown away and does not vouch for every value.
+        QVERIFY2(!r.err.contains("still its own"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("nobody asked for, the values after them may be other commands'"), qPrintable(r.err));
     }
 
     // The path of a recording whose probe answers one command 4 s late while the tool goes on
@@ -216,20 +220,6 @@ private Q_SLOTS:
         }
         QCOMPARE(lines[0].split('\t').at(8), "0");
         QCOMPARE(lines[3].split('\t').mid(6), own);
-    }
-
-    // Replies nobody asked for can be taken for a later command's answer, and the link cannot
-    // know: the warning says what was thrown away and does not vouch for the values.
-    void unaskedRepliesAreNotVouchedFor()
-    {
-        for (const char* c : {"x 500", "garbage extra"})
-            QVERIFY(m_sim.control(c));
-        const Run r = runTool(
-            {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "2"});
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.err.count("unreliable"), 1);
-        QVERIFY2(!r.err.contains("still its own"), qPrintable(r.err));
-        QVERIFY2(r.err.contains("nobody asked for"), qPrintable(r.err));
     }
 
     void measureInDemoMode()
