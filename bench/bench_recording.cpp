@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
                 dir.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
-    ActivateDesignTexts();
+    activateDesignTexts();
     QDateTime now(QDate(2024, 12, 14), QTime(8, 0, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
     MainWindow main(env);
-    main.LoadMainWindow();
+    main.load();
     main.resize(1280, 800);
     main.show();
     SettingsBar* bar = main.settingsBar();
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         t->stop();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = cpuSeconds();
     int s = 0;
     while (r->running() && s < seconds) {
         ++s;
@@ -82,10 +82,10 @@ int main(int argc, char** argv)
             r->onChartTimer();
         QCoreApplication::processEvents();
         if (s == 60)
-            mbAfterMinute = ResidentMB();
+            mbAfterMinute = residentMB();
     }
-    const double cpu = CpuSeconds() - cpuStart;
-    const double mbEnd = ResidentMB();
+    const double cpu = cpuSeconds() - cpuStart;
+    const double mbEnd = residentMB();
     QFile protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
     int lines = 0;
     if (protocol.open(QIODevice::ReadOnly))

@@ -53,7 +53,7 @@ public:
     void saveSetup();
     // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
     // twice that size, in this order.
-    static QStringList PictureFilters();
+    static QStringList pictureFilters();
 
     // The single way out: probe port, child windows, main window, program.
     void exitProgram();

@@ -54,7 +54,7 @@ public:
     // main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
 
-    // A measurement that leaving the window would end or drop (see LeaveMeasurement).
+    // A measurement that leaving the window would end or drop (see leaveMeasurement).
     virtual HeldMeasurement heldMeasurement() const { return HeldMeasurement::None; }
     // The question before the window closes on what it holds, in the window's own words.
     virtual QString leaveQuestion(HeldMeasurement held) const;

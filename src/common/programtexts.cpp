@@ -5,7 +5,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
+const std::vector<std::pair<int, QString>>& programDesignTexts()
 {
     static const std::vector<std::pair<int, QString>> texts{
         {LanguageFileUnreadableText, u"Die Sprachdatei kann nicht gelesen werden:"_s},

@@ -71,6 +71,6 @@ struct FindingActions {
     void retranslate() const;
     QList<QAction*> all() const { return {statistics, exportCsv, report, compare}; }
 };
-FindingActions AddFindingActions(QWidget* window);
+FindingActions addFindingActions(QWidget* window);
 
 } // namespace kavelo

@@ -10,7 +10,7 @@ namespace kavelo {
 
 using namespace drawing_scale;
 
-double DrawingScale(const QWidget* widget)
+double drawingScale(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant scale = w->property(ScaleProperty);
@@ -22,13 +22,13 @@ double DrawingScale(const QWidget* widget)
     return 1.0;
 }
 
-QRect DesignGeometry(const QWidget* widget)
+QRect designGeometry(const QWidget* widget)
 {
     const QVariant design = widget->property(DesignGeometryProperty);
     return design.isValid() ? design.toRect() : widget->geometry();
 }
 
-QRect ScaledRect(const QRect& rect, double scale)
+QRect scaledRect(const QRect& rect, double scale)
 {
     if (scale == 1.0)
         return rect;
@@ -39,7 +39,7 @@ QRect ScaledRect(const QRect& rect, double scale)
     return {left, top, at(rect.left() + rect.width()) - left, at(rect.top() + rect.height()) - top};
 }
 
-bool IsScaleChange(const QEvent* event)
+bool isScaleChange(const QEvent* event)
 {
     return event->type() == QEvent::DynamicPropertyChange
            && static_cast<const QDynamicPropertyChangeEvent*>(event)->propertyName() == ScaleProperty;

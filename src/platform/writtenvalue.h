@@ -16,6 +16,6 @@ struct WrittenValue {
     double value = 0.0;
     int decimals = 0;
 };
-std::optional<WrittenValue> ReadWrittenValue(QStringView text);
+std::optional<WrittenValue> readWrittenValue(QStringView text);
 
 } // namespace kavelo

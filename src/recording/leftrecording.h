@@ -23,7 +23,7 @@ namespace kavelo {
 //   line 16        "Ende       <TAB>2024-12-14T10:17:00"   when it ended; empty while it runs
 // It is written as a whole or not at all (a temporary file renamed into place), when the
 // recording starts and when it ends.
-QString RunFilePath(const QString& protocolPath);
+QString runFilePath(const QString& protocolPath);
 
 struct RunRecord {
     // The settings the recording runs with: range, interval, duration, averaging, filter.
@@ -32,16 +32,16 @@ struct RunRecord {
     QDateTime ended; // invalid while it runs
 };
 
-QByteArray RunRecordBytes(const RunRecord& record);
+QByteArray runRecordBytes(const RunRecord& record);
 // The run file at `path`: nullopt when there is none; the message naming the file and what is
 // wrong when it cannot be read.
-std::optional<std::variant<RunRecord, QString>> ReadRunRecord(const QString& path);
+std::optional<std::variant<RunRecord, QString>> readRunRecord(const QString& path);
 // Replaces the run file; the system's reason when it failed.
-std::optional<QString> WriteRunRecord(const QString& path, const RunRecord& record);
+std::optional<QString> writeRunRecord(const QString& path, const RunRecord& record);
 // The recording of the protocol at `protocolPath` ended at `when`: its run file says so from
 // now on. Nothing when it has none or says so already; the message for the user when the file
 // cannot be written.
-std::optional<QString> MarkRunEnded(const QString& protocolPath, const QDateTime& when);
+std::optional<QString> markRunEnded(const QString& protocolPath, const QDateTime& when);
 
 // What a protocol file holds as a recording.
 struct ProtocolRecording {
@@ -58,16 +58,16 @@ struct ProtocolRecording {
 // Reads the protocol file at `protocolPath` with its run file and its markers, under
 // `settings` when it has no run file. The message for the user when one of them cannot be
 // read.
-std::variant<ProtocolRecording, QString> ReadProtocolRecording(const QString& protocolPath,
+std::variant<ProtocolRecording, QString> readProtocolRecording(const QString& protocolPath,
                                                                const RecordingHeader& settings);
 
 // The protocol at `protocolPath` when the recording that wrote it did not end (its run file
 // says it runs) and it holds a reading; nullopt otherwise. `problem` gets the message for the
 // user when such a protocol or its files cannot be read.
-std::optional<ProtocolRecording> FindLeftRecording(const QString& protocolPath, QString* problem);
+std::optional<ProtocolRecording> findLeftRecording(const QString& protocolPath, QString* problem);
 
 // "Eine Aufzeichnung vom … wurde nicht beendet …": when it began, its readings up to when,
 // where they are.
-QString LeftRecordingSummary(const ProtocolRecording& left, const QString& protocolPath);
+QString leftRecordingSummary(const ProtocolRecording& left, const QString& protocolPath);
 
 } // namespace kavelo

@@ -28,13 +28,13 @@ inline constexpr const char* RecordingFolderName = "Aufzeichnung";
 // At most this long between two syncs of the protocol file to disk.
 inline constexpr qint64 ProtocolSyncIntervalMs = 10000;
 
-// The ProtocolTexts of a reading: resultant, X, Y and Z with the decimals of the range index
+// The value texts of a reading: resultant, X, Y and Z with the decimals of the range index
 // (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.
-std::optional<std::array<QString, 4>> ProtocolTextsOf(const CycleReading& reading, int rangeIndex);
+std::optional<std::array<QString, 4>> protocolTextsOf(const CycleReading& reading, int rangeIndex);
 
 // One protocol line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
-// then the four ProtocolTexts (resultant, X, Y, Z), tab-separated.
-QByteArray ProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts);
+// then the four value texts (resultant, X, Y, Z), tab-separated.
+QByteArray protocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts);
 
 // What the header of a recording data file holds: the note's four texts and the selected
 // entries of the settings bar as they stand at the save (blanks are trimmed here).
@@ -52,7 +52,7 @@ struct RecordingHeader {
 
 // Lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text
 // becomes a blank, so every note text stays on its line.
-QByteArray RecordingHeaderLines(const RecordingHeader& header);
+QByteArray recordingHeaderLines(const RecordingHeader& header);
 
 // The protocol file of a running recording. Every line goes to the operating system as it is
 // written (no buffer in the program), so a crash or a killed program loses nothing written;
@@ -119,16 +119,16 @@ private:
 // file `protocolPath` unchanged. The file is written to a temporary file in the target's
 // folder and renamed into place only when everything was written, so a failure leaves no
 // half-written file and an existing file of that name untouched. A name a recording may not
-// have (RefusedRecordingName) is refused. On failure the reason, naming the file concerned;
+// have (refusedRecordingName) is refused. On failure the reason, naming the file concerned;
 // nothing is written then.
-std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
+std::optional<QString> saveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
 // The same with the protocol lines given (each with its CR LF), as a recording holds them.
-std::optional<QString> SaveRecordingLines(const QString& target, const RecordingHeader& header,
+std::optional<QString> saveRecordingLines(const QString& target, const RecordingHeader& header,
                                           const QByteArray& protocolLines);
 
 // The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).
-QString RecordingFolder(const FileLocations& files);
+QString recordingFolder(const FileLocations& files);
 
 // A recording data file is read up to this size: twelve hours at one line a second take about
 // 2.2 MB.
@@ -138,7 +138,7 @@ inline constexpr int RecordingHeaderLineCount = 14;
 
 // One protocol line read back: its date and time, and the four values (resultant, X, Y, Z)
 // with the number of decimals each was written with. The values are kept as the file writes
-// them (see ReadWrittenValue), so statistics, CSV and report show what the file says.
+// them (see readWrittenValue), so statistics, CSV and report show what the file says.
 struct RecordingLine {
     QDate date;
     QTime time;
@@ -158,11 +158,11 @@ struct RecordingData {
     std::vector<RecordingLine> lines;
     // The number of the last line when the file ends in the middle of it (that line is left
     // out); 0 when the file ends with a whole line.
-    int cutLine = 0; // The markers of the companion file beside it (ReadRecordingFile finds them; the data file
+    int cutLine = 0; // The markers of the companion file beside it (readRecordingFile finds them; the data file
     // itself holds none), and the notice naming the line when that file could not be read whole.
     QVector<Marker> markers;
     QString markerNotice;
-    // Whether the markers were looked for (ReadMarkersOf, or the window that keeps them); the
+    // Whether the markers were looked for (readMarkersOf, or the window that keeps them); the
     // report of data parsed without them looks for them beside its file.
     bool markersRead = false;
     // The stretches without the probe, from the companion file as well: their lines hold 0 and
@@ -176,13 +176,13 @@ struct RecordingData {
 // whole (every field there, each number with the decimals of the line before it); otherwise it
 // was cut while it was being written and is left out (cutLine). Anything else gives the message for the user, naming the file, the
 // line and what is wrong with it.
-std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName);
+std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes, const QString& fileName);
 // The same from a file, read with the bounded reader of input files, with the markers of its
 // companion file.
-std::variant<RecordingData, QString> ReadRecordingFile(const QString& path);
+std::variant<RecordingData, QString> readRecordingFile(const QString& path);
 
 // The data as a recording data file: the header lines, then a protocol line per line, each
 // value with its decimals and the user's separator.
-QByteArray RecordingFileBytes(const RecordingData& data);
+QByteArray recordingFileBytes(const RecordingData& data);
 
 } // namespace kavelo

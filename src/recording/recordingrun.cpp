@@ -3,7 +3,7 @@
 
 namespace kavelo {
 
-void AfterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
+void afterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
 {
     QObject::connect(&cycle, &MeasurementCycle::finished, &cycle, std::move(begin), Qt::SingleShotConnection);
     cycle.tick(); // a cycle already on the wire delivers them as well
@@ -17,9 +17,9 @@ RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartS
 
 void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 {
-    m_values = {reading.X, reading.Y, reading.Z, reading.E};
+    m_values = {reading.x, reading.y, reading.z, reading.resultant};
     m_withoutProbe = reading.withoutProbe;
-    if (const auto texts = ProtocolTextsOf(reading, rangeIndex))
+    if (const auto texts = protocolTextsOf(reading, rangeIndex))
         m_texts = *texts;
     m_delivered = true;
 }
@@ -28,19 +28,19 @@ bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
 {
     if (!m_delivered)
         return true;
-    const QByteArray line = ProtocolLine(wallClock, m_texts);
+    const QByteArray line = protocolLine(wallClock, m_texts);
     m_lines += line;
     ++m_linesMade;
-    if (m_pendingMarkers && !WriteMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
+    if (m_pendingMarkers && !writeMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
         m_pendingMarkers.reset();
     return !m_protocol.isOpen() || m_protocol.writeLine(line, nowMs);
 }
 
 std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers,
-                                                const QVector<AwayStretch>& away)
+                                                 const QVector<AwayStretch>& away)
 {
     m_pendingMarkers.reset();
-    auto error = WriteMarkerFile(path, markers, away);
+    auto error = writeMarkerFile(path, markers, away);
     if (error)
         m_pendingMarkers = PendingMarkers{path, markers, away};
     return error;

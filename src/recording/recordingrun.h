@@ -93,6 +93,6 @@ private:
 // wire) and calls `begin` once it has delivered its values. Before them there is nothing to
 // write or draw, and zeros would be a reading nobody measured. `begin` is not called when the
 // cycle goes away first.
-void AfterFirstValues(MeasurementCycle& cycle, std::function<void()> begin);
+void afterFirstValues(MeasurementCycle& cycle, std::function<void()> begin);
 
 } // namespace kavelo

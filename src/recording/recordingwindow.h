@@ -168,9 +168,10 @@ public:
     // The markers of the recording shown: a shown file's, else this window's recording's.
     QVector<Marker> markers() const;
 
-    int StopFlag = 0;
+    // Started, the first values not yet come: no curves drawn, and the recording counts as running.
+    bool m_awaitingFirstValues = false;
     // The values as last shown (resultant, X, Y, Z), without unit.
-    std::array<QString, 4> ProtocolTexts;
+    std::array<QString, 4> m_valueTexts;
 
     Dialogs dialogs;
 
@@ -202,7 +203,7 @@ public:
     QCheckBox* m_protocolBox = nullptr;
     std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
     // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
-    std::array<QFrame*, 5> colourBox{};
+    std::array<QFrame*, 5> m_colourBoxes{};
     QWidget* m_optionsPanel = nullptr;
     std::array<ClickLabel*, 4> m_lineSamples{};
     std::array<ClickLabel*, 4> m_lineWidthLabels{};
@@ -282,7 +283,7 @@ private:
     MeasurementCycle* m_cycle = nullptr;
     ChartRecord m_chart;
     ChartCanvas m_canvas;
-    ChartColours m_colours = BackgroundColours(0);
+    ChartColours m_colours = backgroundColours(0);
     int m_backgroundMode = 0;
     int m_sampleInterval = 1;
     int m_recordingDuration = 120;

@@ -24,10 +24,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The lines of the protocol file that hold a reading (a date first).
-int ProtocolReadings(const QString& path)
+int protocolReadings(const QString& path)
 {
     int n = 0;
-    for (const QByteArray& line : FileLines(path))
+    for (const QByteArray& line : fileLines(path))
         if (!line.isEmpty() && line.at(0) >= '0' && line.at(0) <= '9')
             ++n;
     return n;
@@ -38,7 +38,7 @@ int ProtocolReadings(const QString& path)
 class TestFindingPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     // A demo recording at 1 s, stopped and not saved; then the interval box is set to 10 s for
     // the next one. The export and the report say what the recording was made with: 1 s.
@@ -58,7 +58,7 @@ private Q_SLOTS:
         const QString csv = p.file(u"Aufzeichnung/ungespeichert.csv"_s);
         p.answerFile(csv);
         QVERIFY(p.click(u"mnuExportCsv"_s));
-        const QByteArray bytes = ReadAll(csv);
+        const QByteArray bytes = readAll(csv);
         QVERIFY2(bytes.contains("\r\n# interval;1 sec\r\n"), bytes.constData());
         QVERIFY2(bytes.contains("\r\n# duration;6 min\r\n"), bytes.constData());
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY(QFileInfo(pdf).size() > 0);
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(text.contains(u"1 sec"_s) && !text.contains(u"10 sec"_s), qPrintable(text));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         if (trouble.isEmpty()) {
             QVERIFY(notices.isEmpty());
             QVERIFY(!panel->m_hintLabel->isVisible());
-            QCOMPARE(n, ProtocolReadings(protocol));
+            QCOMPARE(n, protocolReadings(protocol));
             QVERIFY2(n >= 5, qPrintable(QString::number(n)));
             return;
         }
@@ -120,20 +120,20 @@ private Q_SLOTS:
         QVERIFY(panel->m_hintLabel->isVisible());
         QCOMPARE(panel->m_hintLabel->text(), notices.first().section(u"\n\n"_s, 0, 0));
         const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
-        QVERIFY2(panel->m_hintLabel->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
+        QVERIFY2(panel->m_hintLabel->text().startsWith(textOrDesign(unusable).section(u"%1"_s, 0, 0)),
                  qPrintable(panel->m_hintLabel->text()));
         QVERIFY2(n >= 5, qPrintable(QString::number(n)));
         // The protocol holds the readings before the full disk, and none after it.
         if (trouble == u"full"_s)
-            QVERIFY2(ProtocolReadings(protocol) >= 3 && ProtocolReadings(protocol) < n,
-                     qPrintable(QString::number(ProtocolReadings(protocol))));
+            QVERIFY2(protocolReadings(protocol) >= 3 && protocolReadings(protocol) < n,
+                     qPrintable(QString::number(protocolReadings(protocol))));
         QVERIFY(p.click(MenuStop));
         const QString saved = p.file(u"Aufzeichnung/voll.dat"_s);
         p.answerNote(u"Keller"_s);
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(ProtocolReadings(saved), n);
+        QCOMPARE(protocolReadings(saved), n);
     }
 };
 

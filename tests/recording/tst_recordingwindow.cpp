@@ -30,12 +30,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<QByteArray> ProtocolLines(const QString& dir)
+QList<QByteArray> protocolLines(const QString& dir)
 {
-    return FileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
+    return fileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
 }
 
-bool HasColour(const QImage& image, const QColor& colour)
+bool hasColour(const QImage& image, const QColor& colour)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -51,7 +51,7 @@ class TestRecordingWindow : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = true;
         MeasurementMode = 3;
         DecimalCommaFlag = 0;
@@ -126,7 +126,7 @@ private Q_SLOTS:
         for (const CurveRecord& c : w->chart().curves)
             QCOMPARE(c.pointCount, points);
         QVERIFY(!w->protocol().isOpen());
-        QCOMPARE(ProtocolLines(m_dir.path()).size(), lines);
+        QCOMPARE(protocolLines(m_dir.path()).size(), lines);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QVERIFY(m_host->settingsBar()->m_durationBox->isEnabled());
@@ -145,7 +145,7 @@ private Q_SLOTS:
         });
         QCOMPARE(seconds, 120);
         QVERIFY(!w->running());
-        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
+        const QList<QByteArray> protocol = protocolLines(m_dir.path());
         QCOMPARE(protocol.size(), 120);
         QVERIFY(protocol.first().startsWith("14.12.24\t23:59:01\t"));
         QVERIFY(protocol[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
@@ -161,13 +161,13 @@ private Q_SLOTS:
         w->onLabelTimer();
         QCOMPARE(w->m_resultantValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->ProtocolTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
+        QCOMPARE(w->m_valueTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
         m_host->panels[5] = u"1023"_s;
         w->onLabelTimer();
         QCOMPARE(w->m_yValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_resultantValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->ProtocolTexts[2], u"0,0"_s); // the protocol keeps the number
+        QCOMPARE(w->m_valueTexts[2], u"0,0"_s); // the protocol keeps the number
     }
 
     void demoValuesReachLabelsChartAndProtocol()
@@ -178,12 +178,12 @@ private Q_SLOTS:
         QVERIFY(w->m_resultantValue->text().endsWith(u" V/m"_s));
         QCOMPARE(w->m_resultantValue->text().section(u',', 1).size(), 2 + 4);
         QCOMPARE(w->chart().curves[3].pointCount, 5);
-        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
+        const QList<QByteArray> protocol = protocolLines(m_dir.path());
         QCOMPARE(protocol.size(), 5);
         QCOMPARE(protocol[0].split('\t').size(), 6);
-        QCOMPARE(protocol[4].split('\t')[2], w->ProtocolTexts[0].toLatin1());
-        QVERIFY(w->ProtocolTexts[0].toLatin1() != "0,00");
-        m_host->settingsBar()->UnlockSettingsBar();
+        QCOMPARE(protocol[4].split('\t')[2], w->m_valueTexts[0].toLatin1());
+        QVERIFY(w->m_valueTexts[0].toLatin1() != "0,00");
+        m_host->settingsBar()->unlockSettingsBar();
         w->stopMeasurement();
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
     }
@@ -206,11 +206,11 @@ private Q_SLOTS:
         QVERIFY(orangePixels() > 0);
         QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 0);
-        QVERIFY(!w->colourBox[2]->isVisible());
+        QVERIFY(!w->m_colourBoxes[2]->isVisible());
         QCOMPARE(orangePixels(), 0);
         QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 1);
-        QVERIFY(w->colourBox[2]->isVisible());
+        QVERIFY(w->m_colourBoxes[2]->isVisible());
         const int widthTwo = orangePixels();
         QVERIFY(widthTwo > 0);
 
@@ -337,13 +337,13 @@ private Q_SLOTS:
         QCOMPARE(m_host->saveDialogs[0],
                  (QStringList{u"Aufzeichnung speichern"_s, m_dir.filePath(u"Aufzeichnung/2025-02-03 Labor.dat"_s),
                               u"Daten(*.dat)"_s}));
-        const QList<QByteArray> lines = ReadAll(target).split('\n');
+        const QList<QByteArray> lines = readAll(target).split('\n');
         QCOMPARE(lines.size(), 14 + 12 + 1);
         QCOMPARE(lines[3], QByteArray("Ort        \tLabor\r"));
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[8], QByteArray("Intervall  \t10 sec\r"));
         QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
-        QCOMPARE(lines[14] + '\n', ProtocolLines(m_dir.path())[0] + '\n');
+        QCOMPARE(lines[14] + '\n', protocolLines(m_dir.path())[0] + '\n');
     }
 
     void failedSaveSaysWhyAndKeepsTheNoteOpen()
@@ -400,9 +400,9 @@ private Q_SLOTS:
         QVERIFY(note.isReadOnly() && note.m_placeBox->isReadOnly() && !note.m_nowButton->isEnabled());
 
         const QColor green(0, 255, 0);
-        QVERIFY(HasColour(w->m_chartPicture->image(), green));
+        QVERIFY(hasColour(w->m_chartPicture->image(), green));
         QTest::mouseClick(w->m_curveBoxes[1], Qt::LeftButton);
-        QVERIFY(!HasColour(w->m_chartPicture->image(), green));
+        QVERIFY(!hasColour(w->m_chartPicture->image(), green));
         QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         // The window goes, and the file's note with it.
@@ -463,7 +463,7 @@ private Q_SLOTS:
         };
         w->openMeasurement();
         QVERIFY(!dialogShown);
-        QCOMPARE(m_host->notices, QStringList{Text(ReplayRefusedText)});
+        QCOMPARE(m_host->notices, QStringList{text(ReplayRefusedText)});
         QVERIFY(w->running() && w->m_samplingTimer->isActive());
         QCOMPARE(w->chart().curves[0].pointCount, 2);
     }
@@ -481,9 +481,9 @@ private Q_SLOTS:
         w->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
         };
-        w->dialogs.askUnsaved = [&](QWidget*, const QString& text) {
+        w->dialogs.askUnsaved = [&](QWidget*, const QString& question) {
             ++asked;
-            [&] { QCOMPARE(text, Text(ReplayUnsavedText)); }();
+            [&] { QCOMPARE(question, text(ReplayUnsavedText)); }();
             return answer;
         };
         w->openMeasurement();
@@ -529,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(shown.xMax, 120.0f);
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t j = 1; j <= 119; ++j) {
-                const float rounded = QStringView(FormatFixedPoint(double(live.curves[c].values[j]), 1)).toFloat();
+                const float rounded = QStringView(formatFixedPoint(double(live.curves[c].values[j]), 1)).toFloat();
                 QCOMPARE(shown.curves[c].values[j], rounded);
                 QCOMPARE(shown.curves[c].times[j], live.curves[c].times[j]);
             }
@@ -557,7 +557,7 @@ private Q_SLOTS:
         // The shown file as CSV and as a report, through the host's save dialog.
         m_host->saveFileName = m_dir.filePath(u"statistik.csv"_s);
         QVERIFY(w->exportCsv());
-        QCOMPARE(FileLines(m_host->saveFileName).size(), 11 + 1 + 120);
+        QCOMPARE(fileLines(m_host->saveFileName).size(), 11 + 1 + 120);
         m_host->saveFileName = m_dir.filePath(u"statistik"_s);
         QVERIFY(w->saveReport());
         QFile pdf(m_dir.filePath(u"statistik.pdf"_s));
@@ -573,7 +573,7 @@ private Q_SLOTS:
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
         const QString protocol = m_dir.filePath(u"Protokoll.tmp"_s);
-        const QByteArray protocolBefore = ReadAll(protocol);
+        const QByteArray protocolBefore = readAll(protocol);
         for (const char* name : {"link.dat", "link.csv", "same"})
             QFile::remove(m_dir.filePath(QLatin1String(name)));
         QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.dat"_s)));
@@ -583,16 +583,16 @@ private Q_SLOTS:
         QVERIFY(!w->saveRecording());
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
-        QCOMPARE(ReadAll(protocol), protocolBefore);
+        QCOMPARE(readAll(protocol), protocolBefore);
 
         const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
         m_host->saveFileName = saved;
         QVERIFY(w->saveRecording());
         QVERIFY(w->showRecordingFile(saved));
-        const QByteArray savedBefore = ReadAll(saved);
+        const QByteArray savedBefore = readAll(saved);
         m_host->saveFileName = m_dir.filePath(u"same/Aufzeichnung/quelle.dat"_s);
         QVERIFY(!w->saveReport());
-        QCOMPARE(ReadAll(saved), savedBefore);
+        QCOMPARE(readAll(saved), savedBefore);
         QCOMPARE(m_host->notices.size(), 3);
         for (const QString& notice : std::as_const(m_host->notices))
             QVERIFY2(notice.contains(u"aus der die Messung stammt"_s), qPrintable(notice));
@@ -601,7 +601,7 @@ private Q_SLOTS:
     void statisticsPanelAndBandsFollowTheRecording()
     {
         AssessmentChoice& choice = AssessmentChoice::instance();
-        choice.reset(ShippedAssessments());
+        choice.reset(shippedAssessments());
         RecordingWindow* w = started(1, 0, 1);
         w->showStatistics();
         StatisticsPanel* panel = w->statisticsPanel();
@@ -644,7 +644,7 @@ private:
         bar->m_intervalBox->setCurrentIndex(interval);
         bar->m_durationBox->setCurrentIndex(duration);
         bar->m_averagingBox->setCurrentIndex(0);
-        bar->TakeOverSettings();
+        bar->takeOverSettings();
         m_window = new RecordingWindow(*m_host);
         m_window->initialize();
         m_window->setTitle(u"Aufzeichnung"_s);
@@ -655,7 +655,7 @@ private:
     {
         RecordingWindow* w = loaded(range, interval, duration);
         w->chosen();
-        m_host->settingsBar()->LockSettingsBar();
+        m_host->settingsBar()->lockSettingsBar();
         w->prepareStart();
         w->startMeasurement();
         return w;
