@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 12-hour recording in demo mode on a driven clock: the recording window's timers run in
 // the order and number they would in 12 hours (measurement and value labels every 0.5 s,
-// sampling, chart redraw and protocol line every second), and the event loop turns once a
-// second so the chart is painted. Reports the protocol file's lines, the CPU time the timers
+// sampling, chart redraw and log line every second), and the event loop turns once a
+// second so the chart is painted. Reports the log file's lines, the CPU time the timers
 // used as a share of one core over the 12 simulated hours, and the resident memory after the
 // first minute and at the end.
 //
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The bench runs the steps itself: the real timers must not add ticks while it runs.
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
         t->stop();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
@@ -76,7 +76,7 @@ int main(int argc, char** argv)
             r->onCycleTimer();
             r->onLabelTimer();
         }
-        r->onProtocolTimer();
+        r->onLogTimer();
         r->onSamplingTimer();
         if (r->running())
             r->onChartTimer();
@@ -86,10 +86,10 @@ int main(int argc, char** argv)
     }
     const double cpu = cpuSeconds() - cpuStart;
     const double mbEnd = residentMB();
-    QFile protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    QFile log(dir.filePath(QStringLiteral("Protokoll.tmp")));
     int lines = 0;
-    if (protocol.open(QIODevice::ReadOnly))
-        lines = int(protocol.readAll().count('\n'));
+    if (log.open(QIODevice::ReadOnly))
+        lines = int(log.readAll().count('\n'));
     std::printf("demo recording of %d h (1 s interval, averaging 10), driven clock\n", hours);
     std::printf("  simulated seconds:  %d (recording %s)\n", s,
                 r->running() ? "still running" : "ended by its duration");

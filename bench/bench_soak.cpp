@@ -132,7 +132,7 @@ int main(int argc, char** argv)
 
     int minute = 0;
     double firstMinuteMB = 0;
-    // Each phase's own first and last minute: the recording window's chart and protocol come on
+    // Each phase's own first and last minute: the recording window's chart and log come on
     // top of the display's memory once, which is not growth.
     double displayFirstMB = 0, displayLastMB = 0, recordingFirstMB = 0;
     double lastMB = 0;
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     const double cpuTotal = cpuSeconds() - cpuStart;
     const double wallTotal = double(wall.elapsed()) / 1000.0;
 
-    const QFileInfo protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    const QFileInfo log(dir.filePath(QStringLiteral("Protokoll.tmp")));
     say("\n%d minutes: CPU %.1f s of %.0f s = %.2f %% of one core (highest minute %.2f %%; goal <= 2 %%)\n", minute,
         cpuTotal, wallTotal, 100.0 * cpuTotal / wallTotal, peakShare);
     for (const int phase : {0, 1})
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         say("  recording: %.1f MB at its minute 1, %.1f MB at the end: %+.2f MB\n", recordingFirstMB, lastMB,
             lastMB - recordingFirstMB);
     if (recordingMinutes > 0)
-        say("protocol file: %lld bytes\n", static_cast<long long>(protocol.size()));
+        say("protocol file: %lld bytes\n", static_cast<long long>(log.size()));
     main->runSideMenuCommand(SideMenuCommand::Stop);
     sim.terminate();
     sim.waitForFinished(3000);

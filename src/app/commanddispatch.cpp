@@ -285,14 +285,14 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
 
 void CommandDispatch::offerLeftRecording()
 {
-    const QString protocol = env().files.writable(QString::fromLatin1(ProtocolFileName));
+    const QString log = env().files.writable(QString::fromLatin1(LogFileName));
     QString problem;
-    const std::optional<ProtocolRecording> left = findLeftRecording(protocol, &problem);
+    const std::optional<LogRecording> left = findLeftRecording(log, &problem);
     if (!problem.isEmpty())
         m_frame.showNotice(problem);
     if (!left)
         return;
-    const QString question = leftRecordingSummary(*left, protocol) + u"\n\n"_s + textOrDesign(LeftRecordingAskText);
+    const QString question = leftRecordingSummary(*left, log) + u"\n\n"_s + textOrDesign(LeftRecordingAskText);
     switch (askSaveOrDiscard(&m_frame, question, textOrDesign(LaterText), u"msgLeftRecording"_s)) {
     case LeaveAnswer::Save:
         // The recording window saves it, as it saves its own: the note, then the file.
@@ -301,7 +301,7 @@ void CommandDispatch::offerLeftRecording()
             window->saveMeasurement();
         break;
     case LeaveAnswer::Discard:
-        if (const auto error = markRunEnded(protocol, env().clock()))
+        if (const auto error = markRunEnded(log, env().clock()))
             m_frame.showNotice(*error);
         break;
     case LeaveAnswer::Cancel: break; // asked again at the next start, and before a new recording

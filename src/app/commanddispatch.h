@@ -61,7 +61,7 @@ public:
 
     // The connection test, the first child window.
     void loadConnectionTest();
-    // Offers the protocol of a recording that did not end (the program ended while it ran) for
+    // Offers the log of a recording that did not end (the program ended while it ran) for
     // saving: save it (the recording window and its note), discard it, or later.
     void offerLeftRecording();
     // A child window that is closing is no longer the mode's.

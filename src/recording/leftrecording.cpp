@@ -53,10 +53,10 @@ RecordingHeader withoutNote(RecordingHeader settings)
 
 } // namespace
 
-QString runFilePath(const QString& protocolPath)
+QString runFilePath(const QString& logPath)
 {
-    const QString suffix = QFileInfo(protocolPath).suffix();
-    return (suffix.isEmpty() ? protocolPath : protocolPath.chopped(suffix.size() + 1)) + u".run"_s;
+    const QString suffix = QFileInfo(logPath).suffix();
+    return (suffix.isEmpty() ? logPath : logPath.chopped(suffix.size() + 1)) + u".run"_s;
 }
 
 QByteArray runRecordBytes(const RunRecord& record)
@@ -109,9 +109,9 @@ std::optional<QString> writeRunRecord(const QString& path, const RunRecord& reco
     return replaceFile(path, runRecordBytes(record));
 }
 
-std::optional<QString> markRunEnded(const QString& protocolPath, const QDateTime& when)
+std::optional<QString> markRunEnded(const QString& logPath, const QDateTime& when)
 {
-    const QString path = runFilePath(protocolPath);
+    const QString path = runFilePath(logPath);
     const auto read = readRunRecord(path);
     if (!read)
         return std::nullopt;
@@ -126,69 +126,68 @@ std::optional<QString> markRunEnded(const QString& protocolPath, const QDateTime
     return std::nullopt;
 }
 
-std::variant<ProtocolRecording, QString> readProtocolRecording(const QString& protocolPath,
-                                                               const RecordingHeader& settings)
+std::variant<LogRecording, QString> readLogRecording(const QString& logPath, const RecordingHeader& settings)
 {
-    ProtocolRecording recording;
-    if (const auto read = readRunRecord(runFilePath(protocolPath))) {
+    LogRecording recording;
+    if (const auto read = readRunRecord(runFilePath(logPath))) {
         if (const auto* error = std::get_if<QString>(&*read))
             return *error;
         recording.run = std::get<RunRecord>(*read);
     }
     const RecordingHeader header = withoutNote(recording.run ? recording.run->settings : settings);
-    const QFileInfo info(protocolPath);
+    const QFileInfo info(logPath);
     if (!info.exists())
-        return textOrDesign(NoProtocolText).arg(shown(protocolPath));
+        return textOrDesign(NoLogText).arg(shown(logPath));
     // A pipe would block the reading and a device would not end.
     if (!info.isFile())
-        return textOrDesign(ProtocolNotCopiedText).arg(shown(protocolPath));
+        return textOrDesign(LogNotCopiedText).arg(shown(logPath));
     QString why;
-    const std::optional<QByteArray> bytes = readInputFile(protocolPath, &why, MaxRecordingFileBytes);
+    const std::optional<QByteArray> bytes = readInputFile(logPath, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return u"%1 (%2)"_s.arg(textOrDesign(ProtocolCannotReadText).arg(shown(protocolPath)), why);
-    auto parsed = parseRecordingFile(recordingHeaderLines(header) + *bytes, protocolPath);
+        return u"%1 (%2)"_s.arg(textOrDesign(LogCannotReadText).arg(shown(logPath)), why);
+    auto parsed = parseRecordingFile(recordingHeaderLines(header) + *bytes, logPath);
     if (auto* error = std::get_if<QString>(&parsed))
         return *error;
     recording.data = std::get<RecordingData>(std::move(parsed));
-    // The lines as the protocol has them, up to the last whole one.
+    // The lines as the log has them, up to the last whole one.
     const QList<QByteArray> raw = splitTextLines(*bytes);
     for (std::size_t i = 0; i < recording.data.lines.size(); ++i)
         recording.lines += raw.at(qsizetype(i)) + "\r\n";
-    readMarkersOf(recording.data, protocolPath);
+    readMarkersOf(recording.data, logPath);
     return recording;
 }
 
-std::optional<ProtocolRecording> findLeftRecording(const QString& protocolPath, QString* problem)
+std::optional<LogRecording> findLeftRecording(const QString& logPath, QString* problem)
 {
-    const auto run = readRunRecord(runFilePath(protocolPath));
+    const auto run = readRunRecord(runFilePath(logPath));
     if (!run)
         return std::nullopt;
     if (const auto* error = std::get_if<QString>(&*run)) {
         *problem = *error;
         return std::nullopt;
     }
-    if (std::get<RunRecord>(*run).ended.isValid() || !QFileInfo::exists(protocolPath))
+    if (std::get<RunRecord>(*run).ended.isValid() || !QFileInfo::exists(logPath))
         return std::nullopt;
-    auto read = readProtocolRecording(protocolPath, {});
+    auto read = readLogRecording(logPath, {});
     if (const auto* error = std::get_if<QString>(&read)) {
         *problem = *error;
         return std::nullopt;
     }
-    ProtocolRecording left = std::get<ProtocolRecording>(std::move(read));
+    LogRecording left = std::get<LogRecording>(std::move(read));
     // A recording that ended before its first line left nothing to save.
     if (left.data.lines.empty())
         return std::nullopt;
     return left;
 }
 
-QString leftRecordingSummary(const ProtocolRecording& left, const QString& protocolPath)
+QString leftRecordingSummary(const LogRecording& left, const QString& logPath)
 {
     const QDateTime started = left.run ? left.run->started : QDateTime();
     const RecordingLine& last = left.data.lines.back();
     return textOrDesign(LeftRecordingText)
         .arg(QLocale().toString(started, QLocale::ShortFormat))
         .arg(qsizetype(left.data.lines.size()))
-        .arg(last.time.toString(u"HH:mm:ss"_s), shown(protocolPath));
+        .arg(last.time.toString(u"HH:mm:ss"_s), shown(logPath));
 }
 
 } // namespace kavelo

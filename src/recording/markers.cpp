@@ -318,7 +318,7 @@ std::optional<QString> updateMarkerFile(const QString& recordingPath, const Reco
 
 qint64 lineMsecs(const RecordingData& data, std::size_t index)
 {
-    // A protocol line is written at the end of its interval: line k stands k intervals from the
+    // A log line is written at the end of its interval: line k stands k intervals from the
     // start, as the chart draws it.
     return qint64(index + 1) * std::max(1, data.intervalSeconds) * 1000;
 }

@@ -14,7 +14,7 @@ namespace kavelo {
 
 struct RecordingData;
 
-// A stretch of a recording without the probe (unplugged, its port lost): the protocol lines of
+// A stretch of a recording without the probe (unplugged, its port lost): the log lines of
 // those seconds are written as 0, as the file format has it, but they are no readings and take
 // part in no number. Counted from the start like a marker: the lines that stand at a time after
 // `fromMsecs` up to `toMsecs` (see lineMsecs), so `toMsecs - fromMsecs` is the time missing.
@@ -24,7 +24,7 @@ struct AwayStretch {
     bool operator==(const AwayStretch&) const = default;
 };
 
-// Whether the protocol line that stands at `lineMsecs` lies in one of the stretches.
+// Whether the log line that stands at `lineMsecs` lies in one of the stretches.
 bool withinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
 
 // Takes the line of the interval from `fromMsecs` to `toMsecs` into the stretches: the last one
@@ -35,7 +35,7 @@ void addAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
 qint64 awaySeconds(const QVector<AwayStretch>& away);
 
 // A point in a recording the user marked ("F3 aus"): numbered 1 to n in time order, its time
-// counted from the recording's start (the time of its first protocol line).
+// counted from the recording's start (the time of its first log line).
 struct Marker {
     int number;
     qint64 msecsFromStart;
@@ -44,7 +44,7 @@ struct Marker {
 
 // Markers live in a companion file beside the recording data file, so the data file keeps its
 // format and a reader that knows nothing of markers reads it as before: `NAME.marks` for
-// `NAME.<ext>` (and for the protocol file of a recording not saved yet).
+// `NAME.<ext>` (and for the log file of a recording not saved yet).
 QString markerFilePath(const QString& recordingPath);
 
 // A recording named `NAME.marks` would be its own companion file, and its markers would replace
@@ -107,7 +107,7 @@ QVector<Marker> numberedMarkers(QVector<Marker> markers);
 // A time from the recording's start as the list, the files and the report show it: "H:MM:SS".
 QString markerTimeText(qint64 msecsFromStart);
 
-// Where protocol line `index` (from 0) of `data` stands from the start: it is written at the end
+// Where log line `index` (from 0) of `data` stands from the start: it is written at the end
 // of its interval, so line k stands k intervals from the start, as the chart draws it.
 qint64 lineMsecs(const RecordingData& data, std::size_t index);
 
@@ -121,11 +121,11 @@ struct Segment {
 };
 
 // The stretches of `data` between its markers: markers + 1 of them, the first from the start,
-// the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
+// the last to the end. A log line belongs to the stretch its time falls in (a line at a
 // marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
 // Empty without markers.
 std::vector<Segment> recordingSegments(const RecordingData& data, const QVector<Marker>& markers);
-// The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
+// The same for the resultants of a recording's log lines (nullopt: overflow), one every
 // `intervalMs`, as a running recording has them, with its stretches without the probe.
 std::vector<Segment> segmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
                                 const QVector<Marker>& markers, const QVector<AwayStretch>& away);

@@ -23,7 +23,7 @@ char* putDigits(char* at, int value, int width)
 }
 
 // One row "time,resultant,x,y,z,0" with CR LF. A twelve-hour file has 43,200 of them, so each is
-// put together in a buffer of its own: the time as ISO 8601 (a protocol line's date lies in the
+// put together in a buffer of its own: the time as ISO 8601 (a log line's date lies in the
 // years 2000 to 2099, so the year has four digits and the time no offset), each value with its
 // decimals as the file writes it. No field needs quotes: a number holds no separator.
 void appendRow(QByteArray& out, const RecordingLine& line, char separator, char decimalSign)

@@ -45,7 +45,7 @@ QString reason(const QString& what, const QString& systemText)
 
 } // namespace
 
-std::optional<std::array<QString, 4>> protocolTextsOf(const CycleReading& r, int rangeIndex)
+std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& r, int rangeIndex)
 {
     const std::optional<int> decimals = rangeDecimals(rangeIndex);
     if (!decimals)
@@ -54,11 +54,11 @@ std::optional<std::array<QString, 4>> protocolTextsOf(const CycleReading& r, int
                                   formatFixed(r.y, *decimals), formatFixed(r.z, *decimals)};
 }
 
-QByteArray protocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts)
+QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts)
 {
     QByteArray line =
         toWindows1252(wallClock.toString(u"dd.MM.yy"_s)) + '\t' + toWindows1252(wallClock.toString(u"HH:mm:ss"_s));
-    for (const QString& text : protocolTexts)
+    for (const QString& text : logTexts)
         line += '\t' + toWindows1252(text);
     return line + CrLf;
 }
@@ -83,12 +83,12 @@ QByteArray recordingHeaderLines(const RecordingHeader& h)
     return out;
 }
 
-ProtocolFile::~ProtocolFile()
+RecordingLog::~RecordingLog()
 {
     close();
 }
 
-std::optional<QString> ProtocolFile::open(const QString& path, Creation creation)
+std::optional<QString> RecordingLog::open(const QString& path, Creation creation)
 {
     close();
     m_file.setFileName(path);
@@ -103,7 +103,7 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
     // recording: only a regular file (or none yet) is written.
     if (const QFileInfo existing(path); existing.exists() && !existing.isFile()) {
         m_refusal = u"not a regular file (a folder, a pipe or a device)"_s;
-        return textOrDesign(ProtocolNotRegularText).arg(QDir::toNativeSeparators(path));
+        return textOrDesign(LogNotRegularText).arg(QDir::toNativeSeparators(path));
     }
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
@@ -112,12 +112,12 @@ std::optional<QString> ProtocolFile::open(const QString& path, Creation creation
         const QString shown = QDir::toNativeSeparators(path);
         if (creation == Creation::NewOnly && QFileInfo::exists(path))
             return textOrDesign(FileExistsText).arg(shown);
-        return reason(textOrDesign(ProtocolCannotCreateText).arg(shown), m_file.errorString());
+        return reason(textOrDesign(LogCannotCreateText).arg(shown), m_file.errorString());
     }
     return std::nullopt;
 }
 
-bool ProtocolFile::writeHeader(const QByteArray& header, qint64 monotonicMs)
+bool RecordingLog::writeHeader(const QByteArray& header, qint64 monotonicMs)
 {
     if (!m_file.isOpen() || m_writeError)
         return false;
@@ -127,7 +127,7 @@ bool ProtocolFile::writeHeader(const QByteArray& header, qint64 monotonicMs)
     return true;
 }
 
-bool ProtocolFile::writeWhole(const QByteArray& bytes, int failureText)
+bool RecordingLog::writeWhole(const QByteArray& bytes, int failureText)
 {
     if (const auto why = writeAll(m_file, bytes)) {
         // What the full disk took of it goes again: a cut line would stand at the end of the file
@@ -141,7 +141,7 @@ bool ProtocolFile::writeWhole(const QByteArray& bytes, int failureText)
     return true;
 }
 
-bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
+bool RecordingLog::writeLine(const QByteArray& line, qint64 monotonicMs)
 {
     // After a lost line none follows: each line of the file stays k intervals from the start, where
     // a recording got back from it puts it.
@@ -149,7 +149,7 @@ bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
         return false;
     if (m_lines == 0 && !m_unsynced)
         m_lastSyncMs = monotonicMs; // the first line starts the sync period
-    if (!writeWhole(line, ProtocolCannotWriteText))
+    if (!writeWhole(line, LogCannotWriteText))
         return false;
     ++m_lines;
     m_unsynced = true;
@@ -157,13 +157,13 @@ bool ProtocolFile::writeLine(const QByteArray& line, qint64 monotonicMs)
     return true;
 }
 
-void ProtocolFile::syncIfDue(qint64 monotonicMs)
+void RecordingLog::syncIfDue(qint64 monotonicMs)
 {
-    if (m_file.isOpen() && m_unsynced && monotonicMs - m_lastSyncMs >= ProtocolSyncIntervalMs)
+    if (m_file.isOpen() && m_unsynced && monotonicMs - m_lastSyncMs >= LogSyncIntervalMs)
         sync(monotonicMs);
 }
 
-void ProtocolFile::sync(qint64 monotonicMs)
+void RecordingLog::sync(qint64 monotonicMs)
 {
     const int fd = m_file.handle();
     if (fd >= 0) {
@@ -178,7 +178,7 @@ void ProtocolFile::sync(qint64 monotonicMs)
     m_lastSyncMs = monotonicMs;
 }
 
-void ProtocolFile::close()
+void RecordingLog::close()
 {
     if (!m_file.isOpen())
         return;
@@ -218,24 +218,23 @@ std::optional<QString> writeRecordingFile(const QString& target, const Recording
 
 } // namespace
 
-std::optional<QString> saveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath)
+std::optional<QString> saveRecording(const QString& target, const RecordingHeader& header, const QString& logPath)
 {
-    QFile protocol(protocolPath);
-    if (!protocol.exists())
-        return textOrDesign(NoProtocolText).arg(QDir::toNativeSeparators(protocolPath));
+    QFile log(logPath);
+    if (!log.exists())
+        return textOrDesign(NoLogText).arg(QDir::toNativeSeparators(logPath));
     // A pipe would block the copy and a device would fill the disk.
-    if (!QFileInfo(protocolPath).isFile())
-        return textOrDesign(ProtocolNotCopiedText).arg(QDir::toNativeSeparators(protocolPath));
-    if (!protocol.open(QIODevice::ReadOnly))
-        return reason(textOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
-                      protocol.errorString());
+    if (!QFileInfo(logPath).isFile())
+        return textOrDesign(LogNotCopiedText).arg(QDir::toNativeSeparators(logPath));
+    if (!log.open(QIODevice::ReadOnly))
+        return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)), log.errorString());
     return writeRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
-        // The protocol's lines unchanged, block by block.
-        while (!protocol.atEnd()) {
-            const QByteArray block = protocol.read(1 << 16);
-            if (block.isEmpty() && protocol.error() != QFileDevice::NoError)
-                return reason(textOrDesign(ProtocolCannotReadText).arg(QDir::toNativeSeparators(protocolPath)),
-                              protocol.errorString());
+        // The log's lines unchanged, block by block.
+        while (!log.atEnd()) {
+            const QByteArray block = log.read(1 << 16);
+            if (block.isEmpty() && log.error() != QFileDevice::NoError)
+                return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)),
+                              log.errorString());
             if (const auto why = writeAll(out, block))
                 return reason(textOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
         }
@@ -244,10 +243,10 @@ std::optional<QString> saveRecording(const QString& target, const RecordingHeade
 }
 
 std::optional<QString> saveRecordingLines(const QString& target, const RecordingHeader& header,
-                                          const QByteArray& protocolLines)
+                                          const QByteArray& logLines)
 {
     return writeRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
-        if (const auto why = writeAll(out, protocolLines))
+        if (const auto why = writeAll(out, logLines))
             return reason(textOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
         return std::nullopt;
     });
@@ -288,8 +287,8 @@ int twoDigits(QStringView text, qsizetype at)
     return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
 
-// "dd.mm.yy" (the year in this century) and "hh:mm:ss", as the protocol writes them.
-QDate protocolDate(QStringView text)
+// "dd.mm.yy" (the year in this century) and "hh:mm:ss", as the log writes them.
+QDate logDate(QStringView text)
 {
     if (text.size() != 8 || text.at(2) != QLatin1Char('.') || text.at(5) != QLatin1Char('.'))
         return {};
@@ -297,7 +296,7 @@ QDate protocolDate(QStringView text)
     return d < 0 || m < 0 || y < 0 ? QDate() : QDate(2000 + y, m, d);
 }
 
-QTime protocolTime(QStringView text)
+QTime logTime(QStringView text)
 {
     if (text.size() != 8 || text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
         return {};
@@ -382,14 +381,14 @@ std::optional<QString> readHeader(const QStringList& lines, RecordingData& data)
     return std::nullopt;
 }
 
-std::optional<RecordingLine> readProtocolLine(const QString& text)
+std::optional<RecordingLine> readLogLine(const QString& text)
 {
     const QStringList fields = text.split(QLatin1Char('\t'));
     if (fields.size() != 6)
         return std::nullopt;
     RecordingLine line;
-    line.date = protocolDate(fields.at(0));
-    line.time = protocolTime(fields.at(1));
+    line.date = logDate(fields.at(0));
+    line.time = logTime(fields.at(1));
     if (!line.date.isValid() || !line.time.isValid())
         return std::nullopt;
     for (std::size_t k = 0; k < 4; ++k) {
@@ -435,7 +434,7 @@ std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes,
     for (qsizetype i = RecordingHeaderLineCount; i < count; ++i) {
         const int number = int(i) + 1;
         const QString text = fromWindows1252(raw.at(i));
-        const auto line = readProtocolLine(text);
+        const auto line = readLogLine(text);
         if (i == count - 1 && !endsWhole) {
             std::array<quint8, 4> decimals;
             decimals.fill(quint8(rangeDecimals(data.rangeIndex).value_or(0)));
@@ -472,7 +471,7 @@ QByteArray recordingFileBytes(const RecordingData& data)
         std::array<QString, 4> texts;
         for (std::size_t k = 0; k < 4; ++k)
             texts[k] = formatFixed(line.values[k], line.decimals[k]);
-        out += protocolLine(QDateTime(line.date, line.time), texts);
+        out += logLine(QDateTime(line.date, line.time), texts);
     }
     return out;
 }

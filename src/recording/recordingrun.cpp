@@ -9,9 +9,9 @@ void afterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
     cycle.tick(); // a cycle already on the wire delivers them as well
 }
 
-RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int protocolIntervalMs)
+RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int logIntervalMs)
     : m_sampler(sampleInterval, recordingDuration, chartSpan)
-    , m_protocolIntervalMs(protocolIntervalMs)
+    , m_logIntervalMs(logIntervalMs)
 {
 }
 
@@ -19,21 +19,21 @@ void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 {
     m_values = {reading.x, reading.y, reading.z, reading.resultant};
     m_withoutProbe = reading.withoutProbe;
-    if (const auto texts = protocolTextsOf(reading, rangeIndex))
+    if (const auto texts = logTextsOf(reading, rangeIndex))
         m_texts = *texts;
     m_delivered = true;
 }
 
-bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
+bool RecordingRun::writeLogLine(const QDateTime& wallClock, qint64 nowMs)
 {
     if (!m_delivered)
         return true;
-    const QByteArray line = protocolLine(wallClock, m_texts);
+    const QByteArray line = logLine(wallClock, m_texts);
     m_lines += line;
     ++m_linesMade;
     if (m_pendingMarkers && !writeMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
         m_pendingMarkers.reset();
-    return !m_protocol.isOpen() || m_protocol.writeLine(line, nowMs);
+    return !m_log.isOpen() || m_log.writeLine(line, nowMs);
 }
 
 std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers,
@@ -51,11 +51,11 @@ SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateT
     if (!m_delivered)
         return {};
     const SamplingTick tick = m_sampler.tick(nowMs, m_values, chart);
-    m_protocol.syncIfDue(nowMs);
+    m_log.syncIfDue(nowMs);
     if (tick.ended) {
-        const int interval = m_protocolIntervalMs / 1000;
+        const int interval = m_logIntervalMs / 1000;
         if (interval > 0 && m_linesMade < m_sampler.recordingDuration() / interval)
-            writeProtocolLine(wallClock, nowMs);
+            writeLogLine(wallClock, nowMs);
     }
     return tick;
 }

@@ -107,7 +107,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
                                                        {&m_cycleTimer, "Timer2"},
                                                        {&m_samplingTimer, "Timer3"},
                                                        {&m_chartTimer, "Timer4"},
-                                                       {&m_protocolTimer, "Timer6"}};
+                                                       {&m_logTimer, "Timer6"}};
     for (const auto& [timer, name] : timers) {
         *timer = new QTimer(this);
         (*timer)->setObjectName(QString::fromLatin1(name));
@@ -118,8 +118,8 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     connect(m_cycleTimer, &QTimer::timeout, this, &RecordingWindow::onCycleTimer);
     connect(m_samplingTimer, &QTimer::timeout, this, &RecordingWindow::onSamplingTimer);
     connect(m_chartTimer, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
-    connect(m_protocolTimer, &QTimer::timeout, this, &RecordingWindow::onProtocolTimer);
-    m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
+    connect(m_logTimer, &QTimer::timeout, this, &RecordingWindow::onLogTimer);
+    m_run = std::make_unique<RecordingRun>(1, 120, 120, LogIntervalsMs[0]);
     newCycle();
 
     m_chartPicture->drawFresh = [this](QPainter& p) {
@@ -200,9 +200,9 @@ void RecordingWindow::buildElements()
     m_statusLabel->setFont(sansFont(9.75, false));
     m_statusLabel->setWordWrap(true);
 
-    m_protocolBox = new QCheckBox(this);
-    m_protocolBox->setObjectName(u"chkProtokoll"_s);
-    m_protocolBox->hide(); // never visible
+    m_logBox = new QCheckBox(this);
+    m_logBox->setObjectName(u"chkProtokoll"_s);
+    m_logBox->hide(); // never visible
 
     // Check box and colour box beside each value box: curves 4 (E), 1 (X), 2 (Y), 3 (Z).
     const std::tuple<int, int, int, const char*> checks[] = {{4, 540, 780, "Picture10"},
@@ -318,7 +318,7 @@ void RecordingWindow::newCycle()
 void RecordingWindow::initialize()
 {
     m_titleLabel->setText(text(46));
-    m_protocolBox->setText(text(47));
+    m_logBox->setText(text(47));
     m_captions[8]->setText(text(48));
     m_captions[12]->setText(text(49));
     m_captions[9]->setText(text(50));
@@ -353,7 +353,7 @@ void RecordingWindow::initialize()
     m_chartSpan = std::max(1, SelectedSeconds);
     const int intervalIndex = std::clamp(bar->m_intervalBox->currentIndex(), 0, 3);
     m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
-                                           ProtocolIntervalsMs[std::size_t(intervalIndex)]);
+                                           LogIntervalsMs[std::size_t(intervalIndex)]);
     m_chart.allocate(m_chartSpan);
 
     for (int i = 1; i <= 4; ++i)
@@ -392,7 +392,7 @@ void RecordingWindow::setTitle(const QString& title)
 
 void RecordingWindow::chosen()
 {
-    m_protocolBox->setChecked(true);
+    m_logBox->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{m_durationFrame, m_durationCaption, m_durationLabel})
         w->show();
     showRecordingTime();
@@ -400,7 +400,7 @@ void RecordingWindow::chosen()
 
 void RecordingWindow::prepareStart()
 {
-    openProtocolFile();
+    openLogFile();
     m_noteButton->setEnabled(true);
     layOutChart();
 }
@@ -418,8 +418,8 @@ void RecordingWindow::startMeasurement()
     m_recordedSettings = settings;
     keepRunRecord(settings);
     const int index = std::clamp(m_host.settingsBar()->m_intervalBox->currentIndex(), 0, 3);
-    m_protocolTimer->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
-    m_run->setProtocolInterval(m_protocolTimer->interval());
+    m_logTimer->setInterval(LogIntervalsMs[std::size_t(index)]);
+    m_run->setLogInterval(m_logTimer->interval());
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
@@ -433,7 +433,7 @@ void RecordingWindow::startMeasurement()
     m_markers.clear();
     m_liveResultants.clear();
     m_away.clear();
-    keepMarkers(); // no markers of an earlier recording beside the new protocol
+    keepMarkers(); // no markers of an earlier recording beside the new log
     showMarkers();
     m_overflow = {};
     refreshStatistics();
@@ -453,7 +453,7 @@ void RecordingWindow::startMeasurement()
             m_running = true;
             onLabelTimer(); // the first values on screen at once
             showRecordingTime();
-            for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
+            for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_logTimer})
                 t->start();
             m_markerButton->setEnabled(true);
             m_host.setCommandEnabled(HostCommand::Start, false);
@@ -475,7 +475,7 @@ void RecordingWindow::stopMeasurement()
     SettingsBar* bar = m_host.settingsBar();
     bar->unlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
-    closeProtocolFile();
+    closeLogFile();
     bar->m_durationBox->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
@@ -484,7 +484,7 @@ void RecordingWindow::stopMeasurement()
 
 void RecordingWindow::stopTimers()
 {
-    for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
+    for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_logTimer})
         t->stop();
 }
 
@@ -510,44 +510,44 @@ void RecordingWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void RecordingWindow::openProtocolFile()
+void RecordingWindow::openLogFile()
 {
-    m_protocolOpenError.reset();
-    if (!m_protocolBox->isChecked())
+    m_logOpenError.reset();
+    if (!m_logBox->isChecked())
         return;
-    if (const auto error = m_run->protocol().open(protocolPath())) {
-        m_protocolOpenError = *error;
-        m_protocolTroubleTold = true;
+    if (const auto error = m_run->log().open(logPath())) {
+        m_logOpenError = *error;
+        m_logTroubleTold = true;
         m_host.showNotice(
-            u"%1\n\n%2"_s.arg(textOrDesign(ProtocolUnusableText).arg(*error), textOrDesign(ProtocolKeptInMemoryText)));
+            u"%1\n\n%2"_s.arg(textOrDesign(LogUnusableText).arg(*error), textOrDesign(LogKeptInMemoryText)));
     }
 }
 
-void RecordingWindow::closeProtocolFile()
+void RecordingWindow::closeLogFile()
 {
-    if (m_protocolBox->isChecked())
-        m_run->protocol().close();
-    // The recording ended: its protocol is no longer one that a crash left.
+    if (m_logBox->isChecked())
+        m_run->log().close();
+    // The recording ended: its log is no longer one that a crash left.
     if (m_runFileWritten) {
         m_runFileWritten = false;
-        if (const auto error = markRunEnded(protocolPath(), m_host.now()))
+        if (const auto error = markRunEnded(logPath(), m_host.now()))
             m_host.showNotice(*error);
     }
 }
 
-QString RecordingWindow::protocolPath() const
+QString RecordingWindow::logPath() const
 {
-    return m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    return m_host.files().writable(QString::fromLatin1(LogFileName));
 }
 
 void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
 {
     m_runFileWritten = false;
-    if (!m_run->protocol().isOpen())
+    if (!m_run->log().isOpen())
         return;
-    const QString path = runFilePath(protocolPath());
+    const QString path = runFilePath(logPath());
     if (const auto why = writeRunRecord(path, RunRecord{settings, m_host.now(), {}})) {
-        // An older one would give this protocol the settings of another recording.
+        // An older one would give this log the settings of another recording.
         QFile::remove(path);
         m_host.showNotice(textOrDesign(RunFileNotSavedText).arg(QDir::toNativeSeparators(path), *why));
         return;
@@ -558,15 +558,14 @@ void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
 bool RecordingWindow::mayStart()
 {
     QString problem;
-    const auto left = findLeftRecording(protocolPath(), &problem);
+    const auto left = findLeftRecording(logPath(), &problem);
     if (!left)
         return true;
-    const QString question =
-        leftRecordingSummary(*left, protocolPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
+    const QString question = leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
     switch (askSaveOrDiscard(this, question, textOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
-    case LeaveAnswer::Save: saveMeasurement(); return !findLeftRecording(protocolPath(), &problem);
+    case LeaveAnswer::Save: saveMeasurement(); return !findLeftRecording(logPath(), &problem);
     case LeaveAnswer::Discard:
-        if (const auto error = markRunEnded(protocolPath(), m_host.now()))
+        if (const auto error = markRunEnded(logPath(), m_host.now()))
             m_host.showNotice(*error);
         return true;
     case LeaveAnswer::Cancel: break;
@@ -718,7 +717,7 @@ void RecordingWindow::onLabelTimer()
     if (!decimals)
         return;
     const CycleReading& r = m_cycle->reading();
-    m_valueTexts = *protocolTextsOf(r, rangeIndex);
+    m_valueTexts = *logTextsOf(r, rangeIndex);
     m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
     m_overflow = {};
     const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.x, 4}, {m_yValue, r.y, 5}, {m_zValue, r.z, 6}};
@@ -766,7 +765,7 @@ void RecordingWindow::onSamplingTimer()
     if (m_run->linesMade() > linesBefore)
         addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
-        tellProtocolTrouble();
+        tellLogTrouble();
         stopMeasurement();
         redraw(); // the finished page, restored when the last tick began a new one
     }
@@ -779,25 +778,25 @@ void RecordingWindow::onChartTimer()
     refreshStatistics();
 }
 
-void RecordingWindow::onProtocolTimer()
+void RecordingWindow::onLogTimer()
 {
-    if (!m_protocolBox->isChecked())
+    if (!m_logBox->isChecked())
         return;
     const int linesBefore = m_run->linesMade();
-    if (!m_run->writeProtocolLine(m_host.now(), m_host.monotonicMs()))
-        tellProtocolTrouble();
+    if (!m_run->writeLogLine(m_host.now(), m_host.monotonicMs()))
+        tellLogTrouble();
     if (m_run->linesMade() > linesBefore)
         addLiveReading();
 }
 
-void RecordingWindow::tellProtocolTrouble()
+void RecordingWindow::tellLogTrouble()
 {
-    const std::optional<QString>& error = m_run->protocol().writeError();
-    if (m_protocolTroubleTold || !error)
+    const std::optional<QString>& error = m_run->log().writeError();
+    if (m_logTroubleTold || !error)
         return;
-    m_protocolTroubleTold = true;
+    m_logTroubleTold = true;
     m_host.showNotice(
-        u"%1\n\n%2"_s.arg(textOrDesign(ProtocolIncompleteText).arg(*error), textOrDesign(ProtocolKeptInMemoryText)));
+        u"%1\n\n%2"_s.arg(textOrDesign(LogIncompleteText).arg(*error), textOrDesign(LogKeptInMemoryText)));
 }
 
 } // namespace kavelo

@@ -67,9 +67,9 @@ RecordingHeader RecordingWindow::recordedSettings() const
 
 bool RecordingWindow::saveRecording()
 {
-    // This window's recording as it holds it, else the protocol that an earlier run's recording
+    // This window's recording as it holds it, else the log that an earlier run's recording
     // left, under the settings and with the markers kept beside it.
-    const QString protocol = protocolPath();
+    const QString log = logPath();
     const bool own = m_recordedSettings.has_value();
     RecordingHeader header;
     QByteArray lines;
@@ -81,12 +81,12 @@ bool RecordingWindow::saveRecording()
         markers = m_markers;
         away = m_away;
     } else {
-        auto read = readProtocolRecording(protocol, recordedSettings());
+        auto read = readLogRecording(log, recordedSettings());
         if (const auto* error = std::get_if<QString>(&read)) {
             m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *error));
             return false;
         }
-        const ProtocolRecording& left = std::get<ProtocolRecording>(read);
+        const LogRecording& left = std::get<LogRecording>(read);
         if (!left.data.markerNotice.isEmpty())
             m_host.showNotice(left.data.markerNotice);
         header = left.data.header;
@@ -109,7 +109,7 @@ bool RecordingWindow::saveRecording()
     header.place = note.place();
     header.operatorName = note.operatorName();
     header.comment = note.comment();
-    if (const auto refused = sourceWouldBeReplaced(target, protocol)) {
+    if (const auto refused = sourceWouldBeReplaced(target, log)) {
         m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *refused));
         return false;
     }
@@ -120,9 +120,9 @@ bool RecordingWindow::saveRecording()
     // The markers go with the recording (and no stale ones of an older file of that name stay).
     if (const auto error = writeMarkerFile(markerFilePath(target), markers, away))
         m_host.showNotice(*error);
-    // A protocol left unfinished is saved now: it is offered no more.
+    // A log left unfinished is saved now: it is offered no more.
     if (!own)
-        if (const auto error = markRunEnded(protocol, m_host.now()))
+        if (const auto error = markRunEnded(log, m_host.now()))
             m_host.showNotice(*error);
     m_unsaved = false;
     // Later marker edits of this window's own recording go to the saved file's companion too.
@@ -149,16 +149,16 @@ QString RecordingWindow::proposedPath(const QString& suffix) const
 
 void RecordingWindow::saveMeasurement()
 {
-    // A shown file is saved already, and this window's protocol is not what it shows: its note
+    // A shown file is saved already, and this window's log is not what it shows: its note
     // is only shown.
     if (m_showsFile) {
         showNote();
         return;
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    // A protocol an earlier run left is dated by its start, as kavelo-probe dates a recording.
+    // A log an earlier run left is dated by its start, as kavelo-probe dates a recording.
     if (!m_recordedSettings && note.date().isEmpty())
-        if (const auto run = readRunRecord(runFilePath(protocolPath())); run && std::holds_alternative<RunRecord>(*run))
+        if (const auto run = readRunRecord(runFilePath(logPath())); run && std::holds_alternative<RunRecord>(*run))
             note.setTexts(NoteDialog::nowText(std::get<RunRecord>(*run).started), note.place(), note.operatorName(),
                           note.comment());
     QPointer<RecordingWindow> self(this);
@@ -191,17 +191,17 @@ void RecordingWindow::dropMeasurement()
 
 void RecordingWindow::addLiveReading()
 {
-    // The values as the protocol line has them, so the statistics are those of the saved file.
+    // The values as the log line has them, so the statistics are those of the saved file.
     QuantityReading reading;
     for (std::size_t k = 0; k < 4; ++k)
         if (!m_overflow[k])
             reading[k] = parseUserNumber(m_run->texts()[k]).value_or(0.0);
-    const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->protocolIntervalMs();
+    const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->logIntervalMs();
     m_liveResultants.push_back(reading[0]);
     // The zeros of a line the probe was away for are no reading: the companion file keeps the
     // time, as a save and a crash keep the markers, and no number counts the line.
     if (m_run->withoutProbe()) {
-        addAwayLine(m_away, lineFrom, lineFrom + m_run->protocolIntervalMs());
+        addAwayLine(m_away, lineFrom, lineFrom + m_run->logIntervalMs());
         keepMarkers();
         return;
     }
@@ -239,25 +239,25 @@ void RecordingWindow::refreshStatistics()
                          text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, text(FindingText::Time));
-    const std::vector<Segment> segments =
-        m_shownFile ? recordingSegments(*m_shownFile, m_shownFile->markers)
-                    : segmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers, m_away);
+    const std::vector<Segment> segments = m_shownFile
+                                              ? recordingSegments(*m_shownFile, m_shownFile->markers)
+                                              : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
     m_statisticsPanel->showSegments(textOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
                                     segmentTable(segments, chosenAssessment(), ActiveLanguage));
-    m_statisticsPanel->showNotice(protocolTrouble());
+    m_statisticsPanel->showNotice(logTrouble());
     m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, ActiveLanguage));
 }
 
-QString RecordingWindow::protocolTrouble() const
+QString RecordingWindow::logTrouble() const
 {
-    // The live statistics count the protocol's lines, which are what a save keeps: without
+    // The live statistics count the log's lines, which are what a save keeps: without
     // them the numbers stand still while the chart goes on.
     if (m_shownFile)
         return {};
-    if (m_protocolOpenError)
-        return textOrDesign(ProtocolUnusableText).arg(*m_protocolOpenError);
-    if (const std::optional<QString>& error = m_run->protocol().writeError())
-        return textOrDesign(ProtocolIncompleteText).arg(*error);
+    if (m_logOpenError)
+        return textOrDesign(LogUnusableText).arg(*m_logOpenError);
+    if (const std::optional<QString>& error = m_run->log().writeError())
+        return textOrDesign(LogIncompleteText).arg(*error);
     return {};
 }
 
@@ -276,12 +276,12 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         header.operatorName = note->operatorName();
         header.comment = note->comment();
     }
-    // The lines as the recording made them, also those a full disk kept out of the protocol.
+    // The lines as the recording made them, also those a full disk kept out of the log.
     if (m_run->linesMade() == 0) {
         *why = text(FindingText::NothingToExport);
         return std::nullopt;
     }
-    auto parsed = parseRecordingFile(recordingHeaderLines(header) + m_run->lines(), protocolPath());
+    auto parsed = parseRecordingFile(recordingHeaderLines(header) + m_run->lines(), logPath());
     if (auto* error = std::get_if<QString>(&parsed)) {
         *why = *error;
         return std::nullopt;
@@ -295,7 +295,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
 
 QString RecordingWindow::sourcePath() const
 {
-    return m_shownFile ? m_shownPath : protocolPath();
+    return m_shownFile ? m_shownPath : logPath();
 }
 
 bool RecordingWindow::saveReport()
@@ -315,7 +315,7 @@ bool RecordingWindow::saveReport()
         m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     const ReportDocument doc = recordingReport(*recording, source, ActiveLanguage, chosenAssessment(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
         m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
@@ -348,7 +348,7 @@ bool RecordingWindow::compareWith()
         return false;
     }
     const RecordingData& other = std::get<RecordingData>(read);
-    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     // The earlier by the readings' own times is before, whatever the notes say; where the
     // times do not tell, the shown recording.
     const bool otherFirst = madeBefore(recordingMeasuredAt(other), recordingMeasuredAt(*shown)).value_or(false);

@@ -136,9 +136,9 @@ void RecordingWindow::editMarkerText(int number)
 
 void RecordingWindow::keepMarkers()
 {
-    // A file the disk did not take is tried again with each protocol line: told once.
+    // A file the disk did not take is tried again with each log line: told once.
     const bool toldAlready = m_run->markersPending();
-    if (const auto error = m_run->keepMarkers(markerFilePath(protocolPath()), m_markers, m_away); error && !toldAlready)
+    if (const auto error = m_run->keepMarkers(markerFilePath(logPath()), m_markers, m_away); error && !toldAlready)
         m_host.showNotice(*error);
     // A saved recording's file gets the change as well; where it cannot, the recording counts as
     // not saved, so leaving it asks.

@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The lines of the protocol file that hold a reading (a date first).
-int protocolReadings(const QString& path)
+// The lines of the log file that hold a reading (a date first).
+int logReadings(const QString& path)
 {
     int n = 0;
     for (const QByteArray& line : fileLines(path))
@@ -75,23 +75,23 @@ private Q_SLOTS:
     }
 
     // The live statistics count the recording's readings, which are what its save writes. When
-    // the protocol file cannot be made, or a write to it fails (a full disk), the recording keeps
-    // them all the same and the panel says that the protocol lacks them, with the recording's
+    // the log file cannot be made, or a write to it fails (a full disk), the recording keeps
+    // them all the same and the panel says that the log lacks them, with the recording's
     // own notice; the save then writes every one of them.
-    void statisticsSayWhenTheProtocolIsNotWritten_data()
+    void statisticsSayWhenTheLogIsNotWritten_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::newRow("written") << QString();
         QTest::newRow("cannot be made") << u"folder"_s;
         QTest::newRow("write fails") << u"full"_s;
     }
-    void statisticsSayWhenTheProtocolIsNotWritten()
+    void statisticsSayWhenTheLogIsNotWritten()
     {
         QFETCH(QString, trouble);
         ProgramPath p;
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         if (trouble == u"folder"_s)
-            QVERIFY(QDir().mkpath(protocol)); // a folder in its place: no file can be made
+            QVERIFY(QDir().mkpath(log)); // a folder in its place: no file can be made
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.click(MenuStart));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         if (trouble.isEmpty()) {
             QVERIFY(notices.isEmpty());
             QVERIFY(!panel->m_hintLabel->isVisible());
-            QCOMPARE(n, protocolReadings(protocol));
+            QCOMPARE(n, logReadings(log));
             QVERIFY2(n >= 5, qPrintable(QString::number(n)));
             return;
         }
@@ -119,21 +119,20 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QVERIFY(panel->m_hintLabel->isVisible());
         QCOMPARE(panel->m_hintLabel->text(), notices.first().section(u"\n\n"_s, 0, 0));
-        const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
+        const int unusable = trouble == u"folder"_s ? LogUnusableText : LogIncompleteText;
         QVERIFY2(panel->m_hintLabel->text().startsWith(textOrDesign(unusable).section(u"%1"_s, 0, 0)),
                  qPrintable(panel->m_hintLabel->text()));
         QVERIFY2(n >= 5, qPrintable(QString::number(n)));
-        // The protocol holds the readings before the full disk, and none after it.
+        // The log holds the readings before the full disk, and none after it.
         if (trouble == u"full"_s)
-            QVERIFY2(protocolReadings(protocol) >= 3 && protocolReadings(protocol) < n,
-                     qPrintable(QString::number(protocolReadings(protocol))));
+            QVERIFY2(logReadings(log) >= 3 && logReadings(log) < n, qPrintable(QString::number(logReadings(log))));
         QVERIFY(p.click(MenuStop));
         const QString saved = p.file(u"Aufzeichnung/voll.dat"_s);
         p.answerNote(u"Keller"_s);
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(protocolReadings(saved), n);
+        QCOMPARE(logReadings(saved), n);
     }
 };
 

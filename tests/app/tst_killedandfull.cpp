@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Killed and full: a recording killed with SIGKILL keeps every protocol line written up to the
+// Killed and full: a recording killed with SIGKILL keeps every log line written up to the
 // kill, each whole; every save of the program (recording data file, grid file, factor file,
 // settings file) killed half-way or failing on a full disk leaves the older file of that name
 // as it was and no temporary file behind.
@@ -37,7 +37,7 @@ using namespace kavelo;
 
 namespace {
 
-// "recording" copies a protocol of 2000 lines, "short recording" one of 3 lines (less than
+// "recording" copies a log of 2000 lines, "short recording" one of 3 lines (less than
 // a write buffer).
 const QStringList SaveKinds{"recording", "short recording", "grid", "factors", "settings"};
 
@@ -53,23 +53,23 @@ QString targetOf(const QString& kind, const QString& dir)
     return QDir(dir).filePath(SettingsFileName);
 }
 
-// The protocol file the recording's save copies: 2000 lines in a folder below `dir` (only the
+// The log file the recording's save copies: 2000 lines in a folder below `dir` (only the
 // files of `dir` itself are compared).
-QString protocolIn(const QString& dir)
+QString logFileIn(const QString& dir)
 {
     return QDir(dir).filePath(QStringLiteral("protokoll/Protokoll.tmp"));
 }
 
-// What a save needs before it runs: the recording's protocol file.
+// What a save needs before it runs: the recording's log file.
 void prepare(const QString& kind, const QString& dir)
 {
     if (!kind.endsWith(QLatin1String("recording")))
         return;
     QDir(dir).mkpath(QStringLiteral("protokoll"));
-    QFile f(protocolIn(dir));
+    QFile f(logFileIn(dir));
     if (f.open(QIODevice::WriteOnly))
         for (int i = 0, lines = kind == QLatin1String("recording") ? 2000 : 3; i < lines; ++i)
-            f.write(protocolLine(
+            f.write(logLine(
                 QDateTime(QDate(2026, 12, 15), QTime(10, 0).addSecs(i)),
                 {QStringLiteral("51,5"), QStringLiteral("50,0"), QStringLiteral("12,0"), QStringLiteral("3,0")}));
 }
@@ -82,7 +82,7 @@ std::optional<QString> save(const QString& kind, const QString& dir)
         RecordingHeader header{QStringLiteral("15.12.26"), QStringLiteral("Halle 3"), QStringLiteral("Müller"),
                                QStringLiteral("Nacht"),    QStringLiteral("100 V/m"), QStringLiteral("1 sec"),
                                QStringLiteral("12 std"),   QStringLiteral("10"),      QStringLiteral("f < 30 Hz")};
-        return saveRecording(target, header, protocolIn(dir));
+        return saveRecording(target, header, logFileIn(dir));
     }
     if (kind == QLatin1String("grid")) {
         GridFileContent c;
@@ -124,7 +124,7 @@ void placeOldFile(const QString& kind, const QString& dir)
     QVERIFY(f.write("the older file\r\n") > 0);
 }
 
-// Child: a demo recording on a driven clock, stepped as fast as it goes; after each protocol
+// Child: a demo recording on a driven clock, stepped as fast as it goes; after each log
 // line it prints the number of lines written so far. It runs until it is killed.
 int recordChild(int argc, char** argv)
 {
@@ -150,7 +150,7 @@ int recordChild(int argc, char** argv)
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running())
         return 3;
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
         t->stop();
     for (;;) {
         for (int half = 0; half < 2; ++half) {
@@ -160,8 +160,8 @@ int recordChild(int argc, char** argv)
             r->onLabelTimer();
         }
         r->onSamplingTimer();
-        r->onProtocolTimer();
-        std::printf("%d\n", r->protocol().linesWritten());
+        r->onLogTimer();
+        std::printf("%d\n", r->log().linesWritten());
         std::fflush(stdout);
     }
 }
@@ -240,9 +240,9 @@ private Q_SLOTS:
             if (!line.isEmpty())
                 last = line.toInt();
 
-        const QByteArray protocol = readAll(dir.filePath(QString::fromLatin1(ProtocolFileName)));
-        QVERIFY(protocol.endsWith("\r\n"));
-        const QList<QByteArray> lines = protocol.chopped(2).split('\n');
+        const QByteArray log = readAll(dir.filePath(QString::fromLatin1(LogFileName)));
+        QVERIFY(log.endsWith("\r\n"));
+        const QList<QByteArray> lines = log.chopped(2).split('\n');
         // Every line reported, and at most the one being reported when the kill came.
         QVERIFY2(lines.size() >= last && lines.size() <= last + 1,
                  qPrintable(QStringLiteral("%1 lines, %2 reported").arg(lines.size()).arg(last)));

@@ -169,7 +169,7 @@ private Q_SLOTS:
                 QCOMPARE(std::tuple(markers[i].number, markers[i].msecsFromStart, markers[i].text), expected[i]);
         };
         compareMarkers(w->markers());
-        // Beside the protocol file while not saved.
+        // Beside the log file while not saved.
         compareMarkers(readMarkerFile(p.file(u"Protokoll.marks"_s)).markers);
 
         const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);
@@ -343,7 +343,7 @@ private Q_SLOTS:
     }
 
     // A marker's text given after the save goes into the saved file's markers as well as the
-    // protocol's; where it cannot go there, the notice names the file and the recording counts
+    // log's; where it cannot go there, the notice names the file and the recording counts
     // as not saved: leaving it asks.
     void markerTextAfterTheSaveGoesWithTheSavedFile_data()
     {

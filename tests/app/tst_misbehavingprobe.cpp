@@ -168,25 +168,24 @@ private Q_SLOTS:
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
-            for (QTimer* t :
-                 {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+            for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
                 t->stop();
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            // One measurement (a silent probe's takes some 20 limits), its sample and protocol line.
+            // One measurement (a silent probe's takes some 20 limits), its sample and log line.
             r->onCycleTimer();
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
             r->onLabelTimer();
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(r->running());
             value = r->cycle()->rawX();
-            // The protocol line of the second is there, whole.
-            const QList<QByteArray> protocol = fileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
-            QCOMPARE(protocol.size(), 1);
-            QCOMPARE(protocol[0].count('\t'), 5);
+            // The log line of the second is there, whole.
+            const QList<QByteArray> log = fileLines(m_dir->filePath(QString::fromLatin1(LogFileName)));
+            QCOMPARE(log.size(), 1);
+            QCOMPARE(log[0].count('\t'), 5);
             w->runSideMenuCommand(SideMenuCommand::Stop);
             QVERIFY(!r->running());
         } else if (window == QLatin1String("connection test")) {
@@ -247,7 +246,7 @@ private Q_SLOTS:
     // The adapter is pulled out during a recording and plugged in again under the same name (a
     // link that serialports.cfg binds to COM7 points at the first simulated probe, then at the
     // second): the recording goes on, the program finds the probe again by itself within a few
-    // seconds, the lost span is in the protocol as 0 the way failed reads are, and the user is
+    // seconds, the lost span is in the log as 0 the way failed reads are, and the user is
     // told when the link was lost and when it came back.
     void probeComesBackDuringARecording()
     {
@@ -274,9 +273,9 @@ private Q_SLOTS:
         auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
-        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
             t->stop();
-        // One second of the recording: two measurements, the sample and its protocol line.
+        // One second of the recording: two measurements, the sample and its log line.
         const auto second = [&] {
             for (int half = 0; half < 2; ++half) {
                 now = now.addMSecs(500);
@@ -287,7 +286,7 @@ private Q_SLOTS:
                 r->onLabelTimer();
             }
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
             return true;
         };
         QVERIFY(second());
@@ -326,10 +325,10 @@ private Q_SLOTS:
                  qPrintable(notices.last()));
 
         // Every second has its whole line: 50 V/m, then 0 while the link was lost, then 30.
-        const QList<QByteArray> protocol = fileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
-        QVERIFY(protocol.size() >= 5);
+        const QList<QByteArray> log = fileLines(m_dir->filePath(QString::fromLatin1(LogFileName)));
+        QVERIFY(log.size() >= 5);
         QStringList xs;
-        for (const QByteArray& line : protocol) {
+        for (const QByteArray& line : log) {
             const QList<QByteArray> fields = line.split('\t');
             QCOMPARE(fields.size(), 6);
             xs << QString::fromLatin1(fields[3]);
@@ -337,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(xs.first(), "50,0");
         QCOMPARE(xs.last(), "30,0");
         QVERIFY2(xs.contains("0,0"), qPrintable(xs.join(' ')));
-        const QList<QByteArray> zero = protocol[xs.indexOf("0,0")].split('\t');
+        const QList<QByteArray> zero = log[xs.indexOf("0,0")].split('\t');
         QCOMPARE(zero.mid(2), (QList<QByteArray>{"0,0", "0,0", "0,0", "0,0\r"}));
         w->runSideMenuCommand(SideMenuCommand::Stop);
     }

@@ -38,7 +38,7 @@ float spread(const std::vector<float>& values, std::size_t from)
     return *hi - *lo;
 }
 
-// The four values of a protocol or data file line (resultant, X, Y, Z), with a decimal point.
+// The four values of a log or data file line (resultant, X, Y, Z), with a decimal point.
 QByteArray valuesOf(QByteArray line)
 {
     line = line.trimmed();
@@ -321,7 +321,7 @@ private Q_SLOTS:
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });
 
-        // A probe slower than the first protocol tick: the recording's first line, and that of
+        // A probe slower than the first log tick: the recording's first line, and that of
         // kavelo-probe with the same probe (a second one alike, in a folder of its own), hold
         // what the probe measured.
         QTest::newRow("first protocol line from a slow probe") << Path([](ProgramPath& p) {
@@ -352,15 +352,15 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStart));
             p.elapse(3000);
             QVERIFY(p.click(MenuStop));
-            const QList<QByteArray> protocol = fileLines(p.file(u"Protokoll.tmp"_s));
-            QVERIFY(protocol.size() >= 2);
-            QCOMPARE(valuesOf(protocol.first()), QByteArray("51.5\t50.0\t12.0\t3.0"));
+            const QList<QByteArray> log = fileLines(p.file(u"Protokoll.tmp"_s));
+            QVERIFY(log.size() >= 2);
+            QCOMPARE(valuesOf(log.first()), QByteArray("51.5\t50.0\t12.0\t3.0"));
             QCOMPARE(p.drawnPoints(4).front(), resultant(50.0f, 12.0f, 3.0f));
 
             QTRY_VERIFY_WITH_TIMEOUT(fileLines(tool).size() >= 14 + 2, 30000);
             probeTool.terminate();
             QVERIFY(probeTool.waitForFinished(10000));
-            QCOMPARE(valuesOf(fileLines(tool).at(14)), valuesOf(protocol.first()));
+            QCOMPARE(valuesOf(fileLines(tool).at(14)), valuesOf(log.first()));
         });
 
         // One rule for every way out of a recording: asked, and each answer keeps its word.

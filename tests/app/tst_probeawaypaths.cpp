@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The resultant of each protocol line of a recording data file (after its 14 header lines), as
+// The resultant of each log line of a recording data file (after its 14 header lines), as
 // the file writes it.
 QStringList resultants(const QString& dataFile)
 {
@@ -161,11 +161,11 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStop));
         p.takeNotices(); // the connection came back
 
-        // The lines of 0 are in the protocol, as the file format has it; the stretch without the
+        // The lines of 0 are in the log, as the file format has it; the stretch without the
         // probe holds every one of them, and no line measured before or after.
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         QStringList values;
-        for (const QByteArray& line : fileLines(protocol))
+        for (const QByteArray& line : fileLines(log))
             values << QString::fromLatin1(line.trimmed().split('\t').value(2));
         const MarkerFileContent companion = readMarkerFile(p.file(u"Protokoll.marks"_s));
         QCOMPARE(companion.away.size(), 1);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recording through the main window: the mode choice, start and stop with their commands, the
-// protocol file, the note and the save from the main window's save command, copy and print,
+// log file, the note and the save from the main window's save command, copy and print,
 // a port change, a short recording with the simulated probe on the wire, a recording of
 // kavelo-probe opened, and the window saved as a picture.
 #include "../support/filelines.h"
@@ -73,7 +73,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
-        QVERIFY(r->m_protocolBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
+        QVERIFY(r->m_logBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
         QVERIFY(bar->m_intervalBox->isEnabled() && bar->m_averagingBox->isEnabled() && bar->m_durationBox->isEnabled());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_printAction->isEnabled() && w->m_openAction->isEnabled());
         QVERIFY(w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
@@ -86,10 +86,10 @@ private Q_SLOTS:
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled());
         QVERIFY(!bar->m_rangeBox->isEnabled());
         QVERIFY(r->m_noteButton->isEnabled());
-        QVERIFY(r->protocol().isOpen());
-        const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
+        QVERIFY(r->log().isOpen());
+        const QString logPath = m_dir->filePath(u"Protokoll.tmp"_s);
         runSeconds(r, 30);
-        QCOMPARE(fileLines(protocolPath).size(), 3); // one line every 10 s
+        QCOMPARE(fileLines(logPath).size(), 3); // one line every 10 s
         QCOMPARE(r->chart().curves[0].pointCount, 3);
 
         w->m_copyAction->trigger();
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->m_sideMenuImages[6], Qt::LeftButton);
         QVERIFY(!r->running());
-        QVERIFY(!r->protocol().isOpen());
+        QVERIFY(!r->log().isOpen());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_saveButton->isEnabled());
         QVERIFY(w->m_openAction->isEnabled() && w->m_openButton->isEnabled());
         QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->m_rangeBox->isEnabled());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         const QList<QByteArray> saved = fileLines(target);
         QCOMPARE(saved.size(), 14 + 3);
         QCOMPARE(saved[3], QByteArray("Ort        \tDach\r"));
-        QCOMPARE(saved.mid(14), fileLines(protocolPath));
+        QCOMPARE(saved.mid(14), fileLines(logPath));
         QVERIFY(noticeTexts(w.get()).isEmpty());
 
         // Print: the recording window, one landscape page.
@@ -152,7 +152,7 @@ private Q_SLOTS:
         w->settingsBar()->m_portBox->setCurrentIndex(1);
         w->commands().portChanged();
         QVERIFY(!r->running());
-        QVERIFY(!r->protocol().isOpen());
+        QVERIFY(!r->log().isOpen());
     }
 
     void shortRecordingWithTheProbeOnTheWire()
@@ -172,7 +172,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         // The test runs the steps itself: the waits for the probe must not let the timers in.
-        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
             t->stop();
         for (int s = 1; s <= 3; ++s) {
             m_mono += 1000;
@@ -181,15 +181,15 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 20000));
             r->onLabelTimer();
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
         }
         QCOMPARE(r->m_resultantValue->text(), u"51,5 V/m"_s);
         QCOMPARE(r->m_xValue->text(), u"50,0 V/m"_s);
         QCOMPARE(r->m_statusLabel->text(), u"100 V/m\n\r < 30 Hz"_s);
         QCOMPARE(w->panel(4)->text(), u"500"_s);
-        const QList<QByteArray> protocol = fileLines(m_dir->filePath(u"Protokoll.tmp"_s));
-        QCOMPARE(protocol.size(), 3);
-        QCOMPARE(protocol[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
+        const QList<QByteArray> log = fileLines(m_dir->filePath(u"Protokoll.tmp"_s));
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
         QCOMPARE(r->chart().curves[3].pointCount, 3);
         QCOMPARE(r->chart().curves[3].values[3], r->cycle()->reading().resultant);
         const QStringList commands = m_sim.commands();
@@ -345,8 +345,8 @@ private:
             }
             r->onSamplingTimer();
             r->onChartTimer();
-            if (s % (r->m_protocolTimer->interval() / 1000) == 0)
-                r->onProtocolTimer();
+            if (s % (r->m_logTimer->interval() / 1000) == 0)
+                r->onLogTimer();
         }
     }
 

@@ -4,7 +4,7 @@
 // killed with SIGKILL while it records; the next start of the program in that folder offers the
 // recording it left, which is saved with the settings it was recorded with and its markers.
 // A recording whose disk fills up (a small tmpfs, where this process may mount one) keeps every
-// reading for its save, and its protocol file only whole lines.
+// reading for its save, and its log file only whole lines.
 #include "../support/filelines.h"
 #include "../support/fulldisk.h"
 #include "../support/programpath.h"
@@ -45,7 +45,7 @@ void answerMarkerText(ProgramPath& p, const QString& text)
 
 // Child: the program started in the folder argv[2] as a person starts it; a demo recording at
 // 1000 V/m, 2 sec, 6 min, f > 2 kHz with the marker "Fenster auf" after 5 s. After each second
-// it prints the protocol lines written so far; it runs until it is killed.
+// it prints the log lines written so far; it runs until it is killed.
 int recordingChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -61,7 +61,7 @@ int recordingChild(int argc, char** argv)
         return 4;
     for (;;) {
         p.elapse(1000);
-        std::printf("%d\n", p.recording()->protocol().linesWritten());
+        std::printf("%d\n", p.recording()->log().linesWritten());
         std::fflush(stdout);
     }
 }
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QVERIFY2(lineOf(target, 3).startsWith(u"Datum      \t14.12.24 10:15:"_s), qPrintable(lineOf(target, 3)));
         QCOMPARE(readings(target), m_lines);
         QCOMPARE(markerTexts(markerFilePath(target)), QStringList{u"1 0:00:05 Fenster auf"_s});
-        // The protocol stays as it is until the next recording.
+        // The log stays as it is until the next recording.
         QCOMPARE(readAll(dir.filePath(u"Protokoll.tmp"_s)), readAll(m_killed.filePath(u"Protokoll.tmp"_s)));
 
         ProgramPath again(dir.path());
@@ -289,7 +289,7 @@ private Q_SLOTS:
     }
 
     // A recording on a disk that is full from its start, or fills up while it runs: the window
-    // says why with the system's words, its protocol file holds only whole lines, a marker the
+    // says why with the system's words, its log file holds only whole lines, a marker the
     // disk did not take is written once there is room again, and the save writes every reading
     // the chart shows.
     void fullDiskDuringARecording_data()
@@ -313,37 +313,37 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.pick(u"cmbMessT"_s, u"6 min"_s));
         disk.fill();
-        disk.leave(freePages); // the run file takes one page, the protocol the other
+        disk.leave(freePages); // the run file takes one page, the log the other
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
         answerMarkerText(p, u"Tür zu"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         // 4 KiB hold about a hundred lines.
         p.elapse(freePages == 0 ? 20000 : 150000);
         const QStringList notices = p.takeNotices();
         const QString reason = noSpaceReason();
         QVERIFY2(notices.filter(u"Die Marken wurden nicht gespeichert"_s).size() == 1, qPrintable(notices.join(u'|')));
-        const QStringList lost = notices.filter(textOrDesign(ProtocolIncompleteText).section(u"%1"_s, 0, 0));
+        const QStringList lost = notices.filter(textOrDesign(LogIncompleteText).section(u"%1"_s, 0, 0));
         QVERIFY2(lost.size() == 1 && lost.first().contains(reason), qPrintable(notices.join(u'|')));
         for (const QString& notice : notices)
             QVERIFY2(!notice.contains(u"Unknown error"_s) && !notice.contains(u"Unbekannt"_s), qPrintable(notice));
         QVERIFY(!QFile::exists(p.file(u"Protokoll.marks"_s)));
 
         // Only whole lines, each in its place: the line the disk cut is gone again.
-        const QByteArray lines = readAll(protocol);
-        const int inProtocol = readings(protocol);
+        const QByteArray lines = readAll(log);
+        const int inLog = readings(log);
         QVERIFY(lines.isEmpty() || lines.endsWith("\r\n"));
-        QCOMPARE(qsizetype(lines.count("\r\n")), qsizetype(inProtocol));
+        QCOMPARE(qsizetype(lines.count("\r\n")), qsizetype(inLog));
         if (freePages > 0)
-            QVERIFY2(inProtocol > 50 && inProtocol < 140, qPrintable(QString::number(inProtocol)));
+            QVERIFY2(inLog > 50 && inLog < 140, qPrintable(QString::number(inLog)));
         else
-            QCOMPARE(inProtocol, 0);
+            QCOMPARE(inLog, 0);
 
         disk.release();
         p.elapse(2000);
         QCOMPARE(markerTexts(p.file(u"Protokoll.marks"_s)), QStringList{u"1 0:00:03 Tür zu"_s});
-        QCOMPARE(readings(protocol), inProtocol); // no line after a gap
+        QCOMPARE(readings(log), inLog); // no line after a gap
 
         QVERIFY(p.click(MenuStop));
         const int shown = p.recording()->chart().curves[3].pointCount;
@@ -355,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(p.text(u"Panel_8"_s), u"Gespeichert: %1"_s.arg(QDir::toNativeSeparators(
                                            u"…/%1/voll.dat"_s.arg(QFileInfo(elsewhere.path()).fileName()))));
         QCOMPARE(readings(target), shown);
-        QVERIFY(shown > inProtocol);
+        QVERIFY(shown > inLog);
         QCOMPARE(markerTexts(markerFilePath(target)), QStringList{u"1 0:00:03 Tür zu"_s});
     }
 

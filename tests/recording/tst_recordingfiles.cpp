@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The protocol file and the recording data file: bytes, line ends, code page, separators,
+// The log file and the recording data file: bytes, line ends, code page, separators,
 // lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"
 
@@ -75,22 +75,22 @@ private Q_SLOTS:
         QCOMPARE(toWindows1252(u"\u2192x\U0001F600y\u0081"_s), QByteArray("?x?y?"));
     }
 
-    void protocolLine_data()
+    void logLine_data()
     {
         QTest::addColumn<int>("commaFlag");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("decimal comma") << 0 << QByteArray("14.12.24\t10:15:03\t52,3\t30,1\t40,2\t12,0\r\n");
         QTest::newRow("decimal point") << 1 << QByteArray("14.12.24\t10:15:03\t52.3\t30.1\t40.2\t12.0\r\n");
     }
-    void protocolLine()
+    void logLine()
     {
         QFETCH(int, commaFlag);
         QFETCH(QByteArray, line);
         DecimalCommaFlag = commaFlag;
         const QDateTime at(QDate(2024, 12, 14), QTime(10, 15, 3));
-        QCOMPARE(kavelo::protocolLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
+        QCOMPARE(kavelo::logLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
         // 24-hour clock and two-digit fields.
-        QCOMPARE(kavelo::protocolLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
+        QCOMPARE(kavelo::logLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
                  QByteArray("03.02.25\t21:05:07\t1\t2\t3\t4\r\n"));
     }
 
@@ -116,19 +116,17 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         DecimalCommaFlag = commaFlag;
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(QString::fromLatin1(ProtocolFileName));
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(protocolPath));
-        QVERIFY(protocol.writeLine(
-            kavelo::protocolLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})),
-            0));
-        QVERIFY(protocol.writeLine(
-            kavelo::protocolLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})),
-            1000));
-        protocol.close();
+        const QString logPath = dir.filePath(QString::fromLatin1(LogFileName));
+        RecordingLog log;
+        QVERIFY(!log.open(logPath));
+        QVERIFY(log.writeLine(
+            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})), 0));
+        QVERIFY(log.writeLine(
+            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})), 1000));
+        log.close();
 
         const QString target = dir.filePath(u"messung.dat"_s);
-        QCOMPARE(saveRecording(target, fixtureHeader(), protocolPath), std::nullopt);
+        QCOMPARE(saveRecording(target, fixtureHeader(), logPath), std::nullopt);
         QCOMPARE(readAll(target), readAll(QDir(KAVELO_TEST_DATA).filePath(fixture)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
     }
@@ -136,75 +134,75 @@ private Q_SLOTS:
     void lineIsOnDiskAsSoonAsWritten()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(ProtocolFileName));
+        const QString path = dir.filePath(QString::fromLatin1(LogFileName));
         QVERIFY(write(path, "left from the last recording\r\n"));
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(path));
+        RecordingLog log;
+        QVERIFY(!log.open(path));
         QCOMPARE(readAll(path), QByteArray()); // created anew
         const QByteArray first = "14.12.24\t10:15:03\t1\t2\t3\t4\r\n";
-        QVERIFY(protocol.writeLine(first, 0));
+        QVERIFY(log.writeLine(first, 0));
         QCOMPARE(readAll(path), first); // another handle sees it while the file is open
-        QVERIFY(protocol.writeLine(first, 1000));
+        QVERIFY(log.writeLine(first, 1000));
         QCOMPARE(readAll(path), first + first);
-        QCOMPARE(protocol.linesWritten(), 2);
+        QCOMPARE(log.linesWritten(), 2);
     }
 
     void syncedAtLeastEveryTenSeconds()
     {
         QTemporaryDir dir;
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(dir.filePath(u"p.tmp"_s)));
+        RecordingLog log;
+        QVERIFY(!log.open(dir.filePath(u"p.tmp"_s)));
         for (qint64 ms = 0; ms < 10000; ms += 1000)
-            protocol.writeLine("x\r\n", ms);
-        QCOMPARE(protocol.syncCount(), 0);
-        protocol.writeLine("x\r\n", 10000);
-        QCOMPARE(protocol.syncCount(), 1);
+            log.writeLine("x\r\n", ms);
+        QCOMPARE(log.syncCount(), 0);
+        log.writeLine("x\r\n", 10000);
+        QCOMPARE(log.syncCount(), 1);
         // With a long interval every line is synced: each is 10 s or more after the last sync.
-        protocol.writeLine("x\r\n", 20000);
-        QCOMPARE(protocol.syncCount(), 2);
+        log.writeLine("x\r\n", 20000);
+        QCOMPARE(log.syncCount(), 2);
         // A line waiting is synced by the check even when no further line comes.
-        protocol.writeLine("x\r\n", 21000);
-        protocol.syncIfDue(25000);
-        QCOMPARE(protocol.syncCount(), 2);
-        protocol.syncIfDue(31000);
-        QCOMPARE(protocol.syncCount(), 3);
-        protocol.close();
-        QVERIFY(!protocol.isOpen());
-        protocol.close(); // closing a closed file does nothing
+        log.writeLine("x\r\n", 21000);
+        log.syncIfDue(25000);
+        QCOMPARE(log.syncCount(), 2);
+        log.syncIfDue(31000);
+        QCOMPARE(log.syncCount(), 3);
+        log.close();
+        QVERIFY(!log.isOpen());
+        log.close(); // closing a closed file does nothing
     }
 
-    void protocolThatCannotBeCreated()
+    void logThatCannotBeCreated()
     {
-        ProtocolFile protocol;
-        const auto error = protocol.open(u"/nonexistent-folder/Protokoll.tmp"_s);
+        RecordingLog log;
+        const auto error = log.open(u"/nonexistent-folder/Protokoll.tmp"_s);
         QVERIFY(error);
         QVERIFY2(error->contains(u"Protokoll.tmp"_s), qPrintable(*error));
-        QVERIFY(!protocol.writeLine("x\r\n", 0));
+        QVERIFY(!log.writeLine("x\r\n", 0));
     }
 
     // A line that the file size limit cuts, as a full disk does, is cut off again, and the
     // error says the system's reason (a write taken in part has none of its own). No line
     // follows it, so each line of the file stays in its place.
-    void protocolWriteFailureIsKept()
+    void logWriteFailureIsKept()
     {
         QTemporaryDir dir;
-        ProtocolFile protocol;
+        RecordingLog log;
         const QString path = dir.filePath(u"p.tmp"_s);
-        QVERIFY(!protocol.open(path));
+        QVERIFY(!log.open(path));
         {
             const FileSizeLimit limit(8);
-            QVERIFY(protocol.writeLine("1234\r\n", 0));
-            QVERIFY(!protocol.writeLine("5678\r\n", 1000));
+            QVERIFY(log.writeLine("1234\r\n", 0));
+            QVERIFY(!log.writeLine("5678\r\n", 1000));
         }
-        QVERIFY(protocol.writeError());
-        QVERIFY(protocol.writeError()->contains(u"p.tmp"_s));
+        QVERIFY(log.writeError());
+        QVERIFY(log.writeError()->contains(u"p.tmp"_s));
         const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
-        QVERIFY2(protocol.writeError()->contains(reason), qPrintable(*protocol.writeError()));
-        QCOMPARE(protocol.systemError(), reason);
+        QVERIFY2(log.writeError()->contains(reason), qPrintable(*log.writeError()));
+        QCOMPARE(log.systemError(), reason);
         QCOMPARE(readAll(path), QByteArray("1234\r\n"));
-        QVERIFY(!protocol.writeLine("9012\r\n", 2000));
+        QVERIFY(!log.writeLine("9012\r\n", 2000));
         QCOMPARE(readAll(path), QByteArray("1234\r\n"));
-        QCOMPARE(protocol.linesWritten(), 1);
+        QCOMPARE(log.linesWritten(), 1);
     }
 
     void failedSaveLeavesOldFileAndSaysWhy_data()
@@ -218,22 +216,22 @@ private Q_SLOTS:
     {
         QFETCH(QString, why);
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(u"Protokoll.tmp"_s);
+        const QString logPath = dir.filePath(u"Protokoll.tmp"_s);
         QString target = dir.filePath(u"alt.dat"_s);
         const QByteArray old = "a complete older recording\r\n";
         QVERIFY(write(target, old));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         if (tag != u"no protocol file"_s)
-            QVERIFY(write(protocolPath, QByteArray(100000, 'x')));
+            QVERIFY(write(logPath, QByteArray(100000, 'x')));
         if (tag == u"folder missing"_s)
             target = dir.filePath(u"gone/alt.dat"_s);
 
         std::optional<QString> error;
         if (tag == u"disk full"_s) {
             const FileSizeLimit limit(4096);
-            error = saveRecording(target, fixtureHeader(), protocolPath);
+            error = saveRecording(target, fixtureHeader(), logPath);
         } else {
-            error = saveRecording(target, fixtureHeader(), protocolPath);
+            error = saveRecording(target, fixtureHeader(), logPath);
         }
         QVERIFY(error);
         QVERIFY2(error->contains(why), qPrintable(*error));
@@ -245,33 +243,33 @@ private Q_SLOTS:
         QCOMPARE(left, expected);
     }
 
-    // A pipe in place of the protocol file would block the recording's start (or the save) for
+    // A pipe in place of the log file would block the recording's start (or the save) for
     // ever, and a link to a device would fill the disk: both are refused at once.
-    void protocolThatIsNoFileIsRefused_data()
+    void logThatIsNoFileIsRefused_data()
     {
         QTest::addColumn<bool>("pipe");
         QTest::newRow("a pipe without a reader") << true;
         QTest::newRow("a link to /dev/zero") << false;
     }
-    void protocolThatIsNoFileIsRefused()
+    void logThatIsNoFileIsRefused()
     {
         QFETCH(bool, pipe);
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(u"Protokoll.tmp"_s);
+        const QString logPath = dir.filePath(u"Protokoll.tmp"_s);
         if (pipe)
-            QCOMPARE(mkfifo(QFile::encodeName(protocolPath).constData(), 0600), 0);
+            QCOMPARE(mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
         else
-            QVERIFY(QFile::link(u"/dev/zero"_s, protocolPath));
-        ProtocolFile protocol;
-        const auto openError = protocol.open(protocolPath);
+            QVERIFY(QFile::link(u"/dev/zero"_s, logPath));
+        RecordingLog log;
+        const auto openError = log.open(logPath);
         QVERIFY(openError);
         QVERIFY2(openError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*openError));
-        QVERIFY(!protocol.isOpen());
+        QVERIFY(!log.isOpen());
 
         const QString target = dir.filePath(u"alt.dat"_s);
         const QByteArray old = "a complete older recording\r\n";
         QVERIFY(write(target, old));
-        const auto saveError = saveRecording(target, fixtureHeader(), protocolPath);
+        const auto saveError = saveRecording(target, fixtureHeader(), logPath);
         QVERIFY(saveError);
         QVERIFY2(saveError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*saveError));
         QCOMPARE(readAll(target), old);
@@ -508,11 +506,11 @@ private Q_SLOTS:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
-        ProtocolFile file;
-        const auto refused = file.open(path, ProtocolFile::Creation::NewOnly);
+        RecordingLog file;
+        const auto refused = file.open(path, RecordingLog::Creation::NewOnly);
         QVERIFY(refused && refused->contains(u"exists.dat"_s));
         QCOMPARE(readAll(path), QByteArray("old"));
-        QVERIFY(!file.open(path, ProtocolFile::Creation::Replace));
+        QVERIFY(!file.open(path, RecordingLog::Creation::Replace));
         QVERIFY(file.writeHeader(recordingHeaderLines(fixtureHeader()), 0));
         QCOMPARE(file.syncCount(), 1);
         QCOMPARE(file.linesWritten(), 0);

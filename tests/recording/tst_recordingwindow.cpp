@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording window on a stand-in main window, clock and timers driven by the test: its
 // elements, whole recordings at 1 and 4 seconds, a recording across midnight, the display
-// step, the protocol file, the chart options, the note and the save.
+// step, the log file, the chart options, the note and the save.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
 
@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<QByteArray> protocolLines(const QString& dir)
+QList<QByteArray> logLines(const QString& dir)
 {
     return fileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
 }
@@ -84,11 +84,10 @@ private Q_SLOTS:
         QCOMPARE(w->m_noteButton->text(), u"Notiz"_s);
         QCOMPARE(w->m_noteButton->toolTip(), u"Notiz zur Aufzeichnung"_s);
         QVERIFY(!w->m_noteButton->isEnabled());
-        QVERIFY(!w->m_protocolBox->isVisibleTo(w));
+        QVERIFY(!w->m_logBox->isVisibleTo(w));
         QVERIFY(!w->m_durationLabel->isVisibleTo(w)); // until the mode choice shows it
         w->chosen();
-        QVERIFY(w->m_protocolBox->isChecked() && w->m_durationLabel->isVisibleTo(w)
-                && w->m_durationFrame->isVisibleTo(w));
+        QVERIFY(w->m_logBox->isChecked() && w->m_durationLabel->isVisibleTo(w) && w->m_durationFrame->isVisibleTo(w));
         QCOMPARE(w->findChild<QFrame*>(u"Picture8"_s)->palette().color(QPalette::Window), QColor(255, 128, 0));
         QCOMPARE(w->findChild<QFrame*>(u"Picture10"_s)->palette().color(QPalette::Window), QColor(0, 0, 128));
         for (int i = 1; i <= 4; ++i)
@@ -98,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(Qt::white));
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true); // opens a saved recording
-        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_logTimer})
             QVERIFY(!t->isActive());
     }
 
@@ -117,16 +116,16 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(int, lines);
         RecordingWindow* w = started(1, interval, 0);
-        QCOMPARE(w->m_protocolTimer->interval(), RecordingWindow::ProtocolIntervalsMs[std::size_t(interval)]);
+        QCOMPARE(w->m_logTimer->interval(), RecordingWindow::LogIntervalsMs[std::size_t(interval)]);
         const int seconds = runSeconds(w, 200);
         QCOMPARE(seconds, 120); // the duration ends it
         QVERIFY(!w->running());
-        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_logTimer})
             QVERIFY(!t->isActive());
         for (const CurveRecord& c : w->chart().curves)
             QCOMPARE(c.pointCount, points);
-        QVERIFY(!w->protocol().isOpen());
-        QCOMPARE(protocolLines(m_dir.path()).size(), lines);
+        QVERIFY(!w->log().isOpen());
+        QCOMPARE(logLines(m_dir.path()).size(), lines);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QVERIFY(m_host->settingsBar()->m_durationBox->isEnabled());
@@ -145,11 +144,11 @@ private Q_SLOTS:
         });
         QCOMPARE(seconds, 120);
         QVERIFY(!w->running());
-        const QList<QByteArray> protocol = protocolLines(m_dir.path());
-        QCOMPARE(protocol.size(), 120);
-        QVERIFY(protocol.first().startsWith("14.12.24\t23:59:01\t"));
-        QVERIFY(protocol[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
-        QVERIFY(protocol.last().startsWith("14.12.24\t23:01:00\t"));
+        const QList<QByteArray> log = logLines(m_dir.path());
+        QCOMPARE(log.size(), 120);
+        QVERIFY(log.first().startsWith("14.12.24\t23:59:01\t"));
+        QVERIFY(log[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
+        QVERIFY(log.last().startsWith("14.12.24\t23:01:00\t"));
         QCOMPARE(w->chart().curves[0].pointCount, 119);
     }
 
@@ -167,10 +166,10 @@ private Q_SLOTS:
         QCOMPARE(w->m_yValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_resultantValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->m_valueTexts[2], u"0,0"_s); // the protocol keeps the number
+        QCOMPARE(w->m_valueTexts[2], u"0,0"_s); // the log keeps the number
     }
 
-    void demoValuesReachLabelsChartAndProtocol()
+    void demoValuesReachLabelsChartAndLog()
     {
         RecordingWindow* w = started(2, 0, 0); // 10 V/m: two decimals
         runSeconds(w, 5);
@@ -178,10 +177,10 @@ private Q_SLOTS:
         QVERIFY(w->m_resultantValue->text().endsWith(u" V/m"_s));
         QCOMPARE(w->m_resultantValue->text().section(u',', 1).size(), 2 + 4);
         QCOMPARE(w->chart().curves[3].pointCount, 5);
-        const QList<QByteArray> protocol = protocolLines(m_dir.path());
-        QCOMPARE(protocol.size(), 5);
-        QCOMPARE(protocol[0].split('\t').size(), 6);
-        QCOMPARE(protocol[4].split('\t')[2], w->m_valueTexts[0].toLatin1());
+        const QList<QByteArray> log = logLines(m_dir.path());
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[0].split('\t').size(), 6);
+        QCOMPARE(log[4].split('\t')[2], w->m_valueTexts[0].toLatin1());
         QVERIFY(w->m_valueTexts[0].toLatin1() != "0,00");
         m_host->settingsBar()->unlockSettingsBar();
         w->stopMeasurement();
@@ -276,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_durationFrame->frameStyle(), int(QFrame::NoFrame));
     }
 
-    void protocolThatCannotBeCreatedIsToldOnce()
+    void logThatCannotBeCreatedIsToldOnce()
     {
         m_host->locations = m_dir.filePath(u"missing-folder"_s);
         RecordingWindow* w = started(0, 0, 0);
@@ -343,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[8], QByteArray("Intervall  \t10 sec\r"));
         QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
-        QCOMPARE(lines[14] + '\n', protocolLines(m_dir.path())[0] + '\n');
+        QCOMPARE(lines[14] + '\n', logLines(m_dir.path())[0] + '\n');
     }
 
     void failedSaveSaysWhyAndKeepsTheNoteOpen()
@@ -525,7 +524,7 @@ private Q_SLOTS:
         w->openMeasurement();
         QCOMPARE(m_host->notices, QStringList());
         const ChartRecord& shown = w->chart();
-        QCOMPARE(shown.curves[0].pointCount, 120); // a protocol line for every second
+        QCOMPARE(shown.curves[0].pointCount, 120); // a log line for every second
         QCOMPARE(shown.xMax, 120.0f);
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t j = 1; j <= 119; ++j) {
@@ -540,7 +539,7 @@ private Q_SLOTS:
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
         const StatisticsTable live = w->statistics();
-        QCOMPARE(live[0].count, 120); // one reading per protocol line
+        QCOMPARE(live[0].count, 120); // one reading per log line
         const QString target = m_dir.filePath(u"Aufzeichnung/statistik.dat"_s);
         m_host->saveFileName = target;
         QVERIFY(w->saveRecording());
@@ -566,24 +565,24 @@ private Q_SLOTS:
         QCOMPARE(m_host->notices, QStringList());
     }
 
-    // No save, CSV or report writes the file the recording comes from (the protocol, or the
+    // No save, CSV or report writes the file the recording comes from (the log, or the
     // file shown), also not through a link or a path through a linked folder; the window says why.
     void outputsNeverReplaceTheirSource()
     {
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
-        const QString protocol = m_dir.filePath(u"Protokoll.tmp"_s);
-        const QByteArray protocolBefore = readAll(protocol);
+        const QString log = m_dir.filePath(u"Protokoll.tmp"_s);
+        const QByteArray logBefore = readAll(log);
         for (const char* name : {"link.dat", "link.csv", "same"})
             QFile::remove(m_dir.filePath(QLatin1String(name)));
-        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.dat"_s)));
-        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.csv"_s)));
+        QVERIFY(QFile::link(log, m_dir.filePath(u"link.dat"_s)));
+        QVERIFY(QFile::link(log, m_dir.filePath(u"link.csv"_s)));
         QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
         m_host->saveFileName = m_dir.filePath(u"link.dat"_s);
         QVERIFY(!w->saveRecording());
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
-        QCOMPARE(readAll(protocol), protocolBefore);
+        QCOMPARE(readAll(log), logBefore);
 
         const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
         m_host->saveFileName = saved;
@@ -679,8 +678,8 @@ private:
                 w->onSamplingTimer();
             if (w->m_chartTimer->isActive())
                 w->onChartTimer();
-            if (w->m_protocolTimer->isActive() && s % (w->m_protocolTimer->interval() / 1000) == 0)
-                w->onProtocolTimer();
+            if (w->m_logTimer->isActive() && s % (w->m_logTimer->interval() / 1000) == 0)
+                w->onLogTimer();
             if (each)
                 each(s);
         }

@@ -76,7 +76,7 @@ int drive(int argc, char** argv, const QString& programDir)
     QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
     if (!recording)
         return 11;
-    // Long enough for two protocol lines of the 1-second interval.
+    // Long enough for two log lines of the 1-second interval.
     QTest::qWait(3200);
     say(QStringLiteral("RECORDING %1")
             .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));

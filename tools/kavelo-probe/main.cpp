@@ -435,8 +435,8 @@ int record(QCoreApplication& app, const Options& o)
     const auto nowMs = [&clock, secondMs] { return clock.elapsed() * 1000 / secondMs; };
 
     RecordingRun run(o.interval, duration, duration, o.interval * 1000);
-    ProtocolFile& file = run.protocol();
-    const auto creation = o.overwrite ? ProtocolFile::Creation::Replace : ProtocolFile::Creation::NewOnly;
+    RecordingLog& file = run.log();
+    const auto creation = o.overwrite ? RecordingLog::Creation::Replace : RecordingLog::Creation::NewOnly;
     if (file.open(o.out, creation)) {
         if (!o.overwrite && QFileInfo::exists(o.out))
             return fail(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
@@ -466,11 +466,11 @@ int record(QCoreApplication& app, const Options& o)
 
     QTimer cycleTimer;
     QTimer samplingTimer;
-    QTimer protocolTimer;
+    QTimer logTimer;
     cycleTimer.setInterval(std::max(1, 500 * secondMs / 1000));
     samplingTimer.setInterval(secondMs);
     samplingTimer.setTimerType(Qt::PreciseTimer);
-    protocolTimer.setInterval(o.interval * secondMs);
+    logTimer.setInterval(o.interval * secondMs);
     const bool progress = stderrIsTerminal();
     bool finished = false;
     // Ends the recording: the file is synced and closed with every whole line in it.
@@ -478,7 +478,7 @@ int record(QCoreApplication& app, const Options& o)
         if (finished)
             return;
         finished = true;
-        for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+        for (QTimer* t : {&cycleTimer, &samplingTimer, &logTimer})
             t->stop();
         file.close();
         if (progress)
@@ -495,8 +495,8 @@ int record(QCoreApplication& app, const Options& o)
     };
 
     QObject::connect(&cycleTimer, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
-    QObject::connect(&protocolTimer, &QTimer::timeout, [&] {
-        if (!run.writeProtocolLine(QDateTime::currentDateTime(), nowMs()))
+    QObject::connect(&logTimer, &QTimer::timeout, [&] {
+        if (!run.writeLogLine(QDateTime::currentDateTime(), nowMs()))
             writeFailed();
     });
     QObject::connect(&samplingTimer, &QTimer::timeout, [&] {
@@ -546,34 +546,34 @@ int record(QCoreApplication& app, const Options& o)
             if (finished)
                 return;
             run.start(nowMs());
-            for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+            for (QTimer* t : {&cycleTimer, &samplingTimer, &logTimer})
                 t->start();
         });
     });
     return app.exec();
 }
 
-// Saves the protocol of the program's last recording, in the user folder of the program in
+// Saves the log of the program's last recording, in the user folder of the program in
 // --dir, as a recording data file with the settings and markers kept beside it: also one that
 // the program left unfinished (it ended while the recording ran), which it then offers no more.
 int recover(const Options& o)
 {
-    const QString protocol = o.files.writable(QString::fromLatin1(ProtocolFileName));
+    const QString log = o.files.writable(QString::fromLatin1(LogFileName));
     const auto refuse = [](const QString& why) {
         fail(why);
         return 1;
     };
-    if (!QFileInfo::exists(runFilePath(protocol)))
+    if (!QFileInfo::exists(runFilePath(log)))
         return refuse(QStringLiteral("no recording of the program to save: %1 is missing (a recording made before the "
                                      "program kept its settings beside the protocol has none)")
-                          .arg(QDir::toNativeSeparators(runFilePath(protocol))));
-    auto read = readProtocolRecording(protocol, {});
+                          .arg(QDir::toNativeSeparators(runFilePath(log))));
+    auto read = readLogRecording(log, {});
     if (const auto* error = std::get_if<QString>(&read))
         return refuse(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    const ProtocolRecording& recording = std::get<ProtocolRecording>(read);
+    const LogRecording& recording = std::get<LogRecording>(read);
     if (recording.data.lines.empty())
-        return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(protocol)));
-    if (const auto refused = sourceWouldBeReplaced(o.out, protocol))
+        return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(log)));
+    if (const auto refused = sourceWouldBeReplaced(o.out, log))
         return refuse(*refused);
     if (!o.overwrite && QFileInfo::exists(o.out))
         return refuse(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
@@ -589,7 +589,7 @@ int recover(const Options& o)
         return refuse(*error);
     if (const auto error = writeMarkerFile(markerFilePath(o.out), recording.data.markers, recording.data.away))
         warn(*error);
-    if (const auto error = markRunEnded(protocol, QDateTime::currentDateTime()))
+    if (const auto error = markRunEnded(log, QDateTime::currentDateTime()))
         warn(*error);
     out() << QStringLiteral("saved the recording of %1 (%2 readings, %3 markers%4) as %5\n")
                  .arg(NoteDialog::nowText(recording.run->started))

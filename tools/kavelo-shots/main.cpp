@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     saved = save(grid, out, QStringLiteral("GridWindow")) && saved;
     saved = save(main, out, QStringLiteral("MainWindow-grid")) && saved;
     // A demo recording of 6 minutes at 1 s, 4 minutes into it, in a main window of its own on
-    // a driven clock (in a scratch program directory, so no protocol file is left behind).
+    // a driven clock (in a scratch program directory, so no log file is left behind).
     QTemporaryDir scratch;
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
                 scratch.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (QTimer* t : {recording->m_labelTimer, recording->m_cycleTimer, recording->m_samplingTimer,
-                      recording->m_chartTimer, recording->m_protocolTimer})
+                      recording->m_chartTimer, recording->m_logTimer})
         t->stop(); // the clock is driven here
     for (int s = 0; s < 240; ++s) {
         for (int half = 0; half < 2; ++half) {
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
             recording->onLabelTimer();
         }
         recording->onSamplingTimer();
-        recording->onProtocolTimer();
+        recording->onLogTimer();
     }
     recording->onChartTimer();
     settle();
