@@ -178,7 +178,7 @@ bool CommandDispatch::mayLeaveMeasurement()
 void CommandDispatch::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
-    sendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
+    kavelo::sendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
 }
 
 void CommandDispatch::runSideMenuCommand(SideMenuCommand command)

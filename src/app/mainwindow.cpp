@@ -439,8 +439,8 @@ void MainWindow::load()
     m_bar->m_filterBox->addItem(text(19));
     // 3. Status bar tooltips.
     const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
-    for (const auto& [number, text] : panelTips)
-        m_panels[std::size_t(number)]->setToolTip(text(text));
+    for (const auto& [number, textId] : panelTips)
+        m_panels[std::size_t(number)]->setToolTip(text(textId));
     // 4. The user's decimal separator.
     DecimalCommaFlag = detectDecimalCommaFlag(QLocale());
     // 5. Size.

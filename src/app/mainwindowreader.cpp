@@ -38,8 +38,8 @@ void MainWindow::nameForScreenReader()
     // the three raw channel readings, the battery, the program version.
     const std::pair<int, int> panels[] = {{1, 74},  {2, 75},  {3, StatusCodeText},    {4, 144}, {5, 145},
                                           {6, 146}, {7, 150}, {8, ProgramVersionText}};
-    for (const auto& [number, text] : panels)
-        nameValueForScreenReader(m_panels[std::size_t(number)], text(text));
+    for (const auto& [number, textId] : panels)
+        nameValueForScreenReader(m_panels[std::size_t(number)], text(textId));
 }
 
 } // namespace kavelo

@@ -32,10 +32,10 @@ QString text(int index)
 
 QString textOrDesign(int index)
 {
-    QString text = text(index);
-    if (text.isEmpty() && index >= 0 && index < TextCount)
-        text = designTexts()[std::size_t(index)];
-    return text;
+    QString found = text(index);
+    if (found.isEmpty() && index >= 0 && index < TextCount)
+        found = designTexts()[std::size_t(index)];
+    return found;
 }
 
 QString languageFileName(Language language)

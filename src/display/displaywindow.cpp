@@ -149,7 +149,7 @@ void DisplayWindow::showBand()
     const int decimals = rangeDecimals(m_host.settingsBar()->m_rangeBox->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
     const double value = m_cycle ? std::round(double(m_cycle->reading().resultant) * scale) / scale : 0.0;
-    showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow);
+    kavelo::showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow);
 }
 
 void DisplayWindow::newCycle()

@@ -117,7 +117,7 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
 {
     setWindowTitle(text(FindingText::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
-    const auto inVoltsPerMetre = [](int text) { return text(text) + u"\n[V/m]"_s; };
+    const auto inVoltsPerMetre = [](int id) { return text(id) + u"\n[V/m]"_s; };
     m_valueTable->setHorizontalHeaderLabels({text(FindingText::Quantity), text(FindingText::Count),
                                              text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
                                              inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),

@@ -15,10 +15,10 @@ class ProbeLink;
 
 // The result of one measurement: field strengths in V/m.
 struct CycleReading {
-    float X = 0.0f;
-    float Y = 0.0f;
-    float Z = 0.0f;
-    float E = 0.0f; // resultant
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float resultant = 0.0f;
     // An axis got no reply because the port was lost or closed (the probe unplugged): the
     // values are then no reading of the field, only the 0 a failed read gives.
     bool withoutProbe = false;

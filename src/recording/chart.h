@@ -142,7 +142,7 @@ QFont chartFont();
 enum class CurveDrawing { EverySegment, ByPixelColumn };
 
 // Clears the picture of `pixels` in the background colour and draws grid, labels, titles and,
-// unless `withoutCurves` (m_awaitingFirstValues 1), the shown curves with more than one point.
+// unless `withoutCurves` (while the first values are awaited), the shown curves with more than one point.
 void drawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing = CurveDrawing::ByPixelColumn);
 

@@ -28,12 +28,12 @@ inline constexpr const char* RecordingFolderName = "Aufzeichnung";
 // At most this long between two syncs of the log file to disk.
 inline constexpr qint64 LogSyncIntervalMs = 10000;
 
-// The m_valueTexts of a reading: resultant, X, Y and Z with the decimals of the range index
+// The value texts of a reading: resultant, X, Y and Z with the decimals of the range index
 // (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.
 std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& reading, int rangeIndex);
 
 // One log line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
-// then the four m_valueTexts (resultant, X, Y, Z), tab-separated.
+// then the four value texts (resultant, X, Y, Z), tab-separated.
 QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts);
 
 // What the header of a recording data file holds: the note's four texts and the selected

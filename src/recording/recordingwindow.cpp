@@ -125,7 +125,8 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     newCycle();
 
     m_chartPicture->drawFresh = [this](QPainter& p) {
-        drawChart(p, designGeometry(m_chartPicture).size(), m_chart, m_colours, m_awaitingFirstValues == 1, averagingCount());
+        drawChart(p, designGeometry(m_chartPicture).size(), m_chart, m_colours, m_awaitingFirstValues,
+                  averagingCount());
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
@@ -399,7 +400,7 @@ void RecordingWindow::initialize()
 
     stopTimers();
     m_running = false;
-    m_awaitingFirstValues = 0;
+    m_awaitingFirstValues = false;
     m_labelTimer->setInterval(DisplayIntervalMs);
     m_cycleTimer->setInterval(CycleIntervalMs);
     m_samplingTimer->setInterval(SamplingIntervalMs);
@@ -449,7 +450,7 @@ void RecordingWindow::startMeasurement()
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
-    m_awaitingFirstValues = 1;
+    m_awaitingFirstValues = true;
     for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
         label->clear();
     for (CurveRecord& c : m_chart.curves)
@@ -475,7 +476,7 @@ void RecordingWindow::startMeasurement()
             if (generation != m_runGeneration)
                 return;
             m_run->start(m_host.monotonicMs());
-            m_awaitingFirstValues = 0;
+            m_awaitingFirstValues = false;
             m_running = true;
             onLabelTimer(); // the first values on screen at once
             showRecordingTime();
@@ -496,7 +497,7 @@ void RecordingWindow::stopMeasurement()
     m_running = false;
     m_markerButton->setEnabled(false);
     ++m_runGeneration;
-    m_awaitingFirstValues = 0;
+    m_awaitingFirstValues = false;
     showRecordingTime();
     SettingsBar* bar = m_host.settingsBar();
     bar->unlockSettingsBar();
@@ -635,8 +636,8 @@ void RecordingWindow::redraw()
     // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
     const double scale = drawingScale(m_chartPicture);
     const QRect changed = m_canvas.update(m_chartPicture->image(), designGeometry(m_chartPicture).size(), m_chart,
-                                          m_colours, m_awaitingFirstValues == 1, averagingCount(), scale);
-    if (m_awaitingFirstValues == 1)
+                                          m_colours, m_awaitingFirstValues, averagingCount(), scale);
+    if (m_awaitingFirstValues)
         for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
             label->clear();
     if (!changed.isEmpty())

@@ -171,7 +171,8 @@ public:
     // The markers of the recording shown: a shown file's, else this window's recording's.
     QVector<Marker> markers() const;
 
-    int m_awaitingFirstValues = 0;
+    // Started, the first values not yet come: no curves drawn, and the recording counts as running.
+    bool m_awaitingFirstValues = false;
     // The values as last shown (resultant, X, Y, Z), without unit.
     std::array<QString, 4> m_valueTexts;
 

@@ -168,7 +168,7 @@ void RecordingWindow::saveMeasurement()
 
 HeldMeasurement RecordingWindow::heldMeasurement() const
 {
-    if (m_running || m_awaitingFirstValues == 1)
+    if (m_running || m_awaitingFirstValues)
         return HeldMeasurement::Running;
     return m_unsaved ? HeldMeasurement::Unsaved : HeldMeasurement::None;
 }
@@ -391,7 +391,7 @@ bool RecordingWindow::exportCsv()
 
 void RecordingWindow::openMeasurement()
 {
-    if (m_running || m_awaitingFirstValues == 1) {
+    if (m_running || m_awaitingFirstValues) {
         m_host.showNotice(text(ReplayRefusedText));
         return;
     }

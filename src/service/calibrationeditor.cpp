@@ -125,9 +125,10 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     confirmSave = [this](const QString& text, const QString& title) {
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    askUnsaved = [this](const QString& text) {
-        switch (QMessageBox::question(
-            this, text(130), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    askUnsaved = [this](const QString& question) {
+        switch (QMessageBox::question(this, text(130), question,
+                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                      QMessageBox::Save)) {
         case QMessageBox::Save: return LeaveAnswer::Save;
         case QMessageBox::Discard: return LeaveAnswer::Discard;
         default: return LeaveAnswer::Cancel;

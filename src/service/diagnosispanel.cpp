@@ -252,7 +252,7 @@ bool DiagnosisPanel::openSelectedPort()
     if (!link || m_portBox->currentIndex() < 0)
         return false;
     const QString entry = m_portBox->currentText();
-    const PortOpenResult result = openSelectedPort(*link, entry, m_host.devices());
+    const PortOpenResult result = kavelo::openSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
         m_portLabel->setText(textOrDesign(PortCannotOpenText).arg(entry));

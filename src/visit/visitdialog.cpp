@@ -28,9 +28,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, int text)
+QPushButton* makeButton(QWidget* parent, const char* name, int textId)
 {
-    auto* button = new QPushButton(text(text), parent);
+    auto* button = new QPushButton(text(textId), parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }

@@ -188,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(measured.size() >= 6);
         // More lines of 0 than measured ones: counted, they would make the median 0.
         QVERIFY(zeros > int(measured.size()));
-        const double median = median(measured);
-        QVERIFY(median >= 30.0);
+        const double middle = median(measured);
+        QVERIFY(middle >= 30.0);
         const QString said =
             textOrDesign(ProbeAwayMissingText)
                 .arg(name)
@@ -203,7 +203,7 @@ private Q_SLOTS:
             QVERIFY(shown && shown->isVisible());
             QCOMPARE(shown->m_valueTable->item(0, 1)->text(), QString::number(measured.size()));
             QCOMPARE(shown->m_valueTable->item(0, 3)->text(), fixed(30.0)); // min
-            QCOMPARE(shown->m_valueTable->item(0, 5)->text(), fixed(median));
+            QCOMPARE(shown->m_valueTable->item(0, 5)->text(), fixed(middle));
             QVERIFY(shown->m_missingLabel->isVisible());
             QCOMPARE(shown->m_missingLabel->text(), said);
         };
@@ -259,7 +259,7 @@ private Q_SLOTS:
         const QString compared = pdfText(comparison);
         const QString medians = rowOf(pdfRows(comparison), textOrDesign(FindingText::Median));
         const QString expectedMedians =
-            u"%1 %2 %3"_s.arg(textOrDesign(FindingText::Median), fixed(60.0), fixed(median));
+            u"%1 %2 %3"_s.arg(textOrDesign(FindingText::Median), fixed(60.0), fixed(middle));
         QVERIFY2(medians.startsWith(expectedMedians), qPrintable(expectedMedians + u"\n"_s + medians));
         const QString afterSaid =
             textOrDesign(ProbeAwayMissingText)

@@ -159,7 +159,7 @@ void TestFactors::commaToPoint()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(commaToPoint(text), expected);
+    QCOMPARE(kavelo::commaToPoint(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFactors)

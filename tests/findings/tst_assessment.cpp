@@ -36,7 +36,7 @@ private Q_SLOTS:
         QFile file(KAVELO_DATA_DIR "/Bewertungen.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(shippedAssessmentText(), file.readAll()); // the program carries the shipped file
-        const AssessmentCatalogue& c = shippedAssessments();
+        const AssessmentCatalogue& c = kavelo::shippedAssessments();
         QCOMPARE(c.assessments.size(), std::size_t(3));
         const Assessment& sleeping = c.assessments[0];
         QCOMPARE(sleeping.key(), "Schlafplatz (Vorsorge)");
@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(int, band);
-        const Assessment& sleeping = shippedAssessments().assessments[0];
+        const Assessment& sleeping = kavelo::shippedAssessments().assessments[0];
         QCOMPARE(int(sleeping.bandOf(value)), band);
         // The counts of a run of values agree with the band of each.
         const std::vector<int> counts = countsUpTo({value}, upperBounds(sleeping));
@@ -78,14 +78,14 @@ private Q_SLOTS:
 
     void percentOfTheLimit()
     {
-        const Assessment* publicLevel = shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        const Assessment* publicLevel = kavelo::shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(*publicLevel->percentOfLimit(5200.0), 104.0);
         QCOMPARE(bandText(*publicLevel, 5200.0, Language::English, "of"),
                  QString::fromUtf8(decimalSeparator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
                                                               : "above the reference level (104.0 % of 5000 V/m)"));
         QCOMPARE(int(publicLevel->bandOf(5000.0)), 1); // the limit itself is kept
-        QVERIFY(!shippedAssessments().assessments[0].percentOfLimit(3.0));
+        QVERIFY(!kavelo::shippedAssessments().assessments[0].percentOfLimit(3.0));
     }
 
     // The percentage never contradicts the band: a value above the limit or a band's bound never
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, percent);
         QFETCH(int, band);
-        const Assessment* publicLevel = shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        const Assessment* publicLevel = kavelo::shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(int(publicLevel->bandOf(value)), band);
         const QString shown = QString(percent).replace(u'.', decimalSeparator());
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(*error, expected);
         QVERIFY2(problem.startsWith(table[AssessmentFileUnreadableText].arg(QDir::toNativeSeparators(path), QString())),
                  qPrintable(problem));
-        QCOMPARE(loaded.assessments.size(), shippedAssessments().assessments.size());
+        QCOMPARE(loaded.assessments.size(), kavelo::shippedAssessments().assessments.size());
         if (lang != Language::German)
             QVERIFY2(!error->contains("Zeile") && !problem.contains("Bewertungsdatei"), qPrintable(*error + problem));
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QString problem;
         const AssessmentCatalogue c = loadAssessments(FileLocations(dir.path()), &problem);
         QVERIFY2(problem.contains("keine Bewertung"), qPrintable(problem));
-        QCOMPARE(c.assessments.size(), shippedAssessments().assessments.size());
+        QCOMPARE(c.assessments.size(), kavelo::shippedAssessments().assessments.size());
     }
 
     void malformedUserFileGivesTheShippedBands()
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QString problem;
         const AssessmentCatalogue c = loadAssessments(FileLocations(dir.path()), &problem);
         QVERIFY2(problem.contains("Zeile 9:") && problem.contains("rot"), qPrintable(problem));
-        QCOMPARE(c.assessments.size(), shippedAssessments().assessments.size());
+        QCOMPARE(c.assessments.size(), kavelo::shippedAssessments().assessments.size());
         QCOMPARE(c.assessments[0].key(), "Schlafplatz (Vorsorge)");
     }
 
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(!choice.choose("Sleeping place (precaution)", &files));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
-        choice.reset(shippedAssessments());
+        choice.reset(kavelo::shippedAssessments());
         QVERIFY(!choice.chosen());
         QVERIFY(!choice.load(files)); // the next start
         QVERIFY(choice.chosen());

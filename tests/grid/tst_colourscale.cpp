@@ -113,7 +113,7 @@ void TestColourScale::noRangeChangesNothing()
 
 void TestColourScale::legendStrip()
 {
-    const QImage strip = legendStrip();
+    const QImage strip = kavelo::legendStrip();
     QCOMPARE(strip.size(), QSize(663, 17));
     QCOMPARE(QColor(strip.pixel(0, 0)), QColor(255, 255, 255));
     QCOMPARE(QColor(strip.pixel(331, 5)), QColor(253, 172, 9)); // the fifth of nine stops, orange

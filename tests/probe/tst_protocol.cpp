@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(int, value);
         QFETCH(bool, fits);
-        const auto v = digitsValue(reply);
+        const auto v = kavelo::digitsValue(reply);
         QCOMPARE(v.has_value(), fits);
         if (fits)
             QCOMPARE(*v, value);
@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, entry);
         QFETCH(int, number);
-        QCOMPARE(portNumberOf(entry).value_or(-1), number);
+        QCOMPARE(kavelo::portNumberOf(entry).value_or(-1), number);
     }
 
     void settingsCodeTable()

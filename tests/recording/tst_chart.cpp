@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, lines);
         const ChartRecord c = chart(span, 1000);
         const ChartGeometry g(PictureSize);
-        const std::vector<ChartText> labels = timeLabels(c, g);
+        const std::vector<ChartText> labels = kavelo::timeLabels(c, g);
         QCOMPARE(textsOf(labels), texts);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             QCOMPARE(labels[i].anchor, ChartText::Anchor::Centre); // centred under its grid line
@@ -237,7 +237,7 @@ private Q_SLOTS:
         const ChartRecord c = chart(120, range);
         QCOMPARE(c.yMax, 1.5f * float(range));
         const ChartGeometry g(PictureSize);
-        const std::vector<ChartText> labels = valueLabels(c, g);
+        const std::vector<ChartText> labels = kavelo::valueLabels(c, g);
         QCOMPARE(labels.size(), std::size_t(16));
         QCOMPARE(labels.front().text, first);
         QCOMPARE(labels[1].text, second);
@@ -297,19 +297,19 @@ private Q_SLOTS:
                 sum += float(k * k);
             return sum / float(to - from + 1);
         };
-        QCOMPARE(smoothedValue(c, 2, 1, 10), 1.0f);
-        QCOMPARE(smoothedValue(c, 2, 3, 10), mean(1, 3));
-        QCOMPARE(smoothedValue(c, 2, 25, 10), mean(16, 25));
-        QCOMPARE(smoothedValue(c, 2, 25, 1), 625.0f);
-        QCOMPARE(smoothedValue(c, 2, 25, 5), mean(21, 25));
+        QCOMPARE(kavelo::smoothedValue(c, 2, 1, 10), 1.0f);
+        QCOMPARE(kavelo::smoothedValue(c, 2, 3, 10), mean(1, 3));
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25, 10), mean(16, 25));
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25, 1), 625.0f);
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25, 5), mean(21, 25));
         // The point count limits the window too.
         c.curves[1].pointCount = 4;
-        QCOMPARE(smoothedValue(c, 2, 25, 10), mean(22, 25));
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25, 10), mean(22, 25));
         // From the averaging taken over last.
         c.curves[1].pointCount = 30;
         SettingsRecord.averagingCounts = {1, 5, 10};
         SettingsRecord.averagingIndex = 2;
-        QCOMPARE(smoothedValue(c, 2, 25), mean(16, 25));
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25), mean(16, 25));
     }
 
     void smoothedValuesAtOnceAreTheSame_data()
@@ -335,10 +335,10 @@ private Q_SLOTS:
         smoothedValues(c, 1, averaging, all);
         QCOMPARE(all.size(), std::size_t(count) + 1);
         for (int j = 1; j <= count; ++j)
-            if (all[std::size_t(j)] != smoothedValue(c, 1, j, averaging))
+            if (all[std::size_t(j)] != kavelo::smoothedValue(c, 1, j, averaging))
                 QFAIL(qPrintable(u"point %1: %2 against %3"_s.arg(j)
                                      .arg(all[std::size_t(j)])
-                                     .arg(smoothedValue(c, 1, j, averaging))));
+                                     .arg(kavelo::smoothedValue(c, 1, j, averaging))));
     }
 
     void segmentTest_data()
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(countColour(draw(c), green), 0);
         addPoint(c, 1, 11, 60);
         QVERIFY(countColour(draw(c), green) > 0);
-        QCOMPARE(countColour(draw(c, 0, true), green), 0); // m_awaitingFirstValues 1
+        QCOMPARE(countColour(draw(c, 0, true), green), 0); // the first values awaited
         c.curves[0].shown = 0;
         QCOMPARE(countColour(draw(c), green), 0);
     }

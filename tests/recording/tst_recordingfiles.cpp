@@ -95,9 +95,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, line);
         DecimalCommaFlag = commaFlag;
         const QDateTime at(QDate(2024, 12, 14), QTime(10, 15, 3));
-        QCOMPARE(logLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
+        QCOMPARE(kavelo::logLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
         // 24-hour clock and two-digit fields.
-        QCOMPARE(logLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
+        QCOMPARE(kavelo::logLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
                  QByteArray("03.02.25\t21:05:07\t1\t2\t3\t4\r\n"));
     }
 
@@ -127,9 +127,9 @@ private Q_SLOTS:
         RecordingLog log;
         QVERIFY(!log.open(logPath));
         QVERIFY(log.writeLine(
-            logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})), 0));
+            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})), 0));
         QVERIFY(log.writeLine(
-            logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})), 1000));
+            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})), 1000));
         log.close();
 
         const QString target = dir.filePath(u"messung.dat"_s);

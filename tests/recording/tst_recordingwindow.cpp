@@ -483,9 +483,9 @@ private Q_SLOTS:
         w->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
         };
-        w->dialogs.askUnsaved = [&](QWidget*, const QString& text) {
+        w->dialogs.askUnsaved = [&](QWidget*, const QString& question) {
             ++asked;
-            [&] { QCOMPARE(text, text(ReplayUnsavedText)); }();
+            [&] { QCOMPARE(question, text(ReplayUnsavedText)); }();
             return answer;
         };
         w->openMeasurement();

@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(int, counter);
         QFETCH(char, character);
         QFETCH(QString, line);
-        QCOMPARE(traceLine(counter, character), line);
+        QCOMPARE(kavelo::traceLine(counter, character), line);
     }
 
     void loadTakesTextsOpensPortAndDisablesFileCommands()
