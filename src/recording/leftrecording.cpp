@@ -126,8 +126,7 @@ std::optional<QString> markRunEnded(const QString& logPath, const QDateTime& whe
     return std::nullopt;
 }
 
-std::variant<LogRecording, QString> readLogRecording(const QString& logPath,
-                                                               const RecordingHeader& settings)
+std::variant<LogRecording, QString> readLogRecording(const QString& logPath, const RecordingHeader& settings)
 {
     LogRecording recording;
     if (const auto read = readRunRecord(runFilePath(logPath))) {

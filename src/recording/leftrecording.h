@@ -58,8 +58,7 @@ struct LogRecording {
 // Reads the log file at `logPath` with its run file and its markers, under
 // `settings` when it has no run file. The message for the user when one of them cannot be
 // read.
-std::variant<LogRecording, QString> readLogRecording(const QString& logPath,
-                                                               const RecordingHeader& settings);
+std::variant<LogRecording, QString> readLogRecording(const QString& logPath, const RecordingHeader& settings);
 
 // The log at `logPath` when the recording that wrote it did not end (its run file
 // says it runs) and it holds a reading; nullopt otherwise. `problem` gets the message for the

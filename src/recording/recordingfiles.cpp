@@ -50,8 +50,8 @@ std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& r, int rang
     const std::optional<int> decimals = rangeDecimals(rangeIndex);
     if (!decimals)
         return std::nullopt;
-    return std::array<QString, 4>{formatFixed(r.resultant, *decimals), formatFixed(r.x, *decimals), formatFixed(r.y, *decimals),
-                                  formatFixed(r.z, *decimals)};
+    return std::array<QString, 4>{formatFixed(r.resultant, *decimals), formatFixed(r.x, *decimals),
+                                  formatFixed(r.y, *decimals), formatFixed(r.z, *decimals)};
 }
 
 QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts)
@@ -227,8 +227,7 @@ std::optional<QString> saveRecording(const QString& target, const RecordingHeade
     if (!QFileInfo(logPath).isFile())
         return textOrDesign(LogNotCopiedText).arg(QDir::toNativeSeparators(logPath));
     if (!log.open(QIODevice::ReadOnly))
-        return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)),
-                      log.errorString());
+        return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)), log.errorString());
     return writeRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
         // The log's lines unchanged, block by block.
         while (!log.atEnd()) {

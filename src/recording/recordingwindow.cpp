@@ -588,8 +588,7 @@ bool RecordingWindow::mayStart()
     const auto left = findLeftRecording(logPath(), &problem);
     if (!left)
         return true;
-    const QString question =
-        leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
+    const QString question = leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
     switch (askSaveOrDiscard(this, question, textOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
     case LeaveAnswer::Save: saveMeasurement(); return !findLeftRecording(logPath(), &problem);
     case LeaveAnswer::Discard:

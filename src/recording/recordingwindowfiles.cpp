@@ -239,9 +239,9 @@ void RecordingWindow::refreshStatistics()
                          text(FindingText::Overflow));
     }
     m_statisticsPanel->showStatistics(statistics(), bands, text(FindingText::Time));
-    const std::vector<Segment> segments =
-        m_shownFile ? recordingSegments(*m_shownFile, m_shownFile->markers)
-                    : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
+    const std::vector<Segment> segments = m_shownFile
+                                              ? recordingSegments(*m_shownFile, m_shownFile->markers)
+                                              : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
     m_statisticsPanel->showSegments(textOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
                                     segmentTable(segments, chosenAssessment(), ActiveLanguage));
     m_statisticsPanel->showNotice(logTrouble());

@@ -125,8 +125,7 @@ private Q_SLOTS:
         QVERIFY2(n >= 5, qPrintable(QString::number(n)));
         // The log holds the readings before the full disk, and none after it.
         if (trouble == u"full"_s)
-            QVERIFY2(logReadings(log) >= 3 && logReadings(log) < n,
-                     qPrintable(QString::number(logReadings(log))));
+            QVERIFY2(logReadings(log) >= 3 && logReadings(log) < n, qPrintable(QString::number(logReadings(log))));
         QVERIFY(p.click(MenuStop));
         const QString saved = p.file(u"Aufzeichnung/voll.dat"_s);
         p.answerNote(u"Keller"_s);

@@ -168,8 +168,7 @@ private Q_SLOTS:
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
-            for (QTimer* t :
-                 {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
+            for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
                 t->stop();
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));

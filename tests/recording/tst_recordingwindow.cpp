@@ -89,8 +89,7 @@ private Q_SLOTS:
         QVERIFY(!w->m_logBox->isVisibleTo(w));
         QVERIFY(!w->m_durationLabel->isVisibleTo(w)); // until the mode choice shows it
         w->chosen();
-        QVERIFY(w->m_logBox->isChecked() && w->m_durationLabel->isVisibleTo(w)
-                && w->m_durationFrame->isVisibleTo(w));
+        QVERIFY(w->m_logBox->isChecked() && w->m_durationLabel->isVisibleTo(w) && w->m_durationFrame->isVisibleTo(w));
         QCOMPARE(w->findChild<QFrame*>(u"Picture8"_s)->palette().color(QPalette::Window), QColor(255, 128, 0));
         QCOMPARE(w->findChild<QFrame*>(u"Picture10"_s)->palette().color(QPalette::Window), QColor(0, 0, 128));
         for (int i = 1; i <= 4; ++i)
