@@ -59,7 +59,7 @@ int Child(int argc, char** argv)
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
-    QComboBox* ports = main->settingsBar()->m_portBox;
+    QComboBox* ports = main->settingsBar()->portBox();
     const int portIndex = ports->findText(port);
     if (portIndex < 0) {
         std::fprintf(stderr, "bench_display: %s is not in the port box\n", qPrintable(port));

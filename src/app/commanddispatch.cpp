@@ -91,9 +91,9 @@ void CommandDispatch::loadConnectionTest()
 
 void CommandDispatch::openProbePort()
 {
-    m_portInUse = m_bar->m_portBox->currentText();
+    m_portInUse = m_bar->portBox()->currentText();
     const PortOpenResult result =
-        kavelo::OpenMeasuringPort(*m_link, m_bar->m_portBox->currentIndex(), m_portInUse, m_frame.devices());
+        kavelo::OpenMeasuringPort(*m_link, m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -145,7 +145,7 @@ void CommandDispatch::reportPortRestored()
 
 QString CommandDispatch::portInUse() const
 {
-    return m_portInUse.isEmpty() ? m_bar->m_portBox->currentText() : m_portInUse;
+    return m_portInUse.isEmpty() ? m_bar->portBox()->currentText() : m_portInUse;
 }
 
 void CommandDispatch::closeMeasuringWindows()
@@ -204,7 +204,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     m_frame.setCommandEnabled(HostCommand::Start, true);
     // Stop (red in the side menu) is offered while a measurement runs, and only then.
     m_frame.setCommandEnabled(HostCommand::Stop, false);
-    DemoMode = m_bar->m_portBox->currentIndex() == 0;
+    DemoMode = m_bar->portBox()->currentIndex() == 0;
 
     if (const MeasuringMode* mode = MeasuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
@@ -249,7 +249,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
         runSideMenuCommand(mode->menuCommand);
-    DemoMode = m_bar->m_portBox->currentIndex() == 0;
+    DemoMode = m_bar->portBox()->currentIndex() == 0;
     m_bar->LockSettingsBar();
     if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.

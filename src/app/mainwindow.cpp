@@ -129,7 +129,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_clockTimer->setObjectName(u"Timer1"_s);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTimer);
-    connect(m_bar->m_portBox, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
+    connect(m_bar->portBox(), &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
     connect(m_bar, &SettingsBar::portBoxOpening, this, &MainWindow::refreshPorts);
 }
 
@@ -434,9 +434,9 @@ void MainWindow::LoadMainWindow()
     // 1. Texts of menus, side menu and tooltips.
     applyTexts();
     // 2. The filter list, its fourth entry from the text table.
-    m_bar->m_filterBox->clear();
-    m_bar->m_filterBox->addItems(FilterEntries);
-    m_bar->m_filterBox->addItem(Text(19));
+    m_bar->filterBox()->clear();
+    m_bar->filterBox()->addItems(FilterEntries);
+    m_bar->filterBox()->addItem(Text(19));
     // 3. Status bar tooltips.
     const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
     for (const auto& [number, text] : panelTips)
@@ -458,9 +458,9 @@ void MainWindow::LoadMainWindow()
         m_notices << u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotLoadedText), error->message(),
                                            TextOrDesign(ValuesStayZeroText));
     // 11. The duration list.
-    m_bar->m_durationBox->clear();
-    m_bar->m_durationBox->addItems(DurationEntries);
-    m_bar->m_durationBox->setCurrentIndex(0);
+    m_bar->durationBox()->clear();
+    m_bar->durationBox()->addItems(DurationEntries);
+    m_bar->durationBox()->setCurrentIndex(0);
     // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
     if (const auto problem = AssessmentChoice::instance().load(m_env.files))
         m_notices << *problem + u"\n\n"_s + Text(FindingText::ShippedApply);

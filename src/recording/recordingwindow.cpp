@@ -337,7 +337,7 @@ void RecordingWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
     connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
         if (m_cycle)
-            m_run->deliver(m_cycle->reading(), bar->m_rangeBox->currentIndex());
+            m_run->deliver(m_cycle->reading(), bar->rangeBox()->currentIndex());
     });
 }
 
@@ -374,10 +374,10 @@ void RecordingWindow::initialize()
 
     for (int i = 1; i <= 4; ++i)
         m_curveBoxes[std::size_t(i)]->setChecked(true);
-    m_sampleInterval = std::max(1, LeadingNumber(bar->m_intervalBox->currentText()));
+    m_sampleInterval = std::max(1, LeadingNumber(bar->intervalBox()->currentText()));
     m_recordingDuration = SelectedMinutes * 60;
     m_chartSpan = std::max(1, SelectedSeconds);
-    const int intervalIndex = std::clamp(bar->m_intervalBox->currentIndex(), 0, 3);
+    const int intervalIndex = std::clamp(bar->intervalBox()->currentIndex(), 0, 3);
     m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
                                            ProtocolIntervalsMs[std::size_t(intervalIndex)]);
     m_chart.allocate(m_chartSpan);
@@ -436,14 +436,14 @@ void RecordingWindow::startMeasurement()
     NoteDialog::discard(NoteKind::Recording);
     const SettingsBar* bar = m_host.settingsBar();
     RecordingHeader settings;
-    settings.range = bar->m_rangeBox->currentText();
-    settings.interval = bar->m_intervalBox->currentText();
-    settings.duration = bar->m_durationBox->currentText();
-    settings.averaging = bar->m_averagingBox->currentText();
-    settings.filter = bar->m_filterBox->currentText();
+    settings.range = bar->rangeBox()->currentText();
+    settings.interval = bar->intervalBox()->currentText();
+    settings.duration = bar->durationBox()->currentText();
+    settings.averaging = bar->averagingBox()->currentText();
+    settings.filter = bar->filterBox()->currentText();
     m_recordedSettings = settings;
     keepRunRecord(settings);
-    const int index = std::clamp(m_host.settingsBar()->m_intervalBox->currentIndex(), 0, 3);
+    const int index = std::clamp(m_host.settingsBar()->intervalBox()->currentIndex(), 0, 3);
     m_protocolTimer->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
     m_run->setProtocolInterval(m_protocolTimer->interval());
     stopTimers();
@@ -502,7 +502,7 @@ void RecordingWindow::stopMeasurement()
     bar->UnlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
     closeProtocolFile();
-    bar->m_durationBox->setEnabled(true);
+    bar->durationBox()->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, false); // nothing runs to be stopped
     m_host.setCommandEnabled(HostCommand::Replay, true);
@@ -743,7 +743,7 @@ void RecordingWindow::onLabelTimer()
 {
     if (!m_cycle)
         return;
-    const int rangeIndex = m_host.settingsBar()->m_rangeBox->currentIndex();
+    const int rangeIndex = m_host.settingsBar()->rangeBox()->currentIndex();
     const std::optional<int> decimals = RangeDecimals(rangeIndex);
     if (!decimals)
         return;
@@ -773,7 +773,7 @@ void RecordingWindow::onCycleTimer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        m_durationLabel->setText(DurationShownText(m_host.settingsBar()->m_durationBox->currentText(), ActiveLanguage));
+        m_durationLabel->setText(DurationShownText(m_host.settingsBar()->durationBox()->currentText(), ActiveLanguage));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.

@@ -188,7 +188,7 @@ private Q_SLOTS:
         auto w = probeWindow();
         QVERIFY(w);
         QVERIFY(m_sim.control("x 500") && m_sim.control("y 120") && m_sim.control("z 30"));
-        w->settingsBar()->m_rangeBox->setCurrentIndex(1);
+        w->settingsBar()->rangeBox()->setCurrentIndex(1);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(!w->probeLink()->busy());
@@ -250,7 +250,7 @@ private Q_SLOTS:
     void mapWithMissingAndAllPoints()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
+        w->settingsBar()->rangeBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
@@ -317,8 +317,8 @@ private Q_SLOTS:
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         auto w = loadedWindow(SerialDeviceMap());
         QCOMPARE(DecimalCommaFlag, decimalCommaFlag);
-        w->settingsBar()->m_rangeBox->setCurrentIndex(2);
-        w->settingsBar()->m_filterBox->setCurrentIndex(3);
+        w->settingsBar()->rangeBox()->setCurrentIndex(2);
+        w->settingsBar()->filterBox()->setCurrentIndex(3);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
@@ -360,8 +360,8 @@ private Q_SLOTS:
         QCOMPARE(lines[13], QByteArray("Messpunkt3 \t\t\t\t\r"));
 
         // Load it back into a fresh window with other selections.
-        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
-        w->settingsBar()->m_filterBox->setCurrentIndex(0);
+        w->settingsBar()->rangeBox()->setCurrentIndex(0);
+        w->settingsBar()->filterBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         g = grid(w.get());
         QVERIFY(AllTexts(g).join("").isEmpty());
@@ -372,8 +372,8 @@ private Q_SLOTS:
         w->m_openButton->trigger();
         QCOMPARE(fileDialogTitle, QString::fromUtf8("Rastermessung öffnen"));
         QCOMPARE(AllTexts(g), before);
-        QCOMPARE(w->settingsBar()->m_rangeBox->currentIndex(), 2);
-        QCOMPARE(w->settingsBar()->m_filterBox->currentIndex(), 3);
+        QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 3);
         QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
         QCOMPARE(g->m_legendLabels[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
         QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         const QImage map = g->m_map->picture();
         w->runSideMenuCommand(SideMenuCommand::Stop); // opening waits for the stop
-        w->settingsBar()->m_filterBox->setCurrentIndex(2);
+        w->settingsBar()->filterBox()->setCurrentIndex(2);
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
         g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
@@ -414,7 +414,7 @@ private Q_SLOTS:
         if (!notice.isEmpty())
             QVERIFY2(notices.first().contains(notice), qPrintable(notices.first()));
         QCOMPARE(AllTexts(g), before);
-        QCOMPARE(w->settingsBar()->m_filterBox->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 2);
         QCOMPARE(g->m_map->picture(), map);
         const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
         QCOMPARE(QStringList({note.date(), note.place(), note.operatorName(), note.comment()}),

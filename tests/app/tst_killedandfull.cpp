@@ -142,9 +142,9 @@ int RecordChild(int argc, char** argv)
     main.LoadMainWindow();
     main.show();
     SettingsBar* bar = main.settingsBar();
-    bar->m_portBox->setCurrentIndex(0);
-    bar->m_durationBox->setCurrentIndex(9); // 12 std
-    bar->m_intervalBox->setCurrentIndex(0); // 1 sec
+    bar->portBox()->setCurrentIndex(0);
+    bar->durationBox()->setCurrentIndex(9); // 12 std
+    bar->intervalBox()->setCurrentIndex(0); // 1 sec
     main.runSideMenuCommand(SideMenuCommand::Recording);
     main.runSideMenuCommand(SideMenuCommand::Start);
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());

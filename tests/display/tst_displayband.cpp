@@ -29,7 +29,7 @@ private Q_SLOTS:
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(ShippedAssessments());
         FakeHost host;
-        host.settingsBar()->m_rangeBox->setCurrentIndex(0);
+        host.settingsBar()->rangeBox()->setCurrentIndex(0);
         host.settingsBar()->TakeOverSettings();
         DisplayWindow w(host);
         w.initialize();

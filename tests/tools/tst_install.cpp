@@ -59,8 +59,8 @@ int Drive(int argc, char** argv, const QString& programDir)
     MainWindow* w = ProgramMainWindow();
     if (!w)
         return 10;
-    w->settingsBar()->m_portBox->setCurrentIndex(0); // Demo
-    w->settingsBar()->m_rangeBox->setCurrentIndex(1);
+    w->settingsBar()->portBox()->setCurrentIndex(0); // Demo
+    w->settingsBar()->rangeBox()->setCurrentIndex(1);
     w->commands().saveSetup();
 
     w->runSideMenuCommand(SideMenuCommand::Display);

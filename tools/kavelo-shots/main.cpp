@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     }
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
-    main->settingsBar()->m_portBox->setCurrentIndex(0);
+    main->settingsBar()->portBox()->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
         test->m_continueButton->click();
     main->runSideMenuCommand(SideMenuCommand::Start);
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     }
     // The grid in demo mode: a reading at each of the nine points, then "Grafik". The diagnosis
     // panel has chosen the machine's first port: "Demo" again.
-    main->settingsBar()->m_portBox->setCurrentIndex(0);
+    main->settingsBar()->portBox()->setCurrentIndex(0);
     main->runSideMenuCommand(SideMenuCommand::Grid);
     main->runSideMenuCommand(SideMenuCommand::Start);
     auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
@@ -209,11 +209,11 @@ int main(int argc, char** argv)
     recordingMain.resize(main->size());
     recordingMain.show();
     SettingsBar* bar = recordingMain.settingsBar();
-    bar->m_portBox->setCurrentIndex(0);
-    bar->m_rangeBox->setCurrentIndex(1);
-    bar->m_durationBox->setCurrentIndex(1);
-    bar->m_intervalBox->setCurrentIndex(0);
-    bar->m_averagingBox->setCurrentIndex(1);
+    bar->portBox()->setCurrentIndex(0);
+    bar->rangeBox()->setCurrentIndex(1);
+    bar->durationBox()->setCurrentIndex(1);
+    bar->intervalBox()->setCurrentIndex(0);
+    bar->averagingBox()->setCurrentIndex(1);
     recordingMain.runSideMenuCommand(SideMenuCommand::Recording);
     recordingMain.runSideMenuCommand(SideMenuCommand::Start);
     auto* recording = qobject_cast<RecordingWindow*>(recordingMain.commands().modeWindow());
