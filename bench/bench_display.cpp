@@ -55,7 +55,7 @@ int Child(int argc, char** argv)
     const int seconds = std::atoi(argv[4]);
 
     StartWindow* splash = StartProgram(programDir);
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
@@ -66,7 +66,7 @@ int Child(int argc, char** argv)
         return 1;
     }
     ports->setCurrentIndex(portIndex);
-    main->commands().connectionTestWindow()->m_continueButton->click();
+    main->commands().connectionTestWindow()->leaveTest();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display)
@@ -90,7 +90,7 @@ int Child(int argc, char** argv)
             const double cpu = CpuSeconds() - cpuStart;
             const double elapsed = double(wall.nsecsElapsed()) / 1e9;
             std::printf("%.6f %.6f %d %ld %s\n", cpu, elapsed, cycles, ProcessWakeUps() - wakeStart,
-                        qPrintable(display->m_resultantValue->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
+                        qPrintable(display->shownValues().first().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
             main->runSideMenuCommand(SideMenuCommand::Stop);
             app.exit(0);

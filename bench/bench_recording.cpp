@@ -62,8 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The bench runs the steps itself: the real timers must not add ticks while it runs.
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
-        t->stop();
+    r->stopTimers();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
     const double cpuStart = CpuSeconds();

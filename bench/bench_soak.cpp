@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     }
 
     StartWindow* splash = StartProgram(dir.path());
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
     bar->portBox()->setCurrentIndex(com7);
-    main->commands().connectionTestWindow()->m_continueButton->click();
+    main->commands().connectionTestWindow()->leaveTest();
 
     Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),
@@ -119,9 +119,9 @@ int main(int argc, char** argv)
     };
     const auto lastResultant = [&]() -> QString {
         if (auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow()))
-            return r->m_resultantValue->text();
+            return r->shownValues().first();
         if (DisplayWindow* d = main->commands().displayWindow())
-            return d->m_resultantValue->text();
+            return d->shownValues().first();
         return {};
     };
 

@@ -52,7 +52,7 @@ int Child(int argc, char** argv)
     WaitUntilOnScreen(app, splash);
     const long long splashShown = MonotonicNs();
     const long long clicked = MonotonicNs();
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = ProgramMainWindow();
     if (!main)
         return 1;

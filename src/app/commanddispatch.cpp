@@ -194,7 +194,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     if (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode))
         if (MeasuringWindow* window = measuringWindow(); window && !window->mayStart())
             return;
-    m_frame.m_sideMenuFrames[std::size_t(command)]->hide();
+    m_frame.hideHighlight(command);
     m_bar->TakeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
@@ -504,7 +504,7 @@ void CommandDispatch::exitProgram()
         if (other != &m_frame && other->isVisible())
             other->close();
     }
-    m_frame.m_clockTimer->stop();
+    m_frame.stopClock();
     m_frame.close();
     env().endProgram();
 }

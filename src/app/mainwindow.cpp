@@ -691,6 +691,16 @@ void MainWindow::changeEvent(QEvent* event)
         keepAtTopLeft();
 }
 
+void MainWindow::hideHighlight(SideMenuCommand command)
+{
+    m_sideMenuFrames[std::size_t(command)]->hide();
+}
+
+void MainWindow::stopClock()
+{
+    m_clockTimer->stop();
+}
+
 void MainWindow::showHighlight(int index)
 {
     for (std::size_t i = 1; i < m_sideMenuFrames.size(); ++i)

@@ -83,9 +83,13 @@ public:
 
     // Date and time in the status bar.
     void onClockTimer();
+    // Stops the status bar's clock, for the program's end.
+    void stopClock();
 
     // The side-menu command, for the child windows: the dispatch's.
     void runSideMenuCommand(SideMenuCommand command) override;
+    // Takes the hover highlight off the side menu entry of `command`.
+    void hideHighlight(SideMenuCommand command);
     // What the menus, toolbar, side menu and port box do.
     CommandDispatch& commands() const { return *m_commands; }
     const MainWindowEnvironment& environment() const { return m_env; }

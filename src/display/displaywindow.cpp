@@ -306,6 +306,11 @@ void DisplayWindow::showRelative(const CycleReading& reading)
     }
 }
 
+QStringList DisplayWindow::shownValues() const
+{
+    return {m_resultantValue->text(), m_xValue->text(), m_yValue->text(), m_zValue->text()};
+}
+
 void DisplayWindow::onLabelTimer()
 {
     if (!m_cycle)

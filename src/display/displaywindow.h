@@ -47,6 +47,8 @@ public:
     void onRunLimitTimer();
 
     bool running() const { return m_running; }
+    // Returns the four values as shown: resultant, X, Y and Z.
+    QStringList shownValues() const;
     // The window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
 

@@ -739,6 +739,11 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QStringList RecordingWindow::shownValues() const
+{
+    return {m_resultantValue->text(), m_xValue->text(), m_yValue->text(), m_zValue->text()};
+}
+
 void RecordingWindow::onLabelTimer()
 {
     if (!m_cycle)

@@ -155,6 +155,8 @@ public:
     void onSamplingTimer(); // sampling step
     void onChartTimer(); // chart redraw
     void onProtocolTimer(); // protocol step
+    // Stops the five timers: a caller that drives the clock runs the steps itself.
+    void stopTimers();
 
     // Chart options.
     void chooseBackground(int k);
@@ -178,6 +180,8 @@ public:
     Dialogs dialogs;
 
     bool running() const { return m_running; }
+    // Returns the four values as shown: resultant, X, Y and Z.
+    QStringList shownValues() const;
     // A saved recording is shown, not a recording of this window.
     bool showsFile() const { return m_showsFile; }
     // The last recording stopped with protocol lines and was not saved since.
@@ -240,7 +244,6 @@ private:
     // What a screen reader says for the values, the curves' choices, chart and marker list.
     void nameForScreenReader();
     void newCycle();
-    void stopTimers();
     // Sets the chart colours of a background mode and redraws.
     void applyBackground(int mode);
     // Frames the line width and background in use.

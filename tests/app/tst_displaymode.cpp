@@ -58,7 +58,7 @@ void RunCycle(DisplayWindow* d)
 
 QStringList Values(const DisplayWindow* d)
 {
-    return {d->m_resultantValue->text(), d->m_xValue->text(), d->m_yValue->text(), d->m_zValue->text()};
+    return d->shownValues();
 }
 
 } // namespace

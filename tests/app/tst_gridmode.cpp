@@ -50,37 +50,11 @@ QStringList AllTexts(const GridWindow* g)
     return all;
 }
 
-// Fills the value table with whole numbers as the file reader would.
-void FillTable(GridWindow* g, const std::array<QString, 9>& resultants)
-{
-    for (std::size_t k = 1; k <= 9; ++k) {
-        g->m_resultantCells[k]->setText(resultants[k - 1]);
-        g->m_xCells[k]->setText(resultants[k - 1]);
-        g->m_yCells[k]->setText(QStringLiteral("0"));
-        g->m_zCells[k]->setText(QStringLiteral("0"));
-    }
-}
-
-// One reading at point k, chosen by moving the mouse onto its label.
-void ReadAt(GridWindow* g, int k)
-{
-    QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
-    QCOMPARE(g->selectedPoint(), k);
-    QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
-}
-
 // The cursor's 57 pixels centre on a label's 20 within half a pixel.
 bool CentredOn(const QWidget* cursor, const QWidget* label)
 {
     const QPointF d = QRectF(cursor->geometry()).center() - QRectF(label->geometry()).center();
     return std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5;
-}
-
-bool MapIsEmpty(GridWindow* g)
-{
-    QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    return g->m_map->picture() == white;
 }
 
 } // namespace
@@ -444,6 +418,32 @@ private Q_SLOTS:
     }
 
 private:
+    // Fills the value table with whole numbers as the file reader would.
+    static void FillTable(GridWindow* g, const std::array<QString, 9>& resultants)
+    {
+        for (std::size_t k = 1; k <= 9; ++k) {
+            g->m_resultantCells[k]->setText(resultants[k - 1]);
+            g->m_xCells[k]->setText(resultants[k - 1]);
+            g->m_yCells[k]->setText(QStringLiteral("0"));
+            g->m_zCells[k]->setText(QStringLiteral("0"));
+        }
+    }
+
+    // One reading at point k, chosen by moving the mouse onto its label.
+    static void ReadAt(GridWindow* g, int k)
+    {
+        QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
+        QCOMPARE(g->selectedPoint(), k);
+        QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+
+    static bool MapIsEmpty(GridWindow* g)
+    {
+        QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return g->m_map->picture() == white;
+    }
+
     GridWindow* grid(MainWindow* w) { return dynamic_cast<GridWindow*>(w->commands().measuringWindow()); }
 
     // The main window's save command with a place typed into the note, then its save button.

@@ -150,8 +150,7 @@ int RecordChild(int argc, char** argv)
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running())
         return 3;
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
-        t->stop();
+    r->stopTimers();
     for (;;) {
         for (int half = 0; half < 2; ++half) {
             mono += 500;

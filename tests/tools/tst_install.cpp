@@ -55,7 +55,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     StartWindow* splash = StartProgram(FileLocations::forExecutable(programDir));
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* w = ProgramMainWindow();
     if (!w)
         return 10;
@@ -95,7 +95,7 @@ int Drive(int argc, char** argv, const QString& programDir)
     if (!editor)
         return 12;
     editor->confirmSave = [](const QString&, const QString&) { return true; };
-    editor->m_rangeFactorBoxes[0]->setText(QStringLiteral("1.25"));
+    editor->findChild<QLineEdit*>(QStringLiteral("txtMessBereichsKalF_0"))->setText(QStringLiteral("1.25"));
     editor->saveUserValues();
     // An edit that could not be saved is not asked about on the way out.
     editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };

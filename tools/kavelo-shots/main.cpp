@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
     main->settingsBar()->portBox()->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
-        test->m_continueButton->click();
+        test->leaveTest();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display || !display->running()) {
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     main->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The calibration editor with the shipped factors.
-    main->m_calibrationAction->trigger();
+    main->commands().openCalibrationEditor();
     Settle();
     if (CalibrationEditor* editor = main->commands().calibrationWindow()) {
         saved = Save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     }
 
     // The diagnosis panel as it opens on the machine's first port (or without one).
-    main->m_diagnosisAction->trigger();
+    main->commands().openDiagnosis();
     Settle();
     if (DiagnosisPanel* panel = main->commands().diagnosisWindow()) {
         saved = Save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
@@ -221,9 +221,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;
     }
-    for (QTimer* t : {recording->m_labelTimer, recording->m_cycleTimer, recording->m_samplingTimer,
-                      recording->m_chartTimer, recording->m_protocolTimer})
-        t->stop(); // the clock is driven here
+    recording->stopTimers(); // the clock is driven here
     for (int s = 0; s < 240; ++s) {
         for (int half = 0; half < 2; ++half) {
             mono += 500;
@@ -239,7 +237,7 @@ int main(int argc, char** argv)
     saved = Save(recording, out, QStringLiteral("RecordingWindow")) && saved;
     saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
     // Its statistics, docked beside the chart.
-    recording->findingActions.statistics->trigger();
+    recording->showStatistics();
     Settle();
     saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
     recordingMain.runSideMenuCommand(SideMenuCommand::Stop);
