@@ -27,6 +27,14 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
+class TestKilledAndFull;
+class TestMarkerPaths;
+class TestMisbehavingProbe;
+class TestRecordingMode;
+class TestRecordingWindow;
+class TestWindowFit;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class ClickLabel;
@@ -173,12 +181,6 @@ public:
     // The markers of the recording shown: a shown file's, else this window's recording's.
     QVector<Marker> markers() const;
 
-    int StopFlag = 0;
-    // The values as last shown (resultant, X, Y, Z), without unit.
-    std::array<QString, 4> ProtocolTexts;
-
-    Dialogs dialogs;
-
     bool running() const { return m_running; }
     // Returns the four values as shown: resultant, X, Y and Z.
     QStringList shownValues() const;
@@ -193,43 +195,6 @@ public:
     int backgroundMode() const { return m_backgroundMode; }
     // The readings each drawn point averages over: the chosen averaging, or a shown file's.
     int averagingCount() const;
-
-    QLabel* m_titleLabel = nullptr;
-    QFrame* m_chartFrame = nullptr;
-    ChartPicture* m_chartPicture = nullptr;
-    std::array<QLabel*, 15> m_captions{}; // indices 8 to 14
-    QLabel* m_resultantValue = nullptr;
-    QLabel* m_xValue = nullptr;
-    QLabel* m_yValue = nullptr;
-    QLabel* m_zValue = nullptr;
-    QLabel* m_durationCaption = nullptr;
-    QLabel* m_durationLabel = nullptr;
-    QFrame* m_durationFrame = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QCheckBox* m_protocolBox = nullptr;
-    std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
-    // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
-    std::array<QFrame*, 5> colourBox{};
-    QWidget* m_optionsPanel = nullptr;
-    std::array<ClickLabel*, 4> m_lineSamples{};
-    std::array<ClickLabel*, 4> m_lineWidthLabels{};
-    std::array<ClickLabel*, 2> m_backgroundLabels{};
-    QFrame* m_hoverMarker = nullptr;
-    // Frames around the chosen line width and the chosen background.
-    QFrame* m_widthChoiceFrame = nullptr;
-    QFrame* m_backgroundChoiceFrame = nullptr;
-    QPushButton* m_noteButton = nullptr;
-    QPushButton* m_markerButton = nullptr;
-    // Number, time and text of each marker, below the chart; shown while there are markers.
-    QTableWidget* m_markerList = nullptr;
-    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
-    FindingActions findingActions;
-
-    QTimer* m_labelTimer = nullptr;
-    QTimer* m_cycleTimer = nullptr;
-    QTimer* m_samplingTimer = nullptr;
-    QTimer* m_chartTimer = nullptr;
-    QTimer* m_protocolTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -333,6 +298,57 @@ private:
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.
     unsigned m_runGeneration = 0;
+
+    friend class ::TestKilledAndFull;
+    friend class ::TestMarkerPaths;
+    friend class ::TestMisbehavingProbe;
+    friend class ::TestRecordingMode;
+    friend class ::TestRecordingWindow;
+    friend class ::TestWindowFit;
+    friend class ::TestWindowTexts;
+
+    int StopFlag = 0;
+    // The values as last shown (resultant, X, Y, Z), without unit.
+    std::array<QString, 4> ProtocolTexts;
+
+    Dialogs dialogs;
+
+    QLabel* m_titleLabel = nullptr;
+    QFrame* m_chartFrame = nullptr;
+    ChartPicture* m_chartPicture = nullptr;
+    std::array<QLabel*, 15> m_captions{}; // indices 8 to 14
+    QLabel* m_resultantValue = nullptr;
+    QLabel* m_xValue = nullptr;
+    QLabel* m_yValue = nullptr;
+    QLabel* m_zValue = nullptr;
+    QLabel* m_durationCaption = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    QFrame* m_durationFrame = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QCheckBox* m_protocolBox = nullptr;
+    std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
+    // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
+    std::array<QFrame*, 5> colourBox{};
+    QWidget* m_optionsPanel = nullptr;
+    std::array<ClickLabel*, 4> m_lineSamples{};
+    std::array<ClickLabel*, 4> m_lineWidthLabels{};
+    std::array<ClickLabel*, 2> m_backgroundLabels{};
+    QFrame* m_hoverMarker = nullptr;
+    // Frames around the chosen line width and the chosen background.
+    QFrame* m_widthChoiceFrame = nullptr;
+    QFrame* m_backgroundChoiceFrame = nullptr;
+    QPushButton* m_noteButton = nullptr;
+    QPushButton* m_markerButton = nullptr;
+    // Number, time and text of each marker, below the chart; shown while there are markers.
+    QTableWidget* m_markerList = nullptr;
+    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
+    FindingActions findingActions;
+
+    QTimer* m_labelTimer = nullptr;
+    QTimer* m_cycleTimer = nullptr;
+    QTimer* m_samplingTimer = nullptr;
+    QTimer* m_chartTimer = nullptr;
+    QTimer* m_protocolTimer = nullptr;
 };
 
 } // namespace kavelo
