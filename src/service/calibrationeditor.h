@@ -13,6 +13,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class TestCalibrationEditor;
+class TestInstall;
+class TestKeyPaths;
+class TestServiceModes;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -64,19 +70,6 @@ public:
     // or a save that failed).
     bool mayClose();
 
-    QLabel* m_titleLabel = nullptr;
-    std::array<QLabel*, 2> m_captions{};
-    QLineEdit* m_serialBox = nullptr;
-    QLineEdit* m_dateBox = nullptr;
-    std::array<QLineEdit*, 9> m_rangeFactorBoxes{};
-    std::array<QLineEdit*, 9> m_filterFactorBoxes{};
-    QLineEdit* m_batteryFactorBox = nullptr;
-    QPushButton* m_loadMakerButton = nullptr;
-    QPushButton* m_loadUserButton = nullptr;
-    QPushButton* m_saveUserButton = nullptr;
-    QPushButton* m_loadDisketteButton = nullptr;
-    QLabel* m_messageLabel = nullptr;
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +91,25 @@ private:
     QLabel* m_headingFilter = nullptr;
     std::array<QLabel*, 3> m_broadband{};
     FactorBoxTexts m_saved;
+
+    friend class ::TestCalibrationEditor;
+    friend class ::TestInstall;
+    friend class ::TestKeyPaths;
+    friend class ::TestServiceModes;
+    friend class ::TestWindowTexts;
+
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 2> m_captions{};
+    QLineEdit* m_serialBox = nullptr;
+    QLineEdit* m_dateBox = nullptr;
+    std::array<QLineEdit*, 9> m_rangeFactorBoxes{};
+    std::array<QLineEdit*, 9> m_filterFactorBoxes{};
+    QLineEdit* m_batteryFactorBox = nullptr;
+    QPushButton* m_loadMakerButton = nullptr;
+    QPushButton* m_loadUserButton = nullptr;
+    QPushButton* m_saveUserButton = nullptr;
+    QPushButton* m_loadDisketteButton = nullptr;
+    QLabel* m_messageLabel = nullptr;
 };
 
 } // namespace kavelo
