@@ -27,7 +27,6 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 
-class ProgramPath;
 class TestDisplayMode;
 class TestGridMode;
 class TestKeyPaths;
@@ -192,7 +191,6 @@ private:
     // The measuring window's entries in the "Datei" menu while it is open.
     QList<QPointer<QAction>> m_windowEntries;
 
-    friend class ::ProgramPath;
     friend class ::TestDisplayMode;
     friend class ::TestGridMode;
     friend class ::TestKeyPaths;

@@ -11,7 +11,6 @@ class QToolButton;
 
 class ProgramPath;
 class TestDisplayMode;
-class TestInstall;
 class TestMainWindow;
 
 namespace kavelo {
@@ -46,7 +45,6 @@ private:
 
     friend class ::ProgramPath;
     friend class ::TestDisplayMode;
-    friend class ::TestInstall;
     friend class ::TestMainWindow;
 
     // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.

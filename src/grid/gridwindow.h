@@ -23,7 +23,6 @@ class QRadioButton;
 class TestGridFindings;
 class TestGridMode;
 class TestKeyPaths;
-class TestPaths;
 class TestPathsFirstHour;
 class TestWindowFit;
 class TestWindowTexts;
@@ -189,7 +188,6 @@ private:
     friend class ::TestGridFindings;
     friend class ::TestGridMode;
     friend class ::TestKeyPaths;
-    friend class ::TestPaths;
     friend class ::TestPathsFirstHour;
     friend class ::TestWindowFit;
     friend class ::TestWindowTexts;

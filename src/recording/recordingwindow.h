@@ -27,7 +27,6 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
-class TestKilledAndFull;
 class TestMarkerPaths;
 class TestMisbehavingProbe;
 class TestRecordingMode;
@@ -299,7 +298,6 @@ private:
     // switch the timers on.
     unsigned m_runGeneration = 0;
 
-    friend class ::TestKilledAndFull;
     friend class ::TestMarkerPaths;
     friend class ::TestMisbehavingProbe;
     friend class ::TestRecordingMode;

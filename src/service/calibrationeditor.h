@@ -14,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 
 class TestCalibrationEditor;
-class TestInstall;
 class TestKeyPaths;
 class TestServiceModes;
 class TestWindowTexts;
@@ -93,7 +92,6 @@ private:
     FactorBoxTexts m_saved;
 
     friend class ::TestCalibrationEditor;
-    friend class ::TestInstall;
     friend class ::TestKeyPaths;
     friend class ::TestServiceModes;
     friend class ::TestWindowTexts;

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 class TestConnectionTest;
-class TestDiagnosis;
 class TestDisplayMode;
 class TestMisbehavingProbe;
 
@@ -71,7 +70,6 @@ private:
     QString m_refusalTold;
 
     friend class ::TestConnectionTest;
-    friend class ::TestDiagnosis;
     friend class ::TestDisplayMode;
     friend class ::TestMisbehavingProbe;
 
