@@ -89,8 +89,8 @@ void ChartPicture::paintEvent(QPaintEvent*)
     // The chart is kept in its own coordinates; drawn larger, the painter scales it.
     if (const double scale = DrawingScale(this); scale != 1.0)
         p.scale(scale, scale);
-    if (drawFresh && RenderingPicture())
-        drawFresh(p);
+    if (m_drawFresh && RenderingPicture())
+        m_drawFresh(p);
     else
         p.drawImage(0, 0, m_image);
 }
@@ -124,9 +124,9 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
     newCycle();
 
-    m_chartPicture->drawFresh = [this](QPainter& p) {
+    m_chartPicture->setFreshDrawing([this](QPainter& p) {
         DrawChart(p, DesignGeometry(m_chartPicture).size(), m_chart, m_colours, StopFlag == 1, averagingCount());
-    };
+    });
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
     };

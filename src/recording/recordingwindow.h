@@ -46,16 +46,17 @@ public:
     using QWidget::QWidget;
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
-    // Draws the chart afresh into a painter at the picture's size in its coordinates; used
-    // instead of the held image while the window is rendered for a picture file, so that a
-    // larger picture gets sharp lines and text.
-    std::function<void(QPainter&)> drawFresh;
+    // Sets how the chart is drawn afresh into a painter at the picture's size in its
+    // coordinates; used instead of the held image while the window is rendered for a picture
+    // file, so that a larger picture gets sharp lines and text.
+    void setFreshDrawing(std::function<void(QPainter&)> draw) { m_drawFresh = std::move(draw); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_image;
+    std::function<void(QPainter&)> m_drawFresh;
 };
 
 // The recording window: the four current values, the probe status, the duration and a time
