@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 class TestCalibrationEditor;
+class TestInstall;
 class TestKeyPaths;
 class TestServiceModes;
 class TestWindowTexts;
@@ -41,12 +42,6 @@ public:
         QString startFolder;
     };
     enum class LeaveAnswer { Save, Discard, Cancel };
-
-    // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
-    // path, empty when cancelled; the confirmation returns true for OK.
-    std::function<QString(const OpenFileRequest&)> openFileDialog;
-    std::function<bool(const QString& text, const QString& title)> confirmSave;
-    std::function<LeaveAnswer(const QString& text)> askUnsaved;
 
     // Texts, the main window's file commands, the current factor file, the boxes.
     void initialize();
@@ -92,9 +87,16 @@ private:
     FactorBoxTexts m_saved;
 
     friend class ::TestCalibrationEditor;
+    friend class ::TestInstall;
     friend class ::TestKeyPaths;
     friend class ::TestServiceModes;
     friend class ::TestWindowTexts;
+
+    // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
+    // path, empty when cancelled; the confirmation returns true for OK.
+    std::function<QString(const OpenFileRequest&)> openFileDialog;
+    std::function<bool(const QString& text, const QString& title)> confirmSave;
+    std::function<LeaveAnswer(const QString& text)> askUnsaved;
 
     QLabel* m_titleLabel = nullptr;
     std::array<QLabel*, 2> m_captions{};
