@@ -62,14 +62,14 @@ int main(int argc, char** argv)
     });
 
     bool settled = false;
-    SendMeasureSettings(link, nullptr, 1, 0, [&settled] { settled = true; });
+    sendMeasureSettings(link, nullptr, 1, 0, [&settled] { settled = true; });
     if (!QTest::qWaitFor([&] { return settled; }, 10000)) {
         std::fprintf(stderr, "bench_cycle: the probe did not take the settings\n");
         return 1;
     }
 
     MeasurementCycle cycle(
-        &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+        &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares, wakeUps;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {
@@ -79,16 +79,16 @@ int main(int argc, char** argv)
         const auto c = QObject::connect(&cycle, &MeasurementCycle::finished, [&done] { done = true; });
         QElapsedTimer wall;
         // The count of wake-ups reads /proc: it stays outside the CPU time measured.
-        const long wake0 = ProcessWakeUps();
-        const CpuUse cpu0 = CpuUseNow();
+        const long wake0 = processWakeUps();
+        const CpuUse cpu0 = cpuUseNow();
         wall.start();
         cycle.tick();
         // Wait in the event loop the way the program does, without polling.
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double wallS = double(wall.nsecsElapsed()) / 1e9;
-        const CpuUse cpu1 = CpuUseNow();
-        const long woke = ProcessWakeUps() - wake0;
+        const CpuUse cpu1 = cpuUseNow();
+        const long woke = processWakeUps() - wake0;
         const double userS = cpu1.user - cpu0.user;
         const double sysS = cpu1.system - cpu0.system;
         const double cpuS = userS + sysS;
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     }
     std::printf("median over %d cycles: wall/wire %.4f (goal <= 1.01), CPU share %.3f%% (goal <= 0.25%%), "
                 "%.0f wake-ups (goal <= 20); best: %.4f, %.3f%%\n",
-                cycles, Median(wallRatios), 100.0 * Median(cpuShares), Median(wakeUps),
+                cycles, median(wallRatios), 100.0 * median(cpuShares), median(wakeUps),
                 *std::min_element(wallRatios.begin(), wallRatios.end()),
                 100.0 * *std::min_element(cpuShares.begin(), cpuShares.end()));
 

@@ -2,7 +2,7 @@
 // CPU time of the whole program while a display run goes on, as a share of one core.
 //
 // The benchmark starts itself again as a child process for each run: the child builds the
-// program's windows exactly as the program does (StartProgram), presses the German button,
+// program's windows exactly as the program does (startProgram), presses the German button,
 // selects the port, continues out of the connection test into display mode, starts the run
 // and lets the real timers drive it for the given time. It measures its own CPU time (user
 // and system, all threads) from the start of the run to its end. Two runs:
@@ -47,16 +47,16 @@ using namespace kavelo;
 
 namespace {
 
-int Child(int argc, char** argv)
+int child(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString programDir = QString::fromLocal8Bit(argv[2]);
     const QString port = QString::fromLocal8Bit(argv[3]);
     const int seconds = std::atoi(argv[4]);
 
-    StartWindow* splash = StartProgram(programDir);
+    StartWindow* splash = startProgram(programDir);
     splash->chooseLanguage(0);
-    MainWindow* main = ProgramMainWindow();
+    MainWindow* main = programMainWindow();
     if (!main)
         return 1;
     QComboBox* ports = main->settingsBar()->portBox();
@@ -83,13 +83,13 @@ int Child(int argc, char** argv)
         if (!display->running())
             return;
         startWatch.stop();
-        cpuStart = CpuSeconds();
-        wakeStart = ProcessWakeUps();
+        cpuStart = cpuSeconds();
+        wakeStart = processWakeUps();
         wall.start();
         QTimer::singleShot(seconds * 1000, &app, [&] {
-            const double cpu = CpuSeconds() - cpuStart;
+            const double cpu = cpuSeconds() - cpuStart;
             const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-            std::printf("%.6f %.6f %d %ld %s\n", cpu, elapsed, cycles, ProcessWakeUps() - wakeStart,
+            std::printf("%.6f %.6f %d %ld %s\n", cpu, elapsed, cycles, processWakeUps() - wakeStart,
                         qPrintable(display->shownValues().first().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
             main->runSideMenuCommand(SideMenuCommand::Stop);
@@ -101,7 +101,7 @@ int Child(int argc, char** argv)
 }
 
 // One run in a fresh process; the CPU share in percent of one core.
-std::optional<double> RunChild(const QString& programDir, const QString& port, int seconds, const char* label)
+std::optional<double> runChild(const QString& programDir, const QString& port, int seconds, const char* label)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -132,7 +132,7 @@ std::optional<double> RunChild(const QString& programDir, const QString& port, i
 int main(int argc, char** argv)
 {
     if (argc > 4 && std::string(argv[1]) == "--child")
-        return Child(argc, argv);
+        return child(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     // A program directory with the shipped files and the simulated probe bound to COM7.
     QTemporaryDir dir;
     QProcess sim;
-    const QString device = ProgramDirWithPacedProbe(dir.path(), sim);
+    const QString device = programDirWithPacedProbe(dir.path(), sim);
     if (device.isEmpty()) {
         std::fprintf(stderr, "bench_display: the simulated probe did not start\n");
         return 1;
@@ -152,8 +152,8 @@ int main(int argc, char** argv)
     std::vector<double> probe, demo;
     bool ok = true;
     for (int i = 0; i < runs && ok; ++i) {
-        const auto p = RunChild(dir.path(), QStringLiteral("COM7"), seconds, "probe");
-        const auto d = RunChild(dir.path(), QStringLiteral("Demo"), seconds, "demo");
+        const auto p = runChild(dir.path(), QStringLiteral("COM7"), seconds, "probe");
+        const auto d = runChild(dir.path(), QStringLiteral("Demo"), seconds, "demo");
         ok = p && d;
         if (ok) {
             probe.push_back(*p);
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
     }
     if (ok)
         std::printf("\nmedian of %d runs: probe %.2f %%, demo %.2f %% of one core (goal <= 2 %% each)\n", runs,
-                    Median(probe), Median(demo));
+                    median(probe), median(demo));
     sim.terminate();
     sim.waitForFinished(3000);
     return ok ? 0 : 1;

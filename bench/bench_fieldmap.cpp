@@ -28,7 +28,7 @@ using namespace kavelo;
 namespace {
 
 // The process's CPU time: the map paints half its rows on a pool thread.
-double CpuMs()
+double cpuMs()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -42,19 +42,19 @@ struct Times {
 
 // Wall time and CPU time (of both threads): on a machine shared with other work the CPU time
 // shows what a map costs, the wall time what it took.
-template <typename Paint> Times MedianMs(int runs, Paint paint)
+template <typename Paint> Times medianMs(int runs, Paint paint)
 {
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
-        const double c0 = CpuMs();
+        const double c0 = cpuMs();
         t.start();
         paint();
         wall.push_back(double(t.nsecsElapsed()) / 1e6);
-        cpu.push_back(CpuMs() - c0);
+        cpu.push_back(cpuMs() - c0);
     }
-    return {Median(wall), Median(cpu)};
+    return {median(wall), median(cpu)};
 }
 
 } // namespace
@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     ColourScale scale;
-    scale.SetScale(0);
-    GridPointTable points = GridPointCoordinates();
+    scale.setScale(0);
+    GridPointTable points = gridPointCoordinates();
     const float values[] = {12, 55, 230, 80, 410, 990, 35, 160, 700};
     for (std::size_t k = 0; k < 9; ++k)
         points[k].value = values[k];
@@ -74,14 +74,14 @@ int main(int argc, char** argv)
     QImage picture(MapWidth, MapHeight, QImage::Format_RGB32);
     const auto map = [&] {
         picture.fill(Qt::white);
-        PaintFieldMap(picture, points, scale);
+        paintFieldMap(picture, points, scale);
     };
     const auto perPixel = [&] {
         picture.fill(Qt::white);
-        PaintFieldMapPerPixel(picture, points, scale);
+        paintFieldMapPerPixel(picture, points, scale);
     };
     map(); // warm up
-    const Times fast = MedianMs(runs, map);
+    const Times fast = medianMs(runs, map);
     // With no pool thread free the map is painted on the calling thread alone: the pool's one
     // thread waits here meanwhile.
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -94,11 +94,11 @@ int main(int argc, char** argv)
         release.acquire();
     });
     started.acquire();
-    const Times oneThread = MedianMs(runs, map);
+    const Times oneThread = medianMs(runs, map);
     release.release();
     pool->waitForDone();
     pool->setMaxThreadCount(poolThreads);
-    const Times slow = MedianMs(std::max(1, runs / 4), perPixel);
+    const Times slow = medianMs(std::max(1, runs / 4), perPixel);
     std::printf("colour map, %d x %d picture, 599 x 265 pixels painted (medians)\n", MapWidth, MapHeight);
     std::printf("  map as the window paints it: %.3f ms wall, %.3f ms CPU (%d maps)\n", fast.wallMs, fast.cpuMs, runs);
     std::printf("  the same on one thread:      %.3f ms wall, %.3f ms CPU (%d maps)\n", oneThread.wallMs,

@@ -35,7 +35,7 @@ namespace {
 constexpr int Seconds = 12 * 3600;
 
 // A recording of 12 hours at 1 s in the 100 V/m range: a slow swell with noise, one decimal.
-RecordingData TwelveHours()
+RecordingData twelveHours()
 {
     RecordingData data;
     data.header = {"15.12.26 20:00:00", "Schlafzimmer", "Bench", "", "100 V/m", "1 sec", "12 std", "10", "f < 30 Hz"};
@@ -63,7 +63,7 @@ RecordingData TwelveHours()
     return data;
 }
 
-template <typename F> double MedianMs(int runs, F&& f)
+template <typename F> double medianMs(int runs, F&& f)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -72,7 +72,7 @@ template <typename F> double MedianMs(int runs, F&& f)
         f();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return Median(ms);
+    return median(ms);
 }
 
 } // namespace
@@ -80,48 +80,48 @@ template <typename F> double MedianMs(int runs, F&& f)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ActivateDesignTexts();
+    activateDesignTexts();
     DecimalCommaFlag = 1;
-    const RecordingData data = TwelveHours();
-    const Assessment& sleeping = ShippedAssessments().assessments.front();
+    const RecordingData data = twelveHours();
+    const Assessment& sleeping = shippedAssessments().assessments.front();
     std::printf("12-hour recording, %zu readings at 1 s\n", data.lines.size());
 
     StatisticsTable table;
-    const double statsMs = MedianMs(20, [&] { table = RecordingStatistics(data); });
+    const double statsMs = medianMs(20, [&] { table = recordingStatistics(data); });
     std::printf("  statistics of the file:   %7.2f ms (median of 20; max of the resultant %.1f V/m)\n", statsMs,
                 table[0].max);
     QByteArray csv;
-    const double csvMs = MedianMs(5, [&] { csv = RecordingCsv(data, CsvFormat{false}); });
+    const double csvMs = medianMs(5, [&] { csv = recordingCsv(data, CsvFormat{false}); });
     std::printf("  CSV text:                 %7.2f ms (median of 5; %lld bytes)\n", csvMs, qlonglong(csv.size()));
     QByteArray pdf;
     const QDateTime made = QDateTime::currentDateTime();
-    const double reportMs = MedianMs(
-        5, [&] { pdf = ReportPdfBytes(RecordingReport(data, "bench.dat", Language::German, &sleeping, made)); });
+    const double reportMs = medianMs(
+        5, [&] { pdf = reportPdfBytes(recordingReport(data, "bench.dat", Language::German, &sleeping, made)); });
     std::printf("  PDF report:               %7.2f ms (median of 5; %lld bytes, one page)\n", reportMs,
                 qlonglong(pdf.size()));
 
     // The live statistics with the panel open and an assessment chosen.
-    AssessmentChoice::instance().reset(ShippedAssessments());
+    AssessmentChoice::instance().reset(shippedAssessments());
     AssessmentChoice::instance().choose(sleeping.key());
     StatisticsPanel panel(nullptr);
     panel.show();
     StatisticsAccumulator live;
-    const std::vector<double> bounds = UpperBounds(sleeping);
+    const std::vector<double> bounds = upperBounds(sleeping);
     const auto update = [&] {
         const StatisticsTable t = live.table();
         panel.showStatistics(t,
-                             BandRows(sleeping, CountsUpTo(live.sorted(0), bounds), t[0].overflow, 1, Language::German,
+                             bandRows(sleeping, countsUpTo(live.sorted(0), bounds), t[0].overflow, 1, Language::German,
                                       QStringLiteral("Überlauf")),
                              QStringLiteral("Zeit"));
         QCoreApplication::processEvents();
     };
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = cpuSeconds();
     for (const RecordingLine& line : data.lines) {
-        live.add(ReadingOfLine(line));
+        live.add(readingOfLine(line));
         update();
     }
-    const double cpu = CpuSeconds() - cpuStart;
-    const double lastMs = MedianMs(50, update);
+    const double cpu = cpuSeconds() - cpuStart;
+    const double lastMs = medianMs(50, update);
     std::printf("  live statistics:          %.2f s CPU over %d simulated s = %.3f %% of one core\n", cpu, Seconds,
                 100.0 * cpu / Seconds);
     std::printf("                            one update with 43,200 readings: %.3f ms (median of 50)\n", lastMs);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 12-hour recording in demo mode on a driven clock: the recording window's timers run in
 // the order and number they would in 12 hours (measurement and value labels every 0.5 s,
-// sampling, chart redraw and protocol line every second), and the event loop turns once a
-// second so the chart is painted. Reports the protocol file's lines, the CPU time the timers
+// sampling, chart redraw and log line every second), and the event loop turns once a
+// second so the chart is painted. Reports the log file's lines, the CPU time the timers
 // used as a share of one core over the 12 simulated hours, and the resident memory after the
 // first minute and at the end.
 //
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
                 dir.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
-    ActivateDesignTexts();
+    activateDesignTexts();
     QDateTime now(QDate(2024, 12, 14), QTime(8, 0, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
     MainWindow main(env);
-    main.LoadMainWindow();
+    main.load();
     main.resize(1280, 800);
     main.show();
     SettingsBar* bar = main.settingsBar();
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     r->stopTimers();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = cpuSeconds();
     int s = 0;
     while (r->running() && s < seconds) {
         ++s;
@@ -75,20 +75,20 @@ int main(int argc, char** argv)
             r->onCycleTimer();
             r->onLabelTimer();
         }
-        r->onProtocolTimer();
+        r->onLogTimer();
         r->onSamplingTimer();
         if (r->running())
             r->onChartTimer();
         QCoreApplication::processEvents();
         if (s == 60)
-            mbAfterMinute = ResidentMB();
+            mbAfterMinute = residentMB();
     }
-    const double cpu = CpuSeconds() - cpuStart;
-    const double mbEnd = ResidentMB();
-    QFile protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    const double cpu = cpuSeconds() - cpuStart;
+    const double mbEnd = residentMB();
+    QFile log(dir.filePath(QStringLiteral("Protokoll.tmp")));
     int lines = 0;
-    if (protocol.open(QIODevice::ReadOnly))
-        lines = int(protocol.readAll().count('\n'));
+    if (log.open(QIODevice::ReadOnly))
+        lines = int(log.readAll().count('\n'));
     std::printf("demo recording of %d h (1 s interval, averaging 10), driven clock\n", hours);
     std::printf("  simulated seconds:  %d (recording %s)\n", s,
                 r->running() ? "still running" : "ended by its duration");

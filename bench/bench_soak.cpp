@@ -5,7 +5,7 @@
 // its resident memory; at the end the memory at minute 1 against the last minute, and the CPU
 // share over the whole run.
 //
-// The program is built exactly as it starts (StartProgram in a temporary program directory
+// The program is built exactly as it starts (startProgram in a temporary program directory
 // with the shipped files and serialports.cfg binding COM7 to the simulated probe): the German
 // button, the port box on COM7, "Weiter " out of the connection test into display mode and
 // "Start Messung"; after the display minutes "Stop Messung", then the recording (1 sec, 12 std,
@@ -49,7 +49,7 @@ using namespace kavelo;
 
 namespace {
 
-void Say(const char* format, auto... args)
+void say(const char* format, auto... args)
 {
     std::printf(format, args...);
     std::fflush(stdout);
@@ -67,15 +67,15 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     QProcess sim;
-    const QString device = ProgramDirWithPacedProbe(dir.path(), sim);
+    const QString device = programDirWithPacedProbe(dir.path(), sim);
     if (device.isEmpty()) {
         std::fprintf(stderr, "bench_soak: the simulated probe did not start\n");
         return 1;
     }
 
-    StartWindow* splash = StartProgram(dir.path());
+    StartWindow* splash = startProgram(dir.path());
     splash->chooseLanguage(0);
-    MainWindow* main = ProgramMainWindow();
+    MainWindow* main = programMainWindow();
     if (!main)
         return 1;
     main->resize(1280, 800);
@@ -88,10 +88,10 @@ int main(int argc, char** argv)
     bar->portBox()->setCurrentIndex(com7);
     main->commands().connectionTestWindow()->leaveTest();
 
-    Say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
+    say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),
         qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-    Say("%6s  %-9s  %8s  %11s  %9s  %s\n", "minute", "mode", "CPU %", "wake-ups/s", "RSS MB", "last resultant");
+    say("%6s  %-9s  %8s  %11s  %9s  %s\n", "minute", "mode", "CPU %", "wake-ups/s", "RSS MB", "last resultant");
 
     const auto startDisplay = [&] {
         main->runSideMenuCommand(SideMenuCommand::Start);
@@ -132,15 +132,15 @@ int main(int argc, char** argv)
 
     int minute = 0;
     double firstMinuteMB = 0;
-    // Each phase's own first and last minute: the recording window's chart and protocol come on
+    // Each phase's own first and last minute: the recording window's chart and log come on
     // top of the display's memory once, which is not growth.
     double displayFirstMB = 0, displayLastMB = 0, recordingFirstMB = 0;
     double lastMB = 0;
     double peakShare = 0;
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = cpuSeconds();
     double cpuMinute = cpuStart;
     // Wake-ups of all the program's threads, per phase (display, recording) and per minute.
-    long wakeMinute = ProcessWakeUps();
+    long wakeMinute = processWakeUps();
     long phaseWakeUps[2] = {0, 0};
     double phaseSeconds[2] = {0, 0};
     QElapsedTimer wall;
@@ -150,11 +150,11 @@ int main(int argc, char** argv)
     QTimer everyMinute;
     QObject::connect(&everyMinute, &QTimer::timeout, [&] {
         ++minute;
-        const double cpu = CpuSeconds();
+        const double cpu = cpuSeconds();
         const qint64 ms = wall.elapsed();
         const double seconds = double(ms - wallMinute) / 1000.0;
         const double share = 100.0 * (cpu - cpuMinute) / seconds;
-        const long wakeUps = ProcessWakeUps();
+        const long wakeUps = processWakeUps();
         const bool inRecording = minute > displayMinutes;
         phaseWakeUps[inRecording] += wakeUps - wakeMinute;
         phaseSeconds[inRecording] += seconds;
@@ -162,7 +162,7 @@ int main(int argc, char** argv)
         wakeMinute = wakeUps;
         cpuMinute = cpu;
         wallMinute = ms;
-        lastMB = ResidentMB();
+        lastMB = residentMB();
         if (minute == 1)
             firstMinuteMB = lastMB;
         if (minute == 1 && displayMinutes > 0)
@@ -173,7 +173,7 @@ int main(int argc, char** argv)
             recordingFirstMB = lastMB;
         peakShare = std::max(peakShare, share);
         const bool recording = minute > displayMinutes;
-        Say("%6d  %-9s  %8.2f  %11.1f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, wakeRate,
+        say("%6d  %-9s  %8.2f  %11.1f  %9.1f  %s\n", minute, recording ? "recording" : "display", share, wakeRate,
             lastMB, qPrintable(lastResultant()));
         if (minute == displayMinutes && recordingMinutes > 0 && !startRecording()) {
             std::fprintf(stderr, "bench_soak: the recording did not start\n");
@@ -185,26 +185,26 @@ int main(int argc, char** argv)
     });
     everyMinute.start(60'000);
     const int rc = app.exec();
-    const double cpuTotal = CpuSeconds() - cpuStart;
+    const double cpuTotal = cpuSeconds() - cpuStart;
     const double wallTotal = double(wall.elapsed()) / 1000.0;
 
-    const QFileInfo protocol(dir.filePath(QStringLiteral("Protokoll.tmp")));
-    Say("\n%d minutes: CPU %.1f s of %.0f s = %.2f %% of one core (highest minute %.2f %%; goal <= 2 %%)\n", minute,
+    const QFileInfo log(dir.filePath(QStringLiteral("Protokoll.tmp")));
+    say("\n%d minutes: CPU %.1f s of %.0f s = %.2f %% of one core (highest minute %.2f %%; goal <= 2 %%)\n", minute,
         cpuTotal, wallTotal, 100.0 * cpuTotal / wallTotal, peakShare);
     for (const int phase : {0, 1})
         if (phaseSeconds[phase] > 0)
-            Say("%s: %.1f wake-ups a second (all threads)\n", phase ? "recording" : "display",
+            say("%s: %.1f wake-ups a second (all threads)\n", phase ? "recording" : "display",
                 double(phaseWakeUps[phase]) / phaseSeconds[phase]);
-    Say("resident memory %.1f MB at minute 1, %.1f MB at the end: %+.2f MB (goal: under 2 MB)\n", firstMinuteMB, lastMB,
+    say("resident memory %.1f MB at minute 1, %.1f MB at the end: %+.2f MB (goal: under 2 MB)\n", firstMinuteMB, lastMB,
         lastMB - firstMinuteMB);
     if (displayMinutes > 0)
-        Say("  display:   %.1f MB at its minute 1, %.1f MB at its end: %+.2f MB\n", displayFirstMB, displayLastMB,
+        say("  display:   %.1f MB at its minute 1, %.1f MB at its end: %+.2f MB\n", displayFirstMB, displayLastMB,
             displayLastMB - displayFirstMB);
     if (recordingMinutes > 0)
-        Say("  recording: %.1f MB at its minute 1, %.1f MB at the end: %+.2f MB\n", recordingFirstMB, lastMB,
+        say("  recording: %.1f MB at its minute 1, %.1f MB at the end: %+.2f MB\n", recordingFirstMB, lastMB,
             lastMB - recordingFirstMB);
     if (recordingMinutes > 0)
-        Say("protocol file: %lld bytes\n", static_cast<long long>(protocol.size()));
+        say("protocol file: %lld bytes\n", static_cast<long long>(log.size()));
     main->runSideMenuCommand(SideMenuCommand::Stop);
     sim.terminate();
     sim.waitForFinished(3000);

@@ -3,7 +3,7 @@
 // peak resident memory on the way.
 //
 // The benchmark starts itself again as a child process for every run. The child builds the
-// program's windows exactly as the program does (StartProgram), waits until the start window
+// program's windows exactly as the program does (startProgram), waits until the start window
 // is on screen, presses the German button at once (a user's reading time is not counted) and
 // reports when the main window is on screen and painted. Times run from the moment before the
 // parent starts the child process, so loading the executable and its libraries counts.
@@ -31,33 +31,33 @@ using namespace kavelo;
 
 namespace {
 
-long long MonotonicNs()
+long long monotonicNs()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-void WaitUntilOnScreen(QApplication& app, QWidget* window)
+void waitUntilOnScreen(QApplication& app, QWidget* window)
 {
     while (!window->windowHandle() || !window->windowHandle()->isExposed())
         app.processEvents(QEventLoop::WaitForMoreEvents);
     app.processEvents(); // the first paint
 }
 
-int Child(int argc, char** argv)
+int child(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    StartWindow* splash = StartProgram(QCoreApplication::applicationDirPath());
-    WaitUntilOnScreen(app, splash);
-    const long long splashShown = MonotonicNs();
-    const long long clicked = MonotonicNs();
+    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath());
+    waitUntilOnScreen(app, splash);
+    const long long splashShown = monotonicNs();
+    const long long clicked = monotonicNs();
     splash->chooseLanguage(0);
-    MainWindow* main = ProgramMainWindow();
+    MainWindow* main = programMainWindow();
     if (!main)
         return 1;
-    WaitUntilOnScreen(app, main);
-    const long long mainShown = MonotonicNs();
+    waitUntilOnScreen(app, main);
+    const long long mainShown = monotonicNs();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%lld %lld %lld %ld\n", splashShown, clicked, mainShown, usage.ru_maxrss);
@@ -69,14 +69,14 @@ int Child(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--child")
-        return Child(argc, argv);
+        return child(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     std::vector<double> toSplash, toMain, clickToMain, rss;
     for (int i = 0; i < runs; ++i) {
         QProcess child;
-        const long long start = MonotonicNs();
+        const long long start = monotonicNs();
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
         if (!child.waitForFinished(30000) || child.exitCode() != 0) {
             std::fprintf(stderr, "bench_startup: run %d failed: %s\n", i + 1, child.readAllStandardError().constData());
@@ -98,10 +98,10 @@ int main(int argc, char** argv)
     }
     std::printf("\nmedian of %d runs (platform %s):\n", runs,
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  start to start window shown      %7.1f ms\n", Median(toSplash));
-    std::printf("  language click to main window    %7.1f ms\n", Median(clickToMain));
-    std::printf("  start to main window shown       %7.1f ms   (goal <= 500 ms)\n", Median(toMain));
-    std::printf("  peak resident memory             %7.1f MB   (goal <= 80 MB; largest run %.1f MB)\n", Median(rss),
+    std::printf("  start to start window shown      %7.1f ms\n", median(toSplash));
+    std::printf("  language click to main window    %7.1f ms\n", median(clickToMain));
+    std::printf("  start to main window shown       %7.1f ms   (goal <= 500 ms)\n", median(toMain));
+    std::printf("  peak resident memory             %7.1f MB   (goal <= 80 MB; largest run %.1f MB)\n", median(rss),
                 *std::max_element(rss.begin(), rss.end()));
     return 0;
 }

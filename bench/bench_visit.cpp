@@ -33,7 +33,7 @@ namespace {
 constexpr int Seconds = 12 * 3600;
 
 // A 12-hour recording at 1 s in the 100 V/m range: a slow swell with noise, one decimal.
-QByteArray TwelveHours(unsigned seed)
+QByteArray twelveHours(unsigned seed)
 {
     RecordingData data;
     data.header = {"15.12.26 20:00:00", "Schlafzimmer", "Bench", "", "100 V/m", "1 sec", "12 std", "10", "f < 30 Hz"};
@@ -53,10 +53,10 @@ QByteArray TwelveHours(unsigned seed)
         line.decimals = {1, 1, 1, 1};
         data.lines.push_back(line);
     }
-    return RecordingFileBytes(data);
+    return recordingFileBytes(data);
 }
 
-QByteArray Grid(double scale)
+QByteArray grid(double scale)
 {
     GridFileContent g;
     g.note = {"16.12.26 21:00:00", "Kinderzimmer", "Bench", ""};
@@ -66,10 +66,10 @@ QByteArray Grid(double scale)
         const QString v = QString::number((1.0 + double(k) * 3.1) * scale, 'f', 2);
         g.points[k] = {v, v, "0.00", "0.00"};
     }
-    return GridFileBytes(g);
+    return gridFileBytes(g);
 }
 
-QString LoadAverage()
+QString loadAverage()
 {
     QFile f("/proc/loadavg");
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2) : QString("?");
@@ -87,13 +87,13 @@ int main(int argc, char** argv)
     for (unsigned i = 1; i <= 5; ++i) {
         files << dir.filePath(QString("night%1.dat").arg(i));
         QFile f(files.last());
-        if (!f.open(QIODevice::WriteOnly) || f.write(TwelveHours(i)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(twelveHours(i)) < 0)
             return 1;
     }
     for (const double scale : {1.0, 0.4}) {
         files << dir.filePath(QString("grid%1.dat").arg(files.size() - 4));
         QFile f(files.last());
-        if (!f.open(QIODevice::WriteOnly) || f.write(Grid(scale)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(grid(scale)) < 0)
             return 1;
     }
     const QStringList args = QStringList{"report"} + files
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
                                            "--compare",
                                            files[5],
                                            files[6]};
-    std::printf("load average before: %s\n", qPrintable(LoadAverage()));
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
     std::vector<double> ms;
     std::vector<double> cpuMs;
     long peakKb = 0;
@@ -144,11 +144,11 @@ int main(int argc, char** argv)
     QFile pdf(dir.filePath("visit.pdf"));
     std::printf("visit report of 5 recordings of 12 h (43,200 readings each) and 2 grids, 2 comparisons: %lld bytes\n",
                 pdf.size());
-    std::printf("wall time, median of %d runs: %.0f ms (goal: under 2000 ms)\n", runs, Median(ms));
+    std::printf("wall time, median of %d runs: %.0f ms (goal: under 2000 ms)\n", runs, median(ms));
     // On a loaded machine the wall time is mostly waiting for a core; the CPU time is what the
     // run itself takes, close to its wall time on an idle machine (the tool uses one thread).
-    std::printf("CPU time (user + system) of kavelo-probe, median: %.0f ms\n", Median(cpuMs));
+    std::printf("CPU time (user + system) of kavelo-probe, median: %.0f ms\n", median(cpuMs));
     std::printf("peak resident memory of kavelo-probe: %.1f MB (goal: under 200 MB)\n", double(peakKb) / 1024.0);
-    std::printf("load average after: %s\n", qPrintable(LoadAverage()));
+    std::printf("load average after: %s\n", qPrintable(loadAverage()));
     return 0;
 }

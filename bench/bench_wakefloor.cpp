@@ -53,7 +53,7 @@ struct Transaction {
 };
 
 // A pseudo-terminal in the probe's raw mode, without Qt.
-int OpenRaw(const QString& device)
+int openRaw(const QString& device)
 {
     const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     termios t{};
@@ -66,7 +66,7 @@ int OpenRaw(const QString& device)
     return ::tcsetattr(fd, TCSANOW, &t) == 0 ? fd : -1;
 }
 
-void ArmAt(int timer, std::chrono::steady_clock::time_point moment)
+void armAt(int timer, std::chrono::steady_clock::time_point moment)
 {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count();
     itimerspec when{};
@@ -75,16 +75,16 @@ void ArmAt(int timer, std::chrono::steady_clock::time_point moment)
     ::timerfd_settime(timer, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
-std::chrono::steady_clock::time_point SendAndDue(int port, int timer, const Transaction& t)
+std::chrono::steady_clock::time_point sendAndDue(int port, int timer, const Transaction& t)
 {
     [[maybe_unused]] const ssize_t sent = ::write(port, t.command.constData(), size_t(t.command.size()));
     const auto due = std::chrono::steady_clock::now() + CharacterTime * (t.command.size() + t.replyLength) + Latency;
-    ArmAt(timer, due);
+    armAt(timer, due);
     return due;
 }
 
 // Reads what has come; true once the reply's "?" is in.
-bool ReadOn(int port, QByteArray& reply)
+bool readOn(int port, QByteArray& reply)
 {
     char buffer[256];
     const ssize_t n = ::read(port, buffer, sizeof buffer);
@@ -93,14 +93,14 @@ bool ReadOn(int port, QByteArray& reply)
     return reply.endsWith('?');
 }
 
-void BareCycle(int port, int timer, const QList<Transaction>& cycle)
+void bareCycle(int port, int timer, const QList<Transaction>& cycle)
 {
     for (const Transaction& t : cycle) {
-        SendAndDue(port, timer, t);
+        sendAndDue(port, timer, t);
         pollfd due{timer, POLLIN, 0};
         ::poll(&due, 1, 2000);
         QByteArray reply;
-        while (!ReadOn(port, reply)) {
+        while (!readOn(port, reply)) {
             pollfd more{port, POLLIN, 0};
             if (::poll(&more, 1, 1000) <= 0)
                 break;
@@ -138,12 +138,12 @@ private:
     void send()
     {
         m_reply.clear();
-        SendAndDue(m_port, m_timer, m_cycle.at(m_next));
+        sendAndDue(m_port, m_timer, m_cycle.at(m_next));
         m_limit.start(ProbeLink::ReplyTimeoutMs);
     }
     void read()
     {
-        if (!ReadOn(m_port, m_reply)) {
+        if (!readOn(m_port, m_reply)) {
             m_input.setEnabled(true);
             return;
         }
@@ -175,14 +175,14 @@ private:
 };
 
 // CPU share of one call of `cycle`.
-template <typename Cycle> double CpuShare(Cycle&& cycle)
+template <typename Cycle> double cpuShare(Cycle&& cycle)
 {
     QElapsedTimer wall;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = cpuSeconds();
     wall.start();
     cycle();
     const double wallS = double(wall.nsecsElapsed()) / 1e9;
-    return (CpuSeconds() - cpu0) / wallS;
+    return (cpuSeconds() - cpu0) / wallS;
 }
 
 } // namespace
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_wakefloor: %s\n", qPrintable(error));
         return 1;
     }
-    const int port = OpenRaw(bareProbe.devicePath());
+    const int port = openRaw(bareProbe.devicePath());
     const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (port < 0 || timer < 0) {
         std::fprintf(stderr, "bench_wakefloor: the second probe's port did not open\n");
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     FilterFactorTable.fill(1.0f);
 
     MeasurementCycle measurement(
-        &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+        &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     const auto linkCycle = [&] {
         bool done = false;
         const auto c = QObject::connect(&measurement, &MeasurementCycle::finished, [&done] { done = true; });
@@ -249,14 +249,14 @@ int main(int argc, char** argv)
     std::vector<double> bare, event, ours;
     std::printf("%d transactions a cycle\nround  bare      event loop  link\n", int(cycle.size()));
     for (int r = 0; r < rounds; ++r) {
-        bare.push_back(CpuShare([&] { BareCycle(port, timer, cycle); }));
-        event.push_back(CpuShare([&] { loop.run(); }));
-        ours.push_back(CpuShare(linkCycle));
+        bare.push_back(cpuShare([&] { bareCycle(port, timer, cycle); }));
+        event.push_back(cpuShare([&] { loop.run(); }));
+        ours.push_back(cpuShare(linkCycle));
         std::printf("%5d  %.3f%%   %.3f%%      %.3f%%\n", r + 1, 100 * bare.back(), 100 * event.back(),
                     100 * ours.back());
     }
     std::printf("median CPU share over %d rounds: bare %.3f%%, event loop %.3f%%, link %.3f%%\n", rounds,
-                100 * Median(bare), 100 * Median(event), 100 * Median(ours));
+                100 * median(bare), 100 * median(event), 100 * median(ours));
     ::close(port);
     ::close(timer);
     return 0;

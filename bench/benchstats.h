@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 // The middle value of a benchmark's runs (the upper middle for an even count); 0 for none.
-inline double Median(std::vector<double> v)
+inline double median(std::vector<double> v)
 {
     if (v.empty())
         return 0;
@@ -33,7 +33,7 @@ struct CpuUse {
     long involuntarySwitches = 0;
 };
 
-inline CpuUse CpuUseNow()
+inline CpuUse cpuUseNow()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -42,16 +42,16 @@ inline CpuUse CpuUseNow()
 }
 
 // The CPU time this process has used so far, user and system, in seconds.
-inline double CpuSeconds()
+inline double cpuSeconds()
 {
-    const CpuUse u = CpuUseNow();
+    const CpuUse u = cpuUseNow();
     return u.user + u.system;
 }
 
 // How often this process's threads, all of them, have gone to sleep waiting (voluntary
 // context switches, from /proc): each of their wake-ups follows one. Threads that have ended
 // no longer count. -1 where /proc cannot tell.
-inline long ProcessWakeUps()
+inline long processWakeUps()
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     long total = -1;
@@ -67,7 +67,7 @@ inline long ProcessWakeUps()
 }
 
 // This process's resident memory in MB (0 where /proc cannot tell).
-inline double ResidentMB()
+inline double residentMB()
 {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
@@ -80,7 +80,7 @@ inline double ResidentMB()
 // A program directory `dir` with the shipped language and factor files, and the simulated probe
 // (`sim`, paced at 2400 baud, X 512, Y 300, Z 40) bound to COM7 there. The probe's device, or
 // empty when it could not be made.
-inline QString ProgramDirWithPacedProbe(const QString& dir, QProcess& sim)
+inline QString programDirWithPacedProbe(const QString& dir, QProcess& sim)
 {
     const QDir data(QCoreApplication::applicationDirPath());
     for (const QString& name : data.entryList({QStringLiteral("KAVELO.*"), QStringLiteral("*.KFA")}, QDir::Files))

@@ -21,22 +21,22 @@ using namespace kavelo::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = WriteScratch(AssessmentFileName, bytes);
-    const auto parsed = ParseAssessments(bytes, path);
+    const QString path = writeScratch(AssessmentFileName, bytes);
+    const auto parsed = parseAssessments(bytes, path);
     QString problem;
-    const AssessmentCatalogue loaded = LoadAssessments(FileLocations(ScratchDir()), &problem);
+    const AssessmentCatalogue loaded = loadAssessments(FileLocations(scratchDir()), &problem);
     if (const QString* error = std::get_if<QString>(&parsed)) {
         FUZZ_CHECK(error->contains(path), *error);
         // A line at fault is named; a file without one assessment has none to name.
         const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("Zeile (\\d+):")).match(*error);
         if (line.hasMatch()) {
             const int number = line.captured(1).toInt();
-            FUZZ_CHECK(number >= 1 && number <= SplitTextLines(bytes).size(), *error);
+            FUZZ_CHECK(number >= 1 && number <= splitTextLines(bytes).size(), *error);
         } else {
-            FUZZ_CHECK(error->contains(TextOrDesign(NoAssessmentInFileText)), *error);
+            FUZZ_CHECK(error->contains(textOrDesign(NoAssessmentInFileText)), *error);
         }
         FUZZ_CHECK(problem == *error, problem);
-        FUZZ_CHECK(loaded.assessments.size() == ShippedAssessments().assessments.size(), problem);
+        FUZZ_CHECK(loaded.assessments.size() == shippedAssessments().assessments.size(), problem);
         return 0;
     }
     FUZZ_CHECK(problem.isEmpty(), problem);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The band's own bound lies in it, just above it lies the next band.
             if (!b.open()) {
                 FUZZ_CHECK(a.bandOf(b.upper) == i, a.key());
-                const std::vector<int> counts = CountsUpTo({b.upper}, UpperBounds(a));
+                const std::vector<int> counts = countsUpTo({b.upper}, upperBounds(a));
                 FUZZ_CHECK(counts[i] == 1, a.key());
             }
         }

@@ -18,13 +18,13 @@ using namespace kavelo::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = WriteScratch(QString::fromLatin1(CurrentFactorFileName), bytes);
+    const QString path = writeScratch(QString::fromLatin1(CurrentFactorFileName), bytes);
     DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
 
     RangeFactorTable.fill(-7.0f);
     FilterFactorTable.fill(-7.0f);
     BatteryFactor = -7.0f;
-    if (const auto error = LoadFactorsAtStart(ScratchDir(), QString::fromLatin1(CurrentFactorFileName))) {
+    if (const auto error = loadFactorsAtStart(scratchDir(), QString::fromLatin1(CurrentFactorFileName))) {
         FUZZ_CHECK(!error->reason.isEmpty(), error->message());
         for (std::size_t i = 0; i < 9; ++i)
             FUZZ_CHECK(RangeFactorTable[i] == -7.0f && FilterFactorTable[i] == -7.0f, error->message());
@@ -33,29 +33,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FactorFileContents first;
-    FUZZ_CHECK(!ReadFactorFile(path, FactorReadMode::Start, first), QString());
-    const QString again = QDir(ScratchDir()).filePath(QStringLiteral("again"));
+    FUZZ_CHECK(!readFactorFile(path, FactorReadMode::Start, first), QString());
+    const QString again = QDir(scratchDir()).filePath(QStringLiteral("again"));
     QDir().mkpath(again);
-    if (const auto error = SaveFactorFile(again, first.texts, QDate(2026, 12, 15)))
-        Fail("what was read can be saved", error->message());
+    if (const auto error = saveFactorFile(again, first.texts, QDate(2026, 12, 15)))
+        fail("what was read can be saved", error->message());
     FactorFileContents second;
-    if (const auto error = ReadFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
+    if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
                                           FactorReadMode::Start, second))
-        Fail("what was saved reads again", error->message());
+        fail("what was saved reads again", error->message());
     FUZZ_CHECK(first.rangeFactors == second.rangeFactors, QString());
     FUZZ_CHECK(first.filterFactors == second.filterFactors, QString());
     FUZZ_CHECK(first.batteryFactor == second.batteryFactor, QString());
 
     // The editor's way: what it shows of the file, saved and opened again, holds the same factors.
     FactorFileContents shown;
-    if (const auto error = ReadFactorFile(path, FactorReadMode::Editor, shown))
-        Fail("a file read at start opens in the editor", error->message());
-    if (const auto error = SaveFactorFile(again, shown.texts, QDate(2026, 12, 15)))
-        Fail("what the editor shows can be saved", error->message());
+    if (const auto error = readFactorFile(path, FactorReadMode::Editor, shown))
+        fail("a file read at start opens in the editor", error->message());
+    if (const auto error = saveFactorFile(again, shown.texts, QDate(2026, 12, 15)))
+        fail("what the editor shows can be saved", error->message());
     FactorFileContents shownAgain;
-    if (const auto error = ReadFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
+    if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
                                           FactorReadMode::Editor, shownAgain))
-        Fail("what the editor saved opens in the editor", error->message());
+        fail("what the editor saved opens in the editor", error->message());
     // The texts may lose blanks around a number (the file is written trimmed), never its value.
     FUZZ_CHECK(shown.rangeFactors == shownAgain.rangeFactors, QString());
     FUZZ_CHECK(shown.filterFactors == shownAgain.filterFactors,

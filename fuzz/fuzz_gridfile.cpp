@@ -13,7 +13,7 @@ using namespace kavelo::fuzz;
 
 namespace {
 
-QString Describe(const GridFileContent& c)
+QString describe(const GridFileContent& c)
 {
     QStringList parts{c.note.date, c.note.place, c.note.who, c.note.comment, c.rangeText, c.filterText};
     for (const GridPointTexts& p : c.points)
@@ -22,7 +22,7 @@ QString Describe(const GridFileContent& c)
     return parts.join(QLatin1Char('|'));
 }
 
-bool Same(const GridFileContent& a, const GridFileContent& b)
+bool same(const GridFileContent& a, const GridFileContent& b)
 {
     return a.note.date == b.note.date && a.note.place == b.note.place && a.note.who == b.note.who
            && a.note.comment == b.note.comment && a.rangeText == b.rangeText && a.filterText == b.filterText
@@ -35,27 +35,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const int decimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
-    const QString path = WriteScratch(QStringLiteral("grid.dat"), bytes);
+    const QString path = writeScratch(QStringLiteral("grid.dat"), bytes);
 
-    const auto parsed = ParseGridFile(bytes, decimalCommaFlag, path);
-    const auto read = ReadGridFile(path, decimalCommaFlag);
+    const auto parsed = parseGridFile(bytes, decimalCommaFlag, path);
+    const auto read = readGridFile(path, decimalCommaFlag);
     if (const QString* error = std::get_if<QString>(&parsed)) {
         FUZZ_CHECK(error->contains(path), *error);
         FUZZ_CHECK(std::holds_alternative<QString>(read) && std::get<QString>(read) == *error, *error);
         return 0;
     }
     const GridFileContent& first = std::get<GridFileContent>(parsed);
-    FUZZ_CHECK(std::holds_alternative<GridFileContent>(read) && Same(std::get<GridFileContent>(read), first),
-               Describe(first));
+    FUZZ_CHECK(std::holds_alternative<GridFileContent>(read) && same(std::get<GridFileContent>(read), first),
+               describe(first));
 
     // Saved through the window's writer and read again.
-    const QString again = QDir(ScratchDir()).filePath(QStringLiteral("again.dat"));
-    if (const auto error = WriteGridFile(again, first))
-        Fail("what was read can be saved", *error);
-    const auto second = ReadGridFile(again, decimalCommaFlag);
+    const QString again = QDir(scratchDir()).filePath(QStringLiteral("again.dat"));
+    if (const auto error = writeGridFile(again, first))
+        fail("what was read can be saved", *error);
+    const auto second = readGridFile(again, decimalCommaFlag);
     if (const QString* error = std::get_if<QString>(&second))
-        Fail("what was saved reads again", *error);
-    FUZZ_CHECK(Same(std::get<GridFileContent>(second), first),
-               Describe(first) + QStringLiteral("\nread back as\n") + Describe(std::get<GridFileContent>(second)));
+        fail("what was saved reads again", *error);
+    FUZZ_CHECK(same(std::get<GridFileContent>(second), first),
+               describe(first) + QStringLiteral("\nread back as\n") + describe(std::get<GridFileContent>(second)));
     return 0;
 }

@@ -15,11 +15,11 @@ using namespace kavelo::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    WriteScratch(LanguageFileName(Language::English), bytes);
-    LanguageTable(Language::English) = Texts{};
-    if (const auto error = LoadLanguageFile(Language::English, ScratchDir()))
-        Fail("a regular file of a few kilobytes always loads", *error);
-    const Texts table = LanguageTable(Language::English);
+    writeScratch(languageFileName(Language::English), bytes);
+    languageTable(Language::English) = Texts{};
+    if (const auto error = loadLanguageFile(Language::English, scratchDir()))
+        fail("a regular file of a few kilobytes always loads", *error);
+    const Texts table = languageTable(Language::English);
 
     QString written;
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             written += QStringLiteral(" %1  %2\"\r\n").arg(int(i), 3).arg(text);
     }
     Texts again;
-    ReadLanguageText(written, again);
+    readLanguageText(written, again);
     for (std::size_t i = 0; i < table.size(); ++i)
         FUZZ_CHECK(again[i] == table[i],
                    QStringLiteral("text %1: \"%2\" read back as \"%3\"").arg(i).arg(table[i], again[i]));

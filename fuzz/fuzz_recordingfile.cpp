@@ -14,7 +14,7 @@ using namespace kavelo::fuzz;
 
 namespace {
 
-bool SameHeader(const RecordingHeader& a, const RecordingHeader& b)
+bool sameHeader(const RecordingHeader& a, const RecordingHeader& b)
 {
     return a.date == b.date && a.place == b.place && a.operatorName == b.operatorName && a.comment == b.comment
            && a.range == b.range && a.interval == b.interval && a.duration == b.duration && a.averaging == b.averaging
@@ -26,10 +26,10 @@ bool SameHeader(const RecordingHeader& a, const RecordingHeader& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString path = WriteScratch(QStringLiteral("fuzz.dat"), bytes);
+    const QString path = writeScratch(QStringLiteral("fuzz.dat"), bytes);
     DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
 
-    const auto first = ReadRecordingFile(path);
+    const auto first = readRecordingFile(path);
     if (const auto* error = std::get_if<QString>(&first)) {
         FUZZ_CHECK(error->contains(QStringLiteral("fuzz.dat")), *error);
         return 0;
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RecordingData& a = std::get<RecordingData>(first);
     FUZZ_CHECK(a.cutLine == 0 || a.cutLine == RecordingHeaderLineCount + int(a.lines.size()) + 1, QString());
 
-    const auto second = ParseRecordingFile(RecordingFileBytes(a), QStringLiteral("again.dat"));
+    const auto second = parseRecordingFile(recordingFileBytes(a), QStringLiteral("again.dat"));
     if (const auto* error = std::get_if<QString>(&second))
-        Fail("what was written back opens again", *error);
+        fail("what was written back opens again", *error);
     const RecordingData& b = std::get<RecordingData>(second);
-    FUZZ_CHECK(SameHeader(a.header, b.header), QString());
+    FUZZ_CHECK(sameHeader(a.header, b.header), QString());
     FUZZ_CHECK(a.rangeIndex == b.rangeIndex && a.intervalSeconds == b.intervalSeconds
                    && a.durationSeconds == b.durationSeconds && a.averagingCount == b.averagingCount,
                QString());

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(bindings.size() <= SerialDeviceMap::MaxBindings, QString::number(bindings.size()));
     QString written;
     for (const auto& b : bindings) {
-        FUZZ_CHECK(PortNumberOf(b.portName).has_value(), b.portName);
+        FUZZ_CHECK(portNumberOf(b.portName).has_value(), b.portName);
         FUZZ_CHECK(!b.devicePath.isEmpty(), b.portName);
         written += b.portName + QLatin1Char(' ') + b.devicePath + QLatin1Char('\n');
     }

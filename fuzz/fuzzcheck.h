@@ -14,7 +14,7 @@
 
 namespace kavelo::fuzz {
 
-[[noreturn]] inline void Fail(const char* property, const QString& detail = {})
+[[noreturn]] inline void fail(const char* property, const QString& detail = {})
 {
     std::fprintf(stderr, "property does not hold: %s %s\n", property, qPrintable(detail));
     std::abort();
@@ -23,23 +23,23 @@ namespace kavelo::fuzz {
 #define FUZZ_CHECK(condition, detail)                                                                                  \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            ::kavelo::fuzz::Fail(#condition, detail);                                                                  \
+            ::kavelo::fuzz::fail(#condition, detail);                                                                  \
     } while (false)
 
 // A folder for the whole run; files in it are rewritten for every input.
-inline const QString& ScratchDir()
+inline const QString& scratchDir()
 {
     static QTemporaryDir dir;
     static const QString path = dir.path();
     return path;
 }
 
-inline QString WriteScratch(const QString& name, const QByteArray& data)
+inline QString writeScratch(const QString& name, const QByteArray& data)
 {
-    const QString path = QDir(ScratchDir()).filePath(name);
+    const QString path = QDir(scratchDir()).filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        Fail("the scratch file can be written", path);
+        fail("the scratch file can be written", path);
     return path;
 }
 

@@ -8,10 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto answered = kavelo::AnswerCommandLine(argc, argv))
+    if (const auto answered = kavelo::answerCommandLine(argc, argv))
         return *answered;
     QApplication app(argc, argv);
-    kavelo::DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    kavelo::StartProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()));
+    kavelo::demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    kavelo::startProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()));
     return app.exec();
 }

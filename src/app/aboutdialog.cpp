@@ -22,7 +22,7 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(u"dlgAbout"_s);
-    setWindowTitle(TextOrDesign(AboutMenuText));
+    setWindowTitle(textOrDesign(AboutMenuText));
     auto* column = new QVBoxLayout(this);
 
     auto* name = new QLabel(u"KAVELO"_s, this);
@@ -34,11 +34,11 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     column->addWidget(name);
 
     const std::pair<const char*, QString> rows[] = {
-        {"lblVersion", TextOrDesign(AboutVersionText).arg(QString::fromLatin1(KAVELO_VERSION))},
-        {"lblQtVersion", TextOrDesign(AboutQtVersionText).arg(QString::fromLatin1(qVersion()))},
-        {"lblLicence", TextOrDesign(AboutLicenceText)},
-        {"lblDataFolder", TextOrDesign(AboutDataFolderText).arg(QDir::toNativeSeparators(files.dataDir()))},
-        {"lblUserFolder", TextOrDesign(AboutUserFolderText).arg(QDir::toNativeSeparators(files.userDir()))},
+        {"lblVersion", textOrDesign(AboutVersionText).arg(QString::fromLatin1(KAVELO_VERSION))},
+        {"lblQtVersion", textOrDesign(AboutQtVersionText).arg(QString::fromLatin1(qVersion()))},
+        {"lblLicence", textOrDesign(AboutLicenceText)},
+        {"lblDataFolder", textOrDesign(AboutDataFolderText).arg(QDir::toNativeSeparators(files.dataDir()))},
+        {"lblUserFolder", textOrDesign(AboutUserFolderText).arg(QDir::toNativeSeparators(files.userDir()))},
     };
     for (const auto& [objectName, text] : rows) {
         auto* label = new QLabel(text, this);
@@ -50,10 +50,10 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    m_copyButton = buttons->addButton(TextOrDesign(AboutCopyText), QDialogButtonBox::ActionRole);
+    m_copyButton = buttons->addButton(textOrDesign(AboutCopyText), QDialogButtonBox::ActionRole);
     m_copyButton->setObjectName(u"cmdCopy"_s);
-    m_copyButton->setToolTip(TextOrDesign(AboutCopyTipText));
-    m_closeButton = buttons->addButton(TextOrDesign(AboutCloseText), QDialogButtonBox::RejectRole);
+    m_copyButton->setToolTip(textOrDesign(AboutCopyTipText));
+    m_closeButton = buttons->addButton(textOrDesign(AboutCloseText), QDialogButtonBox::RejectRole);
     m_closeButton->setObjectName(u"cmdClose"_s);
     m_closeButton->setDefault(true);
     connect(m_copyButton, &QPushButton::clicked, this, &AboutDialog::copyLines);

@@ -16,14 +16,14 @@ const QColor AxisY(255, 128, 0);
 const QColor AxisZ(255, 0, 0);
 const QColor Resultant(0, 0, 128);
 
-QPixmap Blank(int width, int height)
+QPixmap blank(int width, int height)
 {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
-void RoundedPanel(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom)
+void roundedPanel(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom)
 {
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
@@ -33,10 +33,10 @@ void RoundedPanel(QPainter& p, const QRectF& r, const QColor& top, const QColor&
     p.drawRoundedRect(r, 8, 8);
 }
 
-void DrawDisplay(QPainter& p, const QRectF& r)
+void drawDisplay(QPainter& p, const QRectF& r)
 {
     // A measuring instrument's screen: a big reading and four bars.
-    RoundedPanel(p, r, QColor(70, 80, 95), QColor(30, 35, 45));
+    roundedPanel(p, r, QColor(70, 80, 95), QColor(30, 35, 45));
     const QRectF screen = r.adjusted(7, 7, -7, -7);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(225, 240, 225));
@@ -57,10 +57,10 @@ void DrawDisplay(QPainter& p, const QRectF& r)
     }
 }
 
-void DrawRecording(QPainter& p, const QRectF& r)
+void drawRecording(QPainter& p, const QRectF& r)
 {
     // Paper with a time chart of the four curves.
-    RoundedPanel(p, r, QColor(255, 255, 255), QColor(215, 220, 230));
+    roundedPanel(p, r, QColor(255, 255, 255), QColor(215, 220, 230));
     const QRectF plot = r.adjusted(8, 8, -8, -8);
     p.setPen(QPen(QColor(190, 195, 205), 1));
     for (int i = 1; i < 4; ++i) {
@@ -88,10 +88,10 @@ void DrawRecording(QPainter& p, const QRectF& r)
     }
 }
 
-void DrawGrid(QPainter& p, const QRectF& r)
+void drawGrid(QPainter& p, const QRectF& r)
 {
     // A 3x3 grid over a smooth field map, cold to warm.
-    RoundedPanel(p, r, QColor(255, 255, 255), QColor(215, 220, 230));
+    roundedPanel(p, r, QColor(255, 255, 255), QColor(215, 220, 230));
     const QRectF map = r.adjusted(8, 8, -8, -8);
     QLinearGradient g(map.bottomLeft(), map.topRight());
     g.setColorAt(0.0, QColor(40, 60, 200));
@@ -116,7 +116,7 @@ void DrawGrid(QPainter& p, const QRectF& r)
 }
 
 // A shaded round button face; returns the disc it fills.
-QRectF Disc(QPainter& p, const QRectF& r, const QColor& light, const QColor& dark, const QColor& edge)
+QRectF drawDisc(QPainter& p, const QRectF& r, const QColor& light, const QColor& dark, const QColor& edge)
 {
     const double d = std::min(r.width(), r.height()) - 4;
     const QRectF disc(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
@@ -131,9 +131,9 @@ QRectF Disc(QPainter& p, const QRectF& r, const QColor& light, const QColor& dar
     return disc;
 }
 
-void DrawStart(QPainter& p, const QRectF& r)
+void drawStart(QPainter& p, const QRectF& r)
 {
-    const QRectF disc = Disc(p, r, QColor(120, 230, 120), QColor(20, 140, 40), QColor(10, 90, 25));
+    const QRectF disc = drawDisc(p, r, QColor(120, 230, 120), QColor(20, 140, 40), QColor(10, 90, 25));
     const double d = disc.width();
     QPolygonF play;
     play << QPointF(disc.center().x() - d * 0.16, disc.center().y() - d * 0.24)
@@ -142,32 +142,32 @@ void DrawStart(QPainter& p, const QRectF& r)
     p.drawPolygon(play);
 }
 
-void DrawStop(QPainter& p, const QRectF& r)
+void drawStop(QPainter& p, const QRectF& r)
 {
-    const QRectF disc = Disc(p, r, QColor(250, 120, 110), QColor(180, 20, 20), QColor(110, 10, 10));
+    const QRectF disc = drawDisc(p, r, QColor(250, 120, 110), QColor(180, 20, 20), QColor(110, 10, 10));
     const double s = disc.width() * 0.36;
     p.drawRoundedRect(QRectF(disc.center().x() - s / 2, disc.center().y() - s / 2, s, s), 2, 2);
 }
 
 } // namespace
 
-QPixmap SideMenuImage(SideMenuPicture picture)
+QPixmap sideMenuImage(SideMenuPicture picture)
 {
-    QPixmap pixmap = Blank(72, 56);
+    QPixmap pixmap = blank(72, 56);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(2, 2, 68, 52);
     switch (picture) {
-    case SideMenuPicture::Display: DrawDisplay(p, r); break;
-    case SideMenuPicture::Recording: DrawRecording(p, r); break;
-    case SideMenuPicture::Grid: DrawGrid(p, r); break;
-    case SideMenuPicture::Start: DrawStart(p, r); break;
-    case SideMenuPicture::Stop: DrawStop(p, r); break;
+    case SideMenuPicture::Display: drawDisplay(p, r); break;
+    case SideMenuPicture::Recording: drawRecording(p, r); break;
+    case SideMenuPicture::Grid: drawGrid(p, r); break;
+    case SideMenuPicture::Start: drawStart(p, r); break;
+    case SideMenuPicture::Stop: drawStop(p, r); break;
     }
     return pixmap;
 }
 
-QPixmap LanguageFlag(Language language)
+QPixmap languageFlag(Language language)
 {
     const int w = 48, h = 32;
     QPixmap pixmap(w, h);
@@ -216,7 +216,7 @@ QPixmap LanguageFlag(Language language)
     return pixmap;
 }
 
-void PaintProgramLogo(QPainter& p, double width)
+void paintProgramLogo(QPainter& p, double width)
 {
     const double height = std::floor(width * 5 / 8);
     p.setRenderHint(QPainter::Antialiasing);
@@ -249,26 +249,26 @@ void PaintProgramLogo(QPainter& p, double width)
     p.drawText(QRectF(0, height * 0.70, width, height * 0.30), Qt::AlignCenter, QStringLiteral("KAVELO"));
 }
 
-QPixmap ProgramLogo(int width)
+QPixmap programLogo(int width)
 {
-    QPixmap pixmap = Blank(width, width * 5 / 8);
+    QPixmap pixmap = blank(width, width * 5 / 8);
     QPainter p(&pixmap);
-    PaintProgramLogo(p, width);
+    paintProgramLogo(p, width);
     return pixmap;
 }
 
-void PaintProgramIcon(QPainter& p, double size)
+void paintProgramIcon(QPainter& p, double size)
 {
     // The logo is wider than high: centred on the square, its full width.
     p.save();
     p.translate(0, (size - size * 5 / 8) / 2);
-    PaintProgramLogo(p, size);
+    paintProgramLogo(p, size);
     p.restore();
 }
 
-QPixmap ToolbarImage(ToolbarPicture picture)
+QPixmap toolbarImage(ToolbarPicture picture)
 {
-    QPixmap pixmap = Blank(24, 24);
+    QPixmap pixmap = blank(24, 24);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (picture) {

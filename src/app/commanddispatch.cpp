@@ -48,7 +48,7 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
     connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
     connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
     connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
-        reportProbeTrouble(TextOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0));
+        reportProbeTrouble(textOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0));
     });
 }
 
@@ -71,9 +71,9 @@ void CommandDispatch::forget(QWidget* child)
 
 void CommandDispatch::portChanged()
 {
-    m_bar->UnlockSettingsBar();
+    m_bar->unlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
     if (mode && mode->stopsOnPortChange) {
         if (MeasuringWindow* window = measuringWindow())
             window->stopMeasurement();
@@ -93,7 +93,7 @@ void CommandDispatch::openProbePort()
 {
     m_portInUse = m_bar->portBox()->currentText();
     const PortOpenResult result =
-        kavelo::OpenMeasuringPort(*m_link, m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
+        kavelo::openMeasuringPort(*m_link, m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -107,8 +107,8 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
     if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
-    m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(ProbeSilentText).arg(portInUse()), reason,
-                                             TextOrDesign(ProbeSilentHintText).arg(Text(14), Text(17))));
+    m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(ProbeSilentText).arg(portInUse()), reason,
+                                             textOrDesign(ProbeSilentHintText).arg(text(14), text(17))));
 }
 
 void CommandDispatch::reportPortLost(const QString& systemText)
@@ -120,8 +120,8 @@ void CommandDispatch::reportPortLost(const QString& systemText)
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
     // follow only as a detail for whoever looks into it.
     m_frame.showNotice(u"%1\n\n%2\n\n%3"_s.arg(
-        TextOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
-        TextOrDesign(PortLostHintText).arg(Text(12)), TextOrDesign(SystemMessageText).arg(systemText)));
+        textOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
+        textOrDesign(PortLostHintText).arg(text(12)), textOrDesign(SystemMessageText).arg(systemText)));
 }
 
 void CommandDispatch::reportPortRestored()
@@ -137,10 +137,10 @@ void CommandDispatch::reportPortRestored()
     if (measuringWindow() && !m_connectionTest)
         sendMeasureSettings();
     const QString since = lostAt.isValid()
-                              ? TextOrDesign(PortRestoredSpanText)
+                              ? textOrDesign(PortRestoredSpanText)
                                     .arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
                               : QString();
-    m_frame.showNotice(TextOrDesign(PortRestoredText).arg(portInUse(), since));
+    m_frame.showNotice(textOrDesign(PortRestoredText).arg(portInUse(), since));
 }
 
 QString CommandDispatch::portInUse() const
@@ -172,13 +172,13 @@ bool CommandDispatch::mayCloseCalibrationEditor()
 
 bool CommandDispatch::mayLeaveMeasurement()
 {
-    return LeaveMeasurement(measuringWindow(), env().askLeaveMeasurement, &m_frame);
+    return leaveMeasurement(measuringWindow(), env().askLeaveMeasurement, &m_frame);
 }
 
 void CommandDispatch::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
-    SendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
+    sendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
 }
 
 void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
@@ -186,16 +186,16 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     // A mode choice closes the calibration editor: its unsaved edits are asked about first. It
     // replaces the measuring window, and so does a start, which chooses the mode afresh: a
     // recording there is asked about too.
-    if (MeasuringModeOfMenu(command) && !mayCloseCalibrationEditor())
+    if (measuringModeOfMenu(command) && !mayCloseCalibrationEditor())
         return;
-    if ((MeasuringModeOfMenu(command) || (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode)))
+    if ((measuringModeOfMenu(command) || (command == SideMenuCommand::Start && measuringModeOf(MeasurementMode)))
         && !mayLeaveMeasurement())
         return;
-    if (command == SideMenuCommand::Start && MeasuringModeOf(MeasurementMode))
+    if (command == SideMenuCommand::Start && measuringModeOf(MeasurementMode))
         if (MeasuringWindow* window = measuringWindow(); window && !window->mayStart())
             return;
     m_frame.hideHighlight(command);
-    m_bar->TakeOverSettings();
+    m_bar->takeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
         box->setVisible(true);
@@ -206,13 +206,13 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     m_frame.setCommandEnabled(HostCommand::Stop, false);
     DemoMode = m_bar->portBox()->currentIndex() == 0;
 
-    if (const MeasuringMode* mode = MeasuringModeOfMenu(command)) {
+    if (const MeasuringMode* mode = measuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
     } else if (command == SideMenuCommand::Start) {
-        startMeasuringMode(MeasuringModeOf(MeasurementMode));
+        startMeasuringMode(measuringModeOf(MeasurementMode));
     } else if (command == SideMenuCommand::Stop) {
-        m_bar->UnlockSettingsBar();
-        if (const MeasuringMode* current = MeasuringModeOf(MeasurementMode))
+        m_bar->unlockSettingsBar();
+        if (const MeasuringMode* current = measuringModeOf(MeasurementMode))
             stopMeasuringMode(*current);
     }
 }
@@ -237,7 +237,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_measuring = form;
     window->initialize();
-    window->setTitle(Text(mode.titleText));
+    window->setTitle(text(mode.titleText));
     window->chosen();
     m_frame.showChild(form, MainWindow::ChildFit::GrowsWithWindow);
     if (!DemoMode)
@@ -250,14 +250,14 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
     if (mode)
         runSideMenuCommand(mode->menuCommand);
     DemoMode = m_bar->portBox()->currentIndex() == 0;
-    m_bar->LockSettingsBar();
-    if (const auto fault = ComputeConversionFactors(m_bar->selection())) {
+    m_bar->lockSettingsBar();
+    if (const auto fault = computeConversionFactors(m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.
-        m_bar->UnlockSettingsBar();
+        m_bar->unlockSettingsBar();
         if (mode && !mode->usesRecordingBoxes)
             m_bar->disableRecordingBoxes();
-        m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsUnusableText), fault->message(),
-                                                 TextOrDesign(FactorsUnusableHintText)));
+        m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsUnusableText), fault->message(),
+                                                 textOrDesign(FactorsUnusableHintText)));
         return;
     }
     if (mode) {
@@ -287,15 +287,15 @@ void CommandDispatch::stopMeasuringMode(const MeasuringMode& mode)
 
 void CommandDispatch::offerLeftRecording()
 {
-    const QString protocol = env().files.writable(QString::fromLatin1(ProtocolFileName));
+    const QString log = env().files.writable(QString::fromLatin1(LogFileName));
     QString problem;
-    const std::optional<ProtocolRecording> left = FindLeftRecording(protocol, &problem);
+    const std::optional<LogRecording> left = findLeftRecording(log, &problem);
     if (!problem.isEmpty())
         m_frame.showNotice(problem);
     if (!left)
         return;
-    const QString question = LeftRecordingSummary(*left, protocol) + u"\n\n"_s + TextOrDesign(LeftRecordingAskText);
-    switch (AskSaveOrDiscard(&m_frame, question, TextOrDesign(LaterText), u"msgLeftRecording"_s)) {
+    const QString question = leftRecordingSummary(*left, log) + u"\n\n"_s + textOrDesign(LeftRecordingAskText);
+    switch (askSaveOrDiscard(&m_frame, question, textOrDesign(LaterText), u"msgLeftRecording"_s)) {
     case LeaveAnswer::Save:
         // The recording window saves it, as it saves its own: the note, then the file.
         runSideMenuCommand(SideMenuCommand::Recording);
@@ -303,7 +303,7 @@ void CommandDispatch::offerLeftRecording()
             window->saveMeasurement();
         break;
     case LeaveAnswer::Discard:
-        if (const auto error = MarkRunEnded(protocol, env().clock()))
+        if (const auto error = markRunEnded(log, env().clock()))
             m_frame.showNotice(*error);
         break;
     case LeaveAnswer::Cancel: break; // asked again at the next start, and before a new recording
@@ -317,8 +317,8 @@ void CommandDispatch::openConnectionTest()
     // convert for. It stops as with "Stop Messung", so the port box is free for the test.
     if (!mayLeaveMeasurement())
         return;
-    if (const MeasuringMode* mode = MeasuringModeOf(MeasurementMode); mode && measuringWindow()) {
-        m_bar->UnlockSettingsBar();
+    if (const MeasuringMode* mode = measuringModeOf(MeasurementMode); mode && measuringWindow()) {
+        m_bar->unlockSettingsBar();
         stopMeasuringMode(*mode);
     }
     if (!m_connectionTest)
@@ -336,7 +336,7 @@ void CommandDispatch::openCalibrationEditor()
 {
     if (!mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;
-    m_bar->TakeOverSettings();
+    m_bar->takeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
         box->setVisible(true);
@@ -408,21 +408,21 @@ QWidget* CommandDispatch::modeWindow() const
         return m_calibration;
     if (MeasurementMode == 6)
         return m_diagnosis;
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
 }
 
 void CommandDispatch::openMeasurement()
 {
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
         window->openMeasurement();
 }
 
 void CommandDispatch::saveMeasurement()
 {
-    const MeasuringMode* mode = MeasuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
         window->saveMeasurement();
 }
@@ -430,7 +430,7 @@ void CommandDispatch::saveMeasurement()
 void CommandDispatch::copyWindow()
 {
     if (QWidget* window = modeWindow())
-        CopyFormToClipboard(window);
+        copyFormToClipboard(window);
 }
 
 void CommandDispatch::printWindow()
@@ -441,17 +441,17 @@ void CommandDispatch::printWindow()
     QString why;
     const std::unique_ptr<QPrinter> printer = env().printer(&why);
     if (!printer) {
-        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotPrintText), why));
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotPrintText), why));
         return;
     }
-    if (const auto error = PrintForm(window, *printer))
-        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotPrintText), *error));
+    if (const auto error = printForm(window, *printer))
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotPrintText), *error));
 }
 
-QStringList CommandDispatch::PictureFilters()
+QStringList CommandDispatch::pictureFilters()
 {
-    const QString window = Text(PictureWindowSizeText);
-    const QString twice = Text(PictureDoubleSizeText);
+    const QString window = text(PictureWindowSizeText);
+    const QString twice = text(PictureDoubleSizeText);
     return {u"PNG, %1 (*.png)"_s.arg(window), u"PNG, %1 (*.png)"_s.arg(twice), u"PDF, %1 (*.pdf)"_s.arg(window),
             u"PDF, %1 (*.pdf)"_s.arg(twice)};
 }
@@ -464,10 +464,10 @@ void CommandDispatch::saveWindowPicture()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QStringList filters = PictureFilters();
+    const QStringList filters = pictureFilters();
     QString selected = filters.first();
-    QString path = env().pictureFileName ? env().pictureFileName(Text(PictureTitleText), folder, filters, &selected)
-                                         : QFileDialog::getSaveFileName(&m_frame, Text(PictureTitleText), folder,
+    QString path = env().pictureFileName ? env().pictureFileName(text(PictureTitleText), folder, filters, &selected)
+                                         : QFileDialog::getSaveFileName(&m_frame, text(PictureTitleText), folder,
                                                                         filters.join(u";;"_s), &selected);
     if (path.isEmpty())
         return;
@@ -477,16 +477,16 @@ void CommandDispatch::saveWindowPicture()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png"_s && suffix != u"pdf"_s)
         path += chosen < 2 ? u".png"_s : u".pdf"_s;
-    if (const auto error = SaveFormPicture(window, path, PictureFormatOf(path), scale))
-        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSavePictureText), *error));
+    if (const auto error = saveFormPicture(window, path, pictureFormatOf(path), scale))
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotSavePictureText), *error));
     else
         m_frame.showSaved(path);
 }
 
 void CommandDispatch::saveSetup()
 {
-    if (const auto error = SaveComboBoxes(*m_bar, env().files))
-        m_frame.showNotice(u"%1\n%2"_s.arg(TextOrDesign(CannotSaveSetupText), *error));
+    if (const auto error = saveComboBoxes(*m_bar, env().files))
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotSaveSetupText), *error));
 }
 
 void CommandDispatch::exitProgram()

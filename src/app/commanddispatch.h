@@ -53,7 +53,7 @@ public:
     void saveSetup();
     // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
     // twice that size, in this order.
-    static QStringList PictureFilters();
+    static QStringList pictureFilters();
 
     // The single way out: probe port, child windows, main window, program.
     void exitProgram();
@@ -61,7 +61,7 @@ public:
 
     // The connection test, the first child window.
     void loadConnectionTest();
-    // Offers the protocol of a recording that did not end (the program ended while it ran) for
+    // Offers the log of a recording that did not end (the program ended while it ran) for
     // saving: save it (the recording window and its note), discard it, or later.
     void offerLeftRecording();
     // A child window that is closing is no longer the mode's.

@@ -27,7 +27,7 @@ Qt's own options, such as -platform offscreen or -style NAME, are passed to Qt.
 
 } // namespace
 
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv)
+std::optional<int> answerCommandLine(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -69,7 +69,7 @@ constexpr QSize MainWindowSize(1024, 768);
 constexpr int SideMenuWidth = 124;
 
 // The time of day in the user's format, without the zone a long format may carry.
-QString TimeText(const QTime& time)
+QString timeText(const QTime& time)
 {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(u"\\s*\\bt+\\b"_s));
@@ -83,13 +83,13 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     , m_env(std::move(environment))
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"MDIForm1"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
     if (!m_env.endProgram)
         m_env.endProgram = [] { QCoreApplication::exit(0); };
     if (!m_env.printer)
-        m_env.printer = DefaultPrinter;
+        m_env.printer = defaultPrinter;
     if (m_env.devices) {
         m_devices = *m_env.devices;
     } else {
@@ -141,7 +141,7 @@ SerialDeviceMap MainWindow::readDevices(QStringList& faults)
         if (m_portFileFaults.contains(warning))
             continue;
         m_portFileFaults << warning;
-        faults << u"%1\n%2"_s.arg(TextOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
+        faults << u"%1\n%2"_s.arg(textOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
     }
     return devices;
 }
@@ -156,7 +156,7 @@ void MainWindow::refreshPorts()
         for (const QString& fault : std::as_const(faults))
             QTimer::singleShot(0, this, [this, fault] { showNotice(fault); });
     }
-    m_bar->updatePorts(EnumerateSerialPorts(m_devices));
+    m_bar->updatePorts(enumerateSerialPorts(m_devices));
 }
 
 MainWindow::~MainWindow()
@@ -218,7 +218,7 @@ void MainWindow::buildMenus()
     m_extrasMenu->addSeparator();
     m_saveSetupAction = action(m_extrasMenu, "mnuSaveSetup");
     m_extrasMenu->addSeparator();
-    AddAssessmentMenu(m_extrasMenu, m_env.files, [this](const QString& why) { showNotice(why); });
+    addAssessmentMenu(m_extrasMenu, m_env.files, [this](const QString& why) { showNotice(why); });
 
     connect(m_quitAction, &QAction::triggered, m_commands, &CommandDispatch::exitProgram);
     connect(m_saveSetupAction, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
@@ -249,7 +249,7 @@ void MainWindow::buildToolbar()
     m_toolBar->setFloatable(false);
     m_toolBar->setIconSize(QSize(24, 24));
     auto button = [this](const char* key, ToolbarPicture picture) {
-        QAction* a = m_toolBar->addAction(QIcon(ToolbarImage(picture)), QString());
+        QAction* a = m_toolBar->addAction(QIcon(toolbarImage(picture)), QString());
         a->setObjectName(QString::fromLatin1(key));
         return a;
     };
@@ -307,7 +307,7 @@ void MainWindow::buildSideMenu()
 
         auto* image = new ClickLabel(entry);
         image->setObjectName(u"imgMenu_%1"_s.arg(i));
-        image->setPixmap(SideMenuImage(picture));
+        image->setPixmap(sideMenuImage(picture));
         image->setAlignment(Qt::AlignCenter);
         image->setCursor(Qt::PointingHandCursor);
         image->installEventFilter(this);
@@ -354,7 +354,7 @@ void MainWindow::buildSideMenu()
 
     auto* logo = new QLabel(m_sideMenu);
     logo->setObjectName(u"imgLogo"_s);
-    logo->setPixmap(ProgramLogo(SideMenuWidth - 12));
+    logo->setPixmap(programLogo(SideMenuWidth - 12));
     logo->setAlignment(Qt::AlignCenter);
     column->addWidget(logo);
 }
@@ -394,59 +394,59 @@ QLabel* MainWindow::panel(int number) const
 
 void MainWindow::applyTexts()
 {
-    m_fileMenu->setTitle(Text(1));
-    m_openAction->setText(Text(2));
-    m_saveAction->setText(Text(3));
-    m_printAction->setText(Text(4));
-    m_savePictureAction->setText(Text(PictureMenuText));
-    m_visitReportAction->setText(Text(FindingText::VisitReportMenu));
-    m_quitAction->setText(Text(5));
-    m_editMenu->setTitle(Text(6));
-    m_copyAction->setText(Text(7));
-    m_measureMenu->setTitle(Text(8));
-    m_measureHeading->setText(Text(8));
+    m_fileMenu->setTitle(text(1));
+    m_openAction->setText(text(2));
+    m_saveAction->setText(text(3));
+    m_printAction->setText(text(4));
+    m_savePictureAction->setText(text(PictureMenuText));
+    m_visitReportAction->setText(text(FindingText::VisitReportMenu));
+    m_quitAction->setText(text(5));
+    m_editMenu->setTitle(text(6));
+    m_copyAction->setText(text(7));
+    m_measureMenu->setTitle(text(8));
+    m_measureHeading->setText(text(8));
     const std::pair<QAction*, int> modeEntries[] = {
         {m_displayAction, 1}, {m_recordingAction, 3}, {m_gridAction, 4}, {m_startAction, 5}, {m_stopAction, 6}};
     int index = 9;
     for (const auto& [entry, side] : modeEntries) {
-        entry->setText(Text(index));
-        m_sideMenuCaptions[std::size_t(side)]->setText(Text(index));
+        entry->setText(text(index));
+        m_sideMenuCaptions[std::size_t(side)]->setText(text(index));
         ++index;
     }
-    m_extrasMenu->setTitle(Text(14));
-    m_calibrationAction->setText(Text(15));
-    m_diagnosisAction->setText(Text(16));
-    m_connectionTestAction->setText(Text(17));
-    m_saveSetupAction->setText(Text(18));
-    m_quitButton->setToolTip(Text(20));
-    m_openButton->setToolTip(Text(21));
-    m_saveButton->setToolTip(Text(22));
-    m_printButton->setToolTip(Text(23));
+    m_extrasMenu->setTitle(text(14));
+    m_calibrationAction->setText(text(15));
+    m_diagnosisAction->setText(text(16));
+    m_connectionTestAction->setText(text(17));
+    m_saveSetupAction->setText(text(18));
+    m_quitButton->setToolTip(text(20));
+    m_openButton->setToolTip(text(21));
+    m_saveButton->setToolTip(text(22));
+    m_printButton->setToolTip(text(23));
     int tip = 24;
     for (QComboBox* box : m_bar->boxes())
-        box->setToolTip(Text(tip++));
+        box->setToolTip(text(tip++));
     nameForScreenReader();
     applyHelpTexts();
 }
 
-void MainWindow::LoadMainWindow()
+void MainWindow::load()
 {
     // 1. Texts of menus, side menu and tooltips.
     applyTexts();
     // 2. The filter list, its fourth entry from the text table.
     m_bar->filterBox()->clear();
     m_bar->filterBox()->addItems(FilterEntries);
-    m_bar->filterBox()->addItem(Text(19));
+    m_bar->filterBox()->addItem(text(19));
     // 3. Status bar tooltips.
     const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
     for (const auto& [number, text] : panelTips)
-        m_panels[std::size_t(number)]->setToolTip(Text(text));
+        m_panels[std::size_t(number)]->setToolTip(text(text));
     // 4. The user's decimal separator.
-    DecimalCommaFlag = DetectDecimalCommaFlag(QLocale());
+    DecimalCommaFlag = detectDecimalCommaFlag(QLocale());
     // 5. Size.
     resize(MainWindowSize);
     // 6. The port box: "Demo" and the machine's serial ports.
-    m_bar->setPorts(EnumerateSerialPorts(m_devices));
+    m_bar->setPorts(enumerateSerialPorts(m_devices));
     // 7. Starting indices; the port box's change handler runs as the index is set.
     m_bar->setStartingIndices();
     m_commands->portChanged();
@@ -454,21 +454,21 @@ void MainWindow::LoadMainWindow()
     // 9. No mode chosen yet.
     MeasurementMode = 0;
     // 10. Calibration factors.
-    if (const auto error = LoadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
-        m_notices << u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotLoadedText), error->message(),
-                                           TextOrDesign(ValuesStayZeroText));
+    if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
+        m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotLoadedText), error->message(),
+                                           textOrDesign(ValuesStayZeroText));
     // 11. The duration list.
     m_bar->durationBox()->clear();
     m_bar->durationBox()->addItems(DurationEntries);
     m_bar->durationBox()->setCurrentIndex(0);
     // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
     if (const auto problem = AssessmentChoice::instance().load(m_env.files))
-        m_notices << *problem + u"\n\n"_s + Text(FindingText::ShippedApply);
+        m_notices << *problem + u"\n\n"_s + text(FindingText::ShippedApply);
     // 12. The saved basic settings.
     QString settingsError;
     setComboBoxes(*m_bar, m_env.files, &settingsError);
     if (!settingsError.isEmpty())
-        m_notices << u"%1\n%2"_s.arg(TextOrDesign(CannotLoadSetupText), settingsError);
+        m_notices << u"%1\n%2"_s.arg(textOrDesign(CannotLoadSetupText), settingsError);
     // 13. The connection test is the first child window.
     m_commands->loadConnectionTest();
     // 14. Nothing to print yet (nor to save as a picture).
@@ -506,7 +506,7 @@ void MainWindow::onClockTimer()
 {
     const QDateTime now = m_env.clock();
     m_panels[1]->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
-    m_panels[2]->setText(TimeText(now.time()));
+    m_panels[2]->setText(timeText(now.time()));
 }
 
 QString MainWindow::panelText(int number) const
@@ -619,8 +619,8 @@ void MainWindow::fitChildren()
             continue;
         if (auto* window = dynamic_cast<MeasuringWindow*>(child))
             window->fitWidth(m_mdiArea->width());
-        const double scale = FormScaleFor(DesignSize(child), m_mdiArea->size(), designRoom);
-        sub->resize(ScaleForm(child, scale));
+        const double scale = formScaleFor(designSizeOf(child), m_mdiArea->size(), designRoom);
+        sub->resize(scaleForm(child, scale));
     }
 }
 
@@ -651,7 +651,7 @@ void MainWindow::showSaved(const QString& path)
     // The file's folder and name say where it went; the whole path would not fit the panel.
     const QFileInfo file(path);
     const QString shortPath = u"…/%1/%2"_s.arg(file.absoluteDir().dirName(), file.fileName());
-    m_panels[8]->setText(TextOrDesign(SavedText).arg(QDir::toNativeSeparators(shortPath)));
+    m_panels[8]->setText(textOrDesign(SavedText).arg(QDir::toNativeSeparators(shortPath)));
     m_panels[8]->setToolTip(QDir::toNativeSeparators(file.absoluteFilePath()));
 }
 

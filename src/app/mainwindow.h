@@ -85,7 +85,7 @@ public:
 
     // The loading steps, in their order. Messages for the user are collected, not shown,
     // so that loading never waits on a dialog; showNotices() shows them.
-    void LoadMainWindow();
+    void load();
     void showNotices();
     void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }

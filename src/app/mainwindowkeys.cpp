@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The code of the manual's file name for the active language.
-QString ManualLanguageCode()
+QString manualLanguageCode()
 {
     switch (ActiveLanguage) {
     case Language::English: return u"en"_s;
@@ -102,13 +102,13 @@ void MainWindow::setUpKeys()
     }
 
     for (QMenu* menu : {m_fileMenu, m_editMenu, m_measureMenu, m_extrasMenu, m_helpMenu})
-        KeepMnemonics(menu);
+        keepMnemonics(menu);
 }
 
 namespace {
 
 // The first field of `area` that Tab would stop at; null when it has none.
-QWidget* FirstField(QWidget* area)
+QWidget* firstField(QWidget* area)
 {
     for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain()) {
         if (!area->isAncestorOf(w))
@@ -137,7 +137,7 @@ void MainWindow::focusNextArea(int step)
         const qsizetype next =
             ((current < 0 ? (step > 0 ? -1 : 0) : current) + step * n + areas.size() * 2) % areas.size();
         QWidget* area = areas[next];
-        if (QWidget* field = FirstField(area)) {
+        if (QWidget* field = firstField(area)) {
             field->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -159,26 +159,26 @@ void MainWindow::updateStopKey()
 void MainWindow::applyHelpTexts()
 {
     // "Hilfe" rather than "?": a word takes a letter (Alt+H) and a screen reader says it.
-    m_helpMenu->setTitle(Text(HelpMenuText));
-    m_manualAction->setText(Text(ManualMenuText));
-    m_aboutAction->setText(Text(AboutMenuText));
-    SetMnemonics(menuBar());
+    m_helpMenu->setTitle(text(HelpMenuText));
+    m_manualAction->setText(text(ManualMenuText));
+    m_aboutAction->setText(text(AboutMenuText));
+    setMnemonics(menuBar());
 }
 
 void MainWindow::openManual()
 {
-    const QString manual = m_env.files.manual(ManualLanguageCode());
+    const QString manual = m_env.files.manual(manualLanguageCode());
     if (manual.isEmpty()) {
         QStringList folders;
         for (const QString& folder : m_env.files.manualFolders())
             folders << QDir::toNativeSeparators(folder);
-        showNotice(TextOrDesign(ManualMissingText).arg(folders.join(u", "_s)));
+        showNotice(textOrDesign(ManualMissingText).arg(folders.join(u", "_s)));
         return;
     }
     const QUrl url = QUrl::fromLocalFile(manual);
     const bool opened = m_env.openUrl ? m_env.openUrl(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        showNotice(TextOrDesign(ManualNotOpenedText).arg(QDir::toNativeSeparators(manual)));
+        showNotice(textOrDesign(ManualNotOpenedText).arg(QDir::toNativeSeparators(manual)));
 }
 
 void MainWindow::openAbout()

@@ -23,23 +23,23 @@ void MainWindow::nameForScreenReader()
     // Each side-menu picture is a button named by the caption under it.
     for (std::size_t i = 1; i < m_sideMenuImages.size(); ++i)
         if (m_sideMenuImages[i] && m_sideMenuCaptions[i])
-            NameForScreenReader(m_sideMenuImages[i], m_sideMenuCaptions[i]->text());
+            setScreenReaderName(m_sideMenuImages[i], m_sideMenuCaptions[i]->text());
     if (auto* logo = m_sideMenu->findChild<QLabel*>(u"imgLogo"_s))
-        NameForScreenReader(logo, u"KAVELO"_s);
+        setScreenReaderName(logo, u"KAVELO"_s);
 
     // The toolbar's picture buttons and the settings bar's boxes by their tooltips.
     for (QAction* action : {m_quitButton, m_openButton, m_saveButton, m_printButton})
         if (QWidget* button = m_toolBar->widgetForAction(action))
-            NameForScreenReader(button, action->toolTip());
+            setScreenReaderName(button, action->toolTip());
     for (QComboBox* box : m_bar->boxes())
-        NameForScreenReader(box, box->toolTip());
+        setScreenReaderName(box, box->toolTip());
 
     // The status bar's panels say what their value is: date, time, the probe's status code,
     // the three raw channel readings, the battery, the program version.
     const std::pair<int, int> panels[] = {{1, 74},  {2, 75},  {3, StatusCodeText},    {4, 144}, {5, 145},
                                           {6, 146}, {7, 150}, {8, ProgramVersionText}};
     for (const auto& [number, text] : panels)
-        NameValueForScreenReader(m_panels[std::size_t(number)], Text(text));
+        nameValueForScreenReader(m_panels[std::size_t(number)], text(text));
 }
 
 } // namespace kavelo

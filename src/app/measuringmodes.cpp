@@ -11,7 +11,7 @@ namespace kavelo {
 
 namespace {
 
-const std::array<MeasuringMode, 3>& Modes()
+const std::array<MeasuringMode, 3>& modes()
 {
     static const std::array<MeasuringMode, 3> modes{{
         {.menuCommand = SideMenuCommand::Display,
@@ -53,17 +53,17 @@ const std::array<MeasuringMode, 3>& Modes()
 
 } // namespace
 
-const MeasuringMode* MeasuringModeOfMenu(SideMenuCommand command)
+const MeasuringMode* measuringModeOfMenu(SideMenuCommand command)
 {
-    for (const MeasuringMode& m : Modes())
+    for (const MeasuringMode& m : modes())
         if (m.menuCommand == command)
             return &m;
     return nullptr;
 }
 
-const MeasuringMode* MeasuringModeOf(int measurementMode)
+const MeasuringMode* measuringModeOf(int measurementMode)
 {
-    for (const MeasuringMode& m : Modes())
+    for (const MeasuringMode& m : modes())
         if (m.measurementMode == measurementMode)
             return &m;
     return nullptr;

@@ -35,7 +35,7 @@ struct MeasuringMode {
 };
 
 // The row of a side-menu command or of a MeasurementMode; null when no measuring mode has it.
-const MeasuringMode* MeasuringModeOfMenu(SideMenuCommand command);
-const MeasuringMode* MeasuringModeOf(int measurementMode);
+const MeasuringMode* measuringModeOfMenu(SideMenuCommand command);
+const MeasuringMode* measuringModeOf(int measurementMode);
 
 } // namespace kavelo

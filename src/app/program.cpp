@@ -11,24 +11,24 @@
 
 namespace kavelo {
 
-StartWindow* StartProgram(const FileLocations& files)
+StartWindow* startProgram(const FileLocations& files)
 {
     MainWindowEnvironment environment;
     environment.files = files;
-    return StartProgram(environment);
+    return startProgram(environment);
 }
 
-StartWindow* StartProgram(const MainWindowEnvironment& environment)
+StartWindow* startProgram(const MainWindowEnvironment& environment)
 {
-    UseProgramFont();
+    useProgramFont();
     // Before any window: a screen reader then meets every clickable picture as a button.
-    InstallScreenReaderSupport();
+    installScreenReaderSupport();
     auto* splash = new StartWindow(environment.files);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &StartWindow::showMainWindow, [environment](const QString& notice) {
         auto* window = new MainWindow(environment);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->LoadMainWindow();
+        window->load();
         window->show();
         if (!notice.isEmpty())
             window->showNotice(notice);
@@ -41,7 +41,7 @@ StartWindow* StartProgram(const MainWindowEnvironment& environment)
     return splash;
 }
 
-MainWindow* ProgramMainWindow()
+MainWindow* programMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<MainWindow*>(w))

@@ -25,7 +25,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
     , m_files(files)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmSplash"_s);
     setWindowTitle(u"KAVELO 2.2"_s);
     QDir::setCurrent(files.dataDir());
@@ -37,7 +37,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
 
     auto* logo = new QLabel(this);
     logo->setObjectName(u"imgLogo"_s);
-    logo->setPixmap(ProgramLogo(260));
+    logo->setPixmap(programLogo(260));
     layout->addWidget(logo, 0, 0, 3, 1, Qt::AlignLeft | Qt::AlignTop);
 
     static const char* const captions[5] = {"Weiter", "Continue", "Continuer", "Continuerá", "Procedere"};
@@ -47,7 +47,7 @@ StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setObjectName(u"cmdSprache_%1"_s.arg(i));
         button->setText(QString::fromUtf8(captions[i]));
-        button->setIcon(LanguageFlag(Language(i)));
+        button->setIcon(languageFlag(Language(i)));
         button->setIconSize(QSize(48, 32));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumWidth(150);
@@ -91,27 +91,27 @@ void StartWindow::nameForScreenReader()
     static const char* const languages[5] = {"Deutsch", "English", "Français", "Español", "Italiano"};
     for (std::size_t i = 0; i < m_languageButtons.size(); ++i) {
         QToolButton* button = m_languageButtons[i];
-        NameForScreenReader(button, u"%1 (%2)"_s.arg(button->text(), QString::fromUtf8(languages[i])));
+        setScreenReaderName(button, u"%1 (%2)"_s.arg(button->text(), QString::fromUtf8(languages[i])));
     }
     if (auto* logo = findChild<QLabel*>(u"imgLogo"_s))
-        NameForScreenReader(logo, u"KAVELO"_s);
+        setScreenReaderName(logo, u"KAVELO"_s);
 }
 
 void StartWindow::chooseLanguage(int index)
 {
     const auto language = Language(index);
     QString notice;
-    if (const auto error = LoadLanguageFile(language, m_files)) {
+    if (const auto error = loadLanguageFile(language, m_files)) {
         // No window is left without captions: the design texts stand in, and Qt's dialogs
         // speak the same language as they.
-        ActivateDesignTexts();
-        UseQtTranslations(Language::German);
-        notice = u"%1\n%2\n\n%3"_s.arg(TextOrDesign(LanguageFileUnreadableText), *error,
-                                       TextOrDesign(GermanTextsInsteadText));
+        activateDesignTexts();
+        useQtTranslations(Language::German);
+        notice = u"%1\n%2\n\n%3"_s.arg(textOrDesign(LanguageFileUnreadableText), *error,
+                                       textOrDesign(GermanTextsInsteadText));
     } else {
-        ActivateLanguage(language);
+        activateLanguage(language);
         // Without Qt's translations only its own dialogs stay English; the program goes on.
-        UseQtTranslations(language);
+        useQtTranslations(language);
     }
     Q_EMIT showMainWindow(notice);
     close();
@@ -119,8 +119,8 @@ void StartWindow::chooseLanguage(int index)
 
 void StartWindow::continueWithoutLanguageFile()
 {
-    ActivateDesignTexts();
-    UseQtTranslations(Language::German);
+    activateDesignTexts();
+    useQtTranslations(Language::German);
     Q_EMIT showMainWindow(QString());
     close();
 }

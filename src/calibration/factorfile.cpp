@@ -37,34 +37,34 @@ const char* const AxisNames[3] = {"X", "Y", "Z"};
 const char* const RangeNames[3] = {"1000 V/m", "100 V/m", "10 V/m"};
 const char* const FilterNames[3] = {"f < 30 Hz", "f < 70 Hz", "f > 2 kHz"};
 
-FactorFileError Error(const QString& file, int line, const QString& reason)
+FactorFileError error(const QString& file, int line, const QString& reason)
 {
     return FactorFileError{file, line, reason};
 }
 
 // A factor in the user's format that a 32-bit float can hold. Line breaks are refused even
 // at the ends (where parsing would skip them): written into the file they would shift lines.
-std::optional<double> ParseFactor(const QString& text)
+std::optional<double> parseFactor(const QString& text)
 {
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return std::nullopt;
-    const std::optional<double> value = ParseUserNumber(text);
+    const std::optional<double> value = parseUserNumber(text);
     if (!value || !std::isfinite(*value) || std::fabs(*value) > static_cast<double>(FLT_MAX))
         return std::nullopt;
     return value;
 }
 
-// Why `text` was refused by ParseFactor.
-QString NotANumber(const QString& what, const QString& text)
+// Why `text` was refused by parseFactor.
+QString notANumber(const QString& what, const QString& text)
 {
     const std::optional<double> value =
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : ParseUserNumber(text);
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : parseUserNumber(text);
     if (value && !std::isnan(*value))
-        return TextOrDesign(TooLargeForFactorText).arg(what, text);
-    return TextOrDesign(NotANumberText).arg(what, text);
+        return textOrDesign(TooLargeForFactorText).arg(what, text);
+    return textOrDesign(NotANumberText).arg(what, text);
 }
 
-QString SwapToUserSeparator(QString text)
+QString swapToUserSeparator(QString text)
 {
     if (DecimalCommaFlag == 0)
         text.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -75,7 +75,7 @@ QString SwapToUserSeparator(QString text)
 
 // The X factor of filter 0 is kept to four decimals in the editor; its box shows the rounded
 // value in its shortest form ("0.9877", "1", never "1.0000") with the user's separator.
-std::pair<float, QString> RoundToFourDecimals(double value)
+std::pair<float, QString> roundToFourDecimals(double value)
 {
     QString fixed = QString::number(value, 'f', 4);
     const double rounded = fixed.toDouble();
@@ -92,67 +92,67 @@ std::pair<float, QString> RoundToFourDecimals(double value)
 
 // The serial or date text of line 2 or 3. A line of up to 14 characters carries none and
 // leaves `present` false; 15 to 18 characters end before the text's column and are a fault.
-std::optional<FactorFileError> ReadHeaderValue(const QString& path, int lineNumber, const QString& line, QString& text,
+std::optional<FactorFileError> readHeaderValue(const QString& path, int lineNumber, const QString& line, QString& text,
                                                bool& present)
 {
     present = false;
     if (line.size() <= ShortHeaderLine)
         return std::nullopt;
     if (line.size() < HeaderValueColumn)
-        return Error(path, lineNumber, TextOrDesign(HeaderLineShortText).arg(line.size()));
+        return error(path, lineNumber, textOrDesign(HeaderLineShortText).arg(line.size()));
     text = line.mid(HeaderValueColumn);
     present = true;
     return std::nullopt;
 }
 
-QString ValueLine(const char* label, const QString& value)
+QString valueLine(const char* label, const QString& value)
 {
     return QString::fromUtf8(label) + value;
 }
 
 } // namespace
 
-QString RangeBoxName(std::size_t i)
+QString rangeBoxName(std::size_t i)
 {
-    return TextOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+    return textOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
 }
 
-QString FilterBoxName(std::size_t i)
+QString filterBoxName(std::size_t i)
 {
-    return TextOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
+    return textOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
 }
 
 QString FactorFileError::message() const
 {
     const QString where = QDir::toNativeSeparators(file);
     if (line > 0)
-        return TextOrDesign(FileLineReasonText).arg(where).arg(line).arg(reason);
+        return textOrDesign(FileLineReasonText).arg(where).arg(line).arg(reason);
     return QStringLiteral("%1: %2").arg(where, reason);
 }
 
-std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents)
+std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents)
 {
     QString why;
-    const std::optional<QByteArray> data = ReadInputFile(path, &why);
+    const std::optional<QByteArray> data = readInputFile(path, &why);
     if (!data)
-        return Error(path, 0, why);
+        return error(path, 0, why);
 
-    const QList<QByteArray> lines = SplitTextLines(*data);
+    const QList<QByteArray> lines = splitTextLines(*data);
     QStringDecoder decoder(Codec);
     if (!decoder.isValid())
-        return Error(path, 0, TextOrDesign(CannotDecodeText));
+        return error(path, 0, textOrDesign(CannotDecodeText));
     FactorFileContents read;
 
     for (int number = 1; number <= FactorFileLineCount; ++number) {
         if (number > lines.size())
-            return Error(path, number, TextOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
+            return error(path, number, textOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
         // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
         const QString line = decoder.decode(lines.at(number - 1));
 
         if (number == SerialLine || number == DateLine) {
             QString& text = number == SerialLine ? read.texts.serial : read.texts.date;
             bool& present = number == SerialLine ? read.hasSerial : read.hasDate;
-            if (auto error = ReadHeaderValue(path, number, line, text, present))
+            if (auto error = readHeaderValue(path, number, line, text, present))
                 return error;
             continue;
         }
@@ -164,30 +164,30 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
             if (RangeFactorLines[i] == number) {
                 text = &read.texts.range[i];
                 value = &read.rangeFactors[i];
-                what = RangeBoxName(i);
+                what = rangeBoxName(i);
             } else if (FilterFactorLines[i] == number) {
                 text = &read.texts.filter[i];
                 value = &read.filterFactors[i];
-                what = FilterBoxName(i);
+                what = filterBoxName(i);
             }
         }
         if (number == BatteryFactorLine) {
             text = &read.texts.battery;
             value = &read.batteryFactor;
-            what = TextOrDesign(BatteryFactorNameText);
+            what = textOrDesign(BatteryFactorNameText);
         }
         if (text == nullptr)
             continue; // title, labels and blank lines are not looked at
 
         if (line.size() <= ValueColumn)
-            return Error(path, number, TextOrDesign(ValueLineShortText).arg(line.size()));
-        *text = SwapToUserSeparator(line.mid(ValueColumn));
+            return error(path, number, textOrDesign(ValueLineShortText).arg(line.size()));
+        *text = swapToUserSeparator(line.mid(ValueColumn));
 
-        const std::optional<double> parsed = ParseFactor(*text);
+        const std::optional<double> parsed = parseFactor(*text);
         if (!parsed)
-            return Error(path, number, NotANumber(what, *text));
+            return error(path, number, notANumber(what, *text));
         if (mode == FactorReadMode::Editor && number == FilterFactorLines[0])
-            std::tie(*value, *text) = RoundToFourDecimals(*parsed);
+            std::tie(*value, *text) = roundToFourDecimals(*parsed);
         else
             *value = static_cast<float>(*parsed);
     }
@@ -196,10 +196,10 @@ std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMod
     return std::nullopt;
 }
 
-std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, const QString& name)
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name)
 {
     FactorFileContents contents;
-    if (auto error = ReadFactorFile(files.readable(name), FactorReadMode::Start, contents))
+    if (auto error = readFactorFile(files.readable(name), FactorReadMode::Start, contents))
         return error;
     RangeFactorTable = contents.rangeFactors;
     FilterFactorTable = contents.filterFactors;
@@ -215,7 +215,7 @@ namespace {
 
 // The editor's box texts after a load of `contents`: serial and date only where their line
 // was long enough.
-FactorBoxTexts BoxTextsOf(const FactorFileContents& contents, FactorBoxTexts boxes)
+FactorBoxTexts boxTextsOf(const FactorFileContents& contents, FactorBoxTexts boxes)
 {
     boxes.range = contents.texts.range;
     boxes.filter = contents.texts.filter;
@@ -227,7 +227,7 @@ FactorBoxTexts BoxTextsOf(const FactorFileContents& contents, FactorBoxTexts box
     return boxes;
 }
 
-void UseLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& boxes)
+void useLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& boxes)
 {
     RangeFactorTable = contents.rangeFactors;
     FilterFactorTable = contents.filterFactors;
@@ -238,34 +238,34 @@ void UseLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& 
 
 } // namespace
 
-std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
+std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
                                               FactorBoxTexts& boxes)
 {
     const QString path = inProgramDirectory ? files.readable(name) : name;
     FactorFileContents contents;
-    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
+    if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
         return error;
-    boxes = BoxTextsOf(contents, boxes);
-    UseLoadedFactors(contents, boxes);
+    boxes = boxTextsOf(contents, boxes);
+    useLoadedFactors(contents, boxes);
     return std::nullopt;
 }
 
-std::optional<FactorFileError> InstallFactorFile(const FileLocations& files, const QString& path, const QDate& today,
+std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
                                                  FactorBoxTexts& boxes)
 {
     FactorFileContents contents;
-    if (auto error = ReadFactorFile(path, FactorReadMode::Editor, contents))
+    if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
         return error;
-    const FactorBoxTexts loaded = BoxTextsOf(contents, boxes);
+    const FactorBoxTexts loaded = boxTextsOf(contents, boxes);
     // A save that fails changes nothing; only a saved file's values are put to use.
-    if (auto error = SaveFactorFile(files, loaded, today))
+    if (auto error = saveFactorFile(files, loaded, today))
         return error;
     boxes = loaded;
-    UseLoadedFactors(contents, boxes);
+    useLoadedFactors(contents, boxes);
     return std::nullopt;
 }
 
-std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
+std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today)
 {
     const QString path = files.writable(QString::fromLatin1(CurrentFactorFileName));
@@ -275,26 +275,26 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
     std::array<float, 9> range{};
     std::array<float, 9> filter{};
     for (std::size_t i = 0; i < 9; ++i) {
-        const std::optional<double> r = ParseFactor(boxes.range[i]);
+        const std::optional<double> r = parseFactor(boxes.range[i]);
         if (!r)
-            return Error(path, RangeFactorLines[i], NotANumber(RangeBoxName(i), boxes.range[i]));
+            return error(path, RangeFactorLines[i], notANumber(rangeBoxName(i), boxes.range[i]));
         range[i] = static_cast<float>(*r);
     }
     for (std::size_t i = 0; i < 9; ++i) {
-        const std::optional<double> f = ParseFactor(boxes.filter[i]);
+        const std::optional<double> f = parseFactor(boxes.filter[i]);
         if (!f)
-            return Error(path, FilterFactorLines[i], NotANumber(FilterBoxName(i), boxes.filter[i]));
+            return error(path, FilterFactorLines[i], notANumber(filterBoxName(i), boxes.filter[i]));
         filter[i] = static_cast<float>(*f);
     }
-    if (!ParseFactor(boxes.battery))
-        return Error(path, BatteryFactorLine, NotANumber(TextOrDesign(BatteryFactorNameText), boxes.battery));
+    if (!parseFactor(boxes.battery))
+        return error(path, BatteryFactorLine, notANumber(textOrDesign(BatteryFactorNameText), boxes.battery));
     const QString serial = boxes.serial.trimmed();
     if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
-        return Error(path, SerialLine, TextOrDesign(SerialLineBreakText));
+        return error(path, SerialLine, textOrDesign(SerialLineBreakText));
     if (!today.isValid())
-        return Error(path, DateLine, TextOrDesign(NoValidDateText));
+        return error(path, DateLine, textOrDesign(NoValidDateText));
 
-    const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? CommaToPoint(text) : text; };
+    const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? commaToPoint(text) : text; };
     // Box index i of an axis block: range lines first, then filter lines.
     const char* const rangeLabels[3] = {
         "für Messbereich 1000 V/m : ", "für Messbereich  100 V/m : ", "für Messbereich   10 V/m : "};
@@ -313,24 +313,24 @@ std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const 
             const std::size_t i = axis * 3 + r;
             // Only the X 10 V/m box is trimmed, as the file has always been written.
             const QString text = i == 2 ? boxes.range[i].trimmed() : boxes.range[i];
-            lines << ValueLine(rangeLabels[r], value(text));
+            lines << valueLine(rangeLabels[r], value(text));
         }
         for (std::size_t f = 0; f < 3; ++f)
-            lines << ValueLine(filterLabels[f], value(boxes.filter[axis * 3 + f]));
+            lines << valueLine(filterLabels[f], value(boxes.filter[axis * 3 + f]));
         lines << QString();
     }
     lines << QStringLiteral("Batteriespannung")
-          << ValueLine("Batteriekalibrierfaktor  : ", value(boxes.battery.trimmed()));
+          << valueLine("Batteriekalibrierfaktor  : ", value(boxes.battery.trimmed()));
 
     QByteArray bytes;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (const auto refused = Windows1252Refusal(lines.at(i)))
-            return Error(path, static_cast<int>(i + 1), *refused);
-        bytes += ToWindows1252(lines.at(i)) + "\r\n";
+        if (const auto refused = windows1252Refusal(lines.at(i)))
+            return error(path, static_cast<int>(i + 1), *refused);
+        bytes += toWindows1252(lines.at(i)) + "\r\n";
     }
 
-    if (const auto why = ReplaceFile(path, bytes))
-        return Error(path, 0, TextOrDesign(CannotBeWrittenText).arg(*why));
+    if (const auto why = replaceFile(path, bytes))
+        return error(path, 0, textOrDesign(CannotBeWrittenText).arg(*why));
 
     RangeFactorTable = range;
     FilterFactorTable = filter;

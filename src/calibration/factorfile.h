@@ -48,8 +48,8 @@ enum class FactorReadMode {
 
 // What a factor of the table element `i` is, in the chosen language ("Messbereichsfaktor X
 // 1000 V/m"): in the file's error messages and for a screen reader in the editor.
-QString RangeBoxName(std::size_t i);
-QString FilterBoxName(std::size_t i);
+QString rangeBoxName(std::size_t i);
+QString filterBoxName(std::size_t i);
 
 // Everything one read of a factor file yields.
 struct FactorFileContents {
@@ -69,12 +69,12 @@ struct FactorFileContents {
 // fewer than 32 lines, a serial or date line of 15 to 18 characters, a value line shorter
 // than 28 characters, a value that is not a number (parsed with the user's separator after
 // the swap) or does not fit a 32-bit float.
-std::optional<FactorFileError> ReadFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
+std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
 
 // Start-up read of the program's file `name` (the user's, else the shipped one) into both tables, BatteryFactor, CalibrationSerial
 // and CalibrationDate. Serial and date change only when their line is long enough. On failure
 // nothing changes.
-std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, const QString& name);
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name);
 
 // The editor's load. `name` is the name of one of the program's files when `inProgramDirectory`
 // (the user's copy, else the shipped one), else a complete path. `boxes` holds the editor's current texts on entry. On success it holds the
@@ -82,7 +82,7 @@ std::optional<FactorFileError> LoadFactorsAtStart(const FileLocations& files, co
 // enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
 // file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
 // On failure neither `boxes` nor any shared value changes.
-std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
+std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
                                               FactorBoxTexts& boxes);
 
 // Writes the user's "Aktuelle_Faktoren.KFA" (every line of it, so the shipped file is never
@@ -94,16 +94,16 @@ std::optional<FactorFileError> LoadFactorFile(const FileLocations& files, const 
 // the value belongs to: see RangeFactorLines, FilterFactorLines, BatteryFactorLine) or the
 // serial cannot be stored. The file is replaced atomically: a failed write leaves the
 // previous file as it was and no temporary file behind.
-std::optional<FactorFileError> SaveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
+std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today);
 
 // The maker's file at `path` becomes the current factor file: it is read and checked as a
 // whole, written as the user's "Aktuelle_Faktoren.KFA" with `today` as its creation date, and
 // only then do the tables, BatteryFactor, CalibrationSerial, CalibrationDate and `boxes` take
-// its values, as LoadFactorFile gives them. On failure (the file cannot be read completely, or
+// its values, as loadFactorFile gives them. On failure (the file cannot be read completely, or
 // the current file cannot be written) nothing changes: neither file, nor `boxes`, nor any
 // shared value.
-std::optional<FactorFileError> InstallFactorFile(const FileLocations& files, const QString& path, const QDate& today,
+std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
                                                  FactorBoxTexts& boxes);
 
 } // namespace kavelo

@@ -13,14 +13,14 @@ namespace kavelo {
 QString AxisFactorFault::message() const
 {
     static const char* const axes[] = {"X", "Y", "Z"};
-    const QString where = filterLine > 0 ? TextOrDesign(FactorLinesText).arg(rangeLine).arg(filterLine)
-                                         : TextOrDesign(FactorLineText).arg(rangeLine);
-    return TextOrDesign(FactorTooLargeText)
+    const QString where = filterLine > 0 ? textOrDesign(FactorLinesText).arg(rangeLine).arg(filterLine)
+                                         : textOrDesign(FactorLineText).arg(rangeLine);
+    return textOrDesign(FactorTooLargeText)
         .arg(QLatin1String(axes[axis < 0 || axis > 2 ? 0 : axis]), QLatin1String(CurrentFactorFileName), where,
-             overflow ? TextOrDesign(ProductOverflowText) : TextOrDesign(NoFiniteFieldText));
+             overflow ? textOrDesign(ProductOverflowText) : textOrDesign(NoFiniteFieldText));
 }
 
-std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterIndex, double largestInput)
+std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterIndex, double largestInput)
 {
     // Partial factors of a selection that matches no table entry stay 0.
     double range[3] = {0.0, 0.0, 0.0};
@@ -59,7 +59,7 @@ std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterInde
     return std::nullopt;
 }
 
-QString CommaToPoint(const QString& text)
+QString commaToPoint(const QString& text)
 {
     QString result = text;
     const qsizetype comma = result.indexOf(QLatin1Char(','));

@@ -19,7 +19,7 @@ struct AxisTriple {
     float y = 0.0f;
     float z = 0.0f;
 };
-// Range factor times filter factor for the current selection; written only by ComputeAxisFactors.
+// Range factor times filter factor for the current selection; written only by computeAxisFactors.
 inline AxisTriple AxisFactors;
 
 inline float BatteryFactor = 0.0f;
@@ -42,9 +42,9 @@ struct AxisFactorFault {
 // a product does not fit a 32-bit float, or when `largestInput` (the largest value a factor
 // will multiply) times a factor does not give a finite 32-bit float. AxisFactors are then
 // all 0: nothing is ever converted with the factors of another selection.
-std::optional<AxisFactorFault> ComputeAxisFactors(int rangeIndex, int filterIndex, double largestInput = 0.0);
+std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterIndex, double largestInput = 0.0);
 
 // `text` with its first comma replaced by a point; later commas stay.
-QString CommaToPoint(const QString& text);
+QString commaToPoint(const QString& text);
 
 } // namespace kavelo

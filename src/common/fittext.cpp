@@ -30,13 +30,13 @@ constexpr double Step = 0.25; // points
 const char* const DesignFontProperty = "kaveloDesignFont";
 const char* const FittingProperty = "kaveloFitting";
 
-bool Watched(const QObject* object)
+bool isWatched(const QObject* object)
 {
     return qobject_cast<const QLabel*>(object) || qobject_cast<const QAbstractButton*>(object)
            || qobject_cast<const QGroupBox*>(object) || qobject_cast<const QComboBox*>(object);
 }
 
-QString PlainText(const QLabel* label)
+QString plainText(const QLabel* label)
 {
     QString text = label->text();
     if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
@@ -48,10 +48,10 @@ QString PlainText(const QLabel* label)
 }
 
 // The caption as the element draws it, lines split where it breaks them itself.
-QString Caption(const QWidget* element)
+QString captionOf(const QWidget* element)
 {
     if (const auto* label = qobject_cast<const QLabel*>(element))
-        return label->pixmap().isNull() ? PlainText(label) : QString();
+        return label->pixmap().isNull() ? plainText(label) : QString();
     if (const auto* button = qobject_cast<const QAbstractButton*>(element)) {
         const auto* tool = qobject_cast<const QToolButton*>(element);
         if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
@@ -66,7 +66,7 @@ QString Caption(const QWidget* element)
 }
 
 // The widest entry of a drop-down box: any of them may be the one shown.
-QStringList ComboEntries(const QComboBox* box)
+QStringList comboEntries(const QComboBox* box)
 {
     QStringList entries;
     for (int i = 0; i < box->count(); ++i)
@@ -76,13 +76,13 @@ QStringList ComboEntries(const QComboBox* box)
     return entries;
 }
 
-bool WordWrapping(const QWidget* element)
+bool wordWrapping(const QWidget* element)
 {
     const auto* label = qobject_cast<const QLabel*>(element);
     return label && label->wordWrap();
 }
 
-bool LinesFit(const QStringList& lines, const QFont& font, const QRect& room)
+bool linesFit(const QStringList& lines, const QFont& font, const QRect& room)
 {
     const QFontMetricsF metrics(font);
     double width = 0;
@@ -91,20 +91,20 @@ bool LinesFit(const QStringList& lines, const QFont& font, const QRect& room)
     return width <= room.width() + 0.5 && metrics.height() * double(lines.size()) <= room.height() + 0.5;
 }
 
-bool WrappedFits(const QString& text, const QFont& font, const QRect& room)
+bool wrappedFits(const QString& text, const QFont& font, const QRect& room)
 {
     const QFontMetricsF metrics(font);
     const QRectF used = metrics.boundingRect(QRectF(0, 0, room.width(), 1e6), Qt::TextWordWrap, text);
     return used.width() <= room.width() + 0.5 && used.height() <= room.height() + 0.5;
 }
 
-QFont DesignFont(const QWidget* element)
+QFont designFont(const QWidget* element)
 {
     const QVariant stored = element->property(DesignFontProperty);
     return stored.isValid() ? stored.value<QFont>() : element->font();
 }
 
-void SetFontQuietly(QWidget* element, const QFont& font)
+void setFontQuietly(QWidget* element, const QFont& font)
 {
     if (element->font() == font)
         return;
@@ -124,14 +124,14 @@ void SetFontQuietly(QWidget* element, const QFont& font)
     element->setProperty(FittingProperty, QVariant());
 }
 
-double PointSize(const QFont& font)
+double pointSize(const QFont& font)
 {
     if (font.pointSizeF() > 0)
         return font.pointSizeF();
     return font.pixelSize() * 72.0 / 96.0;
 }
 
-QFont Sized(QFont font, double points)
+QFont sized(QFont font, double points)
 {
     font.setPointSizeF(points);
     return font;
@@ -153,7 +153,7 @@ public:
             return;
         widget->setProperty("kaveloFitWatched", true);
         widget->installEventFilter(this);
-        if (Watched(widget))
+        if (isWatched(widget))
             widget->setProperty(DesignFontProperty, widget->font());
         for (QObject* child : widget->children())
             if (auto* w = qobject_cast<QWidget*>(child))
@@ -172,12 +172,12 @@ protected:
             break;
         case QEvent::FontChange:
             // A font set by the window (not by the fitting) is the new design size.
-            if (Watched(widget) && !widget->property(FittingProperty).toBool())
+            if (isWatched(widget) && !widget->property(FittingProperty).toBool())
                 widget->setProperty(DesignFontProperty, widget->font());
             break;
         case QEvent::Paint:
-            if (Watched(widget))
-                FitText(widget);
+            if (isWatched(widget))
+                fitText(widget);
             break;
         default: break;
         }
@@ -187,7 +187,7 @@ protected:
 
 } // namespace
 
-QRect TextRoom(const QWidget* element)
+QRect textRoom(const QWidget* element)
 {
     if (const auto* label = qobject_cast<const QLabel*>(element)) {
         const int m = label->margin();
@@ -250,64 +250,64 @@ QRect TextRoom(const QWidget* element)
     return element->contentsRect();
 }
 
-bool TextFits(const QWidget* element, const QFont& font)
+bool textFits(const QWidget* element, const QFont& font)
 {
-    const QRect room = TextRoom(element);
+    const QRect room = textRoom(element);
     if (const auto* box = qobject_cast<const QComboBox*>(element)) {
         const QFontMetricsF metrics(font);
-        for (const QString& entry : ComboEntries(box))
+        for (const QString& entry : comboEntries(box))
             if (metrics.horizontalAdvance(entry) > room.width() + 0.5)
                 return false;
         return true;
     }
-    const QString caption = Caption(element);
+    const QString caption = captionOf(element);
     if (caption.isEmpty())
         return true;
-    if (WordWrapping(element))
-        return WrappedFits(caption, font, room);
-    return LinesFit(caption.split(QLatin1Char('\n')), font, room);
+    if (wordWrapping(element))
+        return wrappedFits(caption, font, room);
+    return linesFit(caption.split(QLatin1Char('\n')), font, room);
 }
 
-bool FitText(QWidget* element)
+bool fitText(QWidget* element)
 {
     if (!element->property(DesignFontProperty).isValid())
         element->setProperty(DesignFontProperty, element->font());
-    const QFont design = DesignFont(element);
-    if (TextFits(element, design)) {
-        SetFontQuietly(element, design);
+    const QFont design = designFont(element);
+    if (textFits(element, design)) {
+        setFontQuietly(element, design);
         return true;
     }
     // A label with room for a second line takes it before its letters get smaller.
     if (auto* label = qobject_cast<QLabel*>(element); label && !label->wordWrap()) {
-        const QString caption = Caption(label);
-        const QRect room = TextRoom(label);
+        const QString caption = captionOf(label);
+        const QRect room = textRoom(label);
         if (caption.contains(QLatin1Char(' ')) && !caption.contains(QLatin1Char('\n'))
-            && room.height() >= 2 * QFontMetricsF(design).height() && WrappedFits(caption, design, room)) {
+            && room.height() >= 2 * QFontMetricsF(design).height() && wrappedFits(caption, design, room)) {
             label->setWordWrap(true);
-            SetFontQuietly(element, design);
+            setFontQuietly(element, design);
             return true;
         }
     }
-    const double designPoints = PointSize(design);
+    const double designPoints = pointSize(design);
     const double smallest = designPoints * SmallestShare;
     QFont font = design;
     for (double points = designPoints - Step; points >= smallest; points -= Step) {
-        font = Sized(design, points);
-        if (TextFits(element, font)) {
-            SetFontQuietly(element, font);
+        font = sized(design, points);
+        if (textFits(element, font)) {
+            setFontQuietly(element, font);
             return true;
         }
     }
-    SetFontQuietly(element, font);
+    setFontQuietly(element, font);
     return false;
 }
 
-void FitTexts(QWidget* window)
+void fitTexts(QWidget* window)
 {
     TextFitter::instance()->watch(window);
 }
 
-QFont FittedFont(const QFont& font, const QString& text, const QRect& rect, int flags)
+QFont fittedFont(const QFont& font, const QString& text, const QRect& rect, int flags)
 {
     const auto fits = [&](const QFont& f) {
         const QRectF used = QFontMetricsF(f).boundingRect(QRectF(rect), flags, text);
@@ -315,30 +315,30 @@ QFont FittedFont(const QFont& font, const QString& text, const QRect& rect, int 
     };
     if (fits(font))
         return font;
-    const double designPoints = PointSize(font);
+    const double designPoints = pointSize(font);
     QFont smaller = font;
     for (double points = designPoints - Step; points >= designPoints * SmallestShare; points -= Step) {
-        smaller = Sized(font, points);
+        smaller = sized(font, points);
         if (fits(smaller))
             break;
     }
     return smaller;
 }
 
-QFont UnfittedFont(const QWidget* element)
+QFont unfittedFont(const QWidget* element)
 {
-    return DesignFont(element);
+    return designFont(element);
 }
 
-bool SettingFittedFont(const QWidget* element)
+bool settingFittedFont(const QWidget* element)
 {
     return element->property(FittingProperty).toBool();
 }
 
-void SetWrappedCaption(QPushButton* button, const QString& caption)
+void setWrappedCaption(QPushButton* button, const QString& caption)
 {
-    const QFontMetrics metrics(DesignFont(button));
-    const int width = TextRoom(button).width();
+    const QFontMetrics metrics(designFont(button));
+    const int width = textRoom(button).width();
     QStringList lines;
     QString line;
     for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -15,31 +15,31 @@ namespace kavelo {
 // translation, a wider fallback font) is drawn smaller until it fits, or on two lines where a
 // label has room for them. A text is never clipped and never elided.
 //
-// FitTexts(window) watches the window and every element it holds or gets later: labels, push,
+// fitTexts(window) watches the window and every element it holds or gets later: labels, push,
 // tool, check and radio buttons, group box titles and drop-down boxes. Each is fitted afresh
 // whenever it is drawn, so a text set while measuring fits as well as one set at load; an
 // element whose text fits again gets its design font back.
-void FitTexts(QWidget* window);
+void fitTexts(QWidget* window);
 
-// Fits one element now (FitTexts does it before the element is drawn). True when its text fits.
-bool FitText(QWidget* element);
+// Fits one element now (fitTexts does it before the element is drawn). True when its text fits.
+bool fitText(QWidget* element);
 
 // The room an element has for its text, and whether `font` lets its text fit there: the test
 // and the fitting measure with the same rule.
-QRect TextRoom(const QWidget* element);
-bool TextFits(const QWidget* element, const QFont& font);
+QRect textRoom(const QWidget* element);
+bool textFits(const QWidget* element, const QFont& font);
 
 // For a text drawn by hand with QPainter::drawText(rect, flags, text): `font` when the text fits
 // `rect`, else the largest smaller size at which it does.
-QFont FittedFont(const QFont& font, const QString& text, const QRect& rect, int flags);
+QFont fittedFont(const QFont& font, const QString& text, const QRect& rect, int flags);
 
 // The font an element's text is fitted from (its own font before any fitting), and whether the
 // fitting is setting the element's font at this moment; for code that sizes fonts itself.
-QFont UnfittedFont(const QWidget* element);
-bool SettingFittedFont(const QWidget* element);
+QFont unfittedFont(const QWidget* element);
+bool settingFittedFont(const QWidget* element);
 
 // Sets a button's caption broken over lines at blanks so that it fits the button's width (a
 // push button does not wrap by itself); the whole caption becomes its tooltip.
-void SetWrappedCaption(QPushButton* button, const QString& caption);
+void setWrappedCaption(QPushButton* button, const QString& caption);
 
 } // namespace kavelo

@@ -13,7 +13,7 @@ namespace kavelo {
 
 namespace {
 
-bool IsEnter(const QKeyEvent* key)
+bool isEnter(const QKeyEvent* key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -43,11 +43,11 @@ private:
 
 } // namespace
 
-void EnterGoesToNextField(const QList<QWidget*>& fields)
+void enterGoesToNextField(const QList<QWidget*>& fields)
 {
     for (QWidget* field : fields)
         new KeyHandler(field, [](QWidget* w, const QKeyEvent* key) {
-            if (!IsEnter(key))
+            if (!isEnter(key))
                 return false;
             // A Tab of its own, so the focus goes exactly where Tab takes it.
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -56,18 +56,18 @@ void EnterGoesToNextField(const QList<QWidget*>& fields)
         });
 }
 
-void EnterPressesButton(const QList<QAbstractButton*>& buttons)
+void enterPressesButton(const QList<QAbstractButton*>& buttons)
 {
     for (QAbstractButton* button : buttons)
         new KeyHandler(button, [button](QWidget*, const QKeyEvent* key) {
-            if (!IsEnter(key) || !button->isEnabled())
+            if (!isEnter(key) || !button->isEnabled())
                 return false;
             button->click();
             return true;
         });
 }
 
-void ArrowsMoveInColumn(const QList<QWidget*>& column)
+void arrowsMoveInColumn(const QList<QWidget*>& column)
 {
     for (qsizetype i = 0; i < column.size(); ++i) {
         const QPointer<QWidget> above = i > 0 ? column[i - 1] : nullptr;

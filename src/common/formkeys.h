@@ -12,13 +12,13 @@ namespace kavelo {
 
 // Enter (or Return) in one of these boxes goes on to the next field, as Tab does: a form is
 // filled in from the keyboard without saving or closing it by accident.
-void EnterGoesToNextField(const QList<QWidget*>& fields);
+void enterGoesToNextField(const QList<QWidget*>& fields);
 
 // Enter on one of these buttons, while it has the focus, presses it, as Space does (a button
 // that is no dialog's default otherwise leaves Enter alone).
-void EnterPressesButton(const QList<QAbstractButton*>& buttons);
+void enterPressesButton(const QList<QAbstractButton*>& buttons);
 
 // The arrow keys Up and Down move between these boxes, one above the other in a column.
-void ArrowsMoveInColumn(const QList<QWidget*>& column);
+void arrowsMoveInColumn(const QList<QWidget*>& column);
 
 } // namespace kavelo

@@ -27,7 +27,7 @@ const char* const AppliedFontProperty = "kaveloScaledFont";
 const char* const FormProperty = "kaveloScaledForm";
 
 // Parts of Qt's composite widgets, which their owner places and styles.
-bool InnerPart(const QWidget* widget)
+bool innerPart(const QWidget* widget)
 {
     if (widget->objectName().startsWith(QLatin1String("qt_")))
         return true;
@@ -38,7 +38,7 @@ bool InnerPart(const QWidget* widget)
 }
 
 // An element the window's code places itself (not a layout, not the window's host).
-bool PlacedByCode(const QWidget* widget)
+bool placedByCode(const QWidget* widget)
 {
     if (widget->property(FormProperty).toBool())
         return false;
@@ -46,7 +46,7 @@ bool PlacedByCode(const QWidget* widget)
     return parent && !(parent->layout() && parent->layout()->indexOf(widget) >= 0);
 }
 
-QFont ScaledFont(QFont font, double scale)
+QFont scaledFont(QFont font, double scale)
 {
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * scale);
@@ -68,11 +68,11 @@ public:
         if (widget->property(DesignFontProperty).isValid())
             return;
         widget->installEventFilter(this);
-        if (PlacedByCode(widget))
+        if (placedByCode(widget))
             widget->setProperty(DesignGeometryProperty, widget->geometry());
-        widget->setProperty(DesignFontProperty, UnfittedFont(widget));
+        widget->setProperty(DesignFontProperty, unfittedFont(widget));
         for (QObject* child : widget->children())
-            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !InnerPart(w))
+            if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !innerPart(w))
                 take(w);
     }
 
@@ -100,22 +100,22 @@ protected:
             if (event->type() == QEvent::Move && widget->property(FormProperty).toBool())
                 break;
             if (takeCodePlace(widget))
-                applyPlace(widget, DrawingScale(widget));
+                applyPlace(widget, drawingScale(widget));
             break;
         case QEvent::FontChange:
             // A font the window's code set (not the scaling's, not the fitting's, not one passed
             // down from the parent): the new laid-out font.
-            if (SettingFittedFont(widget) || !widget->testAttribute(Qt::WA_SetFont)
+            if (settingFittedFont(widget) || !widget->testAttribute(Qt::WA_SetFont)
                 || widget->font() == widget->property(AppliedFontProperty).value<QFont>())
                 break;
             widget->setProperty(DesignFontProperty, widget->font());
-            applyFont(widget, DrawingScale(widget));
+            applyFont(widget, drawingScale(widget));
             break;
         case QEvent::ChildPolished:
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
-                child && !child->isWindow() && !InnerPart(child) && !child->property(DesignFontProperty).isValid()) {
+                child && !child->isWindow() && !innerPart(child) && !child->property(DesignFontProperty).isValid()) {
                 take(child);
-                apply(child, DrawingScale(widget));
+                apply(child, drawingScale(widget));
             }
             break;
         default: break;
@@ -160,7 +160,7 @@ private:
         const QVariant design = widget->property(DesignGeometryProperty);
         if (!design.isValid())
             return;
-        QRect rect = ScaledRect(design.toRect(), scale);
+        QRect rect = scaledRect(design.toRect(), scale);
         if (widget->property(FormProperty).toBool()) {
             rect.moveTopLeft(widget->pos());
             widget->setProperty(AppliedGeometryProperty, rect);
@@ -182,7 +182,7 @@ private:
 
     static void applyFont(QWidget* widget, double scale)
     {
-        const QFont font = ScaledFont(widget->property(DesignFontProperty).value<QFont>(), scale);
+        const QFont font = scaledFont(widget->property(DesignFontProperty).value<QFont>(), scale);
         widget->setProperty(AppliedFontProperty, font);
         if (widget->font() != font || !widget->testAttribute(Qt::WA_SetFont))
             widget->setFont(font);
@@ -191,32 +191,32 @@ private:
 
 } // namespace
 
-QSize ScaleForm(QWidget* form, double scale)
+QSize scaleForm(QWidget* form, double scale)
 {
     const QVariant current = form->property(ScaleProperty);
     if (!current.isValid() && scale == 1.0)
         return form->size(); // never scaled: the window as laid out
     if (current.isValid() && current.toDouble() == scale)
-        return ScaledRect(QRect(QPoint(), DesignSize(form)), scale).size();
+        return scaledRect(QRect(QPoint(), designSizeOf(form)), scale).size();
     FormScaler* scaler = FormScaler::instance();
     if (!current.isValid()) {
         form->setProperty(FormProperty, true);
         form->setProperty(DesignGeometryProperty, QRect(QPoint(), form->size()));
         scaler->take(form);
     }
-    const QSize size = ScaledRect(QRect(QPoint(), DesignSize(form)), scale).size();
+    const QSize size = scaledRect(QRect(QPoint(), designSizeOf(form)), scale).size();
     form->setProperty(ScaleProperty, scale);
     scaler->apply(form, scale);
     return size;
 }
 
-QSize DesignSize(const QWidget* form)
+QSize designSizeOf(const QWidget* form)
 {
     const QVariant design = form->property(DesignGeometryProperty);
     return design.isValid() ? design.toRect().size() : form->size();
 }
 
-double FormScaleFor(QSize design, QSize room, QSize designRoom)
+double formScaleFor(QSize design, QSize room, QSize designRoom)
 {
     if (design.isEmpty() || room.isEmpty())
         return 1.0;

@@ -9,15 +9,15 @@ namespace kavelo {
 
 // Draws a window laid out at fixed places larger: every element's place and size and every font
 // grow by `scale`, so texts are set at the larger size and stay sharp; pictures painted by hand
-// read DrawingScale() and paint at it. Scale 1 gives the laid-out window exactly. Places and
+// read drawingScale() and paint at it. Scale 1 gives the laid-out window exactly. Places and
 // fonts the window's code sets later (an element moved while measuring, a font changed) are taken
 // as laid-out ones and scaled as well. Elements inside a layout keep to their layout, and the
 // inner parts of Qt's composite widgets (a box's list, a scroll area's view) to their owner.
 // Returns the window's size at that scale.
-QSize ScaleForm(QWidget* form, double scale);
+QSize scaleForm(QWidget* form, double scale);
 
 // The window's own laid-out size, whatever scale it is drawn at.
-QSize DesignSize(const QWidget* form);
+QSize designSizeOf(const QWidget* form);
 
 // The scale for a window laid out at `design` in an area of `room`, when `designRoom` is the area
 // the main window gives at its own laid-out size: 1 up to that size, and beyond it the window
@@ -25,7 +25,7 @@ QSize DesignSize(const QWidget* form);
 // area a little smaller than the window (a panel docked beside it on a laptop's screen) draws
 // it smaller to fit, down to SmallestFormScale; with less room it keeps its size and the area
 // scrolls.
-double FormScaleFor(QSize design, QSize room, QSize designRoom);
+double formScaleFor(QSize design, QSize room, QSize designRoom);
 inline constexpr double SmallestFormScale = 0.875;
 
 } // namespace kavelo

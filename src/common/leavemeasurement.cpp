@@ -11,19 +11,19 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text)
+LeaveAnswer askLeaveQuestion(QWidget* parent, const QString& text)
 {
-    return AskSaveOrDiscard(parent, text, TextOrDesign(LeaveCancelText), u"msgLeaveMeasurement"_s);
+    return askSaveOrDiscard(parent, text, textOrDesign(LeaveCancelText), u"msgLeaveMeasurement"_s);
 }
 
-LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName)
+LeaveAnswer askSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName)
 {
     QMessageBox box(QMessageBox::Question, u"KAVELO 2.2"_s, text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setObjectName(objectName);
     // Qt's own button texts would stay English: the program's language names them.
-    box.button(QMessageBox::Save)->setText(TextOrDesign(LeaveSaveText));
-    box.button(QMessageBox::Discard)->setText(TextOrDesign(LeaveDiscardText));
+    box.button(QMessageBox::Save)->setText(textOrDesign(LeaveSaveText));
+    box.button(QMessageBox::Discard)->setText(textOrDesign(LeaveDiscardText));
     box.button(QMessageBox::Cancel)->setText(laterText);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -37,10 +37,10 @@ LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString
 QString MeasuringWindow::leaveQuestion(HeldMeasurement held) const
 {
     // A recording's words; a window holding another kind of measurement says its own.
-    return TextOrDesign(held == HeldMeasurement::Running ? LeaveRunningText : LeaveUnsavedText);
+    return textOrDesign(held == HeldMeasurement::Running ? LeaveRunningText : LeaveUnsavedText);
 }
 
-bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text)
+bool leaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text)
 {
     if (!window)
         return true;
@@ -48,7 +48,7 @@ bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* par
     if (held == HeldMeasurement::None)
         return true;
     const QString question = held == HeldMeasurement::Running ? window->leaveQuestion(held) : text;
-    switch (ask ? ask(parent, question) : AskLeaveQuestion(parent, question)) {
+    switch (ask ? ask(parent, question) : askLeaveQuestion(parent, question)) {
     case LeaveAnswer::Cancel: return false;
     case LeaveAnswer::Discard: window->dropMeasurement(); return true;
     case LeaveAnswer::Save: return window->keepMeasurement();
@@ -56,9 +56,9 @@ bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* par
     return false;
 }
 
-bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent)
+bool leaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent)
 {
-    return LeaveMeasurement(window, ask, parent, window ? window->leaveQuestion(HeldMeasurement::Unsaved) : QString());
+    return leaveMeasurement(window, ask, parent, window ? window->leaveQuestion(HeldMeasurement::Unsaved) : QString());
 }
 
 } // namespace kavelo

@@ -16,10 +16,10 @@ enum class LeaveAnswer { Save, Discard, Cancel };
 using AskLeave = std::function<LeaveAnswer(QWidget* parent, const QString& text)>;
 
 // The question with the buttons "Speichern", "Verwerfen" and "Abbrechen" of the active language.
-LeaveAnswer AskLeaveQuestion(QWidget* parent, const QString& text);
+LeaveAnswer askLeaveQuestion(QWidget* parent, const QString& text);
 // The same question with `laterText` on its third button (which answers Cancel), as the message
 // box of that objectName.
-LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName);
+LeaveAnswer askSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName);
 
 // The one rule for every way out of a measuring window (another mode, the calibration editor,
 // the diagnosis, the connection test, a file opened, a new start, the end of the program): what
@@ -28,8 +28,8 @@ LeaveAnswer AskSaveOrDiscard(QWidget* parent, const QString& text, const QString
 // note with its save button saves it), Discard lets it go, Cancel stays. `text` is the question
 // for a measurement not saved; a running one is asked about in the window's own words. True
 // when the way out may go on: nothing was held, it was saved, or the user let it go.
-bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text);
+bool leaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text);
 // The same with the window's own question for a window that closes.
-bool LeaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent);
+bool leaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent);
 
 } // namespace kavelo

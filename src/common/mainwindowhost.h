@@ -13,7 +13,7 @@
 namespace kavelo {
 
 // The system's save dialog as MainWindowHost::askSaveFileName describes it.
-QString AskSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
 class ProbeLink;
 class SerialDeviceMap;
@@ -70,7 +70,7 @@ public:
     // dialog proposes; a name typed without a suffix gets the suffix of `filter` ("*.dat").
     virtual QString askSaveFileName(QWidget* parent, const QString& title, const QString& start, const QString& filter)
     {
-        return AskSaveFileName(parent, title, start, filter);
+        return askSaveFileNameInDialog(parent, title, start, filter);
     }
     // Tells in the status bar what was saved and where.
     virtual void showSaved(const QString& /*path*/) { }

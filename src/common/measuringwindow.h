@@ -26,14 +26,14 @@ public:
     // The title label, set by the mode choice.
     virtual void setTitle(const QString& title) = 0;
     // What the mode choice sets in the window besides its title (the recording ticks its
-    // protocol box and shows its elapsed time).
+    // log box and shows its elapsed time).
     virtual void chosen() { }
     // Run by the start once the settings bar is locked and the factors are computed, before
-    // the settings go to the probe (the recording opens its protocol file, enables its note
+    // the settings go to the probe (the recording opens its log file, enables its note
     // button and draws its empty chart).
     virtual void prepareStart() { }
     // Asked before a start of the window's mode replaces what an earlier start left (the
-    // protocol of a recording that did not end); false: there is no start.
+    // log of a recording that did not end); false: there is no start.
     virtual bool mayStart() { return true; }
     // Starts a measurement with the settings the probe has just been sent.
     virtual void startMeasurement() = 0;
@@ -59,7 +59,7 @@ public:
     // main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
 
-    // A measurement that leaving the window would end or drop (see LeaveMeasurement).
+    // A measurement that leaving the window would end or drop (see leaveMeasurement).
     virtual HeldMeasurement heldMeasurement() const { return HeldMeasurement::None; }
     // The question before the window closes on what it holds, in the window's own words.
     virtual QString leaveQuestion(HeldMeasurement held) const;

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The places of the caption's letters in the order they are tried as its key.
-std::vector<qsizetype> Candidates(const QString& caption)
+std::vector<qsizetype> mnemonicCandidates(const QString& caption)
 {
     std::vector<qsizetype> starts;
     std::vector<qsizetype> others;
@@ -35,12 +35,12 @@ std::vector<qsizetype> Candidates(const QString& caption)
     return order;
 }
 
-void Apply(const QList<QAction*>& entries, bool titles)
+void apply(const QList<QAction*>& entries, bool titles)
 {
     QStringList captions;
     for (const QAction* action : entries)
-        captions << WithoutMnemonic(action->text());
-    const QStringList marked = WithMnemonics(captions);
+        captions << withoutMnemonic(action->text());
+    const QStringList marked = withMnemonics(captions);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QAction* action = entries[i];
         if (action->text() == marked[i])
@@ -54,7 +54,7 @@ void Apply(const QList<QAction*>& entries, bool titles)
 
 } // namespace
 
-QList<QAction*> MenuEntries(const QWidget* menu)
+QList<QAction*> menuEntries(const QWidget* menu)
 {
     QList<QAction*> entries;
     for (QAction* action : menu->actions())
@@ -63,7 +63,7 @@ QList<QAction*> MenuEntries(const QWidget* menu)
     return entries;
 }
 
-QString WithoutMnemonic(const QString& caption)
+QString withoutMnemonic(const QString& caption)
 {
     QString plain;
     plain.reserve(caption.size());
@@ -81,11 +81,11 @@ QString WithoutMnemonic(const QString& caption)
     return plain;
 }
 
-QStringList WithMnemonics(const QStringList& captions)
+QStringList withMnemonics(const QStringList& captions)
 {
     std::vector<std::vector<qsizetype>> candidates;
     for (const QString& caption : captions)
-        candidates.push_back(Candidates(caption));
+        candidates.push_back(mnemonicCandidates(caption));
     const auto keyOf = [&captions](std::size_t caption, qsizetype place) {
         return captions[qsizetype(caption)][place].toCaseFolded();
     };
@@ -140,25 +140,25 @@ QStringList WithMnemonics(const QStringList& captions)
     return marked;
 }
 
-void SetMnemonics(QMenu* menu)
+void setMnemonics(QMenu* menu)
 {
-    Apply(MenuEntries(menu), true);
+    apply(menuEntries(menu), true);
 }
 
-void SetMnemonics(QMenuBar* bar)
+void setMnemonics(QMenuBar* bar)
 {
-    Apply(MenuEntries(bar), true);
+    apply(menuEntries(bar), true);
 }
 
-void KeepMnemonics(QMenu* menu)
+void keepMnemonics(QMenu* menu)
 {
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        SetMnemonics(menu);
+        setMnemonics(menu);
         // A submenu added since (the entries of a window) keeps its letters too.
         for (QAction* action : menu->actions())
             if (QMenu* sub = action->menu(); sub && !sub->property("kaveloMnemonics").toBool()) {
                 sub->setProperty("kaveloMnemonics", true);
-                KeepMnemonics(sub);
+                keepMnemonics(sub);
             }
     });
 }

@@ -7,7 +7,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::optional<NoteMoment> NoteMomentOf(const QString& text)
+std::optional<NoteMoment> noteMomentOf(const QString& text)
 {
     // The day stands first; a time after it counts only when it is one as a whole.
     static const QRegularExpression dayFirst(

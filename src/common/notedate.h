@@ -17,6 +17,6 @@ struct NoteMoment {
     QDate day;
     std::optional<QTime> time;
 };
-std::optional<NoteMoment> NoteMomentOf(const QString& text);
+std::optional<NoteMoment> noteMomentOf(const QString& text);
 
 } // namespace kavelo

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-QStringList EnumerateSerialPorts(const SerialDeviceMap& map)
+QStringList enumerateSerialPorts(const SerialDeviceMap& map)
 {
     static const char* const patterns[] = {
         "\\device\\serial",   "COM",
@@ -17,7 +17,7 @@ QStringList EnumerateSerialPorts(const SerialDeviceMap& map)
     for (const char* pattern : patterns) {
         for (int n = 0; n <= 32; ++n) {
             QString name;
-            if (RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath,
+            if (registryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath,
                                   QString::fromLatin1(pattern) + QString::number(n), name)
                 && !name.isEmpty())
                 ports.append(name);

@@ -9,6 +9,6 @@ class SerialDeviceMap;
 
 // The port names for the port box after "Demo", in the order the device map is searched:
 // eight value-name patterns, each with the numbers 0 to 32. Duplicates stay.
-QStringList EnumerateSerialPorts(const SerialDeviceMap& map);
+QStringList enumerateSerialPorts(const SerialDeviceMap& map);
 
 } // namespace kavelo

@@ -5,7 +5,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
+const std::vector<std::pair<int, QString>>& programDesignTexts()
 {
     static const std::vector<std::pair<int, QString>> texts{
         {LanguageFileUnreadableText, u"Die Sprachdatei kann nicht gelesen werden:"_s},
@@ -34,24 +34,24 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {DataFileFilterText, u"Daten(*.dat)"_s},
         {RecordingNoteTipText, u"Notiz zur Aufzeichnung"_s},
         {GridNoteTipText, u"Notiz zur Rastermessung"_s},
-        {ProtocolUnusableText, u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1"_s},
+        {LogUnusableText, u"Die Messwerte dieser Aufzeichnung können nicht protokolliert werden: %1"_s},
         {SaveRecordingTitleText, u"Aufzeichnung speichern"_s},
         {RecordingNotSavedText, u"Die Aufzeichnung wurde nicht gespeichert."_s},
-        {ProtocolIncompleteText, u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s},
+        {LogIncompleteText, u"Die Messwerte werden nicht mehr vollständig protokolliert: %1"_s},
         {RecordingCutText,
          u"Die Datei \"%1\" endet mitten in Zeile %2. Gezeigt werden die %3 ganzen Messwertzeilen davor."_s},
         {ChartTitleText, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s},
         {ChartTimeAxisText, u"Zeit [min] =>"_s},
-        {ProtocolNotRegularText,
+        {LogNotRegularText,
          u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und wird nicht beschrieben."_s},
         {FileExistsText, u"Die Datei %1 gibt es schon; sie bleibt, wie sie ist."_s},
-        {ProtocolCannotCreateText, u"Die Protokolldatei %1 kann nicht angelegt werden."_s},
+        {LogCannotCreateText, u"Die Protokolldatei %1 kann nicht angelegt werden."_s},
         {CannotWriteFileText, u"In die Datei %1 kann nicht geschrieben werden."_s},
-        {ProtocolCannotWriteText, u"In die Protokolldatei %1 kann nicht geschrieben werden."_s},
-        {NoProtocolText, u"Es gibt keine Protokolldatei %1: Es wurde noch keine Aufzeichnung mit Protokoll gemacht."_s},
-        {ProtocolNotCopiedText,
+        {LogCannotWriteText, u"In die Protokolldatei %1 kann nicht geschrieben werden."_s},
+        {NoLogText, u"Es gibt keine Protokolldatei %1: Es wurde noch keine Aufzeichnung mit Protokoll gemacht."_s},
+        {LogNotCopiedText,
          u"Die Protokolldatei %1 ist keine gewöhnliche Datei (sondern ein Ordner, eine Pipe oder ein Gerät) und wird nicht kopiert."_s},
-        {ProtocolCannotReadText, u"Die Protokolldatei %1 kann nicht gelesen werden."_s},
+        {LogCannotReadText, u"Die Protokolldatei %1 kann nicht gelesen werden."_s},
         {CannotCreateFileText, u"Die Datei %1 kann nicht angelegt werden."_s},
         {CannotFinishFileText, u"Die Datei %1 kann nicht fertig geschrieben werden."_s},
         {NotARecordingText, u"Die Datei \"%1\" ist keine vollständige Aufzeichnung und wurde nicht geöffnet."_s},
@@ -191,7 +191,7 @@ const std::vector<std::pair<int, QString>>& ProgramDesignTexts()
         {AwaySpanText, u"von %1 bis %2"_s},
         {NoAssessmentInFileText, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {HoursUnitText, u"std"_s},
-        {ProtocolKeptInMemoryText,
+        {LogKeptInMemoryText,
          u"Die Aufzeichnung läuft trotzdem weiter und behält ihre Messwerte im Speicher: Nach dem Stopp wird sie vollständig gespeichert. Endet das Programm vorher, sind nur die protokollierten Messwerte erhalten."_s},
         {LeftRecordingText,
          u"Eine Aufzeichnung vom %1 wurde nicht beendet. Ihre %2 Messwerte bis %3 Uhr sind in %4 erhalten."_s},

@@ -35,21 +35,21 @@ inline constexpr int CannotLoadSetupText = 218; // "Die Grundeinstellungen könn
 inline constexpr int DataFileFilterText = 220; // "Daten(*.dat)"
 inline constexpr int RecordingNoteTipText = 221; // "Notiz zur Aufzeichnung"
 inline constexpr int GridNoteTipText = 222; // "Notiz zur Rastermessung"
-inline constexpr int ProtocolUnusableText = 223; // "Die Messwerte dieser Aufzeichnung können nich…"
+inline constexpr int LogUnusableText = 223; // "Die Messwerte dieser Aufzeichnung können nich…"
 inline constexpr int SaveRecordingTitleText = 225; // "Aufzeichnung speichern"
 inline constexpr int RecordingNotSavedText = 226; // "Die Aufzeichnung wurde nicht gespeichert."
-inline constexpr int ProtocolIncompleteText = 227; // "Die Messwerte werden nicht mehr vollständig p…"
+inline constexpr int LogIncompleteText = 227; // "Die Messwerte werden nicht mehr vollständig p…"
 inline constexpr int RecordingCutText = 228; // "Die Datei "%1" endet mitten in Zeile %2. Geze…"
 inline constexpr int ChartTitleText = 229; // "Elektrische Feldstärke in [V/m] über der Zeit…"
 inline constexpr int ChartTimeAxisText = 230; // "Zeit [min] =>"
-inline constexpr int ProtocolNotRegularText = 231; // "Die Protokolldatei %1 ist keine gewöhnliche D…"
+inline constexpr int LogNotRegularText = 231; // "Die Protokolldatei %1 ist keine gewöhnliche D…"
 inline constexpr int FileExistsText = 232; // "Die Datei %1 gibt es schon; sie bleibt, wie s…"
-inline constexpr int ProtocolCannotCreateText = 233; // "Die Protokolldatei %1 kann nicht angelegt wer…"
+inline constexpr int LogCannotCreateText = 233; // "Die Protokolldatei %1 kann nicht angelegt wer…"
 inline constexpr int CannotWriteFileText = 234; // "In die Datei %1 kann nicht geschrieben werden."
-inline constexpr int ProtocolCannotWriteText = 235; // "In die Protokolldatei %1 kann nicht geschrieb…"
-inline constexpr int NoProtocolText = 236; // "Es gibt keine Protokolldatei %1: Es wurde noc…"
-inline constexpr int ProtocolNotCopiedText = 237; // "Die Protokolldatei %1 ist keine gewöhnliche D…"
-inline constexpr int ProtocolCannotReadText = 238; // "Die Protokolldatei %1 kann nicht gelesen werden."
+inline constexpr int LogCannotWriteText = 235; // "In die Protokolldatei %1 kann nicht geschrieb…"
+inline constexpr int NoLogText = 236; // "Es gibt keine Protokolldatei %1: Es wurde noc…"
+inline constexpr int LogNotCopiedText = 237; // "Die Protokolldatei %1 ist keine gewöhnliche D…"
+inline constexpr int LogCannotReadText = 238; // "Die Protokolldatei %1 kann nicht gelesen werden."
 inline constexpr int CannotCreateFileText = 239; // "Die Datei %1 kann nicht angelegt werden."
 inline constexpr int CannotFinishFileText = 240; // "Die Datei %1 kann nicht fertig geschrieben we…"
 inline constexpr int NotARecordingText = 241; // "Die Datei "%1" ist keine vollständige Aufzeic…"
@@ -167,8 +167,8 @@ inline constexpr int MarkerAfterEndText = 872; // "Zeile %1 von %2: die Marke be
 inline constexpr int ProbeAwayNameText = 930; // "Sonde getrennt"
 inline constexpr int ProbeAwayMissingText = 931; // "%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."
 inline constexpr int AwaySpanText = 932; // "von %1 bis %2"
-// A recording whose protocol the disk does not take, and a recording the program left unfinished.
-inline constexpr int ProtocolKeptInMemoryText = 850; // "Die Aufzeichnung läuft trotzdem weiter und beh…"
+// A recording whose log the disk does not take, and a recording the program left unfinished.
+inline constexpr int LogKeptInMemoryText = 850; // "Die Aufzeichnung läuft trotzdem weiter und beh…"
 inline constexpr int LeftRecordingText = 851; // "Eine Aufzeichnung vom %1 wurde nicht beendet…"
 inline constexpr int LeftRecordingAskText = 852; // "Speichern Sie sie jetzt, oder verwerfen Sie s…"
 inline constexpr int LaterText = 853; // "Später"
@@ -199,7 +199,7 @@ inline constexpr int PortAbsentTipText = 912; // "%1 ist nicht angeschlossen. Es
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 
 // The German texts of these entries, as the program says them without a language file (those of
-// the ground layers' entries: GroundDesignTexts()).
-const std::vector<std::pair<int, QString>>& ProgramDesignTexts();
+// the ground layers' entries: groundDesignTexts()).
+const std::vector<std::pair<int, QString>>& programDesignTexts();
 
 } // namespace kavelo

@@ -5,7 +5,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-const std::vector<std::pair<int, QString>>& ReaderDesignTexts()
+const std::vector<std::pair<int, QString>>& readerDesignTexts()
 {
     static const std::vector<std::pair<int, QString>> texts{
         {CurveColourText, u"Farbe der Kurve %1: %2"_s},

@@ -32,6 +32,6 @@ inline constexpr int ReceivedCharactersText = 839; // "Empfangene Zeichen"
 inline constexpr int ReplyPartsText = 840; // "Teile und Wert der Antwort"
 
 // The German texts of the entries above.
-const std::vector<std::pair<int, QString>>& ReaderDesignTexts();
+const std::vector<std::pair<int, QString>>& readerDesignTexts();
 
 } // namespace kavelo

@@ -14,12 +14,12 @@
 
 namespace kavelo {
 
-MeasureSelection SelectionFor(int rangeIndex, int filterIndex)
+MeasureSelection selectionFor(int rangeIndex, int filterIndex)
 {
     MeasureSelection s;
     s.rangeIndex = rangeIndex;
     s.filterIndex = filterIndex;
-    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size() ? LeadingNumber(RangeEntries.at(rangeIndex)) : 0;
+    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size() ? leadingNumber(RangeEntries.at(rangeIndex)) : 0;
     return s;
 }
 
@@ -88,7 +88,7 @@ void SettingsBar::updatePorts(const QStringList& portNames)
     if (gone && model) {
         QStandardItem* item = model->item(int(index));
         item->setEnabled(false);
-        item->setToolTip(TextOrDesign(PortAbsentTipText).arg(chosen));
+        item->setToolTip(textOrDesign(PortAbsentTipText).arg(chosen));
     }
 }
 
@@ -107,7 +107,7 @@ MeasureSelection SettingsBar::selection() const
     MeasureSelection s;
     s.rangeIndex = m_rangeBox->currentIndex();
     s.filterIndex = m_filterBox->currentIndex();
-    s.rangeValue = LeadingNumber(m_rangeBox->currentText());
+    s.rangeValue = leadingNumber(m_rangeBox->currentText());
     return s;
 }
 
@@ -127,7 +127,7 @@ void SettingsBar::disableRecordingBoxes()
         box->setEnabled(false);
 }
 
-void SettingsBar::TakeOverSettings()
+void SettingsBar::takeOverSettings()
 {
     SettingsRecord.rangeIndex = m_rangeBox->currentIndex();
     SettingsRecord.averagingIndex = m_averagingBox->currentIndex();
@@ -143,13 +143,13 @@ void SettingsBar::TakeOverSettings()
         Q_EMIT showRecordingWindow();
 }
 
-void SettingsBar::LockSettingsBar()
+void SettingsBar::lockSettingsBar()
 {
     for (QComboBox* box : boxes())
         box->setEnabled(false);
 }
 
-void SettingsBar::UnlockSettingsBar()
+void SettingsBar::unlockSettingsBar()
 {
     for (QComboBox* box : {m_portBox, m_rangeBox, m_filterBox})
         box->setEnabled(true);
@@ -159,13 +159,13 @@ void SettingsBar::UnlockSettingsBar()
     }
 }
 
-QString DurationShownText(const QString& entry, Language language)
+QString durationShownText(const QString& entry, Language language)
 {
     const QString& text = entry;
     const QString hours = QStringLiteral(" std");
     if (!text.endsWith(hours))
         return text;
-    const QString& unit = LanguageTable(language)[std::size_t(HoursUnitText)];
+    const QString& unit = languageTable(language)[std::size_t(HoursUnitText)];
     return text.chopped(hours.size()) + QLatin1Char(' ') + (unit.isEmpty() ? hours.trimmed() : unit);
 }
 

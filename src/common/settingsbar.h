@@ -33,7 +33,7 @@ enum class Language; // common/texttable.h
 
 // A duration entry ("12 std", "30 min") as a window or report in `language` shows it: the hours
 // with the language's unit ("12 h" in English). A file keeps the entry as it is.
-QString DurationShownText(const QString& entry, Language language);
+QString durationShownText(const QString& entry, Language language);
 
 // What a measurement reads from the settings bar at the moment it runs.
 struct MeasureSelection {
@@ -43,7 +43,7 @@ struct MeasureSelection {
 };
 
 // A selection built from indices alone, for callers without a settings bar.
-MeasureSelection SelectionFor(int rangeIndex, int filterIndex);
+MeasureSelection selectionFor(int rangeIndex, int filterIndex);
 
 // The port box `cmbMessTyp`: each time it is opened it asks first for its list to be brought up
 // to date (an adapter plugged in since shows up), see SettingsBar::updatePorts.
@@ -93,12 +93,12 @@ public:
     // The display and grid modes have no use for the recording's boxes.
     void disableRecordingBoxes();
 
-    void TakeOverSettings();
-    void LockSettingsBar();
-    void UnlockSettingsBar();
+    void takeOverSettings();
+    void lockSettingsBar();
+    void unlockSettingsBar();
 
 Q_SIGNALS:
-    // TakeOverSettings in recording mode shows the recording window.
+    // takeOverSettings in recording mode shows the recording window.
     void showRecordingWindow();
     // The port box is about to open its list: the time to call updatePorts.
     void portBoxOpening();

@@ -17,19 +17,19 @@ namespace kavelo {
 namespace {
 
 // The boxes in the order of the file.
-std::array<QComboBox*, 6> FileOrder(const SettingsBar& bar)
+std::array<QComboBox*, 6> fileOrder(const SettingsBar& bar)
 {
     return {bar.portBox(), bar.rangeBox(), bar.averagingBox(), bar.filterBox(), bar.intervalBox(), bar.durationBox()};
 }
 
-bool IsSeparator(char c)
+bool isSeparator(char c)
 {
     return c == ' ' || c == ',' || c == '\r' || c == '\n' || c == '\t';
 }
 
 } // namespace
 
-QByteArray FormatSettingsLine(const SettingsIndices& indices)
+QByteArray formatSettingsLine(const SettingsIndices& indices)
 {
     QByteArray line;
     for (const int value : indices) {
@@ -40,12 +40,12 @@ QByteArray FormatSettingsLine(const SettingsIndices& indices)
     return line + "\r\n";
 }
 
-QList<int> ParseSettingsNumbers(const QByteArray& text)
+QList<int> parseSettingsNumbers(const QByteArray& text)
 {
     QList<int> numbers;
     qsizetype pos = 0;
     while (numbers.size() < 6) {
-        while (pos < text.size() && IsSeparator(text.at(pos)))
+        while (pos < text.size() && isSeparator(text.at(pos)))
             ++pos;
         if (pos >= text.size())
             break;
@@ -55,7 +55,7 @@ QList<int> ParseSettingsNumbers(const QByteArray& text)
         while (pos < text.size() && text.at(pos) >= '0' && text.at(pos) <= '9')
             ++pos;
         // The number must end where a separator or the text does.
-        if (pos < text.size() && !IsSeparator(text.at(pos)))
+        if (pos < text.size() && !isSeparator(text.at(pos)))
             break;
         bool ok = false;
         const int value = text.mid(start, pos - start).toInt(&ok);
@@ -66,15 +66,15 @@ QList<int> ParseSettingsNumbers(const QByteArray& text)
     return numbers;
 }
 
-std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const FileLocations& files)
+std::optional<QString> saveComboBoxes(const SettingsBar& bar, const FileLocations& files)
 {
     SettingsIndices indices{};
-    const auto boxes = FileOrder(bar);
+    const auto boxes = fileOrder(bar);
     for (std::size_t i = 0; i < boxes.size(); ++i)
         indices[i] = boxes[i]->currentIndex();
 
     const QString path = files.writable(SettingsFileName);
-    if (const auto why = ReplaceFile(path, FormatSettingsLine(indices)))
+    if (const auto why = replaceFile(path, formatSettingsLine(indices)))
         return QStringLiteral("%1: %2").arg(path, *why);
     return std::nullopt;
 }
@@ -87,16 +87,16 @@ int setComboBoxes(SettingsBar& bar, const FileLocations& files, QString* error)
         return 0;
     QString why;
     // One short line: a file of more than 64 KiB is not a settings file.
-    const std::optional<QByteArray> data = ReadInputFile(path, &why, qint64(64) * 1024);
+    const std::optional<QByteArray> data = readInputFile(path, &why, qint64(64) * 1024);
     if (!data) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
         return 0;
     }
-    const QList<int> numbers = ParseSettingsNumbers(*data);
+    const QList<int> numbers = parseSettingsNumbers(*data);
 
     int set = 0;
-    const auto boxes = FileOrder(bar);
+    const auto boxes = fileOrder(bar);
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         QComboBox* box = boxes[std::size_t(i)];
         if (numbers.at(i) >= 0 && numbers.at(i) < box->count()) {

@@ -22,15 +22,15 @@ inline const QString SettingsFileName = QStringLiteral("kavelo22.cfg");
 using SettingsIndices = std::array<int, 6>;
 
 // Each number as a sign position (blank or "-"), its digits and one blank; then CR LF.
-QByteArray FormatSettingsLine(const SettingsIndices& indices);
+QByteArray formatSettingsLine(const SettingsIndices& indices);
 
 // The leading numbers of a settings file, separated by any mix of blanks, commas and line
 // ends, at most six. Reading stops at anything else, or at a number outside 16 bits.
-QList<int> ParseSettingsNumbers(const QByteArray& text);
+QList<int> parseSettingsNumbers(const QByteArray& text);
 
 // Writes the bar's indices to the user's settings file, replacing it as a whole or not at all.
 // On failure the reason comes back, naming the file.
-std::optional<QString> SaveComboBoxes(const SettingsBar& bar, const FileLocations& files);
+std::optional<QString> saveComboBoxes(const SettingsBar& bar, const FileLocations& files);
 
 // Sets the six boxes from the settings file (the user's, else a shipped one). A box whose number is missing or
 // not one of its indices keeps the index it has. Returns the number of boxes set. A file that

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-int DetectDecimalCommaFlag(const QLocale& locale)
+int detectDecimalCommaFlag(const QLocale& locale)
 {
     const QString text = locale.toString(0.9);
     int flag = 0;
@@ -16,23 +16,23 @@ int DetectDecimalCommaFlag(const QLocale& locale)
     return flag;
 }
 
-void FillAveragingCounts()
+void fillAveragingCounts()
 {
     SettingsRecord.averagingCounts = AveragingCounts;
 }
 
-int SelectedAveragingCount()
+int selectedAveragingCount()
 {
     const auto index = std::size_t(std::clamp(SettingsRecord.averagingIndex, 0, 2));
     return std::max(1, SettingsRecord.averagingCounts[index]);
 }
 
-QChar DecimalSeparator()
+QChar decimalSeparator()
 {
     return DecimalCommaFlag == 0 ? QLatin1Char(',') : QLatin1Char('.');
 }
 
-std::optional<double> ParseUserNumber(const QString& text)
+std::optional<double> parseUserNumber(const QString& text)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
@@ -40,7 +40,7 @@ std::optional<double> ParseUserNumber(const QString& text)
     const QChar other = DecimalCommaFlag == 0 ? QLatin1Char('.') : QLatin1Char(',');
     if (t.contains(other))
         return std::nullopt;
-    t.replace(DecimalSeparator(), QLatin1Char('.'));
+    t.replace(decimalSeparator(), QLatin1Char('.'));
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok)
@@ -48,27 +48,27 @@ std::optional<double> ParseUserNumber(const QString& text)
     return v;
 }
 
-QString FormatFixedPoint(double value, int decimals)
+QString formatFixedPoint(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
 }
 
-QString FormatFixed(double value, int decimals)
+QString formatFixed(double value, int decimals)
 {
-    QString t = FormatFixedPoint(value, decimals);
+    QString t = formatFixedPoint(value, decimals);
     if (DecimalCommaFlag == 0)
         t.replace(QLatin1Char('.'), QLatin1Char(','));
     return t;
 }
 
-std::optional<int> RangeDecimals(int rangeIndex)
+std::optional<int> rangeDecimals(int rangeIndex)
 {
     if (rangeIndex < 0 || rangeIndex > 2)
         return std::nullopt;
     return rangeIndex;
 }
 
-int LeadingNumber(const QString& entry)
+int leadingNumber(const QString& entry)
 {
     int i = 0;
     while (i < entry.size() && entry.at(i) == QLatin1Char(' '))

@@ -38,10 +38,10 @@ inline MeasurementSettings SettingsRecord;
 // Fills SettingsRecord.averagingCounts with 1, 5, 10; the connection test's settings
 // initialisation and the recording window's load do it, so the chart averages the same
 // whichever way the user came.
-void FillAveragingCounts();
+void fillAveragingCounts();
 // The readings the chart averages over for the taken-over averaging index; 1 (no averaging)
 // while the counts are not filled.
-int SelectedAveragingCount();
+int selectedAveragingCount();
 
 inline constexpr std::array<int, 10> DurationMinutes{2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
 inline constexpr std::array<int, 10> DurationSeconds{120, 360, 720, 1800, 3600, 7200, 10800, 21600, 32400, 43200};
@@ -50,26 +50,26 @@ inline int SelectedSeconds = 0;
 
 // Applies the rule used at start-up: 0.9 written in the given number format; a comma
 // gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.
-int DetectDecimalCommaFlag(const QLocale& locale);
+int detectDecimalCommaFlag(const QLocale& locale);
 
 // The user's decimal separator as recorded in DecimalCommaFlag.
-QChar DecimalSeparator();
+QChar decimalSeparator();
 
 // Parses a number written with the user's decimal separator. Leading and trailing blanks
 // are allowed; the other separator, or any other stray character, makes the text invalid.
-std::optional<double> ParseUserNumber(const QString& text);
+std::optional<double> parseUserNumber(const QString& text);
 
 // Writes value with exactly `decimals` decimals (rounded), using the user's separator.
-QString FormatFixed(double value, int decimals);
+QString formatFixed(double value, int decimals);
 // Same, always with a decimal point (for files and logs that are read by machines).
-QString FormatFixedPoint(double value, int decimals);
+QString formatFixedPoint(double value, int decimals);
 
 // Decimals of the number pattern of a range index: "0", "0.0", "0.00" for 1000, 100, 10 V/m;
 // nullopt for any other index.
-std::optional<int> RangeDecimals(int rangeIndex);
+std::optional<int> rangeDecimals(int rangeIndex);
 
 // The leading number of a settings bar entry ("  100 V/m" gives 100, "  4 sec" gives 4);
 // 0 when the text does not start with a number.
-int LeadingNumber(const QString& entry);
+int leadingNumber(const QString& entry);
 
 } // namespace kavelo

@@ -21,36 +21,36 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The ground layers' messages speak as the rest of the program from the start.
-[[maybe_unused]] const bool GroundTextsHandedDown = (SetGroundTextLookup(&TextOrDesign), true);
+[[maybe_unused]] const bool GroundTextsHandedDown = (setGroundTextLookup(&textOrDesign), true);
 
 } // namespace
 
-QString Text(int index)
+QString text(int index)
 {
     return index >= 0 && index < TextCount ? TextTable[std::size_t(index)] : QString();
 }
 
-QString TextOrDesign(int index)
+QString textOrDesign(int index)
 {
-    QString text = Text(index);
+    QString text = text(index);
     if (text.isEmpty() && index >= 0 && index < TextCount)
-        text = DesignTexts()[std::size_t(index)];
+        text = designTexts()[std::size_t(index)];
     return text;
 }
 
-QString LanguageFileName(Language language)
+QString languageFileName(Language language)
 {
     static const char* const names[LanguageCount] = {"KAVELO.DE", "KAVELO.EN", "KAVELO.FR", "KAVELO.SP", "KAVELO.IT"};
     return QString::fromLatin1(names[int(language)]);
 }
 
-Texts& LanguageTable(Language language)
+Texts& languageTable(Language language)
 {
     static std::array<Texts, LanguageCount> tables;
     return tables[std::size_t(language)];
 }
 
-std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line)
+std::optional<std::pair<int, QString>> parseLanguageLine(const QString& line)
 {
     if (line.size() < 7 || line.at(0) != u' ')
         return std::nullopt;
@@ -73,11 +73,11 @@ std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line)
     return std::pair{index, line.mid(6, line.size() - 7)};
 }
 
-int ReadLanguageText(const QString& text, Texts& table)
+int readLanguageText(const QString& text, Texts& table)
 {
     int used = 0;
-    for (const QString& line : SplitTextLines(text)) {
-        if (const auto entry = ParseLanguageLine(line)) {
+    for (const QString& line : splitTextLines(text)) {
+        if (const auto entry = parseLanguageLine(line)) {
             table[std::size_t(entry->first)] = entry->second;
             ++used;
         }
@@ -85,31 +85,31 @@ int ReadLanguageText(const QString& text, Texts& table)
     return used;
 }
 
-std::optional<QString> LoadLanguageFile(Language language, const FileLocations& files)
+std::optional<QString> loadLanguageFile(Language language, const FileLocations& files)
 {
-    const QString path = files.shipped(LanguageFileName(language));
+    const QString path = files.shipped(languageFileName(language));
     QString why;
-    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes)
         return u"%1: %2"_s.arg(path, why);
     QStringDecoder decode("windows-1252");
     if (!decode.isValid())
-        return u"%1: %2"_s.arg(path, TextOrDesign(CannotDecodeText));
+        return u"%1: %2"_s.arg(path, textOrDesign(CannotDecodeText));
     Texts table;
-    ReadLanguageText(decode(*bytes), table);
-    LanguageTable(language) = table;
+    readLanguageText(decode(*bytes), table);
+    languageTable(language) = table;
     return std::nullopt;
 }
 
-void ActivateLanguage(Language language)
+void activateLanguage(Language language)
 {
-    const Texts& table = LanguageTable(language);
+    const Texts& table = languageTable(language);
     ActiveLanguage = language;
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];
 }
 
-std::optional<QString> UseQtTranslations(Language language)
+std::optional<QString> useQtTranslations(Language language)
 {
     static std::unique_ptr<QTranslator> active;
     if (active) {
@@ -129,7 +129,7 @@ std::optional<QString> UseQtTranslations(Language language)
     return std::nullopt;
 }
 
-const Texts& DesignTexts()
+const Texts& designTexts()
 {
     static const Texts texts = [] {
         // Where one index serves two elements, the first element's design text stands here.
@@ -348,20 +348,20 @@ const Texts& DesignTexts()
         Texts t;
         for (const auto& [index, text] : entries)
             t[std::size_t(index)] = text;
-        for (const auto& [index, text] : ProgramDesignTexts())
+        for (const auto& [index, text] : programDesignTexts())
             t[std::size_t(index)] = text;
-        for (const auto& [index, text] : GroundDesignTexts())
+        for (const auto& [index, text] : groundDesignTexts())
             t[std::size_t(index)] = text;
-        for (const auto& [index, text] : ReaderDesignTexts())
+        for (const auto& [index, text] : readerDesignTexts())
             t[std::size_t(index)] = text;
         return t;
     }();
     return texts;
 }
 
-void ActivateDesignTexts()
+void activateDesignTexts()
 {
-    const Texts& table = DesignTexts();
+    const Texts& table = designTexts();
     ActiveLanguage = Language::German;
     for (int i = 1; i < TextCount; ++i)
         TextTable[std::size_t(i)] = table[std::size_t(i)];

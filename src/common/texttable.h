@@ -42,42 +42,42 @@ inline constexpr int LeaveRunningText = 196; // a running recording
 inline constexpr int LeaveUnsavedText = 197; // a stopped recording not saved
 
 // TextTable[index], or an empty text for an index outside the table.
-QString Text(int index);
-// Text(index), or its German design text while no language has filled it (a message that may
+QString text(int index);
+// text(index), or its German design text while no language has filled it (a message that may
 // come before any language is chosen, or from the command-line tool).
-QString TextOrDesign(int index);
+QString textOrDesign(int index);
 
 // "KAVELO.DE" and so on, shipped with the program.
-QString LanguageFileName(Language language);
+QString languageFileName(Language language);
 
-// Each language's table as its file filled it; empty until LoadLanguageFile ran.
-Texts& LanguageTable(Language language);
+// Each language's table as its file filled it; empty until loadLanguageFile ran.
+Texts& languageTable(Language language);
 
 // One line of a language file, without its line end: its index and text, or nullopt when
 // the line contributes nothing (not starting with a blank, shorter than 7 characters, or an
 // index outside 0 to 999). The text runs from column 7 to the line's last character, which
 // is not part of it.
-std::optional<std::pair<int, QString>> ParseLanguageLine(const QString& line);
+std::optional<std::pair<int, QString>> parseLanguageLine(const QString& line);
 
 // Fills `table` from the text of a language file (CR LF or LF line ends); later lines with the
 // same index replace earlier ones. Returns the number of lines used.
-int ReadLanguageText(const QString& text, Texts& table);
+int readLanguageText(const QString& text, Texts& table);
 
-// Reads the language's shipped Windows-1252 file into its LanguageTable. On failure the table
+// Reads the language's shipped Windows-1252 file into its languageTable. On failure the table
 // is left as it was and the reason comes back, naming the file.
-std::optional<QString> LoadLanguageFile(Language language, const FileLocations& files);
+std::optional<QString> loadLanguageFile(Language language, const FileLocations& files);
 
 // Copies texts 1 to 999 of the language's table into TextTable.
-void ActivateLanguage(Language language);
+void activateLanguage(Language language);
 
 // Makes Qt's own texts (the file dialogs, the message boxes' standard buttons) speak the
 // language: Qt's translations of it from Qt's translations folder, in place of those loaded
 // before; English needs none. The reason when they cannot be loaded (Qt's texts then stay
 // English).
-std::optional<QString> UseQtTranslations(Language language);
+std::optional<QString> useQtTranslations(Language language);
 
 // The windows' German design texts, which apply when no language file could be activated.
-const Texts& DesignTexts();
-void ActivateDesignTexts();
+const Texts& designTexts();
+void activateDesignTexts();
 
 } // namespace kavelo

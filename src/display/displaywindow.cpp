@@ -37,14 +37,14 @@ constexpr int ValueHeight = 1215;
 constexpr int BarHeight = 405;
 constexpr int PercentHeight = 495;
 
-QFont DigitFont()
+QFont digitFont()
 {
-    return SansFont(48);
+    return sansFont(48);
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
+QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
-    return kavelo::MakeLabel(parent, name, TwipsRect(left, top, width, height));
+    return kavelo::makeLabel(parent, name, twipsRect(left, top, width, height));
 }
 
 } // namespace
@@ -54,7 +54,7 @@ DisplayWindow::DisplayWindow(MainWindowHost& host, QWidget* parent)
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmDisplay"_s);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -81,13 +81,13 @@ DisplayWindow::~DisplayWindow()
 
 void DisplayWindow::buildElements()
 {
-    m_titleLabel = MakeTitleLabel(this);
-    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, HeadingHeight));
+    m_titleLabel = makeTitleLabel(this);
+    m_titleLabel->setGeometry(twipsRect(0, 0, 18375, HeadingHeight));
 
     // The frame behind the bars goes first so the bars lie on it.
-    m_captions[11] = MakeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);
+    m_captions[11] = makeLabel(this, u"Label4_11"_s, 6690, 540, 6465, 8175);
     m_captions[11]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_captions[11]->setFont(SansFont(12, true));
+    m_captions[11]->setFont(sansFont(12, true));
     m_captions[11]->setStyleSheet(u"#Label4_11 { background: white; border: 1px solid #808080; }"_s);
 
     const std::tuple<int, int, QLabel**, const char*, int, const char*> rows[] = {
@@ -97,15 +97,15 @@ void DisplayWindow::buildElements()
         {10, 6930, &m_zValue, "lblzWert", 7500, "#ffff80"},
     };
     for (const auto& [index, headingTop, value, name, valueTop, colour] : rows) {
-        QLabel* heading = MakeLabel(this, u"Label4_%1"_s.arg(index), 150, headingTop, BarWidthTwips, HeadingHeight);
-        heading->setFont(SansFont(24, true));
+        QLabel* heading = makeLabel(this, u"Label4_%1"_s.arg(index), 150, headingTop, BarWidthTwips, HeadingHeight);
+        heading->setFont(sansFont(24, true));
         heading->setFrameStyle(QFrame::Panel | QFrame::Raised);
         heading->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_captions[std::size_t(index)] = heading;
 
         const QString objectName = QString::fromLatin1(name);
-        *value = MakeLabel(this, objectName, 150, valueTop, BarWidthTwips, ValueHeight);
-        (*value)->setFont(DigitFont());
+        *value = makeLabel(this, objectName, 150, valueTop, BarWidthTwips, ValueHeight);
+        (*value)->setFont(digitFont());
         (*value)->setStyleSheet(
             u"#%1 { background: black; color: %2; }"_s.arg(objectName, QString::fromLatin1(colour)));
         (*value)->setAlignment(index == 8 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
@@ -118,24 +118,24 @@ void DisplayWindow::buildElements()
         {&m_zBar, "lblZ", 7500, &m_zPercent, "lblZProzent", 6720, 7950},
     };
     for (const auto& [bar, barName, barTop, percent, percentName, percentLeft, percentTop] : bars) {
-        *bar = MakeLabel(this, QString::fromLatin1(barName), 6720, barTop, BarWidthTwips, BarHeight);
+        *bar = makeLabel(this, QString::fromLatin1(barName), 6720, barTop, BarWidthTwips, BarHeight);
         (*bar)->setAutoFillBackground(true);
         *percent =
-            MakeLabel(this, QString::fromLatin1(percentName), percentLeft, percentTop, BarWidthTwips, PercentHeight);
-        (*percent)->setFont(SansFont(24, false));
+            makeLabel(this, QString::fromLatin1(percentName), percentLeft, percentTop, BarWidthTwips, PercentHeight);
+        (*percent)->setFont(sansFont(24, false));
         (*percent)->setAttribute(Qt::WA_TranslucentBackground);
     }
 
-    m_captions[13] = MakeLabel(this, u"Label4_13"_s, 180, 9000, 3705, HeadingHeight);
-    m_captions[13]->setFont(SansFont(24, true));
+    m_captions[13] = makeLabel(this, u"Label4_13"_s, 180, 9000, 3705, HeadingHeight);
+    m_captions[13]->setFont(sansFont(24, true));
     m_captions[13]->setText(u"Status:"_s);
-    m_statusLabel = MakeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
-    m_statusLabel->setFont(SansFont(24, true));
+    m_statusLabel = makeLabel(this, u"lblStatus"_s, 3990, 9000, 9165, HeadingHeight);
+    m_statusLabel->setFont(sansFont(24, true));
     m_statusLabel->setAlignment(Qt::AlignCenter);
 
     // In the gap under the resultant's value, where nothing else lies.
-    m_bandLabel = MakeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
-    m_bandLabel->setFont(SansFont(9, true));
+    m_bandLabel = makeLabel(this, u"lblBewertung"_s, 150, 1110 + ValueHeight + 30, BarWidthTwips, 285);
+    m_bandLabel->setFont(sansFont(9, true));
     m_bandLabel->setAlignment(Qt::AlignCenter);
     m_bandLabel->hide();
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);
@@ -146,10 +146,10 @@ void DisplayWindow::showBand()
     const bool overflow = m_resultantValue->text() == OverflowText;
     const bool shown = overflow || !m_resultantValue->text().isEmpty();
     // The band of the value as it is shown, rounded to the range's decimals.
-    const int decimals = RangeDecimals(m_host.settingsBar()->rangeBox()->currentIndex()).value_or(0);
+    const int decimals = rangeDecimals(m_host.settingsBar()->rangeBox()->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
-    const double value = m_cycle ? std::round(double(m_cycle->reading().E) * scale) / scale : 0.0;
-    ShowBand(m_bandLabel, shown ? ChosenAssessment() : nullptr, value, overflow);
+    const double value = m_cycle ? std::round(double(m_cycle->reading().resultant) * scale) / scale : 0.0;
+    showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow);
 }
 
 void DisplayWindow::newCycle()
@@ -167,15 +167,15 @@ void DisplayWindow::newCycle()
 
 void DisplayWindow::initialize()
 {
-    m_titleLabel->setText(Text(38));
-    m_captions[8]->setText(Text(39));
-    m_captions[12]->setText(Text(42));
-    m_captions[9]->setText(Text(43));
-    m_captions[10]->setText(Text(44));
-    m_captions[11]->setText(Text(40));
+    m_titleLabel->setText(text(38));
+    m_captions[8]->setText(text(39));
+    m_captions[12]->setText(text(42));
+    m_captions[9]->setText(text(43));
+    m_captions[10]->setText(text(44));
+    m_captions[11]->setText(text(40));
     nameForScreenReader();
 
-    setFixedSize(Px(13405), Px(9720));
+    setFixedSize(px(13405), px(9720));
 
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
@@ -183,7 +183,7 @@ void DisplayWindow::initialize()
     m_host.setCommandEnabled(HostCommand::Save, false);
 
     const MeasureSelection sel = m_host.settingsBar()->selection();
-    ComputeConversionFactors(sel); // a refusal is told by the start
+    computeConversionFactors(sel); // a refusal is told by the start
 
     // Timers off, values and drift 0: a fresh cycle.
     stopTimers();
@@ -191,7 +191,7 @@ void DisplayWindow::initialize()
     newCycle();
 
     const QTime time = m_host.now().time();
-    DemoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
+    demoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
 
     m_labelTimer->setInterval(LabelIntervalMs);
     m_cycleTimer->setInterval(CycleIntervalMs);
@@ -212,7 +212,7 @@ void DisplayWindow::initialize()
         bar->resize(0, bar->height());
     for (QLabel* percent : {m_xPercent, m_yPercent, m_zPercent})
         percent->clear();
-    m_resultantPercent->setText(FullSharePercentText());
+    m_resultantPercent->setText(fullSharePercentText());
 }
 
 void DisplayWindow::nameForScreenReader()
@@ -223,11 +223,11 @@ void DisplayWindow::nameForScreenReader()
                                                         {m_yValue, m_yPercent, 43},
                                                         {m_zValue, m_zPercent, 44}};
     for (const auto& [value, percent, caption] : values) {
-        NameValueForScreenReader(value, Text(caption));
-        NameValueForScreenReader(percent, Text(ShareText).arg(SpokenCaption(Text(caption))));
+        nameValueForScreenReader(value, text(caption));
+        nameValueForScreenReader(percent, text(ShareText).arg(spokenCaption(text(caption))));
     }
-    NameValueForScreenReader(m_statusLabel, u"Status"_s);
-    NameValueForScreenReader(m_bandLabel, Text(FindingText::AssessmentMenu));
+    nameValueForScreenReader(m_statusLabel, u"Status"_s);
+    nameValueForScreenReader(m_bandLabel, text(FindingText::AssessmentMenu));
 }
 
 void DisplayWindow::setTitle(const QString& title)
@@ -246,7 +246,7 @@ void DisplayWindow::startMeasurement()
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the run begins once the probe has
     // its settings, and the twelve hours count from then.
-    SendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
+    sendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
         if (generation != m_runGeneration)
             return;
         m_runStart = m_host.now();
@@ -297,7 +297,7 @@ void DisplayWindow::onCycleTimer()
 
 void DisplayWindow::showRelative(const CycleReading& reading)
 {
-    const std::array<AxisShare, 3> shares = RelativeShares(reading, Px(BarWidthTwips));
+    const std::array<AxisShare, 3> shares = relativeShares(reading, px(BarWidthTwips));
     QLabel* const percents[] = {m_xPercent, m_yPercent, m_zPercent};
     QLabel* const bars[] = {m_xBar, m_yBar, m_zBar};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -320,11 +320,11 @@ void DisplayWindow::onLabelTimer()
     // cycle finished (a cycle renews its reading only once all its replies are in).
     const CycleReading r = m_cycle->reading();
     showRelative(r);
-    m_resultantValue->setText(FieldValueText(r.E, rangeIndex));
-    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.X, 4}, {m_yValue, r.Y, 5}, {m_zValue, r.Z, 6}};
+    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
+    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.x, 4}, {m_yValue, r.y, 5}, {m_zValue, r.z, 6}};
     for (const auto& [label, value, panel] : axes) {
-        label->setText(FieldValueText(value, rangeIndex));
-        if (PanelShowsOverflow(m_host.panelText(panel))) {
+        label->setText(fieldValueText(value, rangeIndex));
+        if (panelShowsOverflow(m_host.panelText(panel))) {
             label->setText(OverflowText);
             m_resultantValue->setText(OverflowText);
         }
@@ -334,7 +334,7 @@ void DisplayWindow::onLabelTimer()
 
 void DisplayWindow::onRunLimitTimer()
 {
-    if (m_running && ElapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
+    if (m_running && elapsedRunSeconds(m_runStart, m_host.now()) >= RunLimitSeconds)
         stopMeasurement();
 }
 

@@ -48,7 +48,7 @@ namespace {
 constexpr std::array<Language, LanguageCount> FileLanguageOrder{Language::German, Language::English, Language::French,
                                                                 Language::Italian, Language::Spanish};
 
-std::optional<double> BoundValue(QString text)
+std::optional<double> boundValue(QString text)
 {
     text.replace(u',', u'.');
     bool ok = false;
@@ -59,21 +59,21 @@ std::optional<double> BoundValue(QString text)
 }
 
 // One name, or five in the file's language order; the reason otherwise.
-std::variant<LanguageNames, QString> NamesOf(const QStringList& fields)
+std::variant<LanguageNames, QString> namesOf(const QStringList& fields)
 {
     if (fields.size() != 1 && fields.size() != LanguageCount)
-        return TextOrDesign(OneOrFiveNamesText).arg(fields.size());
+        return textOrDesign(OneOrFiveNamesText).arg(fields.size());
     LanguageNames names;
     for (std::size_t i = 0; i < std::size_t(LanguageCount); ++i) {
         const QString& name = fields.at(fields.size() == 1 ? 0 : qsizetype(i));
         if (name.isEmpty())
-            return TextOrDesign(NameEmptyText);
+            return textOrDesign(NameEmptyText);
         names[std::size_t(FileLanguageOrder[i])] = name;
     }
     return names;
 }
 
-QStringList Fields(const QString& value)
+QStringList splitFields(const QString& value)
 {
     QStringList fields = value.split(u'|');
     for (QString& f : fields)
@@ -83,13 +83,13 @@ QStringList Fields(const QString& value)
 
 } // namespace
 
-std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& bytes, const QString& fileName)
+std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& bytes, const QString& fileName)
 {
     // Each part filled in one pass: a file name or a value of the file that holds "%1" stays as
     // it is.
     const auto wrong = [&fileName](int line, const QString& why) {
-        return u"%1\n%2."_s.arg(TextOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
-                                TextOrDesign(LineWrongText).arg(QString::number(line), why));
+        return u"%1\n%2."_s.arg(textOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
+                                textOrDesign(LineWrongText).arg(QString::number(line), why));
     };
     AssessmentCatalogue catalogue;
     Assessment* current = nullptr;
@@ -99,9 +99,9 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
         if (!current)
             return std::nullopt;
         if (current->bands.empty())
-            return wrong(current->line, TextOrDesign(NoBandText).arg(current->key()));
+            return wrong(current->line, textOrDesign(NoBandText).arg(current->key()));
         if (!current->bands.back().open())
-            return wrong(lastBandLine, TextOrDesign(LastBandBoundedText).arg(current->key()));
+            return wrong(lastBandLine, textOrDesign(LastBandBoundedText).arg(current->key()));
         return std::nullopt;
     };
 
@@ -109,17 +109,17 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
     // its middle. The first line that does not decode alone is the one named.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString whole = utf8(bytes);
-    const QList<QByteArray> rawLines = SplitTextLines(bytes);
+    const QList<QByteArray> rawLines = splitTextLines(bytes);
     if (utf8.hasError()) {
         for (qsizetype i = 0; i < rawLines.size(); ++i) {
             QStringDecoder line(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString decoded = line(rawLines.at(i));
             if (line.hasError())
-                return wrong(int(i) + 1, TextOrDesign(NotUtf8Text));
+                return wrong(int(i) + 1, textOrDesign(NotUtf8Text));
         }
-        return wrong(int(rawLines.size()), TextOrDesign(NotUtf8Text));
+        return wrong(int(rawLines.size()), textOrDesign(NotUtf8Text));
     }
-    const QStringList lines = SplitTextLines(whole);
+    const QStringList lines = splitTextLines(whole);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i) + 1;
         QString text = lines.at(i);
@@ -130,13 +130,13 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             continue;
         const qsizetype eq = text.indexOf(u'=');
         if (eq < 0)
-            return wrong(number, TextOrDesign(KeywordExpectedText));
+            return wrong(number, textOrDesign(KeywordExpectedText));
         const QString key = text.left(eq).trimmed().toLower();
         const QString value = text.mid(eq + 1).trimmed();
         if (key == u"assessment"_s) {
             if (const auto error = finish())
                 return *error;
-            const auto names = NamesOf(Fields(value));
+            const auto names = namesOf(splitFields(value));
             if (const auto* why = std::get_if<QString>(&names))
                 return wrong(number, *why);
             Assessment a;
@@ -145,59 +145,59 @@ std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& by
             // A name names one assessment, in whichever language it is asked for.
             for (const QString& name : a.names)
                 if (const Assessment* before = catalogue.find(name))
-                    return wrong(number, TextOrDesign(AssessmentExistsText).arg(name).arg(before->line));
+                    return wrong(number, textOrDesign(AssessmentExistsText).arg(name).arg(before->line));
             catalogue.assessments.push_back(a);
             current = &catalogue.assessments.back();
         } else if (key == u"limit"_s) {
             if (!current)
-                return wrong(number, TextOrDesign(LimitBeforeAssessmentText));
+                return wrong(number, textOrDesign(LimitBeforeAssessmentText));
             if (current->limit > 0.0)
-                return wrong(number, TextOrDesign(LimitTwiceText));
-            const auto limit = BoundValue(value);
+                return wrong(number, textOrDesign(LimitTwiceText));
+            const auto limit = boundValue(value);
             if (!limit)
-                return wrong(number, TextOrDesign(NotALimitText).arg(value));
+                return wrong(number, textOrDesign(NotALimitText).arg(value));
             current->limit = *limit;
         } else if (key == u"band"_s) {
             if (!current)
-                return wrong(number, TextOrDesign(BandBeforeAssessmentText));
-            const QStringList fields = Fields(value);
+                return wrong(number, textOrDesign(BandBeforeAssessmentText));
+            const QStringList fields = splitFields(value);
             if (fields.size() < 3)
-                return wrong(number, TextOrDesign(BandFieldsText));
+                return wrong(number, textOrDesign(BandFieldsText));
             Band band;
             if (!current->bands.empty() && current->bands.back().open())
-                return wrong(number, TextOrDesign(BandAfterOpenText));
+                return wrong(number, textOrDesign(BandAfterOpenText));
             if (fields.at(0) != u"-"_s) {
-                const auto upper = BoundValue(fields.at(0));
+                const auto upper = boundValue(fields.at(0));
                 if (!upper)
-                    return wrong(number, TextOrDesign(NotABoundText).arg(fields.at(0)));
+                    return wrong(number, textOrDesign(NotABoundText).arg(fields.at(0)));
                 if (!current->bands.empty() && *upper <= current->bands.back().upper)
-                    return wrong(number, TextOrDesign(BoundNotRisingText).arg(fields.at(0)));
+                    return wrong(number, textOrDesign(BoundNotRisingText).arg(fields.at(0)));
                 band.upper = *upper;
             }
             static const QRegularExpression colour(u"^#[0-9A-Fa-f]{6}$"_s);
             if (!colour.match(fields.at(1)).hasMatch())
-                return wrong(number, TextOrDesign(NotAColourText).arg(fields.at(1)));
+                return wrong(number, textOrDesign(NotAColourText).arg(fields.at(1)));
             band.colour = QColor(fields.at(1));
-            const auto names = NamesOf(fields.mid(2));
+            const auto names = namesOf(fields.mid(2));
             if (const auto* why = std::get_if<QString>(&names))
                 return wrong(number, *why);
             band.names = std::get<LanguageNames>(names);
             current->bands.push_back(band);
             lastBandLine = number;
         } else {
-            return wrong(number, TextOrDesign(NotAKeywordText).arg(key));
+            return wrong(number, textOrDesign(NotAKeywordText).arg(key));
         }
     }
     if (const auto error = finish())
         return *error;
     // A file of comments alone would leave no assessment to choose.
     if (catalogue.assessments.empty())
-        return u"%1\n%2."_s.arg(TextOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
-                                TextOrDesign(NoAssessmentInFileText));
+        return u"%1\n%2."_s.arg(textOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
+                                textOrDesign(NoAssessmentInFileText));
     return catalogue;
 }
 
-const QByteArray& ShippedAssessmentText()
+const QByteArray& shippedAssessmentText()
 {
     static const QByteArray text = [] {
         QFile file(u":/kavelo/Bewertungen.txt"_s);
@@ -206,47 +206,47 @@ const QByteArray& ShippedAssessmentText()
     return text;
 }
 
-const AssessmentCatalogue& ShippedAssessments()
+const AssessmentCatalogue& shippedAssessments()
 {
     static const AssessmentCatalogue catalogue = [] {
-        auto parsed = ParseAssessments(ShippedAssessmentText(), AssessmentFileName);
+        auto parsed = parseAssessments(shippedAssessmentText(), AssessmentFileName);
         return std::holds_alternative<AssessmentCatalogue>(parsed) ? std::get<AssessmentCatalogue>(parsed)
                                                                    : AssessmentCatalogue();
     }();
     return catalogue;
 }
 
-AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem)
+AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem)
 {
     const QString path = files.readable(AssessmentFileName);
     if (!QFile::exists(path))
-        return ShippedAssessments();
+        return shippedAssessments();
     QString why;
-    const std::optional<QByteArray> bytes = ReadInputFile(path, &why);
+    const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes) {
-        *problem = TextOrDesign(AssessmentFileUnreadableText).arg(QDir::toNativeSeparators(path), why);
-        return ShippedAssessments();
+        *problem = textOrDesign(AssessmentFileUnreadableText).arg(QDir::toNativeSeparators(path), why);
+        return shippedAssessments();
     }
-    auto parsed = ParseAssessments(*bytes, path);
+    auto parsed = parseAssessments(*bytes, path);
     if (auto* error = std::get_if<QString>(&parsed)) {
         *problem = *error;
-        return ShippedAssessments();
+        return shippedAssessments();
     }
     return std::get<AssessmentCatalogue>(std::move(parsed));
 }
 
-QString BandText(const Assessment& assessment, double value, Language language, const QString& percentOf)
+QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf)
 {
     if (assessment.bands.empty())
         return {};
     QString text = assessment.bands[assessment.bandOf(value)].names[std::size_t(language)];
     if (assessment.limit > 0.0)
-        text += u" (%1 % %2 %3 V/m)"_s.arg(PercentOfLimitText(assessment, value), percentOf,
-                                           FormatFixedPoint(assessment.limit, 0));
+        text += u" (%1 % %2 %3 V/m)"_s.arg(percentOfLimitText(assessment, value), percentOf,
+                                           formatFixedPoint(assessment.limit, 0));
     return text;
 }
 
-QString PercentOfLimitText(const Assessment& assessment, double value)
+QString percentOfLimitText(const Assessment& assessment, double value)
 {
     // One decimal is enough unless it rounds onto a bound or across it: 5001 V/m under a limit
     // of 5000 V/m is in the band above the limit and must not read "100,0 %".
@@ -258,14 +258,14 @@ QString PercentOfLimitText(const Assessment& assessment, double value)
     const auto sign = [](double d) { return d > 0.0 ? 1 : d < 0.0 ? -1 : 0; };
     int decimals = 1;
     for (; decimals < 12; ++decimals) {
-        const double shown = FormatFixedPoint(percent, decimals).toDouble();
+        const double shown = formatFixedPoint(percent, decimals).toDouble();
         bool agrees = true;
         for (const double bound : bounds)
             agrees = agrees && sign(shown - bound / assessment.limit * 100.0) == sign(value - bound);
         if (agrees)
             break;
     }
-    return FormatFixed(percent, decimals);
+    return formatFixed(percent, decimals);
 }
 
 } // namespace kavelo

@@ -57,25 +57,25 @@ struct AssessmentCatalogue {
 
 // Reads the text of an assessment file. A line that is not of the format (see the shipped file)
 // gives the message naming the file, the line and what is wrong.
-std::variant<AssessmentCatalogue, QString> ParseAssessments(const QByteArray& bytes, const QString& fileName);
+std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& bytes, const QString& fileName);
 
 // The shipped assessments as the program carries them.
-const QByteArray& ShippedAssessmentText();
-const AssessmentCatalogue& ShippedAssessments();
+const QByteArray& shippedAssessmentText();
+const AssessmentCatalogue& shippedAssessments();
 
 // The user's assessments (the user's file, else the shipped file). A file that is there but
 // cannot be used gives the shipped assessments and the reason in `problem`.
-AssessmentCatalogue LoadAssessments(const FileLocations& files, QString* problem);
+AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem);
 
 // The band's name with the value as a percentage of the limit when the assessment has one:
 // "schwach auffällig" or "über dem Referenzwert (104,0 % von 5000 V/m)" with the user's
 // decimal separator and the language's "of".
-QString BandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
+QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
 
 // The value as a percentage of the assessment's limit (which must be above 0) with one decimal
 // and the user's separator, or with as many more as it takes to show on which side of the limit
 // and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not "100,0";
 // exactly "100,0" only for the limit itself.
-QString PercentOfLimitText(const Assessment& assessment, double value);
+QString percentOfLimitText(const Assessment& assessment, double value);
 
 } // namespace kavelo

@@ -30,12 +30,12 @@ const Assessment* AssessmentChoice::chosen() const
 std::optional<QString> AssessmentChoice::load(const FileLocations& files)
 {
     QString problem;
-    m_catalogue = LoadAssessments(files, &problem);
+    m_catalogue = loadAssessments(files, &problem);
     m_chosen.clear();
     const QString path = files.readable(AssessmentChoiceFileName);
     QString why;
     if (QFile::exists(path))
-        if (const std::optional<QByteArray> bytes = ReadInputFile(path, &why))
+        if (const std::optional<QByteArray> bytes = readInputFile(path, &why))
             if (const Assessment* a = m_catalogue.find(QString::fromUtf8(bytes->trimmed())))
                 m_chosen = a->key();
     Q_EMIT changed();
@@ -52,7 +52,7 @@ std::optional<QString> AssessmentChoice::choose(const QString& name, const FileL
     if (!files)
         return std::nullopt;
     const QString path = files->writable(AssessmentChoiceFileName);
-    if (const auto error = ReplaceFile(path, m_chosen.toUtf8() + "\r\n"))
+    if (const auto error = replaceFile(path, m_chosen.toUtf8() + "\r\n"))
         return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error);
     return std::nullopt;
 }
@@ -64,7 +64,7 @@ void AssessmentChoice::reset(AssessmentCatalogue catalogue)
     Q_EMIT changed();
 }
 
-QMenu* AddAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice)
+QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice)
 {
     QMenu* sub = menu->addMenu(QString());
     sub->setObjectName(u"mnuBewertung"_s);
@@ -72,7 +72,7 @@ QMenu* AddAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<
     const auto fill = [sub, files, notice] {
         qDeleteAll(sub->findChildren<QActionGroup*>());
         sub->clear();
-        sub->setTitle(Text(FindingText::AssessmentMenu));
+        sub->setTitle(text(FindingText::AssessmentMenu));
         auto* group = new QActionGroup(sub);
         AssessmentChoice& choice = AssessmentChoice::instance();
         const Assessment* chosen = choice.chosen();
@@ -87,13 +87,13 @@ QMenu* AddAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<
                     notice(*error);
             });
         };
-        entry(Text(FindingText::NoAssessment), QString(), !chosen);
+        entry(text(FindingText::NoAssessment), QString(), !chosen);
         for (const Assessment& a : choice.catalogue().assessments)
             entry(a.name(ActiveLanguage), a.key(), chosen == &a);
     };
     fill();
     QObject::connect(sub, &QMenu::aboutToShow, sub, fill);
-    QObject::connect(menu, &QMenu::aboutToShow, sub, [sub] { sub->setTitle(Text(FindingText::AssessmentMenu)); });
+    QObject::connect(menu, &QMenu::aboutToShow, sub, [sub] { sub->setTitle(text(FindingText::AssessmentMenu)); });
     return sub;
 }
 

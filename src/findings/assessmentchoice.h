@@ -38,12 +38,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AssessmentCatalogue m_catalogue = ShippedAssessments();
+    AssessmentCatalogue m_catalogue = shippedAssessments();
     QString m_chosen;
 };
 
 // The chosen assessment; null while none is chosen.
-inline const Assessment* ChosenAssessment()
+inline const Assessment* chosenAssessment()
 {
     return AssessmentChoice::instance().chosen();
 }
@@ -51,6 +51,6 @@ inline const Assessment* ChosenAssessment()
 // Adds the submenu "Bewertung" (objectName mnuBewertung) to `menu`: "keine" and every
 // assessment in the active language, the chosen one ticked. A choice that cannot be kept is
 // told through `notice`.
-QMenu* AddAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
+QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
 
 } // namespace kavelo

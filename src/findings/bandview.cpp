@@ -10,7 +10,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::vector<BandBound> BandBounds(const Assessment& assessment)
+std::vector<BandBound> bandBounds(const Assessment& assessment)
 {
     std::vector<BandBound> bounds;
     for (std::size_t i = 0; i + 1 < assessment.bands.size(); ++i)
@@ -18,7 +18,7 @@ std::vector<BandBound> BandBounds(const Assessment& assessment)
     return bounds;
 }
 
-std::vector<double> UpperBounds(const Assessment& assessment)
+std::vector<double> upperBounds(const Assessment& assessment)
 {
     std::vector<double> bounds;
     for (const Band& b : assessment.bands)
@@ -26,36 +26,36 @@ std::vector<double> UpperBounds(const Assessment& assessment)
     return bounds;
 }
 
-QColor BandTint(const QColor& colour)
+QColor bandTint(const QColor& colour)
 {
     const auto mix = [](int c) { return (c * 2 + 255 * 3) / 5; };
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
-QColor TextColourOn(const QColor& background)
+QColor textColourOn(const QColor& background)
 {
     const double luminance = 0.299 * background.red() + 0.587 * background.green() + 0.114 * background.blue();
     return luminance < 140.0 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-QString DurationText(qint64 seconds)
+QString durationText(qint64 seconds)
 {
     return u"%1:%2:%3"_s.arg(seconds / 3600)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::vector<BandRow> BandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
+std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
                               int secondsEach, Language language, const QString& overflowName)
 {
     int total = overflow;
     for (const int c : counts)
         total += c;
     const auto amount = [secondsEach](int count) {
-        return secondsEach > 0 ? DurationText(qint64(count) * secondsEach) : QString::number(count);
+        return secondsEach > 0 ? durationText(qint64(count) * secondsEach) : QString::number(count);
     };
     const auto share = [total](int count) {
-        return total > 0 ? FormatFixed(100.0 * count / total, 1) + u" %"_s : QString();
+        return total > 0 ? formatFixed(100.0 * count / total, 1) + u" %"_s : QString();
     };
     std::vector<BandRow> rows;
     for (std::size_t i = 0; i < assessment.bands.size(); ++i) {
@@ -68,7 +68,7 @@ std::vector<BandRow> BandRows(const Assessment& assessment, const std::vector<in
     return rows;
 }
 
-void ShowBand(QLabel* label, const Assessment* assessment, double value, bool overflow)
+void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow)
 {
     if (!assessment || assessment->bands.empty()) {
         label->hide();
@@ -76,9 +76,9 @@ void ShowBand(QLabel* label, const Assessment* assessment, double value, bool ov
     }
     const QColor colour = assessment->bands[assessment->bandOf(value)].colour;
     label->setText((overflow ? u"≥ "_s : QString())
-                   + BandText(*assessment, value, ActiveLanguage, Text(FindingText::PercentOf)));
+                   + bandText(*assessment, value, ActiveLanguage, text(FindingText::PercentOf)));
     label->setStyleSheet(
-        u"QLabel { background: %1; color: %2; padding: 0px 4px; }"_s.arg(colour.name(), TextColourOn(colour).name()));
+        u"QLabel { background: %1; color: %2; padding: 0px 4px; }"_s.arg(colour.name(), textColourOn(colour).name()));
     label->show();
 }
 

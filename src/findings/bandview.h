@@ -20,16 +20,16 @@ struct BandBound {
     double value = 0.0;
     QColor colour;
 };
-std::vector<BandBound> BandBounds(const Assessment& assessment);
+std::vector<BandBound> bandBounds(const Assessment& assessment);
 
 // The upper bounds of the bands, the last one infinite.
-std::vector<double> UpperBounds(const Assessment& assessment);
+std::vector<double> upperBounds(const Assessment& assessment);
 
 // A light shade of a band's colour behind black text, as the grid's value table is tinted.
-QColor BandTint(const QColor& colour);
+QColor bandTint(const QColor& colour);
 
 // Black or white, whichever reads better on `background`.
-QColor TextColourOn(const QColor& background);
+QColor textColourOn(const QColor& background);
 
 // One row of the band table of the statistics: the band's name and colour, how much of the
 // measurement lies in it (time or points), and its share of the readings.
@@ -40,19 +40,19 @@ struct BandRow {
     QString share;
 };
 
-// The rows for `counts` readings per band (CountsUpTo) and `overflow` readings apart, each
+// The rows for `counts` readings per band (countsUpTo) and `overflow` readings apart, each
 // reading standing for `secondsEach` seconds (a recording: "1:02:03" of time) or, with 0, for
 // one point (a grid: the number of points). The overflow row comes last, and only when there is
 // overflow.
-std::vector<BandRow> BandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
+std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
                               int secondsEach, Language language, const QString& overflowName);
 
 // "h:mm:ss" of a number of seconds.
-QString DurationText(qint64 seconds);
+QString durationText(qint64 seconds);
 
 // The band of `value` on a label: its name (and percentage of the limit) on the band's colour;
 // "≥ " before it for an overflowing reading, whose value is only the least the field has. The
 // label is hidden while no assessment is chosen.
-void ShowBand(QLabel* label, const Assessment* assessment, double value, bool overflow);
+void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow);
 
 } // namespace kavelo

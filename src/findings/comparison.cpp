@@ -13,7 +13,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-Change ChangeOf(double before, double after)
+Change changeOf(double before, double after)
 {
     Change c;
     c.difference = after - before;
@@ -22,28 +22,28 @@ Change ChangeOf(double before, double after)
     return c;
 }
 
-QString DifferenceText(const Change& change)
+QString differenceText(const Change& change)
 {
-    const QString text = FormatFixed(change.difference, 2);
+    const QString text = formatFixed(change.difference, 2);
     // A difference that rounds to nothing is no rise.
-    return change.difference > 0.0 && text != FormatFixed(0.0, 2) ? u"+"_s + text : text;
+    return change.difference > 0.0 && text != formatFixed(0.0, 2) ? u"+"_s + text : text;
 }
 
-QString RatioText(const Change& change)
+QString ratioText(const Change& change)
 {
-    return change.ratio ? FormatFixed(*change.ratio, 2) : QString();
+    return change.ratio ? formatFixed(*change.ratio, 2) : QString();
 }
 
-MeasuredAt MeasuredAtOf(const QDateTime& firstReading, const QString& noteDate)
+MeasuredAt measuredAtOf(const QDateTime& firstReading, const QString& noteDate)
 {
     if (firstReading.isValid())
         return {MeasuredAt::Source::FirstReading, firstReading.date(), firstReading.time()};
-    if (const auto note = NoteMomentOf(noteDate))
+    if (const auto note = noteMomentOf(noteDate))
         return {MeasuredAt::Source::Note, note->day, note->time};
     return {};
 }
 
-std::optional<bool> MadeBefore(const MeasuredAt& a, const MeasuredAt& b)
+std::optional<bool> madeBefore(const MeasuredAt& a, const MeasuredAt& b)
 {
     if (a.source == MeasuredAt::Source::None || b.source == MeasuredAt::Source::None)
         return std::nullopt;
@@ -54,10 +54,10 @@ std::optional<bool> MadeBefore(const MeasuredAt& a, const MeasuredAt& b)
     return *a.time < *b.time;
 }
 
-ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language)
+ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language)
 {
     ReportDocument doc;
-    doc.title = ReportTitle(language, FindingText::Comparison);
+    doc.title = reportTitle(language, FindingText::Comparison);
     doc.creator = u"KAVELO 2.2"_s;
 
     ReportBlock files;
@@ -66,8 +66,8 @@ ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFi
         const QString name = QFileInfo(f.name).fileName();
         return f.note.trimmed().isEmpty() ? name : u"%1 (%2)"_s.arg(name, f.note.trimmed());
     };
-    files.pairs = {{TextIn(language, FindingText::Before), fileText(before)},
-                   {TextIn(language, FindingText::After), fileText(after)}};
+    files.pairs = {{textIn(language, FindingText::Before), fileText(before)},
+                   {textIn(language, FindingText::After), fileText(after)}};
     doc.blocks.push_back(files);
 
     const auto notice = [&](const QString& text) {
@@ -78,28 +78,28 @@ ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFi
     };
     const auto when = [language](const MeasuredAt& made) {
         if (made.source == MeasuredAt::Source::None)
-            return TextIn(language, FindingText::NoDate);
+            return textIn(language, FindingText::NoDate);
         const QString day = made.day.toString(u"dd.MM.yyyy"_s);
         const QString at = made.time ? day + u' ' + made.time->toString(u"HH:mm:ss"_s) : day;
-        return TextIn(language, made.source == MeasuredAt::Source::FirstReading ? FindingText::FirstReadingAt
+        return textIn(language, made.source == MeasuredAt::Source::FirstReading ? FindingText::FirstReadingAt
                                                                                 : FindingText::NoteDateAt)
             .arg(at);
     };
-    const std::optional<bool> earlier = MadeBefore(before.made, after.made);
+    const std::optional<bool> earlier = madeBefore(before.made, after.made);
     const int order = !earlier   ? FindingText::OrderUnknown
                       : *earlier ? FindingText::BeforeIsEarlier
                                  : FindingText::BeforeIsLater;
-    notice(TextIn(language, order).arg(when(before.made), when(after.made)));
+    notice(textIn(language, order).arg(when(before.made), when(after.made)));
     if (before.range.trimmed() != after.range.trimmed())
-        notice(TextIn(language, FindingText::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
+        notice(textIn(language, FindingText::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
     if (before.filter.trimmed() != after.filter.trimmed())
-        notice(TextIn(language, FindingText::FiltersDiffer).arg(before.filter.trimmed(), after.filter.trimmed()));
+        notice(textIn(language, FindingText::FiltersDiffer).arg(before.filter.trimmed(), after.filter.trimmed()));
     return doc;
 }
 
-QString ComparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix)
+QString comparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix)
 {
-    const QString name = SafeFileName(QFileInfo(beforeName).completeBaseName() + u" \u2013 "_s
+    const QString name = safeFileName(QFileInfo(beforeName).completeBaseName() + u" \u2013 "_s
                                       + QFileInfo(afterName).completeBaseName());
     return suffix.isEmpty() ? name : name + u'.' + suffix;
 }

@@ -21,12 +21,12 @@ struct Change {
     double difference = 0.0;
     std::optional<double> ratio;
 };
-Change ChangeOf(double before, double after);
+Change changeOf(double before, double after);
 
 // The texts of a change for a table: the difference with a sign ("-12,50") and the ratio with
 // two decimals ("0,25"; empty without one).
-QString DifferenceText(const Change& change);
-QString RatioText(const Change& change);
+QString differenceText(const Change& change);
+QString ratioText(const Change& change);
 
 // When a measurement was made, as far as its file tells, and where that was read: the date and
 // time of its first reading (a recording's data lines carry them), else its note's date (with
@@ -38,11 +38,11 @@ struct MeasuredAt {
     std::optional<QTime> time;
 };
 // `firstReading` invalid: the file holds no reading with a date.
-MeasuredAt MeasuredAtOf(const QDateTime& firstReading, const QString& noteDate);
+MeasuredAt measuredAtOf(const QDateTime& firstReading, const QString& noteDate);
 
 // Whether `a` was made before `b`; nullopt when their times do not tell: one of them is not
 // known, both are the same moment, or both are of one day and one has no time of day.
-std::optional<bool> MadeBefore(const MeasuredAt& a, const MeasuredAt& b);
+std::optional<bool> madeBefore(const MeasuredAt& a, const MeasuredAt& b);
 
 // One of the two files compared, as the head of a comparison names it.
 struct ComparedFile {
@@ -58,10 +58,10 @@ struct ComparedFile {
 // warning when the one named before is the later), and the notices: files of different ranges
 // are compared in V/m; filters that differ are named, since a change of the filter changes the
 // readings on its own.
-ReportDocument ComparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language);
+ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language);
 
 // The name a save dialog proposes for the report of a comparison: both files' names without
 // their suffixes, before first ("Küche vorher – Küche nachher.pdf"), made safe as a file name.
-QString ComparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix);
+QString comparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix);
 
 } // namespace kavelo

@@ -31,21 +31,21 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 {
     setObjectName(u"dlgVergleich"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text(FindingText::Comparison));
+    setWindowTitle(text(FindingText::Comparison));
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     m_pageLabel = new QLabel(scroll);
     m_pageLabel->setObjectName(u"lblSeite"_s);
     const double scale = devicePixelRatioF();
-    QPixmap page = QPixmap::fromImage(ReportFirstPageImage(m_document, scale));
+    QPixmap page = QPixmap::fromImage(reportFirstPageImage(m_document, scale));
     m_pageLabel->setPixmap(page);
     scroll->setWidget(m_pageLabel);
     scroll->setWidgetResizable(false);
     layout->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
-    m_saveReportButton = new QPushButton(Text(FindingText::ReportPdf), this);
+    m_saveReportButton = new QPushButton(text(FindingText::ReportPdf), this);
     m_saveReportButton->setObjectName(u"cmdBerichtPdf"_s);
-    m_closeButton = new QPushButton(Text(FindingText::Close), this);
+    m_closeButton = new QPushButton(text(FindingText::Close), this);
     m_closeButton->setObjectName(u"cmdSchliessen"_s);
     buttons->addStretch();
     buttons->addWidget(m_saveReportButton);
@@ -60,26 +60,26 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 
 void ComparisonView::nameForScreenReader()
 {
-    NameForScreenReader(m_pageLabel, Text(FindingText::Comparison),
+    setScreenReaderName(m_pageLabel, text(FindingText::Comparison),
                         QFileInfo(m_beforeName).fileName() + u" \u2192 "_s + QFileInfo(m_afterName).fileName());
 }
 
 bool ComparisonView::saveReport()
 {
     const QString proposed = QDir(QFileInfo(m_readFiles.value(0)).absolutePath())
-                                 .filePath(ComparisonFileName(m_beforeName, m_afterName, u"pdf"_s));
-    const QString path = WithDefaultSuffix(
-        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
+                                 .filePath(comparisonFileName(m_beforeName, m_afterName, u"pdf"_s));
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(FindingText::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
     // Neither of the files compared is replaced, whichever of them the window shows.
     for (const QString& source : m_readFiles)
-        if (const auto refused = source.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, source)) {
-            m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        if (const auto refused = source.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, source)) {
+            m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
-    if (const auto error = WriteReportPdf(path, m_document)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+    if (const auto error = writeReportPdf(path, m_document)) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }

@@ -9,7 +9,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QString CsvField(const QString& text, QChar separator)
+QString csvField(const QString& text, QChar separator)
 {
     const bool quoted = text.contains(separator) || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
     if (!quoted)
@@ -43,14 +43,14 @@ void CsvTable::addRow(const QStringList& fields)
     QStringList written;
     written.reserve(fields.size());
     for (const QString& field : fields)
-        written << CsvField(field, m_format.separator());
+        written << csvField(field, m_format.separator());
     m_bytes += written.join(m_format.separator()).toUtf8() + "\r\n";
 }
 
 QString CsvTable::number(const QString& text) const
 {
     QString t = text.trimmed();
-    if (!ReadWrittenValue(t))
+    if (!readWrittenValue(t))
         return {};
     if (m_format.decimalComma)
         t.replace(u'.', u',');

@@ -34,7 +34,7 @@ public:
     // A line "# key" with several values, each kept from being read as a formula as above.
     void addComment(const QString& key, const QStringList& values);
     void addRow(const QStringList& fields);
-    // A number as a measurement's file writes it (ReadWrittenValue, blanks around it aside),
+    // A number as a measurement's file writes it (readWrittenValue, blanks around it aside),
     // kept digit for digit, in the table's decimal setting; empty for a text that is no number.
     QString number(const QString& text) const;
 
@@ -46,6 +46,6 @@ private:
 };
 
 // One field as a record writes it: quoted when it has to be.
-QString CsvField(const QString& text, QChar separator);
+QString csvField(const QString& text, QChar separator);
 
 } // namespace kavelo

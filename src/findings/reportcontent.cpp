@@ -10,76 +10,76 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QString TextIn(Language language, int index)
+QString textIn(Language language, int index)
 {
     if (index < 0 || index >= TextCount)
         return {};
-    const QString& text = LanguageTable(language)[std::size_t(index)];
-    return text.isEmpty() ? DesignTexts()[std::size_t(index)] : text;
+    const QString& text = languageTable(language)[std::size_t(index)];
+    return text.isEmpty() ? designTexts()[std::size_t(index)] : text;
 }
 
-QString ReportTitle(Language language, int kindText)
+QString reportTitle(Language language, int kindText)
 {
-    return u"%1: %2"_s.arg(TextIn(language, FindingText::Report), TextIn(language, kindText));
+    return u"%1: %2"_s.arg(textIn(language, FindingText::Report), textIn(language, kindText));
 }
 
-std::vector<ReportBlock> StatisticsBlocks(const StatisticsTable& table, Language language)
+std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = TextIn(language, FindingText::Statistics) + u" (V/m)"_s;
+    heading.text = textIn(language, FindingText::Statistics) + u" (V/m)"_s;
     ReportBlock t;
     t.kind = ReportBlock::Kind::Table;
-    t.table.header = {TextIn(language, FindingText::Quantity), TextIn(language, FindingText::Count),
-                      TextIn(language, FindingText::Overflow), TextIn(language, FindingText::Min),
-                      TextIn(language, FindingText::Mean),     TextIn(language, FindingText::Median),
-                      TextIn(language, FindingText::P95),      TextIn(language, FindingText::Max)};
+    t.table.header = {textIn(language, FindingText::Quantity), textIn(language, FindingText::Count),
+                      textIn(language, FindingText::Overflow), textIn(language, FindingText::Min),
+                      textIn(language, FindingText::Mean),     textIn(language, FindingText::Median),
+                      textIn(language, FindingText::P95),      textIn(language, FindingText::Max)};
     const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
     for (std::size_t k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[k];
-        QStringList row{TextIn(language, names[k]), QString::number(s.count), QString::number(s.overflow)};
+        QStringList row{textIn(language, names[k]), QString::number(s.count), QString::number(s.overflow)};
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            row << (s.count > 0 ? FormatFixed(v, 2) : QString());
+            row << (s.count > 0 ? formatFixed(v, 2) : QString());
         t.table.rows << row;
     }
     return {heading, t};
 }
 
-std::vector<ReportBlock> AssessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
+std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
                                           Language language)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = u"%1: %2"_s.arg(TextIn(language, FindingText::AssessmentMenu), assessment.name(language));
+    heading.text = u"%1: %2"_s.arg(textIn(language, FindingText::AssessmentMenu), assessment.name(language));
     ReportBlock pairs;
     pairs.kind = ReportBlock::Kind::Pairs;
     QString maximum;
     if (resultant.count > 0)
         maximum =
-            u"%1 V/m: %2"_s.arg(FormatFixed(resultant.max, 2), BandText(assessment, resultant.max, language,
-                                                                        TextIn(language, FindingText::PercentOf)));
+            u"%1 V/m: %2"_s.arg(formatFixed(resultant.max, 2), bandText(assessment, resultant.max, language,
+                                                                        textIn(language, FindingText::PercentOf)));
     if (resultant.overflow > 0)
-        maximum += (maximum.isEmpty() ? QString() : u"; "_s) + TextIn(language, FindingText::Overflow)
+        maximum += (maximum.isEmpty() ? QString() : u"; "_s) + textIn(language, FindingText::Overflow)
                    + u" (OVERFL): %1"_s.arg(resultant.overflow);
-    pairs.pairs << std::pair{TextIn(language, FindingText::BandOfMaximum), maximum};
+    pairs.pairs << std::pair{textIn(language, FindingText::BandOfMaximum), maximum};
     ReportBlock t;
     t.kind = ReportBlock::Kind::Table;
-    t.table.header = {TextIn(language, FindingText::Band), amountHeading, TextIn(language, FindingText::Share)};
+    t.table.header = {textIn(language, FindingText::Band), amountHeading, textIn(language, FindingText::Share)};
     for (const BandRow& b : bands) {
         t.table.rows << QStringList{b.name, b.amount, b.share};
-        t.table.firstCellColours << BandTint(b.colour);
+        t.table.firstCellColours << bandTint(b.colour);
     }
     return {heading, pairs, t};
 }
 
-QString ReportFooter(Language language, const QString& fileName, const QDateTime& made)
+QString reportFooter(Language language, const QString& fileName, const QDateTime& made)
 {
-    return TextIn(language, FindingText::Footer)
+    return textIn(language, FindingText::Footer)
         .arg(made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s, QFileInfo(fileName).fileName());
 }
 
-std::optional<Language> LanguageOfCode(const QString& code)
+std::optional<Language> languageOfCode(const QString& code)
 {
     const std::pair<const char*, Language> codes[] = {{"DE", Language::German},
                                                       {"EN", Language::English},

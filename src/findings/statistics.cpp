@@ -11,7 +11,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-double Percentile(const std::vector<double>& sorted, double p)
+double percentile(const std::vector<double>& sorted, double p)
 {
     if (sorted.empty())
         return 0.0;
@@ -24,7 +24,7 @@ double Percentile(const std::vector<double>& sorted, double p)
 
 namespace {
 
-QuantitySummary SummaryOfSorted(const std::vector<double>& sorted, double sum, int overflow)
+QuantitySummary summaryOfSorted(const std::vector<double>& sorted, double sum, int overflow)
 {
     QuantitySummary s;
     s.count = int(sorted.size());
@@ -34,18 +34,18 @@ QuantitySummary SummaryOfSorted(const std::vector<double>& sorted, double sum, i
     s.min = sorted.front();
     s.max = sorted.back();
     s.mean = sum / double(sorted.size());
-    s.median = Percentile(sorted, 50.0);
-    s.p95 = Percentile(sorted, 95.0);
+    s.median = percentile(sorted, 50.0);
+    s.p95 = percentile(sorted, 95.0);
     return s;
 }
 
 } // namespace
 
-QuantitySummary Summarize(std::vector<double> values, int overflow)
+QuantitySummary summarize(std::vector<double> values, int overflow)
 {
     std::sort(values.begin(), values.end());
     const double sum = std::accumulate(values.begin(), values.end(), 0.0);
-    return SummaryOfSorted(values, sum, overflow);
+    return summaryOfSorted(values, sum, overflow);
 }
 
 void StatisticsAccumulator::add(const QuantityReading& reading)
@@ -73,11 +73,11 @@ StatisticsTable StatisticsAccumulator::table() const
 {
     StatisticsTable t;
     for (std::size_t k = 0; k < QuantityCount; ++k)
-        t[k] = SummaryOfSorted(m_series[k].sorted, m_series[k].sum, m_series[k].overflow);
+        t[k] = summaryOfSorted(m_series[k].sorted, m_series[k].sum, m_series[k].overflow);
     return t;
 }
 
-std::vector<int> CountsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds)
+std::vector<int> countsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds)
 {
     std::vector<int> counts;
     auto from = sorted.begin();
@@ -89,21 +89,21 @@ std::vector<int> CountsUpTo(const std::vector<double>& sorted, const std::vector
     return counts;
 }
 
-const std::array<QString, QuantityCount>& QuantityKeys()
+const std::array<QString, QuantityCount>& quantityKeys()
 {
     static const std::array<QString, QuantityCount> keys{u"resultant"_s, u"x"_s, u"y"_s, u"z"_s};
     return keys;
 }
 
-QByteArray StatisticsTsv(const StatisticsTable& table)
+QByteArray statisticsTsv(const StatisticsTable& table)
 {
     QByteArray out("quantity\tn\toverflow\tmin\tmean\tmedian\tp95\tmax\n");
     for (std::size_t k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[k];
         out +=
-            QuantityKeys()[k].toLatin1() + '\t' + QByteArray::number(s.count) + '\t' + QByteArray::number(s.overflow);
+            quantityKeys()[k].toLatin1() + '\t' + QByteArray::number(s.count) + '\t' + QByteArray::number(s.overflow);
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            out += '\t' + (s.count > 0 ? FormatFixedPoint(v, 2).toLatin1() : QByteArray());
+            out += '\t' + (s.count > 0 ? formatFixedPoint(v, 2).toLatin1() : QByteArray());
         out += '\n';
     }
     return out;

@@ -34,10 +34,10 @@ using QuantityReading = std::array<std::optional<double>, QuantityCount>;
 
 // The p-th percentile (0 to 100) of values sorted ascending, linear between the two closest
 // ranks at the position p / 100 * (n - 1), as numpy's default does. 0 for no values.
-double Percentile(const std::vector<double>& sorted, double p);
+double percentile(const std::vector<double>& sorted, double p);
 
 // The summary of values in any order, with `overflow` readings counted apart.
-QuantitySummary Summarize(std::vector<double> values, int overflow);
+QuantitySummary summarize(std::vector<double> values, int overflow);
 
 // The readings of a measurement that is still running. Each quantity's values are kept in
 // order as they come, so a summary costs no sort: the live statistics of a twelve-hour
@@ -64,14 +64,14 @@ private:
 // The table as `kavelo-probe stats` prints it: a header row "quantity n overflow min mean
 // median p95 max", then the rows resultant, x, y, z; tab-separated, numbers with a decimal
 // point and two decimals, the numbers of a quantity without readings empty. Lines end with LF.
-QByteArray StatisticsTsv(const StatisticsTable& table);
+QByteArray statisticsTsv(const StatisticsTable& table);
 
 // How many of the values (sorted ascending) lie in each band of bounds rising upper bounds
 // (a band holds the values above the bound before it up to and including its own; the last
 // bound may be infinite).
-std::vector<int> CountsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds);
+std::vector<int> countsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds);
 
 // The quantities' names in the files' order, as the table and the CSV header write them.
-const std::array<QString, QuantityCount>& QuantityKeys();
+const std::array<QString, QuantityCount>& quantityKeys();
 
 } // namespace kavelo

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QTableWidget* MakeTable(QWidget* parent, const QString& name)
+QTableWidget* makeTable(QWidget* parent, const QString& name)
 {
     auto* t = new QTableWidget(parent);
     t->setObjectName(name);
@@ -35,7 +35,7 @@ QTableWidget* MakeTable(QWidget* parent, const QString& name)
     return t;
 }
 
-void SetCell(QTableWidget* t, int row, int column, const QString& text, Qt::Alignment alignment = Qt::AlignRight)
+void setCell(QTableWidget* t, int row, int column, const QString& text, Qt::Alignment alignment = Qt::AlignRight)
 {
     QTableWidgetItem* item = t->item(row, column);
     if (!item) {
@@ -47,7 +47,7 @@ void SetCell(QTableWidget* t, int row, int column, const QString& text, Qt::Alig
 }
 
 // Shows every row and column without scrolling.
-void FitTable(QTableWidget* t)
+void fitTable(QTableWidget* t)
 {
     t->resizeColumnsToContents();
     t->resizeRowsToContents();
@@ -70,7 +70,7 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     setModal(false);
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    m_valueTable = MakeTable(this, u"tblWerte"_s);
+    m_valueTable = makeTable(this, u"tblWerte"_s);
     m_valueTable->setColumnCount(8);
     m_valueTable->setRowCount(QuantityCount);
     column->addWidget(m_valueTable);
@@ -88,17 +88,17 @@ StatisticsPanel::StatisticsPanel(QWidget* parent)
     m_assessmentLabel = new QLabel(this);
     m_assessmentLabel->setObjectName(u"lblBewertung"_s);
     column->addWidget(m_assessmentLabel);
-    m_bandTable = MakeTable(this, u"tblStufen"_s);
+    m_bandTable = makeTable(this, u"tblStufen"_s);
     m_bandTable->setColumnCount(3);
     column->addWidget(m_bandTable);
     m_segmentHeading = new QLabel(this);
     m_segmentHeading->setObjectName(u"lblAbschnitte"_s);
     m_segmentHeading->hide();
     column->addWidget(m_segmentHeading);
-    m_segmentTable = MakeTable(this, u"tblAbschnitte"_s);
+    m_segmentTable = makeTable(this, u"tblAbschnitte"_s);
     m_segmentTable->hide();
     column->addWidget(m_segmentTable);
-    FitTexts(this);
+    fitTexts(this);
 }
 
 void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host)
@@ -115,50 +115,50 @@ void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, Ma
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
                                      const QString& amountHeading)
 {
-    setWindowTitle(Text(FindingText::Statistics));
+    setWindowTitle(text(FindingText::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
-    const auto inVoltsPerMetre = [](int text) { return Text(text) + u"\n[V/m]"_s; };
-    m_valueTable->setHorizontalHeaderLabels({Text(FindingText::Quantity), Text(FindingText::Count),
-                                             Text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
+    const auto inVoltsPerMetre = [](int text) { return text(text) + u"\n[V/m]"_s; };
+    m_valueTable->setHorizontalHeaderLabels({text(FindingText::Quantity), text(FindingText::Count),
+                                             text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
                                              inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
                                              inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
     const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
     for (int k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[std::size_t(k)];
-        SetCell(m_valueTable, k, 0, Text(names[std::size_t(k)]), Qt::AlignLeft);
-        SetCell(m_valueTable, k, 1, QString::number(s.count));
-        SetCell(m_valueTable, k, 2, QString::number(s.overflow));
+        setCell(m_valueTable, k, 0, text(names[std::size_t(k)]), Qt::AlignLeft);
+        setCell(m_valueTable, k, 1, QString::number(s.count));
+        setCell(m_valueTable, k, 2, QString::number(s.overflow));
         int column = 3;
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            SetCell(m_valueTable, k, column++, s.count > 0 ? FormatFixed(v, 2) : QString());
+            setCell(m_valueTable, k, column++, s.count > 0 ? formatFixed(v, 2) : QString());
     }
-    FitTable(m_valueTable);
+    fitTable(m_valueTable);
 
-    const Assessment* assessment = ChosenAssessment();
+    const Assessment* assessment = chosenAssessment();
     m_assessmentLabel->setVisible(assessment && !bands.empty());
     m_bandTable->setVisible(assessment && !bands.empty());
     if (assessment && !bands.empty()) {
         m_assessmentLabel->setText(
-            u"%1: %2"_s.arg(Text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
-        m_bandTable->setHorizontalHeaderLabels({Text(FindingText::Band), amountHeading, Text(FindingText::Share)});
+            u"%1: %2"_s.arg(text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
+        m_bandTable->setHorizontalHeaderLabels({text(FindingText::Band), amountHeading, text(FindingText::Share)});
         m_bandTable->setRowCount(int(bands.size()));
         for (int r = 0; r < int(bands.size()); ++r) {
             const BandRow& b = bands[std::size_t(r)];
-            SetCell(m_bandTable, r, 0, b.name, Qt::AlignLeft);
-            m_bandTable->item(r, 0)->setBackground(BandTint(b.colour));
-            SetCell(m_bandTable, r, 1, b.amount);
-            SetCell(m_bandTable, r, 2, b.share);
+            setCell(m_bandTable, r, 0, b.name, Qt::AlignLeft);
+            m_bandTable->item(r, 0)->setBackground(bandTint(b.colour));
+            setCell(m_bandTable, r, 1, b.amount);
+            setCell(m_bandTable, r, 2, b.share);
         }
-        FitTable(m_bandTable);
+        fitTable(m_bandTable);
     }
     nameForScreenReader();
 }
 
 void StatisticsPanel::nameForScreenReader()
 {
-    NameForScreenReader(m_valueTable, Text(FindingText::Statistics));
-    NameForScreenReader(m_bandTable, m_assessmentLabel->text());
-    NameForScreenReader(m_segmentTable, m_segmentHeading->text());
+    setScreenReaderName(m_valueTable, text(FindingText::Statistics));
+    setScreenReaderName(m_bandTable, m_assessmentLabel->text());
+    setScreenReaderName(m_segmentTable, m_segmentHeading->text());
 }
 
 void StatisticsPanel::showSegments(const QString& heading, const ReportTable& table)
@@ -174,9 +174,9 @@ void StatisticsPanel::showSegments(const QString& heading, const ReportTable& ta
     m_segmentTable->setRowCount(int(table.rows.size()));
     for (int r = 0; r < int(table.rows.size()); ++r)
         for (int c = 0; c < int(table.header.size()); ++c)
-            SetCell(m_segmentTable, r, c, table.rows.at(r).value(c),
+            setCell(m_segmentTable, r, c, table.rows.at(r).value(c),
                     c >= table.firstNumberColumn ? Qt::AlignRight : Qt::AlignLeft);
-    FitTable(m_segmentTable);
+    fitTable(m_segmentTable);
     nameForScreenReader();
 }
 
@@ -197,13 +197,13 @@ void StatisticsPanel::showMissing(const QString& text)
 
 void FindingActions::retranslate() const
 {
-    statistics->setText(Text(FindingText::Statistics));
-    exportCsv->setText(Text(FindingText::ExportCsv));
-    report->setText(Text(FindingText::ReportPdf));
-    compare->setText(Text(FindingText::CompareWith));
+    statistics->setText(text(FindingText::Statistics));
+    exportCsv->setText(text(FindingText::ExportCsv));
+    report->setText(text(FindingText::ReportPdf));
+    compare->setText(text(FindingText::CompareWith));
 }
 
-FindingActions AddFindingActions(QWidget* window)
+FindingActions addFindingActions(QWidget* window)
 {
     FindingActions a;
     const auto make = [window](const char* name) {

@@ -38,7 +38,7 @@ public:
     // band table.
     void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading);
 
-    // A notice below the table about what the numbers lack (a recording whose protocol is not
+    // A notice below the table about what the numbers lack (a recording whose log is not
     // being written); none hides it.
     void showNotice(const QString& notice);
 
@@ -87,6 +87,6 @@ struct FindingActions {
     void retranslate() const;
     QList<QAction*> all() const { return {statistics, exportCsv, report, compare}; }
 };
-FindingActions AddFindingActions(QWidget* window);
+FindingActions addFindingActions(QWidget* window);
 
 } // namespace kavelo

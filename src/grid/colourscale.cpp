@@ -35,17 +35,17 @@ void table9(float& x, const Table9& X, const Table9& Y, float& result)
     result = float((double(Y[i]) - double(Y[i - 1])) * double(q) + double(Y[i - 1]));
 }
 
-std::int32_t PackedColour(int red, int green, int blue)
+std::int32_t packedColour(int red, int green, int blue)
 {
     return red + 256 * green + 65536 * blue;
 }
 
-QRgb RgbOf(std::int32_t colour)
+QRgb rgbOf(std::int32_t colour)
 {
     return qRgb(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
-std::optional<Table9> BreakpointsOfRange(int rangeIndex)
+std::optional<Table9> breakpointsOfRange(int rangeIndex)
 {
     switch (rangeIndex) {
     case 0: return Table9{10, 20, 40, 70, 100, 200, 400, 700, 1000};
@@ -55,24 +55,24 @@ std::optional<Table9> BreakpointsOfRange(int rangeIndex)
     }
 }
 
-std::optional<std::array<QString, 5>> LegendTextsOfRange(int rangeIndex)
+std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex)
 {
-    const auto whole = [](int v) { return FormatFixed(v, 0); };
+    const auto whole = [](int v) { return formatFixed(v, 0); };
     switch (rangeIndex) {
     case 0:
         return std::array<QString, 5>{QStringLiteral("<") + whole(10), whole(40), whole(100), whole(400), whole(1000)};
     case 1: return std::array<QString, 5>{QStringLiteral("<") + whole(1), whole(4), whole(10), whole(40), whole(100)};
     case 2:
-        return std::array<QString, 5>{QStringLiteral("<") + FormatFixed(0.1, 1), FormatFixed(0.4, 1), whole(1),
+        return std::array<QString, 5>{QStringLiteral("<") + formatFixed(0.1, 1), formatFixed(0.4, 1), whole(1),
                                       whole(4), whole(10)};
     default: return std::nullopt;
     }
 }
 
-bool ColourScale::SetScale(int rangeIndex)
+bool ColourScale::setScale(int rangeIndex)
 {
-    const auto breakpoints = BreakpointsOfRange(rangeIndex);
-    const auto texts = LegendTextsOfRange(rangeIndex);
+    const auto breakpoints = breakpointsOfRange(rangeIndex);
+    const auto texts = legendTextsOfRange(rangeIndex);
     if (!breakpoints || !texts)
         return false;
     ColourBreakpoints = *breakpoints;
@@ -80,13 +80,13 @@ bool ColourScale::SetScale(int rangeIndex)
     return true;
 }
 
-std::int32_t ColourScale::FindCol(float& value) const
+std::int32_t ColourScale::findCol(float& value) const
 {
     float red = 0, green = 0, blue = 0;
     table9(value, ColourBreakpoints, ColourStops.red, red);
     table9(value, ColourBreakpoints, ColourStops.green, green);
     table9(value, ColourBreakpoints, ColourStops.blue, blue);
-    return PackedColour(int(std::floor(red)), int(std::floor(green)), int(std::floor(blue)));
+    return packedColour(int(std::floor(red)), int(std::floor(green)), int(std::floor(blue)));
 }
 
 void ColourScale::pixelsOf(const float* values, QRgb* out, int count) const
@@ -156,7 +156,7 @@ void ColourScale::pixelsOf(const float* values, QRgb* out, int count) const
     }
 }
 
-QImage LegendStrip()
+QImage legendStrip()
 {
     constexpr int Width = 663;
     constexpr int Height = 17;

@@ -33,31 +33,31 @@ inline constexpr std::array<int, 5> LegendLabelTicks{0, 3, 9, 12, 18};
 void table9(float& x, const Table9& X, const Table9& Y, float& result);
 
 // A colour as red + 256 * green + 65536 * blue.
-std::int32_t PackedColour(int red, int green, int blue);
-QRgb RgbOf(std::int32_t colour);
+std::int32_t packedColour(int red, int green, int blue);
+QRgb rgbOf(std::int32_t colour);
 
 // The breakpoints of a range index (0 1000 V/m, 1 100 V/m, 2 10 V/m); nullopt for any other.
-std::optional<Table9> BreakpointsOfRange(int rangeIndex);
+std::optional<Table9> breakpointsOfRange(int rangeIndex);
 // The texts of the five legend labels of a range index, with the user's decimal separator.
-std::optional<std::array<QString, 5>> LegendTextsOfRange(int rangeIndex);
+std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex);
 
 // The colour scale of the grid map: breakpoints that follow the measuring range, and the
 // lookup from a field strength to one of the blended colours.
 class ColourScale {
 public:
-    // ColourBreakpoints, 0 until the first SetScale with a range.
+    // ColourBreakpoints, 0 until the first setScale with a range.
     Table9 ColourBreakpoints{};
     std::array<QString, 5> legendTexts;
 
     // Takes the breakpoints and legend texts of the range index; false, changing nothing,
     // for an index that is no range.
-    bool SetScale(int rangeIndex);
+    bool setScale(int rangeIndex);
 
     // The colour of a value. The value is clamped into the breakpoints' span, and the caller's
     // variable keeps the clamped value.
-    std::int32_t FindCol(float& value) const;
+    std::int32_t findCol(float& value) const;
 
-    // FindCol's colour of a value as a pixel, with one breakpoint search for the three
+    // findCol's colour of a value as a pixel, with one breakpoint search for the three
     // channels (the lookups of green and blue find the segment that red found).
     QRgb pixelOf(float value) const;
     // pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie mostly
@@ -89,6 +89,6 @@ inline QRgb ColourScale::pixelOf(float value) const
 
 // The legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from the left
 // edge to the right edge, blended linearly, every row the same.
-QImage LegendStrip();
+QImage legendStrip();
 
 } // namespace kavelo

@@ -7,7 +7,7 @@
 
 namespace kavelo {
 
-QPixmap CubeCursorPicture(int size)
+QPixmap cubeCursorPicture(int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);

@@ -7,6 +7,6 @@ namespace kavelo {
 
 // The grid window's measuring cursor: the probe's cube with its three axes, drawn at run time
 // like the program's other pictures, on a transparent ground.
-QPixmap CubeCursorPicture(int size);
+QPixmap cubeCursorPicture(int size);
 
 } // namespace kavelo

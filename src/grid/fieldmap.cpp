@@ -23,15 +23,15 @@ struct Cell {
 };
 constexpr std::array<Cell, 4> Cells{{{1, 0, 4, 3}, {4, 3, 7, 6}, {2, 1, 5, 4}, {5, 4, 8, 7}}};
 
-bool Inside(const GridPointTable& p, const Cell& c, float x, float y)
+bool inside(const GridPointTable& p, const Cell& c, float x, float y)
 {
     return p[c.tl].x < x && x < p[c.tr].x && p[c.tl].y < y && y < p[c.bl].y;
 }
 
-float Interpolate(const GridPointTable& p, const Cell& c, float x, float y)
+float interpolate(const GridPointTable& p, const Cell& c, float x, float y)
 {
     float v = 0;
-    BilinearInterpolation(v, x, y, p[c.bl].value, p[c.bl].x, p[c.bl].y, p[c.tl].value, p[c.tl].x, p[c.tl].y,
+    bilinearInterpolation(v, x, y, p[c.bl].value, p[c.bl].x, p[c.bl].y, p[c.tl].value, p[c.tl].x, p[c.tl].y,
                           p[c.br].value, p[c.br].x, p[c.br].y, p[c.tr].value, p[c.tr].x, p[c.tr].y);
     return v;
 }
@@ -41,15 +41,15 @@ float Interpolate(const GridPointTable& p, const Cell& c, float x, float y)
 struct RowRuns {
     float firstFrom, firstTo, secondFrom, secondTo;
 };
-RowRuns RowRunsOf(const GridPointTable& p)
+RowRuns rowRunsOf(const GridPointTable& p)
 {
-    return {float(RoundEven(p[0].y) + 1), float(RoundEven(p[1].y)), float(RoundEven(p[1].y)),
-            float(RoundEven(p[2].y) - 1)};
+    return {float(roundEven(p[0].y) + 1), float(roundEven(p[1].y)), float(roundEven(p[1].y)),
+            float(roundEven(p[2].y) - 1)};
 }
 
 } // namespace
 
-GridPointTable GridPointCoordinates()
+GridPointTable gridPointCoordinates()
 {
     const float s = GridUnitX;
     const float t = GridUnitY;
@@ -63,12 +63,12 @@ GridPointTable GridPointCoordinates()
     return points;
 }
 
-int RoundEven(float v)
+int roundEven(float v)
 {
     return int(std::nearbyint(v));
 }
 
-void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float /*x2*/,
+void bilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float /*x2*/,
                            float y2, float Q3, float x3, float /*y3*/, float Q4, float /*x4*/, float /*y4*/)
 {
     const float m = float((double(x3) - double(x)) / (double(x3) - double(x1)));
@@ -78,33 +78,33 @@ void BilinearInterpolation(float& result, float x, float y, float Q1, float x1, 
     result = float(double(oo) * m * Q2 + double(o) * m * Q1 + double(o) * om * Q3 + double(om) * oo * Q4);
 }
 
-QString MissingPointList(const std::array<QString, 9>& resultantTexts)
+QString missingPointList(const std::array<QString, 9>& resultantTexts)
 {
     QStringList list;
     for (std::size_t k = 0; k < 9; ++k)
-        if (!GridTextValueOf(resultantTexts[k]).measured())
+        if (!gridTextValueOf(resultantTexts[k]).measured())
             list << QString::number(k + 1);
     return list.join(QStringLiteral(", "));
 }
 
-float GridValueOf(const QString& text, int fullScale)
+float gridValueOf(const QString& text, int fullScale)
 {
-    const GridTextValue v = GridTextValueOf(text);
+    const GridTextValue v = gridTextValueOf(text);
     if (v.overflow)
         return float(fullScale);
     return float(v.value.value_or(0.0));
 }
 
-void PaintFieldMapPerPixel(QImage& image, const GridPointTable& points, const ColourScale& scale)
+void paintFieldMapPerPixel(QImage& image, const GridPointTable& points, const ColourScale& scale)
 {
-    const RowRuns runs = RowRunsOf(points);
+    const RowRuns runs = rowRunsOf(points);
     float v = 0.0f;
     const auto paint = [&](float x, float y) {
         for (const Cell& cell : Cells)
-            if (Inside(points, cell, x, y))
-                v = Interpolate(points, cell, x, y);
-        const std::int32_t colour = scale.FindCol(v);
-        image.setPixel(RoundEven(x), RoundEven(y), RgbOf(colour));
+            if (inside(points, cell, x, y))
+                v = interpolate(points, cell, x, y);
+        const std::int32_t colour = scale.findCol(v);
+        image.setPixel(roundEven(x), roundEven(y), rgbOf(colour));
     };
     for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
         for (float y = runs.firstFrom; y <= runs.firstTo; y += 1.0f)
@@ -114,14 +114,14 @@ void PaintFieldMapPerPixel(QImage& image, const GridPointTable& points, const Co
     }
 }
 
-void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScale& scale)
+void paintFieldMap(QImage& image, const GridPointTable& points, const ColourScale& scale)
 {
     // The same walk with the loops turned inside out: row by row, straight into the picture's
     // lines. A cell's x factor depends on the column only and its y factor on the row only, so
-    // both are taken once; the products and roundings are those of BilinearInterpolation, so
+    // both are taken once; the products and roundings are those of bilinearInterpolation, so
     // every pixel gets the colour the per-pixel walk gives it. Within a cell the values of a
     // row are worked out first (several side by side) and then coloured together.
-    const RowRuns runs = RowRunsOf(points);
+    const RowRuns runs = rowRunsOf(points);
 
     // Neighbouring columns of one band make a run: -1 on or outside the grid lines, 0 the left
     // cells, 1 the right ones.
@@ -133,7 +133,7 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     };
     std::vector<ColumnRun> columnRuns;
     for (float x = points[0].x; x <= points[6].x; x += 1.0f) {
-        const int pixel = RoundEven(x);
+        const int pixel = roundEven(x);
         if (pixel < 0 || pixel >= image.width())
             continue;
         int band = -1;
@@ -163,14 +163,14 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
 
     // The lowest colour, for pixels in no cell: the carried value starts at 0 and is clamped.
     float start = 0.0f;
-    const QRgb lowest = RgbOf(scale.FindCol(start));
+    const QRgb lowest = rgbOf(scale.findCol(start));
 
     // Rows are written through one detached pointer, so that two threads can share the picture.
     uchar* const bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
     const int height = image.height();
     const auto paintRow = [&](float y, std::vector<float>& values) {
-        const int row = RoundEven(y);
+        const int row = roundEven(y);
         if (row < 0 || row >= height)
             return;
         int band = -1;
@@ -216,7 +216,7 @@ void PaintFieldMap(QImage& image, const GridPointTable& points, const ColourScal
     const auto paintRows = [&](std::size_t from, std::size_t to) {
         // Painting before (on this thread) may have left the vector registers in a state that
         // slows the loops of the rows.
-        ClearUpperVectorState();
+        clearUpperVectorState();
         std::vector<float> values(longest);
         for (std::size_t r = from; r < to; ++r)
             paintRow(rows[r], values);

@@ -13,22 +13,22 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-MeasuredAt GridMeasuredAt(const GridFileContent& grid)
+MeasuredAt gridMeasuredAt(const GridFileContent& grid)
 {
-    return MeasuredAtOf({}, grid.note.date);
+    return measuredAtOf({}, grid.note.date);
 }
 
-GridComparison CompareGrids(const GridFileContent& before, const GridFileContent& after)
+GridComparison compareGrids(const GridFileContent& before, const GridFileContent& after)
 {
     GridComparison c;
     double largest = 0.0;
     for (std::size_t k = 0; k < 9; ++k) {
         GridPointChange& point = c.points[k];
-        point.before = GridTextValueOf(before.points[k][0]).value;
-        point.after = GridTextValueOf(after.points[k][0]).value;
+        point.before = gridTextValueOf(before.points[k][0]).value;
+        point.after = gridTextValueOf(after.points[k][0]).value;
         if (!point.before || !point.after)
             continue;
-        point.change = ChangeOf(*point.before, *point.after);
+        point.change = changeOf(*point.before, *point.after);
         if (-point.change->difference > largest) {
             largest = -point.change->difference;
             c.largestReduction = k;
@@ -41,39 +41,39 @@ namespace {
 
 // Both maps need every point and a known range; otherwise the reason, as a grid's report
 // gives it.
-QString WhyNoMap(const GridFileContent& content, Language language)
+QString whyNoMap(const GridFileContent& content, Language language)
 {
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = content.points[k][0];
-    if (const QString missing = MissingPointList(resultants); !missing.isEmpty())
-        return TextIn(language, FindingText::MapMissingPoints) + u' ' + missing;
-    if (!RangeIndexOfFileText(content.rangeText))
-        return TextIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
+    if (const QString missing = missingPointList(resultants); !missing.isEmpty())
+        return textIn(language, FindingText::MapMissingPoints) + u' ' + missing;
+    if (!rangeIndexOfFileText(content.rangeText))
+        return textIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
     return {};
 }
 
 } // namespace
 
-ReportDocument GridComparisonReport(const GridFileContent& before, const QString& beforeName,
+ReportDocument gridComparisonReport(const GridFileContent& before, const QString& beforeName,
                                     const GridFileContent& after, const QString& afterName, Language language,
                                     const QDateTime& made)
 {
-    ReportDocument doc = ComparisonReportHead({beforeName, before.note.date + u' ' + before.note.place,
-                                               before.rangeText, before.filterText, GridMeasuredAt(before)},
+    ReportDocument doc = comparisonReportHead({beforeName, before.note.date + u' ' + before.note.place,
+                                               before.rangeText, before.filterText, gridMeasuredAt(before)},
                                               {afterName, after.note.date + u' ' + after.note.place, after.rangeText,
-                                               after.filterText, GridMeasuredAt(after)},
+                                               after.filterText, gridMeasuredAt(after)},
                                               language);
 
-    const QString beforeText = TextIn(language, FindingText::Before);
-    const QString afterText = TextIn(language, FindingText::After);
-    const QString whyBefore = WhyNoMap(before, language);
-    const QString whyAfter = WhyNoMap(after, language);
+    const QString beforeText = textIn(language, FindingText::Before);
+    const QString afterText = textIn(language, FindingText::After);
+    const QString whyBefore = whyNoMap(before, language);
+    const QString whyAfter = whyNoMap(after, language);
     if (whyBefore.isEmpty() && whyAfter.isEmpty()) {
         // One colour scale for both: the range of the larger full scale.
-        const int a = *RangeIndexOfFileText(before.rangeText);
-        const int b = *RangeIndexOfFileText(after.rangeText);
-        const int rangeIndex = LeadingNumber(RangeEntries.value(a)) >= LeadingNumber(RangeEntries.value(b)) ? a : b;
+        const int a = *rangeIndexOfFileText(before.rangeText);
+        const int b = *rangeIndexOfFileText(after.rangeText);
+        const int rangeIndex = leadingNumber(RangeEntries.value(a)) >= leadingNumber(RangeEntries.value(b)) ? a : b;
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 62;
@@ -91,7 +91,7 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
                 p.drawText(QRectF(part.left() + 8, part.top(), part.width(), captionHeight),
                            Qt::AlignLeft | Qt::AlignVCenter, side == 0 ? beforeText : afterText);
                 p.save();
-                DrawGridMap(p, part.adjusted(0, captionHeight, 0, 0), dotsPerUnit, side == 0 ? before : after,
+                drawGridMap(p, part.adjusted(0, captionHeight, 0, 0), dotsPerUnit, side == 0 ? before : after,
                             rangeIndex);
                 p.restore();
             }
@@ -108,37 +108,37 @@ ReportDocument GridComparisonReport(const GridFileContent& before, const QString
         }
     }
 
-    const GridComparison comparison = CompareGrids(before, after);
+    const GridComparison comparison = compareGrids(before, after);
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = TextIn(language, 48).trimmed() + u" (V/m)"_s;
+    heading.text = textIn(language, 48).trimmed() + u" (V/m)"_s;
     doc.blocks.push_back(heading);
     ReportBlock table;
     table.kind = ReportBlock::Kind::Table;
-    table.table.header = {TextIn(language, FindingText::Point), beforeText, afterText,
-                          TextIn(language, FindingText::Difference), TextIn(language, FindingText::Ratio)};
+    table.table.header = {textIn(language, FindingText::Point), beforeText, afterText,
+                          textIn(language, FindingText::Difference), textIn(language, FindingText::Ratio)};
     for (std::size_t k = 0; k < 9; ++k) {
         const GridPointChange& point = comparison.points[k];
         // The texts as each file holds them ("OVERFL" too); the change where both are numbers.
         QStringList row{QString::number(k + 1), before.points[k][0].trimmed(), after.points[k][0].trimmed()};
         if (point.change)
-            row << DifferenceText(*point.change) << RatioText(*point.change);
+            row << differenceText(*point.change) << ratioText(*point.change);
         table.table.rows << row;
     }
     doc.blocks.push_back(table);
     ReportBlock reduction;
     reduction.kind = ReportBlock::Kind::Text;
     if (const auto k = comparison.largestReduction)
-        reduction.text = TextIn(language, FindingText::LargestReduction)
+        reduction.text = textIn(language, FindingText::LargestReduction)
                              .arg(*k + 1)
-                             .arg(FormatFixed(-comparison.points[*k].change->difference, 2));
+                             .arg(formatFixed(-comparison.points[*k].change->difference, 2));
     else
-        reduction.text = TextIn(language, FindingText::NoReduction);
+        reduction.text = textIn(language, FindingText::NoReduction);
     doc.blocks.push_back(reduction);
 
-    doc.footer = ReportFooter(language,
+    doc.footer = reportFooter(language,
                               QFileInfo(beforeName).fileName() + u" \u2192 "_s + QFileInfo(afterName).fileName(), made);
-    doc.pageOf = TextIn(language, FindingText::PageOf);
+    doc.pageOf = textIn(language, FindingText::PageOf);
     return doc;
 }
 

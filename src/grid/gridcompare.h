@@ -11,7 +11,7 @@
 namespace kavelo {
 
 // When a grid was made: the file keeps no reading's time, so its note's date tells.
-MeasuredAt GridMeasuredAt(const GridFileContent& grid);
+MeasuredAt gridMeasuredAt(const GridFileContent& grid);
 
 // Two grid measurements compared point by point, before and after a change, by the resultant
 // in V/m (files of different ranges too). A point with no number on either side (not measured,
@@ -26,12 +26,12 @@ struct GridComparison {
     // The point (0 to 8) whose resultant went down the most; none when no point went down.
     std::optional<std::size_t> largestReduction;
 };
-GridComparison CompareGrids(const GridFileContent& before, const GridFileContent& after);
+GridComparison compareGrids(const GridFileContent& before, const GridFileContent& after);
 
 // The comparison as a report page: both maps side by side in one colour scale (the larger
 // range's), the table per point (before, after, change) and the largest reduction; filters that
 // differ are told.
-ReportDocument GridComparisonReport(const GridFileContent& before, const QString& beforeName,
+ReportDocument gridComparisonReport(const GridFileContent& before, const QString& beforeName,
                                     const GridFileContent& after, const QString& afterName, Language language,
                                     const QDateTime& made);
 

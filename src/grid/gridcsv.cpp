@@ -5,7 +5,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QByteArray GridCsv(const GridFileContent& content, CsvFormat format, const QString& assessment)
+QByteArray gridCsv(const GridFileContent& content, CsvFormat format, const QString& assessment)
 {
     CsvTable table(format);
     const std::pair<QString, QString> comments[] = {
@@ -23,7 +23,7 @@ QByteArray GridCsv(const GridFileContent& content, CsvFormat format, const QStri
         QStringList row{QString::number(p + 1)};
         bool overflow = false;
         for (const QString& text : content.points[p]) {
-            const GridTextValue v = GridTextValueOf(text);
+            const GridTextValue v = gridTextValueOf(text);
             overflow = overflow || v.overflow;
             row << (v.value ? table.number(text) : QString());
         }

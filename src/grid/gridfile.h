@@ -35,23 +35,23 @@ inline constexpr int GridFirstPointLine = 12;
 
 // The file as it is written: 20 lines, Windows-1252, each ended by CR LF. A line break in a
 // note text becomes a blank, so every text stays on its own line.
-QByteArray GridFileBytes(const GridFileContent& content);
+QByteArray gridFileBytes(const GridFileContent& content);
 
 // Writes the file to a temporary file beside `path` and renames it into place, so a failure
 // leaves no half-written file and an older file unchanged. Returns the message for the user
 // (naming the file and the reason) when it failed.
-std::optional<QString> WriteGridFile(const QString& path, const GridFileContent& content);
+std::optional<QString> writeGridFile(const QString& path, const GridFileContent& content);
 
 // Reads the whole file. The texts are taken as they stand except that the numbers of the point
 // lines get the reader's decimal separator (decimalCommaFlag 0: comma, 1: point). A file that
 // cannot be read, ends before its 20th line or has a point line with fewer than four tabs
 // gives the message for the user, naming the file, the line and what is wrong with it.
-std::variant<GridFileContent, QString> ParseGridFile(const QByteArray& bytes, int decimalCommaFlag,
+std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, int decimalCommaFlag,
                                                      const QString& fileName);
-std::variant<GridFileContent, QString> ReadGridFile(const QString& path, int decimalCommaFlag);
+std::variant<GridFileContent, QString> readGridFile(const QString& path, int decimalCommaFlag);
 
 // What one value-table text holds, read the same way by the map, the statistics, the CSV and
-// the report: a number as the value table writes it (see ReadWrittenValue), the overflow text,
+// the report: a number as the value table writes it (see readWrittenValue), the overflow text,
 // or nothing. Blanks around the text do not count, so a text of blanks is a point not measured;
 // a text that is none of these (`unreadable`) counts as not measured too.
 struct GridTextValue {
@@ -60,12 +60,12 @@ struct GridTextValue {
     bool unreadable = false;
     bool measured() const { return value || overflow; }
 };
-GridTextValue GridTextValueOf(const QString& text);
+GridTextValue gridTextValueOf(const QString& text);
 
 // The settings bar index a file's range or filter text selects; nullopt for a text no entry
 // has (the selection then stays as it is). The texts are compared exactly; the window's load
 // and the report read the range with this one function.
-std::optional<int> RangeIndexOfFileText(const QString& text);
-std::optional<int> FilterIndexOfFileText(const QString& text);
+std::optional<int> rangeIndexOfFileText(const QString& text);
+std::optional<int> filterIndexOfFileText(const QString& text);
 
 } // namespace kavelo

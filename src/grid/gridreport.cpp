@@ -17,28 +17,28 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::vector<BandRow> GridBandRows(const GridFileContent& content, const Assessment& assessment, Language language)
+std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language)
 {
     std::vector<double> sorted;
     int overflow = 0;
     for (const GridPointTexts& point : content.points) {
-        const GridTextValue v = GridTextValueOf(point[0]);
+        const GridTextValue v = gridTextValueOf(point[0]);
         if (v.overflow)
             ++overflow;
         else if (v.value)
             sorted.push_back(*v.value);
     }
     std::sort(sorted.begin(), sorted.end());
-    return BandRows(assessment, CountsUpTo(sorted, UpperBounds(assessment)), overflow, 0, language,
-                    TextIn(language, FindingText::Overflow));
+    return bandRows(assessment, countsUpTo(sorted, upperBounds(assessment)), overflow, 0, language,
+                    textIn(language, FindingText::Overflow));
 }
 
-void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
+void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
 {
     ColourScale scale;
-    if (!scale.SetScale(rangeIndex))
+    if (!scale.setScale(rangeIndex))
         return;
-    const GridPointTable base = GridPointCoordinates();
+    const GridPointTable base = gridPointCoordinates();
     const double legendHeight = 34;
     // Room around the map for the points' labels on its edges.
     const QRectF mapArea = area.adjusted(8, 8, -40, -legendHeight);
@@ -50,15 +50,15 @@ void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const Grid
     // Map pixels per window pixel, so one map pixel is one printed dot.
     const float factor = float(units * dotsPerUnit);
     GridPointTable points = base;
-    const int fullScale = LeadingNumber(RangeEntries.value(rangeIndex));
+    const int fullScale = leadingNumber(RangeEntries.value(rangeIndex));
     for (std::size_t k = 0; k < 9; ++k) {
         points[k].x = base[k].x * factor;
         points[k].y = base[k].y * factor;
-        points[k].value = GridValueOf(content.points[k][0], fullScale);
+        points[k].value = gridValueOf(content.points[k][0], fullScale);
     }
     QImage map(int(std::ceil(MapWidth * factor)), int(std::ceil(MapHeight * factor)), QImage::Format_RGB32);
     map.fill(Qt::white);
-    PaintFieldMap(map, points, scale);
+    paintFieldMap(map, points, scale);
     const QRectF source(points[0].x, points[0].y, points[6].x - points[0].x, points[2].y - points[0].y);
     p.drawImage(target, map, source);
     p.setPen(QPen(Qt::black, 0.75));
@@ -80,7 +80,7 @@ void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const Grid
 
     // The legend: the colour strip with its ticks and the range's labels.
     const QRectF strip(target.left(), target.bottom() + 12, target.width(), 10);
-    p.drawImage(strip, LegendStrip());
+    p.drawImage(strip, legendStrip());
     p.setPen(QPen(Qt::black, 0.5));
     p.drawRect(strip);
     const double last = double(LegendTicks.back());
@@ -102,33 +102,33 @@ void DrawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const Grid
     p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
 }
 
-ReportDocument GridReport(const GridFileContent& content, const QString& fileName, Language language,
+ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
                           const Assessment* assessment, const QDateTime& made)
 {
     ReportDocument doc;
-    doc.title = ReportTitle(language, 11);
+    doc.title = reportTitle(language, 11);
     doc.creator = u"KAVELO 2.2"_s;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
-    note.pairs = {{TextIn(language, 122), content.note.date}, {TextIn(language, 123), content.note.place},
-                  {TextIn(language, 124), content.note.who},  {TextIn(language, 125), content.note.comment},
-                  {TextIn(language, 25), content.rangeText},  {TextIn(language, 26), content.filterText}};
+    note.pairs = {{textIn(language, 122), content.note.date}, {textIn(language, 123), content.note.place},
+                  {textIn(language, 124), content.note.who},  {textIn(language, 125), content.note.comment},
+                  {textIn(language, 25), content.rangeText},  {textIn(language, 26), content.filterText}};
     doc.blocks.push_back(note);
 
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = TextIn(language, FindingText::Readings) + u" (V/m)"_s;
+    heading.text = textIn(language, FindingText::Readings) + u" (V/m)"_s;
     doc.blocks.push_back(heading);
     ReportBlock values;
     values.kind = ReportBlock::Kind::Table;
-    values.table.header = {TextIn(language, FindingText::Point), TextIn(language, 92), TextIn(language, 93),
-                           TextIn(language, 94), TextIn(language, 95)};
+    values.table.header = {textIn(language, FindingText::Point), textIn(language, 92), textIn(language, 93),
+                           textIn(language, 94), textIn(language, 95)};
     for (std::size_t k = 0; k < 9; ++k) {
         const GridPointTexts& texts = content.points[k];
         values.table.rows << QStringList{QString::number(k + 1), texts[0], texts[1], texts[2], texts[3]};
         QColor tint;
-        if (const GridTextValue v = GridTextValueOf(texts[0]); assessment && v.value)
-            tint = BandTint(assessment->bands[assessment->bandOf(*v.value)].colour);
+        if (const GridTextValue v = gridTextValueOf(texts[0]); assessment && v.value)
+            tint = bandTint(assessment->bands[assessment->bandOf(*v.value)].colour);
         values.table.firstCellColours << tint;
     }
     doc.blocks.push_back(values);
@@ -136,34 +136,34 @@ ReportDocument GridReport(const GridFileContent& content, const QString& fileNam
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = content.points[k][0];
-    const QString missing = MissingPointList(resultants);
-    const int rangeIndex = RangeIndexOfFileText(content.rangeText).value_or(-1);
+    const QString missing = missingPointList(resultants);
+    const int rangeIndex = rangeIndexOfFileText(content.rangeText).value_or(-1);
     if (missing.isEmpty() && rangeIndex >= 0) {
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 78;
         picture.draw = [content, rangeIndex](QPainter& p, const QRectF& area, double dotsPerUnit) {
-            DrawGridMap(p, area, dotsPerUnit, content, rangeIndex);
+            drawGridMap(p, area, dotsPerUnit, content, rangeIndex);
         };
         doc.blocks.push_back(picture);
     } else {
         ReportBlock text;
         text.kind = ReportBlock::Kind::Text;
         text.text = !missing.isEmpty()
-                        ? TextIn(language, FindingText::MapMissingPoints) + u' ' + missing
-                        : TextIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
+                        ? textIn(language, FindingText::MapMissingPoints) + u' ' + missing
+                        : textIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
         doc.blocks.push_back(text);
     }
 
-    const StatisticsTable table = GridStatistics(content.points);
-    for (ReportBlock& b : StatisticsBlocks(table, language))
+    const StatisticsTable table = gridStatistics(content.points);
+    for (ReportBlock& b : statisticsBlocks(table, language))
         doc.blocks.push_back(std::move(b));
     if (assessment)
-        for (ReportBlock& b : AssessmentBlocks(*assessment, table[0], GridBandRows(content, *assessment, language),
-                                               TextIn(language, FindingText::Points), language))
+        for (ReportBlock& b : assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language),
+                                               textIn(language, FindingText::Points), language))
             doc.blocks.push_back(std::move(b));
-    doc.footer = ReportFooter(language, fileName, made);
-    doc.pageOf = TextIn(language, FindingText::PageOf);
+    doc.footer = reportFooter(language, fileName, made);
+    doc.pageOf = textIn(language, FindingText::PageOf);
     return doc;
 }
 

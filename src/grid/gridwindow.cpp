@@ -62,11 +62,11 @@ constexpr int PointLabelSize = 20;
 constexpr int CursorSize = 57;
 const QColor MapBackground(255, 255, 255);
 
-template <typename W> W* Make(QWidget* parent, const QString& name, int left, int top, int width, int height)
+template <typename W> W* make(QWidget* parent, const QString& name, int left, int top, int width, int height)
 {
     auto* w = new W(parent);
     w->setObjectName(name);
-    w->setGeometry(TwipsRect(left, top, width, height));
+    w->setGeometry(twipsRect(left, top, width, height));
     return w;
 }
 
@@ -97,7 +97,7 @@ void GridMapPicture::paintEvent(QPaintEvent* /*event*/)
     QPainter p(this);
     // The map is a field of interpolated values at its own resolution: drawn larger, it is
     // resampled smoothly (the lines, labels and cursor on it are drawn at the scale).
-    const double scale = DrawingScale(this);
+    const double scale = drawingScale(this);
     if (scale != 1.0) {
         p.scale(scale, scale);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -110,7 +110,7 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmRFMess"_s);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -122,10 +122,10 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
                                   const QString& proposedName) {
         return m_host.askSaveFileName(owner, title, QDir(folder).filePath(proposedName),
-                                      TextOrDesign(DataFileFilterText));
+                                      textOrDesign(DataFileFilterText));
     };
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
+        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
     };
     dialogs.confirm = [](QWidget* owner, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, u"KAVELO-Error"_s, text, QMessageBox::Ok | QMessageBox::Cancel, owner);
@@ -141,29 +141,29 @@ GridWindow::~GridWindow()
 
 void GridWindow::buildElements()
 {
-    m_titleLabel = MakeTitleLabel(this);
-    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, 495));
+    m_titleLabel = makeTitleLabel(this);
+    m_titleLabel->setGeometry(twipsRect(0, 0, 18375, 495));
 
     // The value table's frame first, so the table lies on it.
-    m_tableLabels[13] = Make<QLabel>(this, u"Label40_13"_s, 120, 570, 10665, 1770);
+    m_tableLabels[13] = make<QLabel>(this, u"Label40_13"_s, 120, 570, 10665, 1770);
     m_tableLabels[13]->setText(u"E [V/m]"_s);
     m_tableLabels[13]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_tableLabels[13]->setFont(SansFont(10, true));
+    m_tableLabels[13]->setFont(sansFont(10, true));
     m_tableLabels[13]->setStyleSheet(u"#Label40_13 { border: 1px solid #808080; padding: 2px; }"_s);
-    m_pointsHeading = Make<QLabel>(this, u"lblMP_8"_s, 4890, 600, 1515, 285);
-    m_pointsHeading->setFont(SansFont(10, true));
+    m_pointsHeading = make<QLabel>(this, u"lblMP_8"_s, 4890, 600, 1515, 285);
+    m_pointsHeading->setFont(sansFont(10, true));
     m_pointsHeading->setAlignment(Qt::AlignCenter);
     for (int n = 1; n <= 9; ++n) {
         QLabel* header =
-            Make<QLabel>(this, u"Label40_%1"_s.arg(n - 1), ValueLeft + ValueStep * (n - 1), 900, ValueWidth, 195);
+            make<QLabel>(this, u"Label40_%1"_s.arg(n - 1), ValueLeft + ValueStep * (n - 1), 900, ValueWidth, 195);
         header->setText(QString::number(n));
         header->setAlignment(Qt::AlignCenter);
-        header->setFont(SansFont(9, true));
+        header->setFont(sansFont(9, true));
         m_tableLabels[std::size_t(n - 1)] = header;
     }
     for (std::size_t row = 0; row < 4; ++row) {
-        QLabel* name = Make<QLabel>(this, u"Label40_%1"_s.arg(9 + row), 150, 1170 + 300 * int(row), 600, 255);
-        name->setFont(SansFont(8, true));
+        QLabel* name = make<QLabel>(this, u"Label40_%1"_s.arg(9 + row), 150, 1170 + 300 * int(row), 600, 255);
+        name->setFont(sansFont(8, true));
         m_tableLabels[9 + row] = name;
     }
     const std::pair<std::array<QLabel*, 10>*, QString> rows[] = {
@@ -172,46 +172,46 @@ void GridWindow::buildElements()
         const auto& [labels, name] = rows[row];
         for (int n = 1; n <= 9; ++n) {
             const QString objectName = u"%1_%2"_s.arg(name).arg(n);
-            QLabel* value = Make<QLabel>(this, objectName, ValueLeft + ValueStep * (n - 1), ValueTops[row], ValueWidth,
+            QLabel* value = make<QLabel>(this, objectName, ValueLeft + ValueStep * (n - 1), ValueTops[row], ValueWidth,
                                          ValueHeight);
             value->setAlignment(Qt::AlignCenter);
-            value->setFont(SansFont(12, false));
+            value->setFont(sansFont(12, false));
             value->setStyleSheet(u"#%1 { background: white; }"_s.arg(objectName));
             (*labels)[std::size_t(n)] = value;
         }
     }
     // The heading of the map's four options, over their column beside the table.
-    m_mapChoiceLabel = Make<QLabel>(this, u"lblMapChoice"_s, 10800, 870, 930, 225);
-    m_mapChoiceLabel->setFont(SansFont(8, true));
+    m_mapChoiceLabel = make<QLabel>(this, u"lblMapChoice"_s, 10800, 870, 930, 225);
+    m_mapChoiceLabel->setFont(sansFont(8, true));
     for (int i = 0; i < 4; ++i) {
         m_quantityButtons[std::size_t(i)] =
-            Make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
+            make<QRadioButton>(this, u"optPicture_%1"_s.arg(i), 10830, 1110 + 300 * i, 255, 255);
         connect(m_quantityButtons[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { chooseQuantity(i); });
     }
     m_quantityPointer = new LineShape(this, QColor(0, 0, 128), 2);
     m_quantityPointer->setObjectName(u"Line1"_s);
-    m_drawButton = Make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
+    m_drawButton = make<QPushButton>(this, u"cmdDrawPicture"_s, 11760, 1080, 1515, 465);
     connect(m_drawButton, &QPushButton::clicked, this, &GridWindow::drawPicture);
-    m_keepMapBox = Make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
-    m_keepMapBox->setFont(SansFont(8, false));
-    m_noteButton = Make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
-    m_noteButton->setToolTip(TextOrDesign(GridNoteTipText));
+    m_keepMapBox = make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
+    m_keepMapBox->setFont(sansFont(8, false));
+    m_noteButton = make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
+    m_noteButton->setToolTip(textOrDesign(GridNoteTipText));
     connect(m_noteButton, &QPushButton::clicked, this, &GridWindow::showNote);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
-        m_letterLabels[i] = Make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
-        m_letterLabels[i]->setFont(SansFont(14, true));
+        m_letterLabels[i] = make<QLabel>(this, u"Label1_%1"_s.arg(i), 240, letterTops[i], 300, 285);
+        m_letterLabels[i]->setFont(sansFont(14, true));
     }
     buildLegend();
     buildPicture();
 
-    m_messageLabel = Make<QLabel>(this, u"lblMsg"_s, 30, 2850, 11055, 645);
-    m_messageLabel->setFont(SansFont(24, true));
+    m_messageLabel = make<QLabel>(this, u"lblMsg"_s, 30, 2850, 11055, 645);
+    m_messageLabel->setFont(sansFont(24, true));
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
     m_messageLabel->hide();
 
-    findingActions = AddFindingActions(this);
+    findingActions = addFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
     connect(findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
@@ -227,11 +227,11 @@ void GridWindow::valuesChanged()
 
 void GridWindow::tintValueTable()
 {
-    const Assessment* a = ChosenAssessment();
+    const Assessment* a = chosenAssessment();
     for (std::size_t n = 1; n <= 9; ++n) {
         QColor background(Qt::white);
-        if (const GridTextValue v = GridTextValueOf(m_resultantCells[n]->text()); a && (v.value || v.overflow))
-            background = v.overflow ? QColor(Qt::white) : BandTint(a->bands[a->bandOf(*v.value)].colour);
+        if (const GridTextValue v = gridTextValueOf(m_resultantCells[n]->text()); a && (v.value || v.overflow))
+            background = v.overflow ? QColor(Qt::white) : bandTint(a->bands[a->bandOf(*v.value)].colour);
         for (QLabel* label : {m_resultantCells[n], m_xCells[n], m_yCells[n], m_zCells[n]})
             label->setStyleSheet(u"#%1 { background: %2; }"_s.arg(label->objectName(), background.name()));
     }
@@ -239,9 +239,9 @@ void GridWindow::tintValueTable()
 
 void GridWindow::buildLegend()
 {
-    m_legendPicture = Make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
+    m_legendPicture = make<QLabel>(this, u"imgLegende"_s, LegendLeft, LegendTop, 10000, 315);
     m_legendPicture->setScaledContents(true);
-    m_legendPicture->setPixmap(QPixmap::fromImage(LegendStrip()));
+    m_legendPicture->setPixmap(QPixmap::fromImage(legendStrip()));
     for (std::size_t i = 0; i < m_legendTicks.size(); ++i) {
         m_legendTicks[i] = new LineShape(this, Qt::black);
         m_legendTicks[i]->setObjectName(u"Line4_%1"_s.arg(i));
@@ -250,16 +250,16 @@ void GridWindow::buildLegend()
         m_legendLabels[k] = new QLabel(this);
         m_legendLabels[k]->setObjectName(u"lblLegende_%1"_s.arg(k));
         m_legendLabels[k]->setAttribute(Qt::WA_TranslucentBackground);
-        m_legendLabels[k]->setFont(SansFont(9, false));
+        m_legendLabels[k]->setFont(sansFont(9, false));
     }
-    m_legendUnit = Make<QLabel>(this, u"lblLegende2"_s, 150, 3180, 495, 255);
+    m_legendUnit = make<QLabel>(this, u"lblLegende2"_s, 150, 3180, 495, 255);
     m_legendUnit->setText(u"V/m"_s);
-    m_legendUnit->setFont(SansFont(9, false));
+    m_legendUnit->setFont(sansFont(9, false));
 }
 
 void GridWindow::buildPicture()
 {
-    m_map = Make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
+    m_map = make<GridMapPicture>(this, u"picRF"_s, 690, 3750, 10000, 5000);
     for (std::size_t i = 1; i <= 3; ++i) {
         m_columnLines[i] = new LineShape(m_map, Qt::black);
         m_columnLines[i]->setObjectName(u"Line3_%1"_s.arg(i));
@@ -268,7 +268,7 @@ void GridWindow::buildPicture()
     }
     m_cube = new ClickLabel(m_map);
     m_cube->setObjectName(u"imgWürfel"_s);
-    m_cube->setPixmap(CubeCursorPicture(CursorSize));
+    m_cube->setPixmap(cubeCursorPicture(CursorSize));
     m_cube->resize(CursorSize, CursorSize);
     m_cube->setCursor(Qt::PointingHandCursor);
     connect(m_cube, &ClickLabel::clicked, this, &GridWindow::takeReading);
@@ -278,7 +278,7 @@ void GridWindow::buildPicture()
         label->setObjectName(u"lblMessPunkt_%1"_s.arg(k));
         label->setText(QString::number(k));
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(SansFont(12, true));
+        label->setFont(sansFont(12, true));
         label->setStyleSheet(u"#lblMessPunkt_%1 { color: white; background: blue; }"_s.arg(k));
         label->resize(PointLabelSize, PointLabelSize);
         label->setMouseTracking(true);
@@ -305,20 +305,20 @@ void GridWindow::newCycle()
 void GridWindow::initialize()
 {
     // 1. Captions.
-    m_titleLabel->setText(Text(88));
-    m_pointsHeading->setText(Text(89));
-    m_drawButton->setText(Text(90));
-    m_keepMapBox->setText(Text(91));
-    m_mapChoiceLabel->setText(TextOrDesign(MapChoiceText));
+    m_titleLabel->setText(text(88));
+    m_pointsHeading->setText(text(89));
+    m_drawButton->setText(text(90));
+    m_keepMapBox->setText(text(91));
+    m_mapChoiceLabel->setText(textOrDesign(MapChoiceText));
     for (std::size_t row = 0; row < 4; ++row) {
-        m_tableLabels[9 + row]->setText(Text(92 + int(row)));
+        m_tableLabels[9 + row]->setText(text(92 + int(row)));
         // Each option says which row the map shows.
-        m_quantityButtons[row]->setToolTip(TextOrDesign(MapChoiceTipText).arg(Text(92 + int(row))));
+        m_quantityButtons[row]->setToolTip(textOrDesign(MapChoiceTipText).arg(text(92 + int(row))));
     }
-    m_noteButton->setText(Text(96));
+    m_noteButton->setText(text(96));
     for (std::size_t i = 0; i < 4; ++i)
-        m_letterLabels[i]->setText(Text(97 + int(i)));
-    m_messageLabel->setText(Text(103));
+        m_letterLabels[i]->setText(text(97 + int(i)));
+    m_messageLabel->setText(text(103));
     m_messageLabel->setWordWrap(true);
     findingActions.retranslate();
     nameForScreenReader();
@@ -328,35 +328,35 @@ void GridWindow::initialize()
         m_host.setCommandEnabled(c, true);
     m_host.setCommandEnabled(HostCommand::Stop, false); // until a start
     // 3. Size and place.
-    setFixedSize(Px(13405), Px(9720));
+    setFixedSize(px(13405), px(9720));
     move(0, 0);
     // 4. Colour scale.
-    SetScale();
+    setScale();
     // 5. The cursor waits for a start.
     m_cube->hide();
     // 6. Factors for the selection; a refusal is told by the start.
-    ComputeConversionFactors(m_host.settingsBar()->selection());
+    computeConversionFactors(m_host.settingsBar()->selection());
     // 7. Point labels and grid lines on their points.
-    const GridPointTable points = GridPointCoordinates();
+    const GridPointTable points = gridPointCoordinates();
     for (std::size_t k = 1; k <= 9; ++k) {
         const GridPoint& p = points[k - 1];
-        m_pointLabels[k]->move(RoundEven(p.x - PointLabelSize / 2.0f), RoundEven(p.y - PointLabelSize / 2.0f));
+        m_pointLabels[k]->move(roundEven(p.x - PointLabelSize / 2.0f), roundEven(p.y - PointLabelSize / 2.0f));
     }
     for (std::size_t i = 1; i <= 3; ++i) {
-        const int x = RoundEven(points[(i - 1) * 3].x);
-        const int y = RoundEven(points[i - 1].y);
-        const QSize map = DesignGeometry(m_map).size();
+        const int x = roundEven(points[(i - 1) * 3].x);
+        const int y = roundEven(points[i - 1].y);
+        const QSize map = designGeometry(m_map).size();
         m_columnLines[i]->setLine(QPoint(x, 0), QPoint(x, map.height() - 1));
         m_rowLines[i]->setLine(QPoint(0, y), QPoint(map.width() - 1, y));
     }
     // 8. Legend ticks and labels.
     for (std::size_t i = 0; i < m_legendTicks.size(); ++i) {
-        const int x = Px(LegendLeft + TwipsPerPixel * LegendTicks[i]);
-        m_legendTicks[i]->setLine(QPoint(x, Px(LegendTop)), QPoint(x, Px(TickBottom)));
+        const int x = px(LegendLeft + TwipsPerPixel * LegendTicks[i]);
+        m_legendTicks[i]->setLine(QPoint(x, px(LegendTop)), QPoint(x, px(TickBottom)));
     }
     for (std::size_t k = 0; k < m_legendLabels.size(); ++k)
-        m_legendLabels[k]->move(Px(LegendLeft + TwipsPerPixel * LegendTicks[std::size_t(LegendLabelTicks[k])] + 30),
-                                Px(TickBottom));
+        m_legendLabels[k]->move(px(LegendLeft + TwipsPerPixel * LegendTicks[std::size_t(LegendLabelTicks[k])] + 30),
+                                px(TickBottom));
     // 9, 10. Cursor on point 1, empty table.
     m_gridReading = {};
     m_unsaved = false;
@@ -397,7 +397,7 @@ void GridWindow::startMeasurement()
     m_noteButton->setEnabled(true);
     m_cube->show();
     raisePointLabels();
-    SetScale();
+    setScale();
 }
 
 void GridWindow::stopMeasurement()
@@ -433,8 +433,8 @@ bool GridWindow::eventFilter(QObject* watched, QEvent* event)
 bool GridWindow::event(QEvent* event)
 {
     // Drawn larger: the cursor is drawn again at its new size.
-    if (IsScaleChange(event))
-        m_cube->setPixmap(CubeCursorPicture(int(std::lround(CursorSize * DrawingScale(this)))));
+    if (isScaleChange(event))
+        m_cube->setPixmap(cubeCursorPicture(int(std::lround(CursorSize * drawingScale(this)))));
     return QWidget::event(event);
 }
 
@@ -443,9 +443,9 @@ int GridWindow::rangeIndex() const
     return m_host.settingsBar()->rangeBox()->currentIndex();
 }
 
-void GridWindow::SetScale()
+void GridWindow::setScale()
 {
-    if (!m_scale.SetScale(rangeIndex()))
+    if (!m_scale.setScale(rangeIndex()))
         return;
     for (std::size_t k = 0; k < m_legendLabels.size(); ++k) {
         m_legendLabels[k]->setText(m_scale.legendTexts[k]);
@@ -455,7 +455,7 @@ void GridWindow::SetScale()
 
 void GridWindow::centreCursorOn(int point)
 {
-    const QRect label = DesignGeometry(m_pointLabels[std::size_t(point)]);
+    const QRect label = designGeometry(m_pointLabels[std::size_t(point)]);
     m_cube->move(label.x() + label.width() / 2 - CursorSize / 2, label.y() + label.height() / 2 - CursorSize / 2);
 }
 
@@ -493,12 +493,12 @@ void GridWindow::showReading()
     if (rangeIndex() < 0)
         return;
     const auto n = std::size_t(m_readingPoint);
-    m_resultantCells[n]->setText(GridValueText(m_gridReading.E, rangeIndex()));
+    m_resultantCells[n]->setText(gridValueText(m_gridReading.resultant, rangeIndex()));
     const std::tuple<QLabel*, float, int> axes[] = {
-        {m_xCells[n], m_gridReading.X, 4}, {m_yCells[n], m_gridReading.Y, 5}, {m_zCells[n], m_gridReading.Z, 6}};
+        {m_xCells[n], m_gridReading.x, 4}, {m_yCells[n], m_gridReading.y, 5}, {m_zCells[n], m_gridReading.z, 6}};
     for (const auto& [label, value, panel] : axes) {
-        label->setText(GridValueText(value, rangeIndex()));
-        if (PanelShowsOverflow(m_host.panelText(panel))) {
+        label->setText(gridValueText(value, rangeIndex()));
+        if (panelShowsOverflow(m_host.panelText(panel))) {
             label->setText(GridOverflowText);
             m_resultantCells[n]->setText(GridOverflowText);
         }
@@ -512,8 +512,8 @@ void GridWindow::showReading()
 void GridWindow::chooseQuantity(int index)
 {
     m_selectedQuantity = index;
-    m_quantityPointer->setLine(QPoint(Px(QuantityPointerLeft), Px(QuantityPointerTop + 300 * index)),
-                               QPoint(Px(QuantityPointerRight), Px(QuantityPointerTop)));
+    m_quantityPointer->setLine(QPoint(px(QuantityPointerLeft), px(QuantityPointerTop + 300 * index)),
+                               QPoint(px(QuantityPointerRight), px(QuantityPointerTop)));
 }
 
 void GridWindow::drawPicture()
@@ -528,7 +528,7 @@ void GridWindow::drawPicture()
 void GridWindow::showMissing(const QString& list)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
-                                TextOrDesign(MissingPointsRefusedText) + u' ' + list, QMessageBox::Ok, this);
+                                textOrDesign(MissingPointsRefusedText) + u' ' + list, QMessageBox::Ok, this);
     box->setObjectName(u"msgMissingPoints"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -539,7 +539,7 @@ void GridWindow::interpolateField(int quantity)
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = m_resultantCells[k + 1]->text();
-    const QString missing = MissingPointList(resultants);
+    const QString missing = missingPointList(resultants);
     if (!missing.isEmpty()) {
         m_messageLabel->hide();
         showMissing(missing);
@@ -550,21 +550,21 @@ void GridWindow::interpolateField(int quantity)
     m_messageLabel->show();
     m_messageLabel->repaint();
 
-    GridPointTable points = GridPointCoordinates();
+    GridPointTable points = gridPointCoordinates();
     const std::array<QLabel*, 10>* rows[] = {&m_resultantCells, &m_xCells, &m_yCells, &m_zCells};
     if (quantity >= 0 && quantity < 4) {
-        const int fullScale = LeadingNumber(m_host.settingsBar()->rangeBox()->currentText());
+        const int fullScale = leadingNumber(m_host.settingsBar()->rangeBox()->currentText());
         for (std::size_t k = 0; k < 9; ++k)
-            points[k].value = GridValueOf((*rows[quantity])[k + 1]->text(), fullScale);
+            points[k].value = gridValueOf((*rows[quantity])[k + 1]->text(), fullScale);
     }
     if (m_keepMapBox->isChecked()) {
         m_map->clearPicture();
-        PaintFieldMap(m_map->picture(), points, m_scale);
+        paintFieldMap(m_map->picture(), points, m_scale);
         m_map->update();
     } else {
         QImage map(MapWidth, MapHeight, QImage::Format_RGB32);
         map.fill(MapBackground);
-        PaintFieldMap(map, points, m_scale);
+        paintFieldMap(map, points, m_scale);
         m_map->paintOnce(map);
     }
     m_messageLabel->hide();

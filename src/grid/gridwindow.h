@@ -116,7 +116,7 @@ public:
     void tintValueTable();
 
     // Colour breakpoints and legend texts of the range now selected.
-    void SetScale();
+    void setScale();
     // Paints the map of a quantity (0 resultant, 1 X, 2 Y, 3 Z) or tells which points are
     // missing.
     void interpolateField(int quantity);

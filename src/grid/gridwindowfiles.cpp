@@ -73,27 +73,27 @@ void GridWindow::refreshStatistics()
         return;
     const GridFileContent content = shownContent();
     std::vector<BandRow> bands;
-    if (const Assessment* a = ChosenAssessment())
-        bands = GridBandRows(content, *a, ActiveLanguage);
-    m_statisticsPanel->showStatistics(GridStatistics(content.points), bands, Text(FindingText::Points));
+    if (const Assessment* a = chosenAssessment())
+        bands = gridBandRows(content, *a, ActiveLanguage);
+    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(FindingText::Points));
 }
 
 bool GridWindow::saveReport()
 {
     const QString path =
-        WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::ReportTitle),
+        withDefaultSuffix(m_host.askSaveFileName(this, text(FindingText::ReportTitle),
                                                  QDir(fileFolder()).filePath(proposedName(u"pdf"_s)), u"PDF (*.pdf)"_s),
                           u"pdf"_s);
     if (path.isEmpty())
         return false;
-    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const ReportDocument doc = GridReport(shownContent(), m_shownPath.isEmpty() ? Text(11) : m_shownPath,
-                                          ActiveLanguage, ChosenAssessment(), m_host.now());
-    if (const auto error = WriteReportPdf(path, doc)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+    const ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(11) : m_shownPath,
+                                          ActiveLanguage, chosenAssessment(), m_host.now());
+    if (const auto error = writeReportPdf(path, doc)) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -103,27 +103,27 @@ bool GridWindow::saveReport()
 
 bool GridWindow::compareWith()
 {
-    const QString path = dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), fileFolder());
+    const QString path = dialogs.openFileName(this, text(FindingText::ChooseMeasurement), fileFolder());
     if (path.isEmpty())
         return false;
-    if (!m_shownPath.isEmpty() && IsSameFile(path, m_shownPath)) {
-        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+    if (!m_shownPath.isEmpty() && isSameFile(path, m_shownPath)) {
+        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    auto read = ReadGridFile(path, DecimalCommaFlag);
+    auto read = readGridFile(path, DecimalCommaFlag);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
     }
     const GridFileContent& other = std::get<GridFileContent>(read);
     const GridFileContent shown = shownContent();
-    const QString source = m_shownPath.isEmpty() ? Text(11) : m_shownPath;
+    const QString source = m_shownPath.isEmpty() ? text(11) : m_shownPath;
     // A grid file keeps no reading's time: the notes' dates tell; where they do not, the shown
     // grid is before.
-    const bool otherFirst = MadeBefore(GridMeasuredAt(other), GridMeasuredAt(shown)).value_or(false);
+    const bool otherFirst = madeBefore(gridMeasuredAt(other), gridMeasuredAt(shown)).value_or(false);
     const ReportDocument doc = otherFirst
-                                   ? GridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
-                                   : GridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
+                                   ? gridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
+                                   : gridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path, {m_shownPath, path}))
         ->show();
     return true;
@@ -132,20 +132,20 @@ bool GridWindow::compareWith()
 bool GridWindow::exportCsv()
 {
     const QString path =
-        WithDefaultSuffix(m_host.askSaveFileName(this, Text(FindingText::CsvTitle),
+        withDefaultSuffix(m_host.askSaveFileName(this, text(FindingText::CsvTitle),
                                                  QDir(fileFolder()).filePath(proposedName(u"csv"_s)), u"CSV (*.csv)"_s),
                           u"csv"_s);
     if (path.isEmpty())
         return false;
-    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : SourceWouldBeReplaced(path, m_shownPath)) {
-        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+    if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, m_shownPath)) {
+        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const Assessment* a = ChosenAssessment();
+    const Assessment* a = chosenAssessment();
     const QByteArray csv =
-        GridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
-    if (const auto error = ReplaceFile(path, csv)) {
-        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+        gridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = replaceFile(path, csv)) {
+        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -156,7 +156,7 @@ bool GridWindow::exportCsv()
 QString GridWindow::proposedName(const QString& suffix) const
 {
     const GridNote note = noteTexts();
-    return ProposedFileName(note.date, note.place, m_host.now().date(), suffix);
+    return proposedFileName(note.date, note.place, m_host.now().date(), suffix);
 }
 
 HeldMeasurement GridWindow::heldMeasurement() const
@@ -166,7 +166,7 @@ HeldMeasurement GridWindow::heldMeasurement() const
 
 QString GridWindow::leaveQuestion(HeldMeasurement /*held*/) const
 {
-    return TextOrDesign(GridUnsavedText);
+    return textOrDesign(GridUnsavedText);
 }
 
 bool GridWindow::keepMeasurement()
@@ -217,16 +217,16 @@ bool GridWindow::saveGrid()
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = m_resultantCells[k + 1]->text();
-    const QString missing = MissingPointList(resultants);
-    if (!missing.isEmpty() && !dialogs.confirm(this, TextOrDesign(MissingPointsText) + u' ' + missing)) {
+    const QString missing = missingPointList(resultants);
+    if (!missing.isEmpty() && !dialogs.confirm(this, textOrDesign(MissingPointsText) + u' ' + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
             NoteDialog::instance(NoteKind::Grid).hide();
         return false;
     }
     // The default folder is made on the first save, so the dialog opens there.
     QDir().mkpath(fileFolder());
-    const QString path = WithDefaultSuffix(
-        dialogs.saveFileName(this, TextOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
+    const QString path = withDefaultSuffix(
+        dialogs.saveFileName(this, textOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
     if (path.isEmpty())
         return false;
 
@@ -236,7 +236,7 @@ bool GridWindow::saveGrid()
     content.filterText = m_host.settingsBar()->filterBox()->currentText().trimmed();
     for (int k = 1; k <= 9; ++k)
         content.points[std::size_t(k - 1)] = pointTexts(k);
-    if (const auto error = WriteGridFile(path, content)) {
+    if (const auto error = writeGridFile(path, content)) {
         m_host.showNotice(*error);
         return false;
     }
@@ -259,16 +259,16 @@ void GridWindow::openGridFile()
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);
 
-    const QString path = dialogs.openFileName(this, TextOrDesign(OpenGridTitleText), fileFolder());
+    const QString path = dialogs.openFileName(this, textOrDesign(OpenGridTitleText), fileFolder());
     if (path.isEmpty())
         return;
     // The whole file is read and checked before anything changes.
-    const auto read = ReadGridFile(path, DecimalCommaFlag);
+    const auto read = readGridFile(path, DecimalCommaFlag);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return;
     }
-    if (!LeaveMeasurement(this, dialogs.askUnsaved, this, TextOrDesign(GridReplayUnsavedText)))
+    if (!leaveMeasurement(this, dialogs.askUnsaved, this, textOrDesign(GridReplayUnsavedText)))
         return;
     const GridFileContent& content = std::get<GridFileContent>(read);
     m_shownPath = path;
@@ -280,9 +280,9 @@ void GridWindow::openGridFile()
     NoteDialog::instance(NoteKind::Grid)
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();
-    if (const auto range = RangeIndexOfFileText(content.rangeText))
+    if (const auto range = rangeIndexOfFileText(content.rangeText))
         bar->rangeBox()->setCurrentIndex(*range);
-    if (const auto filter = FilterIndexOfFileText(content.filterText))
+    if (const auto filter = filterIndexOfFileText(content.filterText))
         bar->filterBox()->setCurrentIndex(*filter);
     for (int k = 1; k <= 9; ++k) {
         const GridPointTexts& texts = content.points[std::size_t(k - 1)];
@@ -292,7 +292,7 @@ void GridWindow::openGridFile()
         m_yCells[n]->setText(texts[2]);
         m_zCells[n]->setText(texts[3]);
     }
-    SetScale();
+    setScale();
     m_map->clearPicture();
     valuesChanged();
 }

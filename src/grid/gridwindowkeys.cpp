@@ -17,9 +17,9 @@ namespace kavelo {
 namespace {
 
 // The point next to `from` in the direction (dx, dy) on the map; `from` itself at the edge.
-int NeighbourPoint(int from, int dx, int dy)
+int neighbourPoint(int from, int dx, int dy)
 {
-    const GridPointTable points = GridPointCoordinates();
+    const GridPointTable points = gridPointCoordinates();
     const GridPoint& start = points[std::size_t(from - 1)];
     int best = from;
     float bestScore = 0.0f;
@@ -58,10 +58,10 @@ protected:
             return false; // Ctrl+1 and the like belong to the main window
         const int point = m_window.selectedPoint() >= 1 ? m_window.selectedPoint() : 1;
         switch (key->key()) {
-        case Qt::Key_Left: m_window.hoverPoint(NeighbourPoint(point, -1, 0)); return true;
-        case Qt::Key_Right: m_window.hoverPoint(NeighbourPoint(point, 1, 0)); return true;
-        case Qt::Key_Up: m_window.hoverPoint(NeighbourPoint(point, 0, -1)); return true;
-        case Qt::Key_Down: m_window.hoverPoint(NeighbourPoint(point, 0, 1)); return true;
+        case Qt::Key_Left: m_window.hoverPoint(neighbourPoint(point, -1, 0)); return true;
+        case Qt::Key_Right: m_window.hoverPoint(neighbourPoint(point, 1, 0)); return true;
+        case Qt::Key_Up: m_window.hoverPoint(neighbourPoint(point, 0, -1)); return true;
+        case Qt::Key_Down: m_window.hoverPoint(neighbourPoint(point, 0, 1)); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space: m_window.takeReading(); return true;

@@ -7,42 +7,42 @@
 
 namespace kavelo {
 
-std::array<AxisShare, 3> RelativeShares(const CycleReading& reading, int fullWidth)
+std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth)
 {
     std::array<AxisShare, 3> shares{};
-    const double e2 = double(reading.E) * double(reading.E);
+    const double e2 = double(reading.resultant) * double(reading.resultant);
     if (!(e2 > 0.0))
         return shares;
-    const float axes[] = {reading.X, reading.Y, reading.Z};
+    const float axes[] = {reading.x, reading.y, reading.z};
     for (std::size_t i = 0; i < 3; ++i) {
         const double share = double(axes[i]) * double(axes[i]) / e2;
-        shares[i].percentText = FormatFixed(share * 100.0, 2) + QStringLiteral(" %");
+        shares[i].percentText = formatFixed(share * 100.0, 2) + QStringLiteral(" %");
         shares[i].barWidth = int(std::lround(double(fullWidth) * share));
     }
     return shares;
 }
 
-QString FullSharePercentText()
+QString fullSharePercentText()
 {
     return DecimalCommaFlag == 1 ? QStringLiteral("100.00 %") : QStringLiteral("100,00 %");
 }
 
-QString FieldValueText(double value, int rangeIndex)
+QString fieldValueText(double value, int rangeIndex)
 {
-    return FormatFixed(value, RangeDecimals(rangeIndex).value_or(0)) + QStringLiteral(" V/m");
+    return formatFixed(value, rangeDecimals(rangeIndex).value_or(0)) + QStringLiteral(" V/m");
 }
 
-QString GridValueText(float value, int rangeIndex)
+QString gridValueText(float value, int rangeIndex)
 {
-    return FormatFixed(double(value), RangeDecimals(rangeIndex).value_or(0));
+    return formatFixed(double(value), rangeDecimals(rangeIndex).value_or(0));
 }
 
-bool PanelShowsOverflow(const QString& panelText)
+bool panelShowsOverflow(const QString& panelText)
 {
-    return IsOverflow(LeadingNumber(panelText));
+    return isOverflow(leadingNumber(panelText));
 }
 
-qint64 ElapsedRunSeconds(const QDateTime& start, const QDateTime& now)
+qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now)
 {
     return start.secsTo(now);
 }

@@ -19,14 +19,14 @@ struct AxisShare {
 
 // X, Y, Z in this order. A² / E² of each axis; the three bars together are as long as the
 // resultant's bar (fullWidth). With E = 0 there is no share to show: empty texts, no bars.
-std::array<AxisShare, 3> RelativeShares(const CycleReading& reading, int fullWidth);
+std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth);
 
 // "100,00 %" or "100.00 %": the resultant's own share.
-QString FullSharePercentText();
+QString fullSharePercentText();
 
 // A value label: the range's number pattern ("0", "0.0", "0.00" for the range index 0, 1, 2)
 // with the user's separator and " V/m".
-QString FieldValueText(double value, int rangeIndex);
+QString fieldValueText(double value, int rangeIndex);
 
 // What a value label says instead of a value when its axis overflowed.
 inline const QString OverflowText = QStringLiteral("OVERFLOW");
@@ -35,15 +35,15 @@ inline const QString RecordingOverflowText = QStringLiteral("OVERFL");
 
 // A value of the grid's value table: the range's number pattern with the user's separator,
 // without unit.
-QString GridValueText(float value, int rangeIndex);
+QString gridValueText(float value, int rangeIndex);
 
 // What the grid's value table says instead of a value when an axis overflowed.
 inline const QString GridOverflowText = QStringLiteral("OVERFL");
 
 // True when a status bar panel's raw reading ("1023") marks an overflow.
-bool PanelShowsOverflow(const QString& panelText);
+bool panelShowsOverflow(const QString& panelText);
 
 // Whole seconds from the start of a run to now, also across midnight.
-qint64 ElapsedRunSeconds(const QDateTime& start, const QDateTime& now);
+qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now);
 
 } // namespace kavelo

@@ -9,7 +9,7 @@
 
 namespace kavelo {
 
-std::optional<float> RangeScaled(int raw, int rangeIndex)
+std::optional<float> rangeScaled(int raw, int rangeIndex)
 {
     static constexpr double divisors[] = {1.0, 10.0, 100.0};
     if (rangeIndex < 0 || rangeIndex > 2)
@@ -17,17 +17,17 @@ std::optional<float> RangeScaled(int raw, int rangeIndex)
     return float(double(raw) / divisors[rangeIndex]);
 }
 
-float Resultant(float x, float y, float z)
+float resultant(float x, float y, float z)
 {
     const double dx = x, dy = y, dz = z;
     return float(std::sqrt(dy * dy + dx * dx + dz * dz));
 }
 
-std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel)
+std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& sel)
 {
     // The resultant of three equal axes is sqrt(3) times one of them.
-    const double largest = double(RangeScaled(OverflowRaw, sel.rangeIndex).value_or(0.0f)) * std::sqrt(3.0);
-    return ComputeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
+    const double largest = double(rangeScaled(OverflowRaw, sel.rangeIndex).value_or(0.0f)) * std::sqrt(3.0);
+    return computeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
 }
 
 MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection, StatusTextStyle style,
@@ -36,7 +36,7 @@ MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelecti
     , m_link(link)
     , m_selection(std::move(selection))
     , m_style(style)
-    , m_random(&DemoRandom())
+    , m_random(&demoRandom())
 {
 }
 
@@ -55,11 +55,11 @@ bool MeasurementCycle::tick()
 
 void MeasurementCycle::runDemo(const MeasureSelection& sel)
 {
-    const AxisTriple v = DemoReading(sel.rangeValue, AxisFactors, m_drift, *m_random);
-    m_reading.X = v.x;
-    m_reading.Y = v.y;
-    m_reading.Z = v.z;
-    m_reading.E = Resultant(v.x, v.y, v.z);
+    const AxisTriple v = demoReading(sel.rangeValue, AxisFactors, m_drift, *m_random);
+    m_reading.x = v.x;
+    m_reading.y = v.y;
+    m_reading.z = v.z;
+    m_reading.resultant = resultant(v.x, v.y, v.z);
     m_reading.withoutProbe = false;
     // Status reads give no value in demo mode, so no status text matches.
     complete();
@@ -68,14 +68,14 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
 void MeasurementCycle::runProbe(const MeasureSelection& sel)
 {
     // Refused factors are 0: the user was told when the run was started.
-    ComputeConversionFactors(sel);
+    computeConversionFactors(sel);
     const int rangeIndex = sel.rangeIndex;
 
     QList<ProbeStep> steps;
     const Axis axes[] = {Axis::X, Axis::Y, Axis::Z};
     m_axisFailed = false;
     for (int i = 0; i < 3; ++i) {
-        ProbeStep step = ReadAxisStep(axes[i], [this, i, rangeIndex](int raw) {
+        ProbeStep step = readAxisStep(axes[i], [this, i, rangeIndex](int raw) {
             m_raw[i] = raw;
             Q_EMIT panelText(4 + i, QString::number(raw));
             if (i < 2)
@@ -83,13 +83,13 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             // All three axes are in: convert them together, with their resultant, so that whoever
             // reads the reading meanwhile sees one cycle's four values. Without a known range the
             // factors are 0 as well, so the values become 0.
-            const auto x = RangeScaled(m_raw[0], rangeIndex).value_or(m_reading.X);
-            const auto y = RangeScaled(m_raw[1], rangeIndex).value_or(m_reading.Y);
-            const auto z = RangeScaled(m_raw[2], rangeIndex).value_or(m_reading.Z);
-            m_reading.X = float(double(AxisFactors.x) * double(x));
-            m_reading.Y = float(double(AxisFactors.y) * double(y));
-            m_reading.Z = float(double(AxisFactors.z) * double(z));
-            m_reading.E = Resultant(m_reading.X, m_reading.Y, m_reading.Z);
+            const auto x = rangeScaled(m_raw[0], rangeIndex).value_or(m_reading.x);
+            const auto y = rangeScaled(m_raw[1], rangeIndex).value_or(m_reading.y);
+            const auto z = rangeScaled(m_raw[2], rangeIndex).value_or(m_reading.z);
+            m_reading.x = float(double(AxisFactors.x) * double(x));
+            m_reading.y = float(double(AxisFactors.y) * double(y));
+            m_reading.z = float(double(AxisFactors.z) * double(z));
+            m_reading.resultant = resultant(m_reading.x, m_reading.y, m_reading.z);
             m_reading.withoutProbe = m_axisFailed;
         });
         // A read that failed (not one that timed out) had no port to go to.
@@ -102,9 +102,9 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     }
     // A status or battery read without a reply shows no value: an unplugged probe is neither
     // in status 0 nor out of battery.
-    steps.append(ReadStatusStep(
+    steps.append(readStatusStep(
         [this](std::optional<int> code) { Q_EMIT panelText(3, code ? QString::number(*code) : QString()); }));
-    steps.append(ReadBatteryStep([this](const std::optional<BatteryReading>& b) {
+    steps.append(readBatteryStep([this](const std::optional<BatteryReading>& b) {
         Q_EMIT panelText(7, b ? b->text : QString());
         Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
     }));
@@ -112,9 +112,9 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     for (const int code : SettingsCodeTable) {
         if (!m_statusLine)
             break;
-        steps.append(ReadStatusStep([this, code](std::optional<int> status) {
+        steps.append(readStatusStep([this, code](std::optional<int> status) {
             if (status == code) {
-                if (const auto text = StatusText(code, m_style))
+                if (const auto text = statusCodeText(code, m_style))
                     Q_EMIT statusText(*text);
             }
         }));

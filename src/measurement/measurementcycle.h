@@ -26,22 +26,22 @@ struct CycleReading {
 
 // A raw axis reading at or above this is an overflow of that axis.
 inline constexpr int OverflowRaw = 1023;
-inline constexpr bool IsOverflow(int raw)
+inline constexpr bool isOverflow(int raw)
 {
     return raw >= OverflowRaw;
 }
 
 // Raw reading to V/m before calibration: divided by 1, 10 or 100 for the range index 0, 1, 2.
 // nullopt for any other index.
-std::optional<float> RangeScaled(int raw, int rangeIndex);
+std::optional<float> rangeScaled(int raw, int rangeIndex);
 
 // The resultant field strength of three axis values.
-float Resultant(float x, float y, float z);
+float resultant(float x, float y, float z);
 
-// ComputeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
+// computeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
 // axis, and the resultant of three of them) would not convert to a finite field strength.
 // After a refusal the factors are 0, so the cycle converts nothing with another selection's.
-std::optional<AxisFactorFault> ComputeConversionFactors(const MeasureSelection& sel);
+std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& sel);
 
 // One measurement as the display, recording and grid windows run it. With the probe it makes
 // the transactions MX, MY, MZ, RS, MB and (for the status line) twelve times RS, in this

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-std::optional<QString> StatusText(int code, StatusTextStyle style)
+std::optional<QString> statusCodeText(int code, StatusTextStyle style)
 {
     // Broadband is named in the chosen language, as in the filter box.
     static const char* const filters[] = {" < 30 Hz", " < 70 Hz", " > 2 kHz"};
@@ -23,7 +23,7 @@ std::optional<QString> StatusText(int code, StatusTextStyle style)
     default: range = filter == 0 ? QStringLiteral("10 V/m") : QStringLiteral(" 10 V/m"); break;
     }
     const QString separator = style == StatusTextStyle::Display ? QStringLiteral("     ") : QStringLiteral("\n\r");
-    return range + separator + (filter < 3 ? QString::fromLatin1(filters[filter]) : u' ' + TextOrDesign(19));
+    return range + separator + (filter < 3 ? QString::fromLatin1(filters[filter]) : u' ' + textOrDesign(19));
 }
 
 } // namespace kavelo

@@ -11,6 +11,6 @@ namespace kavelo {
 enum class StatusTextStyle { Display, Recording };
 
 // The range and filter text of a settings code; nullopt for a code outside the table.
-std::optional<QString> StatusText(int code, StatusTextStyle style);
+std::optional<QString> statusCodeText(int code, StatusTextStyle style);
 
 } // namespace kavelo

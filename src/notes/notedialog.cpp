@@ -49,42 +49,42 @@ constexpr int ButtonTop = 2700;
 constexpr int ButtonWidth = 1245;
 constexpr int ButtonHeight = 465;
 
-std::array<QPointer<NoteDialog>, 2>& Instances()
+std::array<QPointer<NoteDialog>, 2>& instances()
 {
     static std::array<QPointer<NoteDialog>, 2> dialogs;
     return dialogs;
 }
 
-std::size_t Slot(NoteKind kind)
+std::size_t instanceIndex(NoteKind kind)
 {
     return kind == NoteKind::Recording ? 0 : 1;
 }
 
-void DeleteInstances()
+void deleteInstances()
 {
-    for (QPointer<NoteDialog>& d : Instances())
+    for (QPointer<NoteDialog>& d : instances())
         delete d.data();
 }
 
-QFont DialogFont()
+QFont dialogFont()
 {
-    return SansFont(9.75);
+    return sansFont(9.75);
 }
 
 // A grey label framed by a rectangle, carrying its caption at the left.
-QLabel* MakeFieldLabel(QWidget* parent, int index, int top, int width, int height)
+QLabel* makeFieldLabel(QWidget* parent, int index, int top, int width, int height)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(u"label2_%1"_s.arg(index));
-    label->setGeometry(TwipsRect(LabelLeft, top, width, height));
+    label->setGeometry(twipsRect(LabelLeft, top, width, height));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setStyleSheet(u"QLabel { background: rgb(224, 224, 224); border: 1px solid black; padding-left: 3px; }"_s);
     return label;
 }
 
 // Puts a text box inside its field's frame, right of the caption, the frame's border left whole
-// on every side; the caption is fitted (FitTexts) into the room left of the box.
-void PlaceInFrame(QWidget* box, QLabel* frame)
+// on every side; the caption is fitted (fitTexts) into the room left of the box.
+void placeInFrame(QWidget* box, QLabel* frame)
 {
     const QRect outer = frame->geometry();
     QRect inner = box->geometry();
@@ -97,20 +97,20 @@ void PlaceInFrame(QWidget* box, QLabel* frame)
         u"padding-left: 3px;"_s, u"padding-left: 3px; padding-right: %1px;"_s.arg(outer.width() - captionRoom)));
 }
 
-QLineEdit* MakeLineBox(QWidget* parent, const QString& name, int top, int width)
+QLineEdit* makeLineBox(QWidget* parent, const QString& name, int top, int width)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setFrame(false);
-    box->setGeometry(TwipsRect(BoxLeft, top + 15, width, RowHeight - 30));
+    box->setGeometry(twipsRect(BoxLeft, top + 15, width, RowHeight - 30));
     return box;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, int left, int top, int height)
+QPushButton* makeButton(QWidget* parent, const QString& name, int left, int top, int height)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
-    button->setGeometry(TwipsRect(left, top, ButtonWidth, height));
+    button->setGeometry(twipsRect(left, top, ButtonWidth, height));
     // Enter in a text box must not press a button.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -119,7 +119,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, int left, int top,
 
 } // namespace
 
-QString WithoutLineBreaks(const QString& text)
+QString withoutLineBreaks(const QString& text)
 {
     QString out = text;
     out.replace(u"\r\n"_s, u" "_s);
@@ -141,16 +141,16 @@ void NoteCommentEdit::keyPressEvent(QKeyEvent* event)
 void NoteCommentEdit::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText())
-        insertPlainText(WithoutLineBreaks(source->text()));
+        insertPlainText(withoutLineBreaks(source->text()));
 }
 
 NoteDialog& NoteDialog::instance(NoteKind kind)
 {
-    QPointer<NoteDialog>& slot = Instances()[Slot(kind)];
+    QPointer<NoteDialog>& slot = instances()[instanceIndex(kind)];
     if (!slot) {
         static bool cleanupRegistered = false;
         if (!cleanupRegistered) {
-            qAddPostRoutine(DeleteInstances);
+            qAddPostRoutine(deleteInstances);
             cleanupRegistered = true;
         }
         slot = new NoteDialog(kind);
@@ -160,12 +160,12 @@ NoteDialog& NoteDialog::instance(NoteKind kind)
 
 bool NoteDialog::exists(NoteKind kind)
 {
-    return !Instances()[Slot(kind)].isNull();
+    return !instances()[instanceIndex(kind)].isNull();
 }
 
 void NoteDialog::discard(NoteKind kind)
 {
-    QPointer<NoteDialog>& slot = Instances()[Slot(kind)];
+    QPointer<NoteDialog>& slot = instances()[instanceIndex(kind)];
     if (slot) {
         NoteDialog* d = slot.data();
         slot.clear();
@@ -179,45 +179,45 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     , m_kind(kind)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     const bool grid = kind == NoteKind::Grid;
     setObjectName(grid ? u"frmInfoRFMess"_s : u"frmInfoLangzeitMess"_s);
     setModal(true);
-    setFont(DialogFont());
-    setFixedSize(Px(DialogWidth), Px(DialogHeight));
+    setFont(dialogFont());
+    setFixedSize(px(DialogWidth), px(DialogHeight));
 
-    m_captions[0] = MakeFieldLabel(this, 0, 150, 3945, RowHeight);
-    m_captions[1] = MakeFieldLabel(this, 1, 540, LabelWidth, RowHeight);
-    m_captions[2] = MakeFieldLabel(this, 2, 930, LabelWidth, RowHeight);
-    m_captions[3] = MakeFieldLabel(this, 3, 1320, LabelWidth, CommentHeight);
+    m_captions[0] = makeFieldLabel(this, 0, 150, 3945, RowHeight);
+    m_captions[1] = makeFieldLabel(this, 1, 540, LabelWidth, RowHeight);
+    m_captions[2] = makeFieldLabel(this, 2, 930, LabelWidth, RowHeight);
+    m_captions[3] = makeFieldLabel(this, 3, 1320, LabelWidth, CommentHeight);
 
-    m_dateBox = MakeLineBox(this, u"txtDate"_s, 150, 2835);
-    m_placeBox = MakeLineBox(this, u"txtLoc"_s, 540, 6645);
-    m_operatorBox = MakeLineBox(this, u"txtWho"_s, 930, 6645);
+    m_dateBox = makeLineBox(this, u"txtDate"_s, 150, 2835);
+    m_placeBox = makeLineBox(this, u"txtLoc"_s, 540, 6645);
+    m_operatorBox = makeLineBox(this, u"txtWho"_s, 930, 6645);
     m_commentBox = new NoteCommentEdit(this);
     m_commentBox->setObjectName(u"txtComment"_s);
     m_commentBox->setFrameShape(QFrame::NoFrame);
     m_commentBox->setTabChangesFocus(true);
-    m_commentBox->setGeometry(TwipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
+    m_commentBox->setGeometry(twipsRect(grid ? 1380 : BoxLeft, 1320 + 15, 6645, CommentHeight - 30));
 
     const std::array<QWidget*, 4> boxes{m_dateBox, m_placeBox, m_operatorBox, m_commentBox};
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        PlaceInFrame(boxes[i], m_captions[i]);
+        placeInFrame(boxes[i], m_captions[i]);
 
-    m_nowButton = MakeButton(this, u"cmdNow"_s, 4260, 150, 315);
-    m_saveButton = MakeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
-    m_closeButton = MakeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
+    m_nowButton = makeButton(this, u"cmdNow"_s, 4260, 150, 315);
+    m_saveButton = makeButton(this, u"cmdSpeichern"_s, grid ? 5520 : 5550, ButtonTop, ButtonHeight);
+    m_closeButton = makeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
     m_saveButton->setVisible(grid); // the recording's save button is hidden in the design
 
     const NoteTextIndices& t = textIndices(kind);
-    m_captions[0]->setText(Text(t.date));
-    m_captions[1]->setText(Text(t.place));
-    m_captions[2]->setText(Text(t.operatorName));
-    m_captions[3]->setText(Text(t.comment));
-    m_nowButton->setText(Text(t.now));
-    m_saveButton->setText(Text(t.save));
-    m_closeButton->setText(Text(t.close));
-    setWindowTitle(Text(t.title));
+    m_captions[0]->setText(text(t.date));
+    m_captions[1]->setText(text(t.place));
+    m_captions[2]->setText(text(t.operatorName));
+    m_captions[3]->setText(text(t.comment));
+    m_nowButton->setText(text(t.now));
+    m_saveButton->setText(text(t.save));
+    m_closeButton->setText(text(t.close));
+    setWindowTitle(text(t.title));
     nameForScreenReader();
 
     // A date goes into the date box, nothing else: a letter typed there is refused.
@@ -242,7 +242,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
 NoteDialog::~NoteDialog()
 {
     // The process's instance going away by another road (a parent) leaves no dangling slot.
-    QPointer<NoteDialog>& slot = Instances()[Slot(m_kind)];
+    QPointer<NoteDialog>& slot = instances()[instanceIndex(m_kind)];
     if (slot.data() == this)
         slot.clear();
 }
@@ -283,14 +283,14 @@ void NoteDialog::setTexts(const QString& date, const QString& place, const QStri
     m_dateBox->setText(date);
     m_placeBox->setText(place);
     m_operatorBox->setText(operatorName);
-    m_commentBox->setPlainText(WithoutLineBreaks(comment));
+    m_commentBox->setPlainText(withoutLineBreaks(comment));
 }
 
 void NoteDialog::nameForScreenReader()
 {
     const std::array<QWidget*, 4> boxes{m_dateBox, m_placeBox, m_operatorBox, m_commentBox};
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        NameForScreenReader(boxes[i], m_captions[i]->text());
+        setScreenReaderName(boxes[i], m_captions[i]->text());
 }
 
 void NoteDialog::setSaveAction(std::function<bool()> action)
@@ -330,7 +330,7 @@ void NoteDialog::setClock(std::function<QDateTime()> clock)
     m_clock = std::move(clock);
 }
 
-QString NoteDialog::NowText(const QDateTime& t)
+QString NoteDialog::nowText(const QDateTime& t)
 {
     return t.toString(u"dd.MM.yy HH:mm:ss"_s);
 }
@@ -339,7 +339,7 @@ void NoteDialog::fillInNow()
 {
     if (m_readOnly)
         return;
-    m_dateBox->setText(NowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
+    m_dateBox->setText(nowText(m_clock ? m_clock() : QDateTime::currentDateTime()));
     // The date is written: the next box is the one to type in.
     m_placeBox->setFocus(Qt::OtherFocusReason);
 }
@@ -367,7 +367,7 @@ bool NoteDialog::textsFitTheFile()
     QStringList refusals;
     int first = -1;
     for (int i = 0; i < 4; ++i) {
-        if (const auto refused = Windows1252Refusal(boxText(i))) {
+        if (const auto refused = windows1252Refusal(boxText(i))) {
             QString caption = m_captions[std::size_t(i)]->text();
             caption.remove(u'&').replace(u'\n', u' ');
             refusals << u"%1: %2"_s.arg(caption.trimmed(), *refused);
@@ -378,8 +378,8 @@ bool NoteDialog::textsFitTheFile()
     if (first < 0)
         return true;
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    u"%1\n\n%2\n\n%3"_s.arg(TextOrDesign(NoteCharactersText), refusals.join(u'\n'),
-                                            TextOrDesign(NoteReplaceCharactersText)),
+                    u"%1\n\n%2\n\n%3"_s.arg(textOrDesign(NoteCharactersText), refusals.join(u'\n'),
+                                            textOrDesign(NoteReplaceCharactersText)),
                     QMessageBox::Ok, this);
     box.setObjectName(u"msgNoteCharacters"_s);
     box.exec();
@@ -401,7 +401,7 @@ void NoteDialog::selectFirstLacking(int box)
 {
     // The first character the file cannot hold is selected, so typing replaces it.
     const QString text = boxText(box);
-    const QStringList lacking = CharactersWindows1252Lacks(text);
+    const QStringList lacking = charactersWindows1252Lacks(text);
     qsizetype at = lacking.isEmpty() ? -1 : text.indexOf(lacking.first());
     const qsizetype length = at < 0 ? 0 : lacking.first().size();
     if (at < 0)
@@ -422,7 +422,7 @@ void NoteDialog::selectFirstLacking(int box)
 namespace {
 
 // Where the user last moved each kind of note dialog in this session.
-std::array<std::optional<QPoint>, 2>& MovedPlaces()
+std::array<std::optional<QPoint>, 2>& movedPlaces()
 {
     static std::array<std::optional<QPoint>, 2> places;
     return places;
@@ -430,7 +430,7 @@ std::array<std::optional<QPoint>, 2>& MovedPlaces()
 
 } // namespace
 
-QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog)
+QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog)
 {
     QRect place(QPoint(), dialog);
     place.moveCenter(window.center());
@@ -443,7 +443,7 @@ QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog)
 namespace {
 
 // The program's main window: the window of `over`, else the one main window shown.
-const QWidget* ProgramWindowOf(const QWidget* over, const QWidget* self)
+const QWidget* programWindowOf(const QWidget* over, const QWidget* self)
 {
     if (over)
         return over->window();
@@ -457,7 +457,7 @@ const QWidget* ProgramWindowOf(const QWidget* over, const QWidget* self)
 
 void NoteDialog::placeOver(const QWidget* over)
 {
-    const QWidget* window = ProgramWindowOf(over, this);
+    const QWidget* window = programWindowOf(over, this);
     const QScreen* screen = window ? window->screen() : this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -465,10 +465,10 @@ void NoteDialog::placeOver(const QWidget* over)
         return;
     const QRect area = screen->availableGeometry();
     const QRect windowRect = window ? window->frameGeometry() : area;
-    if (const std::optional<QPoint>& moved = MovedPlaces()[Slot(m_kind)])
-        move(NotePlace(area, QRect(*moved, frameGeometry().size()), frameGeometry().size()));
+    if (const std::optional<QPoint>& moved = movedPlaces()[instanceIndex(m_kind)])
+        move(notePlace(area, QRect(*moved, frameGeometry().size()), frameGeometry().size()));
     else
-        move(NotePlace(area, windowRect, frameGeometry().size()));
+        move(notePlace(area, windowRect, frameGeometry().size()));
     m_placedAt = pos();
 }
 
@@ -480,21 +480,21 @@ void NoteDialog::hideEvent(QHideEvent* event)
     const QPoint shift = pos() - m_placedAt;
     const QSize frame = frameGeometry().size() - size();
     if (std::abs(shift.x()) > frame.width() || std::abs(shift.y()) > frame.height())
-        MovedPlaces()[Slot(m_kind)] = pos();
+        movedPlaces()[instanceIndex(m_kind)] = pos();
     QDialog::hideEvent(event);
 }
 
-std::optional<QDate> NoteDateOf(const QString& text)
+std::optional<QDate> noteDateOf(const QString& text)
 {
-    if (const auto moment = NoteMomentOf(text))
+    if (const auto moment = noteMomentOf(text))
         return moment->day;
     return std::nullopt;
 }
 
-QString ProposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix)
+QString proposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix)
 {
-    const QDate day = NoteDateOf(noteDate).value_or(today);
-    const QString name = SafeFileName(day.toString(u"yyyy-MM-dd"_s) + u' ' + place);
+    const QDate day = noteDateOf(noteDate).value_or(today);
+    const QString name = safeFileName(day.toString(u"yyyy-MM-dd"_s) + u' ' + place);
     return suffix.isEmpty() ? name : name + u'.' + suffix;
 }
 

@@ -118,7 +118,7 @@ public:
     // Where "Heute" takes the date and time from; the system clock unless set (tests).
     void setClock(std::function<QDateTime()> clock);
     // The text "Heute" writes: "dd.mm.yy hh:mm:ss".
-    static QString NowText(const QDateTime& t);
+    static QString nowText(const QDateTime& t);
 
     // What the buttons do.
     void fillInNow();
@@ -133,7 +133,7 @@ protected:
 private:
     // Each box by the caption beside it, for a screen reader.
     void nameForScreenReader();
-    // Opens where the user last moved it, else centred on the program's window (see NotePlace).
+    // Opens where the user last moved it, else centred on the program's window (see notePlace).
     void placeOver(const QWidget* over);
     // True when the file can hold every text; otherwise says which characters it cannot.
     bool textsFitTheFile();
@@ -172,17 +172,17 @@ private:
 
 // Where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved
 // wholly into the screen's free `area` where the window reaches beyond it.
-QPoint NotePlace(const QRect& area, const QRect& window, const QSize& dialog);
+QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
 // A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
-QString WithoutLineBreaks(const QString& text);
+QString withoutLineBreaks(const QString& text);
 
 // The day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it, "16.12.2026",
 // "16/12/26" or "2026-12-16"; nullopt for a text that names none.
-std::optional<QDate> NoteDateOf(const QString& text);
+std::optional<QDate> noteDateOf(const QString& text);
 
 // The name a save dialog proposes for a measurement with this note: the note's day (or `today`
 // when it names none) and its place, as in "2026-12-16 Bedroom.dat", made safe as a file name.
-QString ProposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix);
+QString proposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix);
 
 } // namespace kavelo

@@ -12,8 +12,8 @@ namespace kavelo {
 
 void NoteDialog::setUpKeys()
 {
-    EnterGoesToNextField({m_dateBox, m_placeBox, m_operatorBox});
-    EnterPressesButton({m_nowButton, m_saveButton, m_closeButton});
+    enterGoesToNextField({m_dateBox, m_placeBox, m_operatorBox});
+    enterPressesButton({m_nowButton, m_saveButton, m_closeButton});
 }
 
 } // namespace kavelo

@@ -30,7 +30,7 @@ public:
 
 constexpr QWidget::RenderFlags Flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 
-std::optional<QByteArray> PdfBytes(QWidget* window, int scale)
+std::optional<QByteArray> pdfBytes(QWidget* window, int scale)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -56,17 +56,17 @@ std::optional<QByteArray> PdfBytes(QWidget* window, int scale)
 
 } // namespace
 
-PictureFormat PictureFormatOf(const QString& path)
+PictureFormat pictureFormatOf(const QString& path)
 {
     return path.endsWith(u".pdf"_s, Qt::CaseInsensitive) ? PictureFormat::Pdf : PictureFormat::Png;
 }
 
-bool RenderingPicture()
+bool renderingPicture()
 {
     return g_rendering;
 }
 
-QImage RenderFormImage(QWidget* window, int scale)
+QImage renderFormImage(QWidget* window, int scale)
 {
     scale = std::max(1, scale);
     QImage image(window->size() * scale, QImage::Format_ARGB32_Premultiplied);
@@ -81,24 +81,24 @@ QImage RenderFormImage(QWidget* window, int scale)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-std::optional<QString> SaveFormPicture(QWidget* window, const QString& path, PictureFormat format, int scale)
+std::optional<QString> saveFormPicture(QWidget* window, const QString& path, PictureFormat format, int scale)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QByteArray bytes;
     if (format == PictureFormat::Pdf) {
-        const auto pdf = PdfBytes(window, std::max(1, scale));
+        const auto pdf = pdfBytes(window, std::max(1, scale));
         if (!pdf)
-            return GroundText(PdfNotMadeText).arg(shown);
+            return groundText(PdfNotMadeText).arg(shown);
         bytes = *pdf;
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!RenderFormImage(window, scale).save(&buffer, "PNG"))
-            return GroundText(PictureNotMadeText).arg(shown);
+        if (!renderFormImage(window, scale).save(&buffer, "PNG"))
+            return groundText(PictureNotMadeText).arg(shown);
     }
     // The system's reason (a full disk, no permission), not that of the cancelled writing.
-    if (const auto why = ReplaceFile(path, bytes))
-        return GroundText(CannotWriteReasonText).arg(shown, *why);
+    if (const auto why = replaceFile(path, bytes))
+        return groundText(CannotWriteReasonText).arg(shown, *why);
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@
 
 namespace kavelo {
 
-QImage FormImage(QWidget* window)
+QImage formImage(QWidget* window)
 {
     // The image at the window's own pixel size, whatever the screen's scale factor.
     QPixmap pixmap = window->grab();
@@ -20,38 +20,38 @@ QImage FormImage(QWidget* window)
     return pixmap.toImage().scaled(window->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-void CopyFormToClipboard(QWidget* window)
+void copyFormToClipboard(QWidget* window)
 {
-    QGuiApplication::clipboard()->setImage(FormImage(window));
+    QGuiApplication::clipboard()->setImage(formImage(window));
 }
 
-std::unique_ptr<QPrinter> DefaultPrinter(QString* why)
+std::unique_ptr<QPrinter> defaultPrinter(QString* why)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         if (why)
-            *why = GroundText(NoDefaultPrinterText);
+            *why = groundText(NoDefaultPrinterText);
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-std::optional<QString> PrintForm(QWidget* window, QPrinter& printer)
+std::optional<QString> printForm(QWidget* window, QPrinter& printer)
 {
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setFullPage(true);
-    const QImage image = FormImage(window);
+    const QImage image = formImage(window);
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-        return GroundText(PrinterCannotPrintText).arg(name);
+        return groundText(PrinterCannotPrintText).arg(name);
     }
     // Screen size on paper: one window pixel is one pixel of the window's screen.
     const double scale = double(printer.resolution()) / double(window->logicalDpiX());
     painter.scale(scale, scale);
     painter.drawImage(QPoint(0, 0), image);
     if (!painter.end())
-        return GroundText(PrintJobUnfinishedText);
+        return groundText(PrintJobUnfinishedText);
     return std::nullopt;
 }
 

@@ -13,16 +13,16 @@ class QWidget;
 namespace kavelo {
 
 // The window's client area with all its elements, pixel for pixel as it is shown.
-QImage FormImage(QWidget* window);
+QImage formImage(QWidget* window);
 
 // Puts the window's image on the clipboard as a bitmap, replacing what it held.
-void CopyFormToClipboard(QWidget* window);
+void copyFormToClipboard(QWidget* window);
 
 // The system's default printer, or null with the reason when no printer is set up.
-std::unique_ptr<QPrinter> DefaultPrinter(QString* why);
+std::unique_ptr<QPrinter> defaultPrinter(QString* why);
 
 // Prints the window's image on one landscape page at its size on screen: no header, no
 // margins, no scaling beyond the printer's resolution. Returns the reason when it failed.
-std::optional<QString> PrintForm(QWidget* window, QPrinter& printer);
+std::optional<QString> printForm(QWidget* window, QPrinter& printer);
 
 } // namespace kavelo

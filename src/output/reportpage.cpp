@@ -23,12 +23,12 @@ namespace {
 constexpr int UnitsPerInch = 96;
 constexpr double MarginMm = 15.0;
 
-double Mm(double mm)
+double mm(double mm)
 {
     return mm / 25.4 * UnitsPerInch;
 }
 
-QFont ReportFont(double points, bool bold = false)
+QFont reportFont(double points, bool bold = false)
 {
     QFont f(u"DejaVu Sans"_s);
     f.setStyleHint(QFont::SansSerif);
@@ -41,7 +41,7 @@ QFont ReportFont(double points, bool bold = false)
 
 // The lines `text` takes in `width` with `font` on `device`: broken between words, and inside a
 // word that is wider than the line, so no text is ever cut off at the side.
-QStringList WrappedLines(const QString& text, const QFont& font, QPaintDevice* device, double width)
+QStringList wrappedLines(const QString& text, const QFont& font, QPaintDevice* device, double width)
 {
     QString flat = text;
     flat.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
@@ -62,7 +62,7 @@ QStringList WrappedLines(const QString& text, const QFont& font, QPaintDevice* d
 }
 
 // A text cut to fit one line of `width`, ending in "…".
-QString WithEllipsis(QString line, const QFontMetricsF& metrics, double width)
+QString withEllipsis(QString line, const QFontMetricsF& metrics, double width)
 {
     const QString ellipsis(QChar(0x2026));
     line = line.trimmed();
@@ -94,9 +94,9 @@ public:
     // The title over as many lines as it takes, broken between words, with a rule under it.
     void title(const QString& text)
     {
-        p.setFont(ReportFont(15, true));
+        p.setFont(reportFont(15, true));
         const double lineHeight = QFontMetricsF(p.font()).height() * 1.2;
-        for (const QString& line : WrappedLines(text, p.font(), p.device(), area.width())) {
+        for (const QString& line : wrappedLines(text, p.font(), p.device(), area.width())) {
             if (draw)
                 p.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                            line.trimmed());
@@ -107,29 +107,29 @@ public:
             p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
             p.setPen(Qt::black);
         }
-        y += Mm(3);
+        y += mm(3);
     }
 
-    static QFont headingFont() { return ReportFont(10.5, true); }
+    static QFont headingFont() { return reportFont(10.5, true); }
     // The room a heading takes, with the space above and below it.
-    double headingHeight() const { return Mm(1.5) + QFontMetricsF(headingFont(), p.device()).height() + Mm(1); }
+    double headingHeight() const { return mm(1.5) + QFontMetricsF(headingFont(), p.device()).height() + mm(1); }
 
     void heading(const QString& text)
     {
         p.setFont(headingFont());
         if (draw)
-            p.drawText(QRectF(area.left(), y + Mm(1.5), area.width(), headingHeight() - Mm(2.5)),
+            p.drawText(QRectF(area.left(), y + mm(1.5), area.width(), headingHeight() - mm(2.5)),
                        Qt::AlignLeft | Qt::AlignVCenter, text);
         y += headingHeight();
     }
 
     void text(const QString& t)
     {
-        p.setFont(ReportFont(9));
+        p.setFont(reportFont(9));
         const QRectF bounds = p.boundingRect(QRectF(area.left(), y, area.width(), area.height()), Qt::TextWordWrap, t);
         if (draw)
             p.drawText(QRectF(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap, t);
-        y += bounds.height() + Mm(1);
+        y += bounds.height() + mm(1);
     }
 
     // Two pairs a row (label, value, label, value); a single pair takes the whole row. A value
@@ -138,23 +138,23 @@ public:
     {
         const int perRow = items.size() == 1 ? 1 : 2;
         const double columnWidth = area.width() / perRow;
-        p.setFont(ReportFont(9, true));
+        p.setFont(reportFont(9, true));
         double labelWidth = 0;
         for (const auto& item : items)
-            labelWidth = std::max(labelWidth, QFontMetricsF(p.font()).horizontalAdvance(item.first) + Mm(3));
+            labelWidth = std::max(labelWidth, QFontMetricsF(p.font()).horizontalAdvance(item.first) + mm(3));
         labelWidth = std::min(labelWidth, columnWidth * 0.5);
-        const QFont valueFont = ReportFont(9);
+        const QFont valueFont = reportFont(9);
         const QFontMetricsF metrics(valueFont, p.device());
         const double lineHeight = metrics.height();
-        const double valueWidth = columnWidth - labelWidth - Mm(2);
+        const double valueWidth = columnWidth - labelWidth - mm(2);
         for (qsizetype i = 0; i < items.size(); i += perRow) {
             const qsizetype end = std::min(i + perRow, items.size());
             std::vector<QStringList> values;
             for (qsizetype j = i; j < end; ++j) {
-                QStringList lines = WrappedLines(items.at(j).second, valueFont, p.device(), valueWidth);
+                QStringList lines = wrappedLines(items.at(j).second, valueFont, p.device(), valueWidth);
                 if (maxLines > 0 && lines.size() > maxLines) {
                     lines.resize(maxLines);
-                    lines.last() = WithEllipsis(lines.last(), metrics, valueWidth);
+                    lines.last() = withEllipsis(lines.last(), metrics, valueWidth);
                     continued.push_back({items.at(j).first, items.at(j).second});
                 }
                 values.push_back(lines);
@@ -166,7 +166,7 @@ public:
             if (draw) {
                 for (qsizetype j = i; j < end; ++j) {
                     const double left = area.left() + columnWidth * double(j - i);
-                    p.setFont(ReportFont(9, true));
+                    p.setFont(reportFont(9, true));
                     p.drawText(QRectF(left, y, labelWidth, rowHeight), Qt::AlignLeft | Qt::AlignTop, items.at(j).first);
                     p.setFont(valueFont);
                     const QStringList& lines = values[std::size_t(j - i)];
@@ -175,12 +175,12 @@ public:
                                    Qt::AlignLeft | Qt::AlignTop, lines.at(k));
                 }
             }
-            y += rowHeight + Mm(0.6);
+            y += rowHeight + mm(0.6);
         }
-        y += Mm(1);
+        y += mm(1);
     }
 
-    double tableRowHeight() const { return QFontMetricsF(ReportFont(8.5), p.device()).height() + Mm(1.2); }
+    double tableRowHeight() const { return QFontMetricsF(reportFont(8.5), p.device()).height() + mm(1.2); }
 
     // The rest of the blocks go on the next page.
     void breakPage()
@@ -199,10 +199,10 @@ public:
         const qsizetype columns = t.header.size();
         std::vector<double> widths(std::size_t(columns), 0.0);
         const auto measure = [&](const QStringList& row, bool bold) {
-            p.setFont(ReportFont(8.5, bold));
+            p.setFont(reportFont(8.5, bold));
             const QFontMetricsF fm(p.font());
             for (qsizetype c = 0; c < std::min(columns, row.size()); ++c)
-                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], fm.horizontalAdvance(row.at(c)) + Mm(3));
+                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], fm.horizontalAdvance(row.at(c)) + mm(3));
         };
         measure(t.header, true);
         for (const QStringList& row : t.rows)
@@ -216,7 +216,7 @@ public:
             for (std::size_t c = texts; c < widths.size(); ++c)
                 numbers += widths[c];
             const double room = area.width() - numbers;
-            if (texts > 0 && room > Mm(10) * double(texts)) {
+            if (texts > 0 && room > mm(10) * double(texts)) {
                 std::vector<double> sorted(widths.begin(), widths.begin() + std::ptrdiff_t(texts));
                 std::sort(sorted.begin(), sorted.end());
                 double kept = 0;
@@ -260,7 +260,7 @@ public:
                 return;
             }
             double x = area.left();
-            p.setFont(ReportFont(8.5, bold));
+            p.setFont(reportFont(8.5, bold));
             for (qsizetype c = 0; c < columns; ++c) {
                 const QRectF cell(x, y, widths[std::size_t(c)], rowHeight);
                 if (c == 0 && firstColour.isValid())
@@ -273,7 +273,7 @@ public:
                 const Qt::Alignment align =
                     (c >= t.firstNumberColumn && !bold ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
                 // A text wider than its cell ends in "…" rather than running into the next one.
-                const QRectF inner = cell.adjusted(Mm(1), 0, -Mm(1), 0);
+                const QRectF inner = cell.adjusted(mm(1), 0, -mm(1), 0);
                 const QString text = c < row.size() ? row.at(c) : QString();
                 p.drawText(inner, static_cast<int>(align.toInt()),
                            QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, inner.width()));
@@ -289,19 +289,19 @@ public:
             }
             drawRow(t.rows.at(r), false, r < t.firstCellColours.size() ? t.firstCellColours.at(r) : QColor());
         }
-        y += Mm(2);
+        y += mm(2);
     }
 
     void picture(const ReportBlock& b, double dotsPerUnit)
     {
-        const QRectF r(area.left(), y, area.width(), Mm(b.heightMm));
+        const QRectF r(area.left(), y, area.width(), mm(b.heightMm));
         if (draw) {
             p.save();
             p.setClipRect(r);
             b.draw(p, r, dotsPerUnit);
             p.restore();
         }
-        y = r.bottom() + Mm(2);
+        y = r.bottom() + mm(2);
     }
 
     void blocks(const ReportDocument& document, double dotsPerUnit)
@@ -334,7 +334,7 @@ public:
     int continuation(const std::function<void()>& newPage)
     {
         int pages = 0;
-        const QFont font = ReportFont(9);
+        const QFont font = reportFont(9);
         const double lineHeight = QFontMetricsF(font, p.device()).height();
         const auto startPage = [&] {
             newPage();
@@ -346,7 +346,7 @@ public:
                 startPage();
             heading(c.label);
             p.setFont(font);
-            for (const QString& line : WrappedLines(c.text, font, p.device(), area.width())) {
+            for (const QString& line : wrappedLines(c.text, font, p.device(), area.width())) {
                 if (y + lineHeight > area.bottom())
                     startPage();
                 p.setFont(font);
@@ -354,7 +354,7 @@ public:
                     p.drawText(QRectF(area.left(), y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, line);
                 y += lineHeight;
             }
-            y += Mm(2);
+            y += mm(2);
         }
         return pages;
     }
@@ -380,7 +380,7 @@ namespace {
 // document's footer after `footerTitle`; the pages are numbered of the whole when `numbered` is
 // set, else only when there are more than one. `pageCounts`, when given, gets the pages each
 // document takes.
-QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents, const QString& title,
+QByteArray documentsPdfBytes(const std::vector<const ReportDocument*>& documents, const QString& title,
                              const QString& creator, const QString& pageOf, const QString& footerTitle, bool numbered,
                              std::vector<int>* pageCounts, bool countOnly = false)
 {
@@ -397,7 +397,7 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
         QPainter painter(&writer);
         const QRectF page(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
         // The footer's place is kept free at the bottom.
-        painter.setFont(ReportFont(7.5));
+        painter.setFont(reportFont(7.5));
         const double footerHeight = QFontMetricsF(painter.font()).height() * 2.4;
         const QRectF body = page.adjusted(0, 0, 0, -footerHeight);
         const double dotsPerUnit = double(ReportPrintDpi) / UnitsPerInch;
@@ -444,13 +444,13 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
             painter.setPen(QPen(QColor(128, 128, 128), 0.5));
             painter.drawLine(box.topLeft(), box.topRight());
             painter.setPen(Qt::black);
-            painter.setFont(ReportFont(7.5));
+            painter.setFont(reportFont(7.5));
             QRectF textBox = box;
             if (numbered || pages > 1) {
                 const QString pattern = pageOf.isEmpty() ? u"%1 / %2"_s : pageOf;
                 const QString number = pattern.arg(pageNumber).arg(pages);
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, number);
-                textBox.setRight(box.right() - QFontMetricsF(painter.font()).horizontalAdvance(number) - Mm(4));
+                textBox.setRight(box.right() - QFontMetricsF(painter.font()).horizontalAdvance(number) - mm(4));
             }
             const QString text =
                 footerTitle.isEmpty() ? current->footer : footerTitle + u" \u2013 "_s + current->footer;
@@ -479,52 +479,52 @@ QByteArray DocumentsPdfBytes(const std::vector<const ReportDocument*>& documents
 
 } // namespace
 
-QByteArray ReportPdfBytes(const ReportDocument& document)
+QByteArray reportPdfBytes(const ReportDocument& document)
 {
-    return DocumentsPdfBytes({&document}, document.title, document.creator, document.pageOf, QString(), false, nullptr);
+    return documentsPdfBytes({&document}, document.title, document.creator, document.pageOf, QString(), false, nullptr);
 }
 
-QByteArray ReportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts)
+QByteArray reportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts)
 {
     std::vector<const ReportDocument*> documents;
     for (const ReportDocument& document : book.documents)
         documents.push_back(&document);
-    return DocumentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, pageCounts);
+    return documentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, pageCounts);
 }
 
-std::vector<int> ReportBookPageCounts(const ReportBook& book)
+std::vector<int> reportBookPageCounts(const ReportBook& book)
 {
     std::vector<const ReportDocument*> documents;
     for (const ReportDocument& document : book.documents)
         documents.push_back(&document);
     std::vector<int> counts;
-    DocumentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, &counts, true);
+    documentsPdfBytes(documents, book.title, book.creator, book.pageOf, book.footerTitle, true, &counts, true);
     return counts;
 }
 
-QImage ReportFirstPageImage(const ReportDocument& document, double scale)
+QImage reportFirstPageImage(const ReportDocument& document, double scale)
 {
     const QSizeF pageMm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    const QSizeF size(Mm(pageMm.width()), Mm(pageMm.height()));
+    const QSizeF size(mm(pageMm.width()), mm(pageMm.height()));
     QImage image((size * scale).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(Mm(MarginMm), Mm(MarginMm), size.width() - 2 * Mm(MarginMm), size.height() - 2 * Mm(MarginMm));
+    const QRectF body(mm(MarginMm), mm(MarginMm), size.width() - 2 * mm(MarginMm), size.height() - 2 * mm(MarginMm));
     Layout layout(painter, body, true, 0);
     layout.blocks(document, scale);
     return image;
 }
 
-std::optional<QString> WriteReportPdf(const QString& path, const ReportDocument& document)
+std::optional<QString> writeReportPdf(const QString& path, const ReportDocument& document)
 {
-    return ReplaceFile(path, ReportPdfBytes(document));
+    return replaceFile(path, reportPdfBytes(document));
 }
 
-std::optional<QString> WriteReportBookPdf(const QString& path, const ReportBook& book)
+std::optional<QString> writeReportBookPdf(const QString& path, const ReportBook& book)
 {
-    return ReplaceFile(path, ReportBookPdfBytes(book));
+    return replaceFile(path, reportBookPdfBytes(book));
 }
 
 } // namespace kavelo

@@ -55,11 +55,11 @@ struct ReportDocument {
 inline constexpr int ReportPrintDpi = 300;
 
 // Lays the document out on A4 pages and returns the PDF.
-QByteArray ReportPdfBytes(const ReportDocument& document);
+QByteArray reportPdfBytes(const ReportDocument& document);
 
 // Writes the PDF to `path`, as a whole or not at all (an older file stays when it fails); the
 // reason when it failed.
-std::optional<QString> WriteReportPdf(const QString& path, const ReportDocument& document);
+std::optional<QString> writeReportPdf(const QString& path, const ReportDocument& document);
 
 // Several reports in one PDF (the reports of a visit), each from a page of its own and laid out
 // as it would be alone. Every page is numbered of the whole ("Seite 2 von 5") and its footer
@@ -72,13 +72,13 @@ struct ReportBook {
     std::vector<ReportDocument> documents;
 };
 // The PDF; `pageCounts`, when given, gets the number of pages each document takes.
-QByteArray ReportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts = nullptr);
-// The pages each document takes, as ReportBookPdfBytes lays them out.
-std::vector<int> ReportBookPageCounts(const ReportBook& book);
-std::optional<QString> WriteReportBookPdf(const QString& path, const ReportBook& book);
+QByteArray reportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts = nullptr);
+// The pages each document takes, as reportBookPdfBytes lays them out.
+std::vector<int> reportBookPageCounts(const ReportBook& book);
+std::optional<QString> writeReportBookPdf(const QString& path, const ReportBook& book);
 
 // The first page of a report as a picture to look at on screen (`scale` pixels per unit of
 // 1/96 inch), without its footer.
-QImage ReportFirstPageImage(const ReportDocument& document, double scale);
+QImage reportFirstPageImage(const ReportDocument& document, double scale);
 
 } // namespace kavelo

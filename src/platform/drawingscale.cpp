@@ -11,7 +11,7 @@ namespace kavelo {
 
 using namespace drawing_scale;
 
-double DrawingScale(const QWidget* widget)
+double drawingScale(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant scale = w->property(ScaleProperty);
@@ -23,13 +23,13 @@ double DrawingScale(const QWidget* widget)
     return 1.0;
 }
 
-QRect DesignGeometry(const QWidget* widget)
+QRect designGeometry(const QWidget* widget)
 {
     const QVariant design = widget->property(DesignGeometryProperty);
     return design.isValid() ? design.toRect() : widget->geometry();
 }
 
-QRect ScaledRect(const QRect& rect, double scale)
+QRect scaledRect(const QRect& rect, double scale)
 {
     if (scale == 1.0)
         return rect;
@@ -42,7 +42,7 @@ QRect ScaledRect(const QRect& rect, double scale)
     return {at(rect.left()), at(rect.top()), extent(rect.left(), rect.width()), extent(rect.top(), rect.height())};
 }
 
-bool IsScaleChange(const QEvent* event)
+bool isScaleChange(const QEvent* event)
 {
     return event->type() == QEvent::DynamicPropertyChange
            && static_cast<const QDynamicPropertyChangeEvent*>(event)->propertyName() == ScaleProperty;

@@ -9,22 +9,22 @@ class QWidget;
 namespace kavelo {
 
 // A window's elements are laid out at fixed places. When the main window has more room than the
-// window was laid out for, the window is drawn larger (see ScaleForm): every element's place and
+// window was laid out for, the window is drawn larger (see scaleForm): every element's place and
 // font grow by one factor. Code that places elements keeps using the laid-out places; what it
 // reads back, and what it paints by hand, goes through these.
 
 // The factor the window holding `widget` is drawn at; 1 when it is not scaled.
-double DrawingScale(const QWidget* widget);
+double drawingScale(const QWidget* widget);
 
 // The place the window's code gave `widget`, before scaling (its geometry when not scaled).
-QRect DesignGeometry(const QWidget* widget);
+QRect designGeometry(const QWidget* widget);
 
 // `rect` of a window's laid-out places at `scale`; neighbouring rectangles stay neighbours.
-QRect ScaledRect(const QRect& rect, double scale);
+QRect scaledRect(const QRect& rect, double scale);
 
 // True for the event a window gets when its drawing scale changes (pictures it made at a size
 // are made again).
-bool IsScaleChange(const QEvent* event);
+bool isScaleChange(const QEvent* event);
 
 namespace drawing_scale {
 // Properties the scaling keeps on the window and its elements.

@@ -18,7 +18,7 @@ namespace {
 
 // Whether a file can be made in `dir`, found by making one: permission bits say nothing of a
 // read-only mount, an access list or a Windows folder under Program Files.
-bool CanWriteIn(const QString& dir)
+bool canWriteIn(const QString& dir)
 {
     if (!QFileInfo(dir).isDir())
         return false;
@@ -61,7 +61,7 @@ FileLocations FileLocations::forExecutable(const QString& executableDir, const Q
         if (QFileInfo(installed).isDir())
             return {installed, userFolder};
     }
-    if (CanWriteIn(executableDir))
+    if (canWriteIn(executableDir))
         return FileLocations(executableDir);
     return {executableDir, userFolder};
 }

@@ -7,7 +7,7 @@
 namespace kavelo {
 
 // Where the program's files live. Every file the program reads or writes by a fixed name
-// (language, factor, settings and port files, the protocol file, the folders of saved
+// (language, factor, settings and port files, the log file, the folders of saved
 // measurements) is found through this class; nothing else puts such paths together.
 //
 // The shipped files (what the build or the package puts beside or below the program) lie in

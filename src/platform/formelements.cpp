@@ -14,48 +14,48 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString InstalledOr(const QString& family, QFontDatabase::SystemFont fallback)
+QString installedOr(const QString& family, QFontDatabase::SystemFont fallback)
 {
     return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
 }
 
 } // namespace
 
-QString ProgramFontFamily()
+QString programFontFamily()
 {
-    static const QString family = InstalledOr(QStringLiteral("Liberation Sans"), QFontDatabase::GeneralFont);
+    static const QString family = installedOr(QStringLiteral("Liberation Sans"), QFontDatabase::GeneralFont);
     return family;
 }
 
-QString ProgramMonoFamily()
+QString programMonoFamily()
 {
-    static const QString family = InstalledOr(QStringLiteral("Liberation Mono"), QFontDatabase::FixedFont);
+    static const QString family = installedOr(QStringLiteral("Liberation Mono"), QFontDatabase::FixedFont);
     return family;
 }
 
-QFont SansFont(double points, bool bold)
+QFont sansFont(double points, bool bold)
 {
-    QFont f(ProgramFontFamily());
+    QFont f(programFontFamily());
     f.setPointSizeF(points);
     f.setBold(bold);
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 
-QFont MonoFont(double points)
+QFont monoFont(double points)
 {
-    QFont f(ProgramMonoFamily());
+    QFont f(programMonoFamily());
     f.setPointSizeF(points);
     f.setStyleHint(QFont::Monospace);
     return f;
 }
 
-void UseProgramFont()
+void useProgramFont()
 {
-    QApplication::setFont(SansFont(8));
+    QApplication::setFont(sansFont(8));
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry)
+QLabel* makeLabel(QWidget* parent, const QString& name, QRect geometry)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -63,7 +63,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry)
     return label;
 }
 
-QFrame* MakeChoiceFrame(QWidget* parent, const QString& name)
+QFrame* makeChoiceFrame(QWidget* parent, const QString& name)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(name);
@@ -73,9 +73,9 @@ QFrame* MakeChoiceFrame(QWidget* parent, const QString& name)
     return frame;
 }
 
-void FrameChoice(QFrame* frame, const QWidget* chosen)
+void frameChoice(QFrame* frame, const QWidget* chosen)
 {
-    frame->setGeometry(DesignGeometry(chosen).adjusted(-2, -2, 2, 2));
+    frame->setGeometry(designGeometry(chosen).adjusted(-2, -2, 2, 2));
     frame->show();
     frame->raise();
 }

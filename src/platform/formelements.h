@@ -14,24 +14,24 @@ namespace kavelo {
 // The windows were laid out for MS Sans Serif and Arial. Liberation Sans has Arial's letter
 // widths, so a text takes the room it was given there; where it is not installed the system's
 // own sans-serif font stands in (wider letters, which the fitting of texts then absorbs).
-QString ProgramFontFamily();
+QString programFontFamily();
 // The same for the fixed-pitch boxes laid out for Courier New: Liberation Mono, or the system's
 // fixed font.
-QString ProgramMonoFamily();
+QString programMonoFamily();
 
 // The windows' text font at the given size, in the program's family.
-QFont SansFont(double points, bool bold = false);
-QFont MonoFont(double points);
+QFont sansFont(double points, bool bold = false);
+QFont monoFont(double points);
 
 // The controls' font (8 pt, as MS Sans Serif was) for every widget of the application.
-void UseProgramFont();
+void useProgramFont();
 
 // A label named for tests and tools, at a geometry in pixels.
-QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry);
+QLabel* makeLabel(QWidget* parent, const QString& name, QRect geometry);
 
 // A frame that shows which of a group of elements is the chosen one; it lets clicks through.
-QFrame* MakeChoiceFrame(QWidget* parent, const QString& name);
+QFrame* makeChoiceFrame(QWidget* parent, const QString& name);
 // Puts the frame around `chosen` (an element of the frame's parent) and shows it.
-void FrameChoice(QFrame* frame, const QWidget* chosen);
+void frameChoice(QFrame* frame, const QWidget* chosen);
 
 } // namespace kavelo

@@ -14,7 +14,7 @@ std::atomic<TextLookup> Lookup{nullptr};
 
 } // namespace
 
-const std::vector<std::pair<int, QString>>& GroundDesignTexts()
+const std::vector<std::pair<int, QString>>& groundDesignTexts()
 {
     static const std::vector<std::pair<int, QString>> texts{
         {FileLineReasonText, u"%1, Zeile %2: %3"_s},
@@ -44,16 +44,16 @@ const std::vector<std::pair<int, QString>>& GroundDesignTexts()
     return texts;
 }
 
-void SetGroundTextLookup(TextLookup lookup)
+void setGroundTextLookup(TextLookup lookup)
 {
     Lookup.store(lookup);
 }
 
-QString GroundText(int index)
+QString groundText(int index)
 {
     if (const TextLookup lookup = Lookup.load())
         return lookup(index);
-    for (const auto& [i, text] : GroundDesignTexts())
+    for (const auto& [i, text] : groundDesignTexts())
         if (i == index)
             return text;
     return {};

@@ -12,14 +12,14 @@ namespace kavelo {
 // from the program's text table, which lives above them (common/texttable); the table hands
 // its lookup down here as the program starts.
 using TextLookup = QString (*)(int index);
-void SetGroundTextLookup(TextLookup lookup);
+void setGroundTextLookup(TextLookup lookup);
 
 // The text table's entry `index`; while no table has handed its lookup down (a tool or test of
 // the ground layers alone), its German text.
-QString GroundText(int index);
+QString groundText(int index);
 
 // The German texts of the entries below, as the program says them without a language file.
-const std::vector<std::pair<int, QString>>& GroundDesignTexts();
+const std::vector<std::pair<int, QString>>& groundDesignTexts();
 
 // Text table entries of the ground layers' messages.
 inline constexpr int FileLineReasonText = 296; // "%1, Zeile %2: %3"

@@ -18,41 +18,41 @@ namespace kavelo {
 
 namespace {
 
-std::optional<QByteArray> Refuse(QString* why, const QString& reason)
+std::optional<QByteArray> refuse(QString* why, const QString& reason)
 {
     if (why)
         *why = reason;
     return std::nullopt;
 }
 
-QString TooLarge(qint64 maxBytes)
+QString tooLarge(qint64 maxBytes)
 {
-    return GroundText(FileTooLargeText).arg(maxBytes);
+    return groundText(FileTooLargeText).arg(maxBytes);
 }
 
 } // namespace
 
-std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint64 maxBytes)
+std::optional<QByteArray> readInputFile(const QString& path, QString* why, qint64 maxBytes)
 {
 #ifdef Q_OS_UNIX
     // Opened without blocking and checked on the open descriptor, so nothing can swap a FIFO in
     // between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Refuse(why, GroundText(CannotOpenReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(why, groundText(CannotOpenReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st { };
     if (::fstat(fd, &st) != 0)
-        return Refuse(why, GroundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(why, groundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISDIR(st.st_mode))
-        return Refuse(why, GroundText(IsAFolderText));
+        return refuse(why, groundText(IsAFolderText));
     if (!S_ISREG(st.st_mode))
-        return Refuse(why, GroundText(NotRegularFileText));
+        return refuse(why, groundText(NotRegularFileText));
     if (st.st_size > maxBytes)
-        return Refuse(why, TooLarge(maxBytes));
+        return refuse(why, tooLarge(maxBytes));
     QByteArray data;
     char buffer[16384];
     for (;;) {
@@ -60,31 +60,31 @@ std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint6
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Refuse(why, GroundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return refuse(why, groundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
             break;
         // The size may have grown since fstat.
         if (data.size() + n > maxBytes)
-            return Refuse(why, TooLarge(maxBytes));
+            return refuse(why, tooLarge(maxBytes));
         data.append(buffer, n);
     }
     return data;
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return Refuse(why, GroundText(NoSuchFileText));
+        return refuse(why, groundText(NoSuchFileText));
     if (info.isDir())
-        return Refuse(why, GroundText(IsAFolderText));
+        return refuse(why, groundText(IsAFolderText));
     if (!info.isFile())
-        return Refuse(why, GroundText(NotRegularFileText));
+        return refuse(why, groundText(NotRegularFileText));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Refuse(why, GroundText(CannotOpenReasonText).arg(file.errorString()));
+        return refuse(why, groundText(CannotOpenReasonText).arg(file.errorString()));
     QByteArray data = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return Refuse(why, GroundText(CannotReadReasonText).arg(file.errorString()));
+        return refuse(why, groundText(CannotReadReasonText).arg(file.errorString()));
     if (data.size() > maxBytes)
-        return Refuse(why, TooLarge(maxBytes));
+        return refuse(why, tooLarge(maxBytes));
     return data;
 #endif
 }

@@ -16,6 +16,6 @@ inline constexpr qint64 MaxInputFileBytes = qint64(4) * 1024 * 1024;
 // Only a regular file is read: a FIFO in its place would block the program until someone
 // writes to it, and a device such as /dev/zero would never end. Returns the bytes, or nullopt
 // with the reason in `why` (missing, not a regular file, larger than `maxBytes`, read error).
-std::optional<QByteArray> ReadInputFile(const QString& path, QString* why, qint64 maxBytes = MaxInputFileBytes);
+std::optional<QByteArray> readInputFile(const QString& path, QString* why, qint64 maxBytes = MaxInputFileBytes);
 
 } // namespace kavelo

@@ -30,12 +30,12 @@ void LineShape::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     // The line's ends are in the window's laid-out places; drawn larger, the painter scales them.
-    if (const double scale = DrawingScale(this); scale != 1.0)
+    if (const double scale = drawingScale(this); scale != 1.0)
         p.scale(scale, scale);
     QPen pen(m_colour, m_width);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
-    const QPoint origin = DesignGeometry(this).topLeft();
+    const QPoint origin = designGeometry(this).topLeft();
     if (m_from.x() == m_to.x() || m_from.y() == m_to.y()) {
         // Straight lines fill whole pixels, as the window system draws them.
         QRect r = QRect(m_from - origin, m_to - origin).normalized();

@@ -18,7 +18,7 @@ namespace {
 
 // The path with every link resolved; for a file not there yet, its folder's resolved path and
 // its name.
-QString ResolvedPath(const QString& path)
+QString resolvedPath(const QString& path)
 {
     const QFileInfo info(path);
     if (QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
@@ -31,9 +31,9 @@ QString ResolvedPath(const QString& path)
 
 } // namespace
 
-bool IsSameFile(const QString& path, const QString& other)
+bool isSameFile(const QString& path, const QString& other)
 {
-    if (ResolvedPath(path) == ResolvedPath(other))
+    if (resolvedPath(path) == resolvedPath(other))
         return true;
 #ifdef Q_OS_UNIX
     struct stat a { };
@@ -44,14 +44,14 @@ bool IsSameFile(const QString& path, const QString& other)
     return false;
 }
 
-std::optional<QString> SourceWouldBeReplaced(const QString& path, const QString& source)
+std::optional<QString> sourceWouldBeReplaced(const QString& path, const QString& source)
 {
-    if (!IsSameFile(path, source))
+    if (!isSameFile(path, source))
         return std::nullopt;
-    return GroundText(SameFileText).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
+    return groundText(SameFileText).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
 }
 
-std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes)
+std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes)
 {
     qint64 written = file.write(bytes.data(), bytes.size());
     // Qt reports a short write without its cause; a write of the rest either goes on or fails
@@ -67,7 +67,7 @@ std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes)
     return file.errorString();
 }
 
-std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
+std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
@@ -76,7 +76,7 @@ std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
     // place empty, over the older one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (auto why = WriteAll(file, bytes)) {
+    if (auto why = writeAll(file, bytes)) {
         file.cancelWriting();
         return why;
     }
@@ -85,14 +85,14 @@ std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-QString WithDefaultSuffix(const QString& path, const QString& suffix)
+QString withDefaultSuffix(const QString& path, const QString& suffix)
 {
     if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
     return path + QLatin1Char('.') + suffix;
 }
 
-QString SafeFileName(const QString& name)
+QString safeFileName(const QString& name)
 {
     QString safe;
     for (const QChar c : name)
@@ -103,7 +103,7 @@ QString SafeFileName(const QString& name)
     return safe;
 }
 
-QString FilterSuffix(const QString& filter)
+QString filterSuffix(const QString& filter)
 {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
     return pattern.match(filter).captured(1).toLower();

@@ -16,32 +16,32 @@ namespace kavelo {
 // only when every byte was written. A failure (no permission, a full disk, the process killed
 // half-way) leaves an older file of that name as it was and no temporary file behind. Returns
 // the system's reason when it failed.
-std::optional<QString> ReplaceFile(const QString& path, const QByteArray& bytes);
+std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes);
 
 // Writes every byte of `bytes` to the open `file`; the system's reason when it could not (a full
 // disk: "No space left on device"). A write the system took only in part has no reason of its
 // own: the rest is written on, which either goes through after all or names the reason.
-std::optional<QString> WriteAll(QFileDevice& file, QByteArrayView bytes);
+std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes);
 
 // A file name typed without a suffix gets `suffix` ("dat"); one with a suffix keeps it.
-QString WithDefaultSuffix(const QString& path, const QString& suffix);
+QString withDefaultSuffix(const QString& path, const QString& suffix);
 
 // `name` made usable as a file name on every system: characters no file name may hold
 // (\ / : * ? " < > | and control characters) become blanks, runs of blanks become one, and no
 // blank or dot stands at either end.
-QString SafeFileName(const QString& name);
+QString safeFileName(const QString& name);
 
 // The suffix a save dialog's file type gives ("Daten(*.dat)" gives "dat"); empty without one.
-QString FilterSuffix(const QString& filter);
+QString filterSuffix(const QString& filter);
 
 // Whether writing to `path` would write into the file `other`: the two name the same file once
 // symbolic links, "." and ".." are resolved (a link named for the output, or a path through a
 // linked folder), or, where both exist, they are the same file on the same device (a hard
 // link). A writer checks this before it replaces a file, so its input is never overwritten.
-bool IsSameFile(const QString& path, const QString& other);
+bool isSameFile(const QString& path, const QString& other);
 
 // The message that refuses to write `path` because it is `source`, the file the data to be
-// written comes from (see IsSameFile); nullopt when they are different files.
-std::optional<QString> SourceWouldBeReplaced(const QString& path, const QString& source);
+// written comes from (see isSameFile); nullopt when they are different files.
+std::optional<QString> sourceWouldBeReplaced(const QString& path, const QString& source);
 
 } // namespace kavelo

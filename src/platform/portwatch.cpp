@@ -20,7 +20,7 @@ constexpr std::uint64_t TimerTag = 2;
 #endif
 
 // QSerialPort watches its descriptor with a read notifier of its own, a child of the port.
-QSocketNotifier* OwnReadNotifier(QSerialPort& port)
+QSocketNotifier* ownReadNotifier(QSerialPort& port)
 {
     const qintptr fd = port.handle();
     for (QSocketNotifier* n : port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
@@ -71,7 +71,7 @@ bool PortWatch::attach()
 #ifdef Q_OS_LINUX
     if (m_set < 0 || !m_port->isOpen())
         return false;
-    QSocketNotifier* own = OwnReadNotifier(*m_port);
+    QSocketNotifier* own = ownReadNotifier(*m_port);
     if (!own)
         return false;
     m_fd = int(m_port->handle());

@@ -6,7 +6,7 @@
 
 namespace kavelo {
 
-QStringList RemovableMediaCandidates()
+QStringList removableMediaCandidates()
 {
 #ifdef Q_OS_WIN
     return {QStringLiteral("A:/")};
@@ -20,7 +20,7 @@ QStringList RemovableMediaCandidates()
 #endif
 }
 
-QString RemovableMediaFolder(const QStringList& candidates, const QString& fallback)
+QString removableMediaFolder(const QStringList& candidates, const QString& fallback)
 {
     for (const QString& folder : candidates)
         if (!folder.isEmpty() && QFileInfo(folder).isDir())

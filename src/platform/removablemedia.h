@@ -8,10 +8,10 @@ namespace kavelo {
 
 // Folders where the system mounts removable media, most specific first: the drive a: on
 // Windows; /run/media/<user>, /media/<user> and /media elsewhere.
-QStringList RemovableMediaCandidates();
+QStringList removableMediaCandidates();
 
 // The first of `candidates` that exists as a folder, else `fallback`. The file dialog for a
 // maker's disk starts there.
-QString RemovableMediaFolder(const QStringList& candidates, const QString& fallback);
+QString removableMediaFolder(const QStringList& candidates, const QString& fallback);
 
 } // namespace kavelo

@@ -51,7 +51,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return SpokenCaption(static_cast<const QLabel*>(widget())->text());
+            return spokenCaption(static_cast<const QLabel*>(widget())->text());
         return QAccessibleWidget::text(t);
     }
 
@@ -69,7 +69,7 @@ public:
     }
 };
 
-QAccessibleInterface* ProgramAccessible(const QString& className, QObject* object)
+QAccessibleInterface* programAccessible(const QString& className, QObject* object)
 {
     Q_UNUSED(className);
     if (auto* click = qobject_cast<ClickLabel*>(object))
@@ -82,28 +82,28 @@ QAccessibleInterface* ProgramAccessible(const QString& className, QObject* objec
 
 } // namespace
 
-void InstallScreenReaderSupport()
+void installScreenReaderSupport()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(ProgramAccessible);
+        QAccessible::installFactory(programAccessible);
         return true;
     }();
     Q_UNUSED(installed);
 }
 
-void NameForScreenReader(QWidget* widget, const QString& name, const QString& description)
+void setScreenReaderName(QWidget* widget, const QString& name, const QString& description)
 {
-    InstallScreenReaderSupport();
-    widget->setAccessibleName(SpokenCaption(name));
+    installScreenReaderSupport();
+    widget->setAccessibleName(spokenCaption(name));
     widget->setAccessibleDescription(description);
 }
 
-void NameValueForScreenReader(QLabel* label, const QString& quantity, const QString& description)
+void nameValueForScreenReader(QLabel* label, const QString& quantity, const QString& description)
 {
-    InstallScreenReaderSupport();
+    installScreenReaderSupport();
     // The name stays empty: the label's own text changes then tell the reader of a new value.
     label->setAccessibleName(QString());
-    label->setProperty(QuantityProperty, SpokenCaption(quantity));
+    label->setProperty(QuantityProperty, spokenCaption(quantity));
     label->setAccessibleDescription(description);
     // A reader already active may have met the label as a plain one (when its text was first
     // set): that view is dropped, the next look makes the value's.
@@ -112,7 +112,7 @@ void NameValueForScreenReader(QLabel* label, const QString& quantity, const QStr
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(seen));
 }
 
-QString SpokenCaption(const QString& caption)
+QString spokenCaption(const QString& caption)
 {
     QString words = caption;
     words.replace(u"&&"_s, u"\x01"_s).remove(u'&').replace(u'\x01', u'&');

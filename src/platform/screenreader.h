@@ -15,17 +15,17 @@ namespace kavelo {
 // Lets screen readers see what Qt cannot tell by itself: a ClickLabel is a button a reader can
 // press, and a value label says what its number is. Idempotent; the naming functions below
 // call it too.
-void InstallScreenReaderSupport();
+void installScreenReaderSupport();
 
 // The name a reader says for `widget` and, when given, the description it adds on request.
-void NameForScreenReader(QWidget* widget, const QString& name, const QString& description = {});
+void setScreenReaderName(QWidget* widget, const QString& name, const QString& description = {});
 
 // A label that shows a value: the reader says `quantity`, then the label's text as it is at
 // that moment ("X-Achse: 12,3 V/m"), and hears each new value as the label changes.
-void NameValueForScreenReader(QLabel* label, const QString& quantity, const QString& description = {});
+void nameValueForScreenReader(QLabel* label, const QString& quantity, const QString& description = {});
 
 // The words of a caption as a reader should say them: without "&" marks, line breaks and
 // surrounding blanks ("Start\nMessung " says "Start Messung").
-QString SpokenCaption(const QString& caption);
+QString spokenCaption(const QString& caption);
 
 } // namespace kavelo

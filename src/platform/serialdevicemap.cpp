@@ -24,7 +24,7 @@ SerialDeviceMap::SerialDeviceMap(QList<Entry> entries)
 {
 }
 
-std::optional<int> PortNumberOf(const QString& entry)
+std::optional<int> portNumberOf(const QString& entry)
 {
     if (entry.size() < 4 || !entry.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
         return std::nullopt;
@@ -43,7 +43,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
 {
     QList<Entry> bindings;
     QList<int> bindingLines;
-    const QStringList lines = SplitTextLines(text);
+    const QStringList lines = splitTextLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -52,16 +52,16 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
         const QString name = gap < 0 ? line : line.left(gap);
         const QString path = gap < 0 ? QString() : line.mid(gap).trimmed();
         QString problem;
-        if (!PortNumberOf(name))
-            problem = GroundText(NotComNameText).arg(name);
+        if (!portNumberOf(name))
+            problem = groundText(NotComNameText).arg(name);
         else if (path.isEmpty())
-            problem = GroundText(NoDevicePathText).arg(name);
+            problem = groundText(NoDevicePathText).arg(name);
         if (!problem.isEmpty()) {
             if (warnings)
-                warnings->append(GroundText(FileLineReasonText).arg(fileName).arg(i + 1).arg(problem));
+                warnings->append(groundText(FileLineReasonText).arg(fileName).arg(i + 1).arg(problem));
             continue;
         }
-        const QString port = QStringLiteral("COM%1").arg(*PortNumberOf(name));
+        const QString port = QStringLiteral("COM%1").arg(*portNumberOf(name));
         // A later line for the same name wins, as a user editing the file would expect.
         for (qsizetype k = bindings.size() - 1; k >= 0; --k) {
             if (bindings.at(k).portName == port) {
@@ -77,7 +77,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
     if (bindings.size() > MaxBindings) {
         for (qsizetype k = MaxBindings; k < bindings.size(); ++k) {
             if (warnings)
-                warnings->append(GroundText(TooManyBindingsText)
+                warnings->append(groundText(TooManyBindingsText)
                                      .arg(fileName)
                                      .arg(bindingLines.at(k))
                                      .arg(bindings.at(k).portName)
@@ -114,7 +114,7 @@ SerialDeviceMap SerialDeviceMap::system(const FileLocations& files, QStringList*
     const QString cfgPath = files.readable(SerialPortsFileName);
     if (QFileInfo::exists(cfgPath)) {
         QString why;
-        if (const std::optional<QByteArray> data = ReadInputFile(cfgPath, &why))
+        if (const std::optional<QByteArray> data = readInputFile(cfgPath, &why))
             bindings = parseBindings(QString::fromLocal8Bit(*data), cfgPath, warnings);
         else if (warnings)
             warnings->append(QStringLiteral("%1: %2").arg(cfgPath, why));
@@ -172,7 +172,7 @@ SerialDeviceMap SerialDeviceMap::system(const FileLocations& files, QStringList*
     return SerialDeviceMap(devices + bindings);
 }
 
-bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
+bool registryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
                        QString& result)
 {
     if (root != RegistryRoot::LocalMachine || keyPath.compare(SerialCommKeyPath, Qt::CaseInsensitive) != 0)
@@ -189,7 +189,7 @@ bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QStr
 QString SerialDeviceMap::devicePathOf(int portNumber) const
 {
     for (const Entry& e : m_entries) {
-        if (PortNumberOf(e.portName) == portNumber)
+        if (portNumberOf(e.portName) == portNumber)
             return e.devicePath;
     }
     return {};

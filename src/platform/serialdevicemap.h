@@ -13,7 +13,7 @@ namespace kavelo {
 
 // The port number of a port name: the decimal number after "COM" (COM12 gives 12).
 // nullopt for "Demo" or anything not of that form.
-std::optional<int> PortNumberOf(const QString& entry);
+std::optional<int> portNumberOf(const QString& entry);
 
 // The system's serial devices under the COM names the user sees in the port box.
 //
@@ -65,7 +65,7 @@ inline const QString SerialCommKeyPath = QStringLiteral("HARDWARE\\DEVICEMAP\\SE
 // they were read from the registry). True when the key and the value exist; `result` then
 // holds the value's text. Key paths and value names are compared ignoring case, as the
 // registry does. False, with `result` unchanged, for any other key or a missing value.
-bool RegistryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
+bool registryReadValue(const SerialDeviceMap& map, RegistryRoot root, const QString& keyPath, const QString& valueName,
                        QString& result);
 
 } // namespace kavelo

@@ -10,7 +10,7 @@
 
 namespace kavelo {
 
-bool WriteNow(QSerialPort& port, const QByteArray& data)
+bool writeNow(QSerialPort& port, const QByteArray& data)
 {
     qsizetype done = 0;
 #ifdef Q_OS_UNIX
@@ -40,7 +40,7 @@ bool WriteNow(QSerialPort& port, const QByteArray& data)
 
 namespace kavelo {
 
-QByteArray TakeBuffered(QSerialPort& port)
+QByteArray takeBuffered(QSerialPort& port)
 {
     QByteArray data;
     const qint64 buffered = port.bytesAvailable();
@@ -53,9 +53,9 @@ QByteArray TakeBuffered(QSerialPort& port)
     return data;
 }
 
-QByteArray TakeWaitingInput(QSerialPort& port)
+QByteArray takeWaitingInput(QSerialPort& port)
 {
-    QByteArray data = TakeBuffered(port);
+    QByteArray data = takeBuffered(port);
 #ifdef Q_OS_UNIX
     // QSerialPort keeps its descriptor non-blocking, so this ends with EAGAIN once it is empty.
     const int fd = int(port.handle());

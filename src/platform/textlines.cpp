@@ -5,7 +5,7 @@ namespace kavelo {
 
 namespace {
 
-template <typename Text, typename List> List Split(const Text& text)
+template <typename Text, typename List> List split(const Text& text)
 {
     List lines;
     qsizetype start = 0;
@@ -26,14 +26,14 @@ template <typename Text, typename List> List Split(const Text& text)
 
 } // namespace
 
-QList<QByteArray> SplitTextLines(const QByteArray& data)
+QList<QByteArray> splitTextLines(const QByteArray& data)
 {
-    return Split<QByteArray, QList<QByteArray>>(data);
+    return split<QByteArray, QList<QByteArray>>(data);
 }
 
-QStringList SplitTextLines(const QString& text)
+QStringList splitTextLines(const QString& text)
 {
-    return Split<QString, QStringList>(text);
+    return split<QString, QStringList>(text);
 }
 
 } // namespace kavelo

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-QLabel* MakeTitleLabel(QWidget* window)
+QLabel* makeTitleLabel(QWidget* window)
 {
     auto* label = new QLabel(window);
     label->setObjectName(QStringLiteral("lblWindow"));

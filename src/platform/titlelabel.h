@@ -8,6 +8,6 @@ namespace kavelo {
 
 // The title bar every child window draws itself (the windows have no frame of their own):
 // `lblWindow`, 18 point bold, in caption colours, white on dark blue.
-QLabel* MakeTitleLabel(QWidget* window);
+QLabel* makeTitleLabel(QWidget* window);
 
 } // namespace kavelo

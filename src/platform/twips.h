@@ -8,14 +8,14 @@ namespace kavelo {
 // Window layouts are drawn in twips; at the screen's 96 dots an inch 15 twips make a pixel.
 inline constexpr int TwipsPerPixel = 15;
 
-constexpr int Px(int twips)
+constexpr int px(int twips)
 {
     return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
 }
 
-constexpr QRect TwipsRect(int left, int top, int width, int height)
+constexpr QRect twipsRect(int left, int top, int width, int height)
 {
-    return {Px(left), Px(top), Px(width), Px(height)};
+    return {px(left), px(top), px(width), px(height)};
 }
 
 } // namespace kavelo

@@ -11,7 +11,7 @@ namespace kavelo {
 #ifdef KAVELO_CLEARS_UPPER_STATE
 namespace {
 
-__attribute__((target("avx"))) void ZeroUpper()
+__attribute__((target("avx"))) void zeroUpper()
 {
     _mm256_zeroupper();
 }
@@ -19,12 +19,12 @@ __attribute__((target("avx"))) void ZeroUpper()
 } // namespace
 #endif
 
-void ClearUpperVectorState()
+void clearUpperVectorState()
 {
 #ifdef KAVELO_CLEARS_UPPER_STATE
     static const bool avx = __builtin_cpu_supports("avx");
     if (avx)
-        ZeroUpper();
+        zeroUpper();
 #endif
 }
 

@@ -8,6 +8,6 @@ namespace kavelo {
 // instruction of ours carries a dependency on them, and a tight loop of such instructions runs
 // at half its speed or less. Call it before such a loop that follows painting. Does nothing on
 // a CPU without AVX or another architecture.
-void ClearUpperVectorState();
+void clearUpperVectorState();
 
 } // namespace kavelo

@@ -17,7 +17,7 @@ constexpr char16_t HighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0
                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-std::optional<char> Cp1252Byte(char32_t c)
+std::optional<char> cp1252Byte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -28,7 +28,7 @@ std::optional<char> Cp1252Byte(char32_t c)
 }
 
 // A character as a message names it: itself, or its code where it would not be seen.
-QString Named(char32_t c)
+QString characterName(char32_t c)
 {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -48,16 +48,16 @@ QString Named(char32_t c)
 
 } // namespace
 
-QByteArray ToWindows1252(const QString& text)
+QByteArray toWindows1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4())
-        out.append(Cp1252Byte(c).value_or('?'));
+        out.append(cp1252Byte(c).value_or('?'));
     return out;
 }
 
-QString FromWindows1252(const QByteArray& bytes)
+QString fromWindows1252(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -72,26 +72,26 @@ QString FromWindows1252(const QByteArray& bytes)
     return out;
 }
 
-QStringList CharactersWindows1252Lacks(const QString& text)
+QStringList charactersWindows1252Lacks(const QString& text)
 {
     QStringList lacking;
     for (char32_t c : text.normalized(QString::NormalizationForm_C).toUcs4()) {
         const QString one = QString::fromUcs4(&c, 1);
-        if (!Cp1252Byte(c) && !lacking.contains(one))
+        if (!cp1252Byte(c) && !lacking.contains(one))
             lacking.append(one);
     }
     return lacking;
 }
 
-std::optional<QString> Windows1252Refusal(const QString& text)
+std::optional<QString> windows1252Refusal(const QString& text)
 {
-    const QStringList lacking = CharactersWindows1252Lacks(text);
+    const QStringList lacking = charactersWindows1252Lacks(text);
     if (lacking.isEmpty())
         return std::nullopt;
     QStringList named;
     for (const QString& one : lacking)
-        named << Named(one.toUcs4().front());
-    return GroundText(UnencodableCharText).arg(named.join(u", "_s));
+        named << characterName(one.toUcs4().front());
+    return groundText(UnencodableCharText).arg(named.join(u", "_s));
 }
 
 } // namespace kavelo

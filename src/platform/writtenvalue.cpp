@@ -6,7 +6,7 @@
 
 namespace kavelo {
 
-std::optional<WrittenValue> ReadWrittenValue(QStringView text)
+std::optional<WrittenValue> readWrittenValue(QStringView text)
 {
     char plain[24];
     std::size_t n = 0;

@@ -8,16 +8,16 @@
 
 namespace kavelo {
 
-BatteryReading BatteryReadingOf(int raw)
+BatteryReading batteryReadingOf(int raw)
 {
     BatteryReading b;
     b.raw = raw;
     const double volts = double(BatteryFactor) * double(raw);
-    const QString t = FormatFixed(volts, 2);
+    const QString t = formatFixed(volts, 2);
     b.text = QStringLiteral("Ubat=") + t + QStringLiteral(" V");
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
-    b.warning = FormatFixedPoint(volts, 2).toDouble() < 4.5;
-    b.warningCaption = TextOrDesign(BatteryLowText) + QStringLiteral("  U=") + t
+    b.warning = formatFixedPoint(volts, 2).toDouble() < 4.5;
+    b.warningCaption = textOrDesign(BatteryLowText) + QStringLiteral("  U=") + t
                        + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)") : QStringLiteral(" V  (<4.5 V)"));
     return b;
 }
@@ -32,7 +32,7 @@ static QByteArray axisCommand(Axis axis)
     return {};
 }
 
-ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue)
+ProbeStep readAxisStep(Axis axis, std::function<void(int raw)> onValue)
 {
     return {axisCommand(axis), [f = std::move(onValue)](const ProbeReply& r) {
                 if (f)
@@ -40,7 +40,7 @@ ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue)
             }};
 }
 
-ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue)
+ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue)
 {
     return {QByteArrayLiteral("RS"), [f = std::move(onValue)](const ProbeReply& r) {
                 if (f)
@@ -48,43 +48,43 @@ ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue)
             }};
 }
 
-ProbeStep ReadBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue)
+ProbeStep readBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue)
 {
     return {QByteArrayLiteral("MB"), [f = std::move(onValue)](const ProbeReply& r) {
                 if (!f)
                     return;
                 if (r.outcome == ProbeReply::Outcome::Complete)
-                    f(BatteryReadingOf(r.value));
+                    f(batteryReadingOf(r.value));
                 else
                     f(std::nullopt);
             }};
 }
 
-QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex)
+QList<ProbeStep> measureSettingsSteps(int rangeIndex, int filterIndex)
 {
     QList<ProbeStep> steps;
-    if (const auto code = SettingsCode(rangeIndex, filterIndex))
+    if (const auto code = settingsCode(rangeIndex, filterIndex))
         steps.append({QByteArrayLiteral("WS") + QByteArray::number(*code), {}});
-    steps.append(ReadStatusStep({}));
-    steps.append(ReadStatusStep({}));
+    steps.append(readStatusStep({}));
+    steps.append(readStatusStep({}));
     return steps;
 }
 
-void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex, std::function<void()> done)
+void sendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex, std::function<void()> done)
 {
     if (DemoMode) {
         if (done)
             done();
         return;
     }
-    link.run(context, MeasureSettingsSteps(rangeIndex, filterIndex), std::move(done));
+    link.run(context, measureSettingsSteps(rangeIndex, filterIndex), std::move(done));
 }
 
 namespace {
 
 // One command as a job of its own; in demo mode "no value" at once.
 template <typename T, typename MakeStep>
-void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue, MakeStep makeStep)
+void runSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue, MakeStep makeStep)
 {
     if (DemoMode) {
         onValue(std::nullopt);
@@ -95,20 +95,20 @@ void RunSingle(ProbeLink& link, QObject* context, std::function<void(std::option
 
 } // namespace
 
-void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue)
+void readStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue)
 {
-    RunSingle<int>(link, context, std::move(onValue), [](auto f) { return ReadStatusStep(f); });
+    runSingle<int>(link, context, std::move(onValue), [](auto f) { return readStatusStep(f); });
 }
 
-void ReadBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue)
+void readBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue)
 {
-    RunSingle<BatteryReading>(link, context, std::move(onValue), [](auto f) { return ReadBatteryStep(f); });
+    runSingle<BatteryReading>(link, context, std::move(onValue), [](auto f) { return readBatteryStep(f); });
 }
 
-void ReadAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)
+void readAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)
 {
-    RunSingle<int>(link, context, std::move(onValue),
-                   [axis](auto f) { return ReadAxisStep(axis, [f](int raw) { f(raw); }); });
+    runSingle<int>(link, context, std::move(onValue),
+                   [axis](auto f) { return readAxisStep(axis, [f](int raw) { f(raw); }); });
 }
 
 } // namespace kavelo

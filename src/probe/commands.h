@@ -22,25 +22,25 @@ struct BatteryReading {
 
 // Turns a raw battery reading into its text and warning state, with BatteryFactor and the
 // user's decimal separator.
-BatteryReading BatteryReadingOf(int raw);
+BatteryReading batteryReadingOf(int raw);
 
 // Transactions for jobs that combine several commands (the measurement cycle). An axis read
 // that got no complete reply gives 0; a status or battery read gives no value then, since 0
 // would pass for a status code or an empty battery.
-ProbeStep ReadAxisStep(Axis axis, std::function<void(int raw)> onValue);
-ProbeStep ReadStatusStep(std::function<void(std::optional<int> code)> onValue);
-ProbeStep ReadBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue);
+ProbeStep readAxisStep(Axis axis, std::function<void(int raw)> onValue);
+ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue);
+ProbeStep readBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue);
 
 // "WS" + the settings code of the range and filter indices, then two status reads whose
 // results are not used. An index outside the code table skips the settings command only.
 // The settings command's reply is read by its own transaction, so every later reply still
 // answers its own command.
-QList<ProbeStep> MeasureSettingsSteps(int rangeIndex, int filterIndex);
+QList<ProbeStep> measureSettingsSteps(int rangeIndex, int filterIndex);
 
-void SendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
+void sendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex,
                          std::function<void()> done = {});
-void ReadStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue);
-void ReadBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue);
-void ReadAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue);
+void readStatus(ProbeLink& link, QObject* context, std::function<void(std::optional<int>)> onValue);
+void readBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue);
+void readAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue);
 
 } // namespace kavelo

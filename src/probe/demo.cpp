@@ -5,13 +5,13 @@
 
 namespace kavelo {
 
-UniformSource& DemoRandom()
+UniformSource& demoRandom()
 {
     static UniformSource source;
     return source;
 }
 
-AxisTriple DemoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random)
+AxisTriple demoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random)
 {
     // Drawn in this order: three drift steps, then one scale per axis.
     const double r1 = random.next();

@@ -18,7 +18,7 @@
 
 namespace kavelo {
 
-QString PortAccessAdvice(const QString& portName, const QString& devicePath)
+QString portAccessAdvice(const QString& portName, const QString& devicePath)
 {
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(devicePath);
@@ -29,9 +29,9 @@ QString PortAccessAdvice(const QString& portName, const QString& devicePath)
     struct stat info { };
     const struct group* owner = ::stat(native.constData(), &info) == 0 ? ::getgrgid(info.st_gid) : nullptr;
     if (!owner)
-        return TextOrDesign(192).arg(port);
+        return textOrDesign(192).arg(port);
     const QString group = QString::fromLocal8Bit(owner->gr_name);
-    return TextOrDesign(190).arg(port, group) + u'\n' + TextOrDesign(191).arg(group);
+    return textOrDesign(190).arg(port, group) + u'\n' + textOrDesign(191).arg(group);
 #else
     Q_UNUSED(portName);
     Q_UNUSED(devicePath);
@@ -39,19 +39,19 @@ QString PortAccessAdvice(const QString& portName, const QString& devicePath)
 #endif
 }
 
-PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const SerialDeviceMap& devices)
+PortOpenResult openSelectedPort(ProbeLink& link, const QString& portEntry, const SerialDeviceMap& devices)
 {
     PortOpenResult result;
     link.close();
     result.portName = portEntry;
-    const auto number = PortNumberOf(portEntry);
+    const auto number = portNumberOf(portEntry);
     if (!number) {
-        result.error = TextOrDesign(NotAPortNameText).arg(portEntry);
+        result.error = textOrDesign(NotAPortNameText).arg(portEntry);
         return result;
     }
     const QString path = devices.devicePathOf(*number);
     if (path.isEmpty()) {
-        result.error = TextOrDesign(NoDeviceKnownText).arg(portEntry);
+        result.error = textOrDesign(NoDeviceKnownText).arg(portEntry);
         return result;
     }
     QString error;
@@ -59,7 +59,7 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
     if (!result.opened) {
         result.error = QStringLiteral("%1 (%2): %3").arg(portEntry, path, error);
         if (link.openRefused()) {
-            if (const QString advice = PortAccessAdvice(portEntry, path); !advice.isEmpty()) {
+            if (const QString advice = portAccessAdvice(portEntry, path); !advice.isEmpty()) {
                 result.accessDenied = true;
                 result.error = advice + QStringLiteral("\n(") + result.error + u')';
             }
@@ -68,7 +68,7 @@ PortOpenResult OpenSelectedPort(ProbeLink& link, const QString& portEntry, const
     return result;
 }
 
-PortOpenResult OpenMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
+PortOpenResult openMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
                                  const SerialDeviceMap& devices)
 {
     DemoMode = false;
@@ -77,13 +77,13 @@ PortOpenResult OpenMeasuringPort(ProbeLink& link, int portIndex, const QString& 
         DemoMode = true;
         return {};
     }
-    return OpenSelectedPort(link, portEntry, devices);
+    return openSelectedPort(link, portEntry, devices);
 }
 
-void InitEinstellungen(int portIndex)
+void initMeasureSettings(int portIndex)
 {
     DemoMode = portIndex <= 0;
-    FillAveragingCounts();
+    fillAveragingCounts();
 }
 
 } // namespace kavelo

@@ -219,7 +219,7 @@ void ProbeLink::send(const ProbeStep& step)
     // been read whole, holds nothing new but a character that was on the wire already then, which
     // may as well come just after the command: reading the driver again would only say so.
     const auto sinceEmptied = std::chrono::steady_clock::now() - m_emptiedAt;
-    discardStale(sinceEmptied < CharacterTime / 4 ? TakeBuffered(*m_port) : TakeWaitingInput(*m_port));
+    discardStale(sinceEmptied < CharacterTime / 4 ? takeBuffered(*m_port) : takeWaitingInput(*m_port));
     forgetOwedOfAQuietLine();
     m_reader = ReplyReader();
     m_inFlight = true;
@@ -230,7 +230,7 @@ void ProbeLink::send(const ProbeStep& step)
     m_readAtDue = false;
     m_commandChars = int(step.command.size()) + 1;
     m_sentAt = std::chrono::steady_clock::now();
-    if (!WriteNow(*m_port, step.command + '\r')) {
+    if (!writeNow(*m_port, step.command + '\r')) {
         finish(ProbeReply::Outcome::Failed);
         return;
     }
@@ -301,14 +301,14 @@ void ProbeLink::onReadyRead()
 {
     if (!m_port->isOpen())
         return;
-    takeInput(TakeBuffered(*m_port), false);
+    takeInput(takeBuffered(*m_port), false);
 }
 
 void ProbeLink::onWatchedInput()
 {
     if (!m_port->isOpen())
         return;
-    takeInput(TakeWaitingInput(*m_port), false);
+    takeInput(takeWaitingInput(*m_port), false);
 }
 
 void ProbeLink::onReplyDue()
@@ -317,7 +317,7 @@ void ProbeLink::onReplyDue()
         return;
     const quint64 transaction = m_commandsSent;
     m_readAtDue = true;
-    QByteArray input = TakeWaitingInput(*m_port);
+    QByteArray input = takeWaitingInput(*m_port);
     m_emptiedAt = std::chrono::steady_clock::now();
     takeInput(std::move(input), true);
     m_readAtDue = false;
@@ -399,7 +399,7 @@ void ProbeLink::onTimeout()
     if (m_watch->asleep()) {
         m_watch->watch();
         if (m_port->isOpen())
-            takeInput(TakeWaitingInput(*m_port), true);
+            takeInput(takeWaitingInput(*m_port), true);
         if (!m_inFlight)
             return;
     }

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-std::optional<int> DigitsValue(const QByteArray& text)
+std::optional<int> digitsValue(const QByteArray& text)
 {
     qint64 value = 0;
     for (const char c : text) {
@@ -29,7 +29,7 @@ bool ReplyReader::feed(const QByteArray& chunk)
     return m_complete;
 }
 
-std::optional<int> SettingsCode(int rangeIndex, int filterIndex)
+std::optional<int> settingsCode(int rangeIndex, int filterIndex)
 {
     static constexpr int rangePart[] = {0, 1, 3};
     if (rangeIndex < 0 || rangeIndex > 2 || filterIndex < 0 || filterIndex > 3)

@@ -10,7 +10,7 @@ namespace kavelo {
 
 // The number formed by the digits "0".."9" of a reply, every other character dropped;
 // no digits give 0. nullopt when the number does not fit a 32-bit signed integer.
-std::optional<int> DigitsValue(const QByteArray& text);
+std::optional<int> digitsValue(const QByteArray& text);
 
 // Collects the chunks of one reply. A reply ends with the first chunk that holds a "?"; the
 // whole chunk counts, characters after the "?" included. Later chunks belong to the next read.
@@ -27,7 +27,7 @@ public:
     const QByteArray& text() const { return m_text; }
     // The reply's number; 0 when it has no digits, they do not fit 32 bits, or the reply was
     // longer than MaxReplyBytes.
-    int value() const { return m_truncated ? 0 : DigitsValue(m_text).value_or(0); }
+    int value() const { return m_truncated ? 0 : digitsValue(m_text).value_or(0); }
 
 private:
     QByteArray m_text;
@@ -40,6 +40,6 @@ private:
 inline constexpr std::array<int, 12> SettingsCodeTable{128, 132, 136, 140, 129, 133, 137, 141, 131, 135, 139, 143};
 
 // The code for a range index 0..2 and filter index 0..3; nullopt outside the table.
-std::optional<int> SettingsCode(int rangeIndex, int filterIndex);
+std::optional<int> settingsCode(int rangeIndex, int filterIndex);
 
 } // namespace kavelo

@@ -35,31 +35,31 @@ void ChartRecord::allocate(int span)
     xMax = float(span);
 }
 
-const std::array<QColor, 4>& CurveColours()
+const std::array<QColor, 4>& curveColours()
 {
     static const std::array<QColor, 4> colours{QColor(0, 255, 0), QColor(255, 128, 0), QColor(255, 0, 0),
                                                QColor(0, 0, 128)};
     return colours;
 }
 
-ChartColours BackgroundColours(int mode)
+ChartColours backgroundColours(int mode)
 {
     if (mode == 1)
         return {QColor(255, 255, 255), QColor(120, 115, 108), QColor(255, 255, 255)};
     return {QColor(0, 0, 0), QColor(255, 255, 255), QColor(0, 0, 0)};
 }
 
-void SetChartRange(ChartRecord& chart, int rangeValue)
+void setChartRange(ChartRecord& chart, int rangeValue)
 {
     chart.xDivisions = 12;
     chart.yDivisions = 15;
-    chart.xTitle = TextOrDesign(ChartTimeAxisText);
+    chart.xTitle = textOrDesign(ChartTimeAxisText);
     chart.yMin = 0.0f;
     chart.yMax = 1.5f * float(rangeValue);
-    chart.title = TextOrDesign(ChartTitleText);
+    chart.title = textOrDesign(ChartTitleText);
 }
 
-float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
+float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int n = std::min({averaging, c.pointCount, j});
@@ -71,12 +71,12 @@ float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
     return sum / float(n);
 }
 
-float SmoothedValue(const ChartRecord& chart, int curve, int j)
+float smoothedValue(const ChartRecord& chart, int curve, int j)
 {
-    return SmoothedValue(chart, curve, j, SelectedAveragingCount());
+    return smoothedValue(chart, curve, j, selectedAveragingCount());
 }
 
-int LabelDecimals(float maximum)
+int labelDecimals(float maximum)
 {
     if (maximum < 0.01f)
         return 4;
@@ -97,65 +97,65 @@ ChartGeometry::ChartGeometry(QSize pixels)
 {
 }
 
-double ChartGeometry::X(const ChartRecord& c, double t) const
+double ChartGeometry::x(const ChartRecord& c, double t) const
 {
     return Left + (t - double(c.xMin)) * W / double(c.xMax - c.xMin);
 }
 
-double ChartGeometry::Y(const ChartRecord& c, double v) const
+double ChartGeometry::y(const ChartRecord& c, double v) const
 {
     return Top + H - H * (v - double(c.yMin)) / double(c.yMax - c.yMin);
 }
 
-std::vector<ChartText> TimeLabels(const ChartRecord& chart, const ChartGeometry& g)
+std::vector<ChartText> timeLabels(const ChartRecord& chart, const ChartGeometry& g)
 {
     std::vector<ChartText> out;
     const int divisions = chart.xDivisions == 0 ? 10 : chart.xDivisions;
-    const int decimals = LabelDecimals(chart.xMax);
+    const int decimals = labelDecimals(chart.xMax);
     for (int i = 0; i <= divisions; ++i) {
         const double t = double(chart.xMin) + double(chart.xMax - chart.xMin) * i / divisions;
         const double m = t / 60.0;
         if (m != std::floor(m))
             continue;
-        out.push_back({FormatFixed(m, decimals), ChartGeometry::Left + g.W * i / divisions,
+        out.push_back({formatFixed(m, decimals), ChartGeometry::Left + g.W * i / divisions,
                        g.H * 1.005 + ChartGeometry::Top, ChartText::Anchor::Centre});
     }
     return out;
 }
 
-std::vector<ChartText> ValueLabels(const ChartRecord& chart, const ChartGeometry& g)
+std::vector<ChartText> valueLabels(const ChartRecord& chart, const ChartGeometry& g)
 {
     std::vector<ChartText> out;
     const int divisions = chart.yDivisions == 0 ? 10 : chart.yDivisions;
-    const int decimals = LabelDecimals(chart.yMax);
+    const int decimals = labelDecimals(chart.yMax);
     for (int i = 0; i <= divisions; ++i) {
         const double v = double(chart.yMin) + double(chart.yMax - chart.yMin) * i / divisions;
-        out.push_back({FormatFixed(v, decimals), ChartGeometry::Left - 50,
+        out.push_back({formatFixed(v, decimals), ChartGeometry::Left - 50,
                        ChartGeometry::Top + g.H - g.H * i / divisions - 100, ChartText::Anchor::Right});
     }
     return out;
 }
 
-std::vector<ChartText> TitleTexts(const ChartRecord& chart, const ChartGeometry& g)
+std::vector<ChartText> titleTexts(const ChartRecord& chart, const ChartGeometry& g)
 {
     return {{chart.xTitle, ChartGeometry::Left + g.W / 2, ChartGeometry::Top + g.H + 280, ChartText::Anchor::Centre},
             {chart.title, g.width / 2 - 1700, ChartGeometry::Top - 350, ChartText::Anchor::Left}};
 }
 
-QFont ChartFont()
+QFont chartFont()
 {
-    return SansFont(8.25);
+    return sansFont(8.25);
 }
 
 namespace {
 
-int ToPixel(double twips)
+int toPixel(double twips)
 {
     return int(std::lround(twips / TwipsPerPixel));
 }
 
 // Texts whose box lies outside `area` are left out: a partial redraw only touches its area.
-void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRect& area)
+void drawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRect& area)
 {
     const QFontMetricsF metrics(painter.font());
     for (const ChartText& t : texts) {
@@ -177,9 +177,9 @@ void DrawTexts(QPainter& painter, const std::vector<ChartText>& texts, const QRe
 
 namespace {
 
-// SmoothedValue of points `from` to `to` of a curve into out[0] onwards: the same sums in the
+// smoothedValue of points `from` to `to` of a curve into out[0] onwards: the same sums in the
 // same order, eight points side by side.
-void SmoothedRange(const CurveRecord& c, int averaging, int from, int to, float* out)
+void smoothedRange(const CurveRecord& c, int averaging, int from, int to, float* out)
 {
     const float* v = c.values.data();
     const int n = std::min(averaging, c.pointCount);
@@ -217,7 +217,7 @@ void SmoothedRange(const CurveRecord& c, int averaging, int from, int to, float*
 
 } // namespace
 
-void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
+void smoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
@@ -225,7 +225,7 @@ void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vec
     out.resize(std::size_t(count) + 1);
     out[0] = 0.0f;
     if (count >= 1)
-        SmoothedRange(c, averaging, 1, count, out.data() + 1);
+        smoothedRange(c, averaging, 1, count, out.data() + 1);
 }
 
 namespace {
@@ -233,7 +233,7 @@ namespace {
 // To the nearest pixel, halves to even as lrint rounds. Far outside the picture a coordinate is
 // held at a bound that still lies outside it, so it fits an int. On x86-64 the conversion is the
 // one lrint makes (a value that is no number gives 0 here as there), without the library call.
-inline int NearestPixel(double pixels)
+inline int nearestPixel(double pixels)
 {
     constexpr double Bound = 30000.0;
     const double held = std::clamp(pixels, -Bound, Bound);
@@ -259,8 +259,8 @@ struct PixelScale {
                   / TwipsPerPixel)
     {
     }
-    int x(float t) const { return NearestPixel(double(t) * xScale + xOffset); }
-    int y(float v) const { return NearestPixel(double(v) * yScale + yOffset); }
+    int x(float t) const { return nearestPixel(double(t) * xScale + xOffset); }
+    int y(float v) const { return nearestPixel(double(v) * yScale + yOffset); }
 
     // x() of `count` times into xs, y() of as many values into ys.
     void pixelsOf(const float* times, const float* values, int count, int* xs, int* ys) const
@@ -294,7 +294,7 @@ struct PixelScale {
 // rectangles' pixels (a 32-bit picture, no transformation, plain painting, at most a clip
 // rectangle) they are written straight into the picture's lines: a fillRect each costs far
 // more than the few pixels it sets.
-void FillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour)
+void fillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour)
 {
     QPaintDevice* device = painter.device();
     auto* image = device != nullptr && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
@@ -333,14 +333,14 @@ void FillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor&
 // top to its bottom: with aliased lines that covers the same pixels as drawing each of them
 // (the chart's test compares the two pictures). Each point is turned into pixels once, as the
 // walk reaches it.
-void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& scale, int curve, int averaging,
+void drawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& scale, int curve, int averaging,
                CurveDrawing drawing, int from, ChartBuffers& b)
 {
     const CurveRecord& c = chart.curves[std::size_t(curve - 1)];
     const int count = c.pointCount;
     from = std::max(from, 1);
     // The painting before left the vector registers in a state that slows the loops below.
-    ClearUpperVectorState();
+    clearUpperVectorState();
     const float* times = c.times.data();
     b.lines.clear();
     b.runs.clear();
@@ -367,10 +367,10 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
     std::array<int, Block + 1> ys;
     for (int first = from; first < count; first += Block) {
         const int last = std::min(first + Block, count); // the block's segments end at its last point
-        SmoothedRange(c, averaging, first, last, smoothed.data());
+        smoothedRange(c, averaging, first, last, smoothed.data());
         scale.pixelsOf(times + first, smoothed.data(), last - first + 1, xs.data(), ys.data());
         for (int k = 0; k < last - first; ++k) {
-            if (!SegmentDrawn(chart, times[first + k], smoothed[std::size_t(k)], smoothed[std::size_t(k) + 1])) {
+            if (!segmentDrawn(chart, times[first + k], smoothed[std::size_t(k)], smoothed[std::size_t(k) + 1])) {
                 flush();
                 continue;
             }
@@ -393,41 +393,41 @@ void DrawCurve(QPainter& painter, const ChartRecord& chart, const PixelScale& sc
     }
     flush();
     painter.drawLines(b.lines.data(), int(b.lines.size()));
-    FillRects(painter, b.runs, c.colour);
+    fillRects(painter, b.runs, c.colour);
 }
 
-bool CurvesDrawable(const ChartRecord& chart, bool withoutCurves)
+bool curvesDrawable(const ChartRecord& chart, bool withoutCurves)
 {
     return !withoutCurves && chart.xMax > chart.xMin && chart.yMax > chart.yMin;
 }
 
-bool CurveDrawn(const CurveRecord& c)
+bool curveDrawn(const CurveRecord& c)
 {
     return c.shown == 1 && c.pointCount > 1;
 }
 
 // The markers' lines over the curves, each with its number beside its top end.
-void DrawMarkerLines(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, const QRect& area)
+void drawMarkerLines(QPainter& painter, const ChartRecord& chart, const ChartGeometry& g, const QRect& area)
 {
     const QColor colour(160, 0, 160);
     std::vector<ChartText> numbers;
     for (const ChartMarkerLine& m : chart.markerLines) {
         if (!(m.time >= chart.xMin && m.time <= chart.xMax))
             continue;
-        const double x = g.X(chart, double(m.time));
-        const int px = ToPixel(x);
+        const double x = g.x(chart, double(m.time));
+        const int px = toPixel(x);
         painter.setPen(QPen(colour, 1));
-        painter.drawLine(px, ToPixel(ChartGeometry::Top), px, ToPixel(ChartGeometry::Top + g.H));
+        painter.drawLine(px, toPixel(ChartGeometry::Top), px, toPixel(ChartGeometry::Top + g.H));
         numbers.push_back({QString::number(m.number), x + 40, ChartGeometry::Top + 20, ChartText::Anchor::Left});
     }
-    painter.setFont(ChartFont());
+    painter.setFont(chartFont());
     painter.setPen(colour);
-    DrawTexts(painter, numbers, area);
+    drawTexts(painter, numbers, area);
 }
 
 // Everything of the chart inside `area`; curve i from its point from[i] on (the segments
 // before it lie outside the area).
-void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+void drawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                    bool withoutCurves, int averaging, CurveDrawing drawing, const QRect& area,
                    const std::array<int, 4>& from, ChartBuffers& buffers)
 {
@@ -442,47 +442,47 @@ void DrawChartArea(QPainter& painter, QSize pixels, const ChartRecord& chart, co
     const int yDivisions = chart.yDivisions == 0 ? 10 : chart.yDivisions;
 
     painter.setPen(QPen(chart.axisColour, 1));
-    const int left = ToPixel(ChartGeometry::Left);
-    const int right = ToPixel(ChartGeometry::Left + g.W);
-    const int top = ToPixel(ChartGeometry::Top);
-    const int bottom = ToPixel(ChartGeometry::Top + g.H);
+    const int left = toPixel(ChartGeometry::Left);
+    const int right = toPixel(ChartGeometry::Left + g.W);
+    const int top = toPixel(ChartGeometry::Top);
+    const int bottom = toPixel(ChartGeometry::Top + g.H);
     for (int i = 0; i <= yDivisions; ++i) {
-        const int y = ToPixel(ChartGeometry::Top + g.H * i / yDivisions);
+        const int y = toPixel(ChartGeometry::Top + g.H * i / yDivisions);
         painter.drawLine(left, y, right, y);
     }
     for (int i = 0; i <= xDivisions; ++i) {
-        const int x = ToPixel(ChartGeometry::Left + g.W * i / xDivisions);
+        const int x = toPixel(ChartGeometry::Left + g.W * i / xDivisions);
         painter.drawLine(x, top, x, bottom);
     }
     for (const ChartBandLine& band : chart.bandLines) {
         if (!(band.value > chart.yMin && band.value < chart.yMax))
             continue;
-        const int y = ToPixel(g.Y(chart, double(band.value)));
+        const int y = toPixel(g.y(chart, double(band.value)));
         painter.setPen(QPen(band.colour, 1, Qt::DashLine));
         painter.drawLine(left, y, right, y);
     }
 
-    painter.setFont(ChartFont());
+    painter.setFont(chartFont());
     painter.setPen(colours.foreground);
-    DrawTexts(painter, TimeLabels(chart, g), area);
-    DrawTexts(painter, ValueLabels(chart, g), area);
-    DrawTexts(painter, TitleTexts(chart, g), area);
+    drawTexts(painter, timeLabels(chart, g), area);
+    drawTexts(painter, valueLabels(chart, g), area);
+    drawTexts(painter, titleTexts(chart, g), area);
 
-    if (CurvesDrawable(chart, withoutCurves)) {
+    if (curvesDrawable(chart, withoutCurves)) {
         const PixelScale scale(chart, g);
         for (int i = 1; i <= 4; ++i) {
             const CurveRecord& c = chart.curves[std::size_t(i - 1)];
-            if (!CurveDrawn(c) || from[std::size_t(i - 1)] >= c.pointCount)
+            if (!curveDrawn(c) || from[std::size_t(i - 1)] >= c.pointCount)
                 continue;
             painter.setPen(QPen(c.colour, c.lineWidth, Qt::SolidLine, Qt::SquareCap));
-            DrawCurve(painter, chart, scale, i, averaging, drawing, from[std::size_t(i - 1)], buffers);
+            drawCurve(painter, chart, scale, i, averaging, drawing, from[std::size_t(i - 1)], buffers);
         }
     }
-    DrawMarkerLines(painter, chart, g, area);
+    drawMarkerLines(painter, chart, g, area);
     painter.restore();
 }
 
-bool TimesRise(const CurveRecord& c, int from, int to)
+bool timesRise(const CurveRecord& c, int from, int to)
 {
     for (int j = std::max(from, 2); j <= to; ++j)
         if (!(c.times[std::size_t(j)] >= c.times[std::size_t(j - 1)]))
@@ -492,13 +492,13 @@ bool TimesRise(const CurveRecord& c, int from, int to)
 
 } // namespace
 
-void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+void drawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing)
 {
     // Kept from one redraw to the next, as a canvas keeps its own: a page's buffers are large,
     // and fresh ones cost the system's zeroed pages every time.
     thread_local ChartBuffers buffers;
-    DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, drawing, QRect(QPoint(0, 0), pixels),
+    drawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, drawing, QRect(QPoint(0, 0), pixels),
                   {1, 1, 1, 1}, buffers);
 }
 
@@ -557,7 +557,7 @@ QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart,
         from = firstSegments(pixels, chart, changed);
     } else {
         for (std::size_t i = 0; i < 4; ++i)
-            m_drawn[i].rising = TimesRise(chart.curves[i], 1, chart.curves[i].pointCount);
+            m_drawn[i].rising = timesRise(chart.curves[i], 1, chart.curves[i].pointCount);
     }
     // A painter draws at an image's pixel ratio only when it is above 1: drawn smaller, the chart
     // is scaled here.
@@ -567,7 +567,7 @@ QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart,
     QPainter painter(&image);
     if (smaller)
         painter.scale(scale, scale);
-    DrawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, CurveDrawing::ByPixelColumn, changed, from,
+    drawChartArea(painter, pixels, chart, colours, withoutCurves, averaging, CurveDrawing::ByPixelColumn, changed, from,
                   m_buffers);
     painter.end();
     if (smaller)
@@ -580,7 +580,7 @@ QRect ChartCanvas::update(QImage& image, QSize pixels, const ChartRecord& chart,
 
 std::optional<QRect> ChartCanvas::addedArea(QSize pixels, const ChartRecord& chart)
 {
-    if (!CurvesDrawable(chart, m_frame.withoutCurves)) {
+    if (!curvesDrawable(chart, m_frame.withoutCurves)) {
         // Only the points changed, and they are not drawn.
         for (std::size_t i = 0; i < 4; ++i)
             if (chart.curves[i].pointCount != m_drawn[i].count)
@@ -602,7 +602,7 @@ std::optional<QRect> ChartCanvas::addedArea(QSize pixels, const ChartRecord& cha
             return std::nullopt; // not the points drawn: a new page or another recording
         if (count == d.count)
             continue;
-        if (!TimesRise(c, d.count, count)) {
+        if (!timesRise(c, d.count, count)) {
             d.rising = false;
             return std::nullopt;
         }

@@ -68,7 +68,7 @@ struct ChartRecord {
 };
 
 // The colours of the quantities, curves 1 to 4: X green, Y orange, Z red, resultant dark blue.
-const std::array<QColor, 4>& CurveColours();
+const std::array<QColor, 4>& curveColours();
 
 // The chart's colours by background mode: 0 light ("hell"), 1 dark ("dunkel").
 struct ChartColours {
@@ -76,32 +76,32 @@ struct ChartColours {
     QColor background;
     QColor axis;
 };
-ChartColours BackgroundColours(int mode);
+ChartColours backgroundColours(int mode);
 
 // Fills the record for a range value (1000, 100, 10) as layOutChart does: 12 and 15
 // divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
-void SetChartRange(ChartRecord& chart, int rangeValue);
+void setChartRange(ChartRecord& chart, int rangeValue);
 
 // The moving average drawn for point j of curve i (1 to 4): the mean of the last n values up to
 // j, n = the smallest of `averaging`, the point count and j; summed as 32-bit floats.
-float SmoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
+float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
 // The same with the averaging count of SettingsRecord (1, 5 or 10).
-float SmoothedValue(const ChartRecord& chart, int curve, int j);
+float smoothedValue(const ChartRecord& chart, int curve, int j);
 
-// SmoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
+// smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
 // the same sums in the same order, eight points side by side.
-void SmoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
+void smoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
 
-// The segment test of DrawChart step 8: only the first time against the x range, the first
+// The segment test of drawChart step 8: only the first time against the x range, the first
 // value against the top, the second value against the bottom. Inline: it runs for every point.
-inline bool SegmentDrawn(const ChartRecord& chart, float ta, float p, float q)
+inline bool segmentDrawn(const ChartRecord& chart, float ta, float p, float q)
 {
     return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
 }
 
 // Decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
 // 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
-int LabelDecimals(float maximum);
+int labelDecimals(float maximum);
 
 // A text of the chart: where it goes, in twips of the picture.
 struct ChartText {
@@ -122,28 +122,28 @@ struct ChartGeometry {
     double H = 0; // plot height: height - 1000
 
     explicit ChartGeometry(QSize pixels);
-    double X(const ChartRecord& c, double t) const;
-    double Y(const ChartRecord& c, double v) const;
+    double x(const ChartRecord& c, double t) const;
+    double y(const ChartRecord& c, double v) const;
 };
 
 // Time labels under the vertical grid lines where the minute is whole, centred on the line
 // by their measured width.
-std::vector<ChartText> TimeLabels(const ChartRecord& chart, const ChartGeometry& g);
+std::vector<ChartText> timeLabels(const ChartRecord& chart, const ChartGeometry& g);
 // Value labels left of the horizontal grid lines, right-aligned 50 twips before the grid.
-std::vector<ChartText> ValueLabels(const ChartRecord& chart, const ChartGeometry& g);
+std::vector<ChartText> valueLabels(const ChartRecord& chart, const ChartGeometry& g);
 // The x-axis title centred under the grid, and the chart title.
-std::vector<ChartText> TitleTexts(const ChartRecord& chart, const ChartGeometry& g);
+std::vector<ChartText> titleTexts(const ChartRecord& chart, const ChartGeometry& g);
 
 // The chart's text font: "MS Sans Serif", 8.25 point.
-QFont ChartFont();
+QFont chartFont();
 
-// How DrawChart draws the curves: every segment, or one vertical line per pixel column for a
+// How drawChart draws the curves: every segment, or one vertical line per pixel column for a
 // run of segments that lie on that column (the same picture, far fewer lines).
 enum class CurveDrawing { EverySegment, ByPixelColumn };
 
 // Clears the picture of `pixels` in the background colour and draws grid, labels, titles and,
-// unless `withoutCurves` (StopFlag 1), the shown curves with more than one point.
-void DrawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
+// unless `withoutCurves` (m_awaitingFirstValues 1), the shown curves with more than one point.
+void drawChart(QPainter& painter, QSize pixels, const ChartRecord& chart, const ChartColours& colours,
                bool withoutCurves, int averaging, CurveDrawing drawing = CurveDrawing::ByPixelColumn);
 
 // Working memory of the curve drawing, kept between redraws.
@@ -154,7 +154,7 @@ struct ChartBuffers {
 
 // A chart picture kept up to date a second at a time: when only points were added since the
 // last update, it redraws just the columns they reach (grid, labels and every curve there, in
-// the order DrawChart draws them), so the picture is the one DrawChart gives, at a small part
+// the order drawChart draws them), so the picture is the one drawChart gives, at a small part
 // of the cost. Anything else that changed redraws the whole picture.
 class ChartCanvas {
 public:

@@ -27,7 +27,7 @@ namespace {
 constexpr qint64 MaxMarkerFileBytes = qint64(1) * 1024 * 1024;
 
 // "H:MM:SS" with an optional fraction of up to three digits; nullopt for anything else.
-std::optional<qint64> ReadMarkerTime(QStringView text)
+std::optional<qint64> readMarkerTime(QStringView text)
 {
     const qsizetype dot = text.indexOf(u'.');
     const QStringView clock = dot < 0 ? text : text.left(dot);
@@ -62,7 +62,7 @@ std::optional<qint64> ReadMarkerTime(QStringView text)
 }
 
 // A marker's text on one line: a line break would end its line in the file.
-QString OneLine(const QString& text)
+QString oneLine(const QString& text)
 {
     QString t = text;
     for (QChar& c : t)
@@ -72,22 +72,22 @@ QString OneLine(const QString& text)
 }
 
 // A time as the companion file writes it: "H:MM:SS.mmm".
-QString FileTime(qint64 msecs)
+QString fileTime(qint64 msecs)
 {
-    return MarkerTimeText(msecs) + u".%1"_s.arg(std::max<qint64>(0, msecs) % 1000, 3, 10, QLatin1Char('0'));
+    return markerTimeText(msecs) + u".%1"_s.arg(std::max<qint64>(0, msecs) % 1000, 3, 10, QLatin1Char('0'));
 }
 
 // A companion line of a stretch without the probe: its kind, from and to (a tab an editor left
 // at the end does not count); nullopt for any other line.
-std::optional<AwayStretch> ReadAwayLine(const QString& line)
+std::optional<AwayStretch> readAwayLine(const QString& line)
 {
     QStringList fields = line.split(u'\t');
     if (fields.size() == 4 && fields.last().trimmed().isEmpty())
         fields.removeLast();
     if (fields.size() != 3 || fields.at(0).trimmed() != QLatin1String(AwayLineKind))
         return std::nullopt;
-    const auto from = ReadMarkerTime(fields.at(1).trimmed());
-    const auto to = ReadMarkerTime(fields.at(2).trimmed());
+    const auto from = readMarkerTime(fields.at(1).trimmed());
+    const auto to = readMarkerTime(fields.at(2).trimmed());
     if (!from || !to || *to <= *from)
         return std::nullopt;
     return AwayStretch{*from, *to};
@@ -95,17 +95,17 @@ std::optional<AwayStretch> ReadAwayLine(const QString& line)
 
 // "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT", or the same without the text field; nullopt for anything
 // else. Another kind of line gets its own reader beside this one.
-std::optional<Marker> MarkerOfLine(const QString& line)
+std::optional<Marker> markerOfLine(const QString& line)
 {
     const QStringList fields = line.split(u'\t');
     if (fields.size() < 2)
         return std::nullopt;
     bool numbered = false;
     const int number = fields.at(0).trimmed().toInt(&numbered);
-    const std::optional<qint64> time = ReadMarkerTime(fields.at(1).trimmed());
+    const std::optional<qint64> time = readMarkerTime(fields.at(1).trimmed());
     if (!numbered || number < 1 || !time)
         return std::nullopt;
-    return Marker{number, *time, OneLine(fields.mid(2).join(u'\t'))};
+    return Marker{number, *time, oneLine(fields.mid(2).join(u'\t'))};
 }
 
 // A companion file as read for a recording, with what a rewrite for it must keep.
@@ -118,7 +118,7 @@ struct CompanionFile {
 };
 
 // Reads the companion file at `path`; a marker after `endMsecs`, when given, is left out as well.
-CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
+CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
 {
     CompanionFile file;
     MarkerFileContent& content = file.content;
@@ -127,9 +127,9 @@ CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
         return file;
     const QString shown = QDir::toNativeSeparators(path);
     QString why;
-    std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxMarkerFileBytes);
+    std::optional<QByteArray> bytes = readInputFile(path, &why, MaxMarkerFileBytes);
     if (!bytes) {
-        content.notice = TextOrDesign(MarkerFileUnreadableText).arg(shown, why);
+        content.notice = textOrDesign(MarkerFileUnreadableText).arg(shown, why);
         file.unreadable = why;
         return file;
     }
@@ -139,72 +139,72 @@ CompanionFile ReadCompanion(const QString& path, std::optional<qint64> endMsecs)
     QString wrongLine;
     QString afterEnd;
     QVector<Marker> markers;
-    const QList<QByteArray> lines = SplitTextLines(*bytes);
+    const QList<QByteArray> lines = splitTextLines(*bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray& raw = lines.at(i);
         if (raw.trimmed().isEmpty())
             continue;
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString line = decoder.decode(raw);
-        if (const auto away = decoder.hasError() ? std::nullopt : ReadAwayLine(line)) {
+        if (const auto away = decoder.hasError() ? std::nullopt : readAwayLine(line)) {
             content.away.push_back(*away);
             continue;
         }
-        const std::optional<Marker> marker = decoder.hasError() ? std::nullopt : MarkerOfLine(line);
+        const std::optional<Marker> marker = decoder.hasError() ? std::nullopt : markerOfLine(line);
         if (!marker) {
             if (wrongLine.isEmpty())
-                wrongLine = TextOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
+                wrongLine = textOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
             file.keptLines << raw;
         } else if (endMsecs && marker->msecsFromStart > *endMsecs) {
             if (afterEnd.isEmpty())
-                afterEnd = TextOrDesign(MarkerAfterEndText)
+                afterEnd = textOrDesign(MarkerAfterEndText)
                                .arg(i + 1)
-                               .arg(shown, MarkerTimeText(marker->msecsFromStart), MarkerTimeText(*endMsecs));
+                               .arg(shown, markerTimeText(marker->msecsFromStart), markerTimeText(*endMsecs));
             file.keptLines << raw;
         } else {
             markers.push_back(*marker);
         }
     }
     content.notice = wrongLine.isEmpty() || afterEnd.isEmpty() ? wrongLine + afterEnd : wrongLine + u'\n' + afterEnd;
-    content.markers = NumberedMarkers(markers);
+    content.markers = numberedMarkers(markers);
     std::sort(content.away.begin(), content.away.end(),
               [](const AwayStretch& a, const AwayStretch& b) { return a.fromMsecs < b.fromMsecs; });
     return file;
 }
 
 // Writes `bytes` as the companion file at `path`, whole or not at all; no bytes remove it.
-std::optional<QString> WriteCompanion(const QString& path, const QByteArray& bytes)
+std::optional<QString> writeCompanion(const QString& path, const QByteArray& bytes)
 {
     const QString shown = QDir::toNativeSeparators(path);
     if (bytes.isEmpty()) {
         QFile stale(path);
         if (stale.exists() && !stale.remove())
-            return TextOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
+            return textOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
         return std::nullopt;
     }
     if (bytes.size() > MaxMarkerFileBytes)
-        return TextOrDesign(MarkersNotSavedText)
-            .arg(shown, TextOrDesign(MarkerFileTooLargeText).arg(MaxMarkerFileBytes));
-    if (const auto why = ReplaceFile(path, bytes))
-        return TextOrDesign(MarkersNotSavedText).arg(shown, *why);
+        return textOrDesign(MarkersNotSavedText)
+            .arg(shown, textOrDesign(MarkerFileTooLargeText).arg(MaxMarkerFileBytes));
+    if (const auto why = replaceFile(path, bytes))
+        return textOrDesign(MarkersNotSavedText).arg(shown, *why);
     return std::nullopt;
 }
 
 // Whether the recording at `recordingPath` would be its own companion file.
-bool NamedLikeCompanion(const QString& recordingPath)
+bool namedLikeCompanion(const QString& recordingPath)
 {
     return QFileInfo(recordingPath).suffix().compare(u"marks"_s, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-bool WithinAway(const QVector<AwayStretch>& away, qint64 lineMsecs)
+bool withinAway(const QVector<AwayStretch>& away, qint64 lineMsecs)
 {
     return std::any_of(away.begin(), away.end(),
                        [lineMsecs](const AwayStretch& a) { return lineMsecs > a.fromMsecs && lineMsecs <= a.toMsecs; });
 }
 
-void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs)
+void addAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs)
 {
     if (!away.isEmpty() && away.back().toMsecs == fromMsecs)
         away.back().toMsecs = toMsecs;
@@ -212,7 +212,7 @@ void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs)
         away.push_back({fromMsecs, toMsecs});
 }
 
-qint64 AwaySeconds(const QVector<AwayStretch>& away)
+qint64 awaySeconds(const QVector<AwayStretch>& away)
 {
     qint64 msecs = 0;
     for (const AwayStretch& a : away)
@@ -220,16 +220,16 @@ qint64 AwaySeconds(const QVector<AwayStretch>& away)
     return msecs / 1000;
 }
 
-QByteArray AwayLinesBytes(const QVector<AwayStretch>& away)
+QByteArray awayLinesBytes(const QVector<AwayStretch>& away)
 {
     QByteArray out;
     for (const AwayStretch& a : away)
-        out += u"%1\t%2\t%3"_s.arg(QLatin1String(AwayLineKind), FileTime(a.fromMsecs), FileTime(a.toMsecs)).toUtf8()
+        out += u"%1\t%2\t%3"_s.arg(QLatin1String(AwayLineKind), fileTime(a.fromMsecs), fileTime(a.toMsecs)).toUtf8()
                + '\n';
     return out;
 }
 
-QString MarkerFilePath(const QString& recordingPath)
+QString markerFilePath(const QString& recordingPath)
 {
     const QFileInfo info(recordingPath);
     const QString suffix = info.suffix();
@@ -237,7 +237,7 @@ QString MarkerFilePath(const QString& recordingPath)
     return base + u".marks"_s;
 }
 
-QVector<Marker> NumberedMarkers(QVector<Marker> markers)
+QVector<Marker> numberedMarkers(QVector<Marker> markers)
 {
     std::stable_sort(markers.begin(), markers.end(),
                      [](const Marker& a, const Marker& b) { return a.msecsFromStart < b.msecsFromStart; });
@@ -246,7 +246,7 @@ QVector<Marker> NumberedMarkers(QVector<Marker> markers)
     return markers;
 }
 
-QString MarkerTimeText(qint64 msecsFromStart)
+QString markerTimeText(qint64 msecsFromStart)
 {
     const qint64 seconds = std::max<qint64>(0, msecsFromStart) / 1000;
     return u"%1:%2:%3"_s.arg(seconds / 3600)
@@ -254,83 +254,83 @@ QString MarkerTimeText(qint64 msecsFromStart)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-MarkerFileContent ReadMarkerFile(const QString& path)
+MarkerFileContent readMarkerFile(const QString& path)
 {
-    return ReadCompanion(path, std::nullopt).content;
+    return readCompanion(path, std::nullopt).content;
 }
 
-std::optional<QString> RefusedRecordingName(const QString& recordingPath)
+std::optional<QString> refusedRecordingName(const QString& recordingPath)
 {
-    if (!NamedLikeCompanion(recordingPath))
+    if (!namedLikeCompanion(recordingPath))
         return std::nullopt;
-    return TextOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(recordingPath));
+    return textOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(recordingPath));
 }
 
-qint64 RecordingEndMsecs(const RecordingData& data)
+qint64 recordingEndMsecs(const RecordingData& data)
 {
-    return LineMsecs(data, data.lines.size());
+    return lineMsecs(data, data.lines.size());
 }
 
-void ReadMarkersOf(RecordingData& data, const QString& recordingPath)
+void readMarkersOf(RecordingData& data, const QString& recordingPath)
 {
     data.markersRead = true;
     // A recording of such a name (from before it was refused) is no marker file of itself.
-    if (NamedLikeCompanion(recordingPath)) {
+    if (namedLikeCompanion(recordingPath)) {
         data.markers.clear();
         data.markerNotice.clear();
         data.away.clear();
         return;
     }
-    MarkerFileContent content = ReadCompanion(MarkerFilePath(recordingPath), RecordingEndMsecs(data)).content;
+    MarkerFileContent content = readCompanion(markerFilePath(recordingPath), recordingEndMsecs(data)).content;
     data.markers = std::move(content.markers);
     data.markerNotice = std::move(content.notice);
     data.away = std::move(content.away);
 }
 
-QByteArray MarkerFileBytes(const QVector<Marker>& markers)
+QByteArray markerFileBytes(const QVector<Marker>& markers)
 {
     QByteArray out;
-    for (const Marker& m : NumberedMarkers(markers))
-        out += u"%1\t%2\t%3"_s.arg(m.number).arg(FileTime(m.msecsFromStart), OneLine(m.text)).toUtf8() + '\n';
+    for (const Marker& m : numberedMarkers(markers))
+        out += u"%1\t%2\t%3"_s.arg(m.number).arg(fileTime(m.msecsFromStart), oneLine(m.text)).toUtf8() + '\n';
     return out;
 }
 
-std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers,
+std::optional<QString> writeMarkerFile(const QString& path, const QVector<Marker>& markers,
                                        const QVector<AwayStretch>& away)
 {
-    return WriteCompanion(path, MarkerFileBytes(markers) + AwayLinesBytes(away));
+    return writeCompanion(path, markerFileBytes(markers) + awayLinesBytes(away));
 }
 
-std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
+std::optional<QString> updateMarkerFile(const QString& recordingPath, const RecordingData& data,
                                         const QVector<Marker>& markers)
 {
-    if (auto refused = RefusedRecordingName(recordingPath))
+    if (auto refused = refusedRecordingName(recordingPath))
         return refused;
-    const QString path = MarkerFilePath(recordingPath);
-    const CompanionFile file = ReadCompanion(path, RecordingEndMsecs(data));
+    const QString path = markerFilePath(recordingPath);
+    const CompanionFile file = readCompanion(path, recordingEndMsecs(data));
     if (file.unreadable)
-        return TextOrDesign(MarkersNotSavedText).arg(QDir::toNativeSeparators(path), *file.unreadable);
-    QByteArray bytes = MarkerFileBytes(markers) + AwayLinesBytes(file.content.away);
+        return textOrDesign(MarkersNotSavedText).arg(QDir::toNativeSeparators(path), *file.unreadable);
+    QByteArray bytes = markerFileBytes(markers) + awayLinesBytes(file.content.away);
     for (const QByteArray& line : file.keptLines)
         bytes += line + '\n';
-    return WriteCompanion(path, bytes);
+    return writeCompanion(path, bytes);
 }
 
-qint64 LineMsecs(const RecordingData& data, std::size_t index)
+qint64 lineMsecs(const RecordingData& data, std::size_t index)
 {
-    // A protocol line is written at the end of its interval: line k stands k intervals from the
+    // A log line is written at the end of its interval: line k stands k intervals from the
     // start, as the chart draws it.
     return qint64(index + 1) * std::max(1, data.intervalSeconds) * 1000;
 }
 
-std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
+std::vector<Segment> segmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
                                 const QVector<Marker>& markers, const QVector<AwayStretch>& away)
 {
     std::vector<Segment> segments;
     if (markers.isEmpty())
         return segments;
     intervalMs = std::max<qint64>(1, intervalMs);
-    const QVector<Marker> sorted = NumberedMarkers(markers);
+    const QVector<Marker> sorted = numberedMarkers(markers);
     const qint64 end = std::max(qint64(resultants.size()) * intervalMs, sorted.back().msecsFromStart);
     for (int k = 0; k <= sorted.size(); ++k)
         segments.push_back({k + 1, k == 0 ? 0 : sorted[k - 1].msecsFromStart,
@@ -343,7 +343,7 @@ std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& result
         const qint64 t = qint64(i + 1) * intervalMs;
         while (k < std::size_t(sorted.size()) && sorted[qsizetype(k)].msecsFromStart <= t)
             ++k;
-        if (WithinAway(away, t))
+        if (withinAway(away, t))
             continue;
         if (resultants[i])
             values[k].push_back(*resultants[i]);
@@ -351,17 +351,17 @@ std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& result
             ++overflow[k];
     }
     for (std::size_t s = 0; s < segments.size(); ++s)
-        segments[s].resultant = Summarize(std::move(values[s]), overflow[s]);
+        segments[s].resultant = summarize(std::move(values[s]), overflow[s]);
     return segments;
 }
 
-std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers)
+std::vector<Segment> recordingSegments(const RecordingData& data, const QVector<Marker>& markers)
 {
     std::vector<std::optional<double>> resultants;
     resultants.reserve(data.lines.size());
     for (const RecordingLine& line : data.lines)
-        resultants.push_back(ReadingOfLine(line)[0]);
-    return SegmentsOf(resultants, LineMsecs(data, 0), markers, data.away);
+        resultants.push_back(readingOfLine(line)[0]);
+    return segmentsOf(resultants, lineMsecs(data, 0), markers, data.away);
 }
 
 } // namespace kavelo

@@ -14,28 +14,28 @@ namespace kavelo {
 
 struct RecordingData;
 
-// A stretch of a recording without the probe (unplugged, its port lost): the protocol lines of
+// A stretch of a recording without the probe (unplugged, its port lost): the log lines of
 // those seconds are written as 0, as the file format has it, but they are no readings and take
 // part in no number. Counted from the start like a marker: the lines that stand at a time after
-// `fromMsecs` up to `toMsecs` (see LineMsecs), so `toMsecs - fromMsecs` is the time missing.
+// `fromMsecs` up to `toMsecs` (see lineMsecs), so `toMsecs - fromMsecs` is the time missing.
 struct AwayStretch {
     qint64 fromMsecs;
     qint64 toMsecs;
     bool operator==(const AwayStretch&) const = default;
 };
 
-// Whether the protocol line that stands at `lineMsecs` lies in one of the stretches.
-bool WithinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
+// Whether the log line that stands at `lineMsecs` lies in one of the stretches.
+bool withinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
 
 // Takes the line of the interval from `fromMsecs` to `toMsecs` into the stretches: the last one
 // grows when the line follows it, else a new one begins.
-void AddAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
+void addAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
 
 // The seconds the stretches miss, all together.
-qint64 AwaySeconds(const QVector<AwayStretch>& away);
+qint64 awaySeconds(const QVector<AwayStretch>& away);
 
 // A point in a recording the user marked ("F3 aus"): numbered 1 to n in time order, its time
-// counted from the recording's start (the time of its first protocol line).
+// counted from the recording's start (the time of its first log line).
 struct Marker {
     int number;
     qint64 msecsFromStart;
@@ -44,13 +44,13 @@ struct Marker {
 
 // Markers live in a companion file beside the recording data file, so the data file keeps its
 // format and a reader that knows nothing of markers reads it as before: `NAME.marks` for
-// `NAME.<ext>` (and for the protocol file of a recording not saved yet).
-QString MarkerFilePath(const QString& recordingPath);
+// `NAME.<ext>` (and for the log file of a recording not saved yet).
+QString markerFilePath(const QString& recordingPath);
 
 // A recording named `NAME.marks` would be its own companion file, and its markers would replace
 // it: such a name (in any case) is refused. The reason, naming the file, or nullopt for a name
 // a recording may have.
-std::optional<QString> RefusedRecordingName(const QString& recordingPath);
+std::optional<QString> refusedRecordingName(const QString& recordingPath);
 
 // What a companion file holds. A line that cannot be read is left out and named in the notice;
 // the good lines are kept, so a damaged file never costs the recording or its other markers.
@@ -65,25 +65,25 @@ struct MarkerFileContent {
 // missing file means no markers and no notice. The markers come back in time order, numbered 1
 // to n. A line "Sonde getrennt<TAB>H:MM:SS.mmm<TAB>H:MM:SS.mmm" is a stretch without the probe
 // (AwayLineKind); the data file itself stays as its format has it.
-MarkerFileContent ReadMarkerFile(const QString& path);
+MarkerFileContent readMarkerFile(const QString& path);
 
 // Takes the markers of the companion file of the recording data file at `recordingPath` into
 // `data` (its markers and markerNotice); every reader of a recording file calls this. A marker
-// after the recording's end (RecordingEndMsecs) is left out and named in the notice as well.
-void ReadMarkersOf(RecordingData& data, const QString& recordingPath);
+// after the recording's end (recordingEndMsecs) is left out and named in the notice as well.
+void readMarkersOf(RecordingData& data, const QString& recordingPath);
 
 // Where a recording of `data`'s lines ends: the time its next line would have been written. A
 // marker set while it ran stands no later, since a recording stops before that line.
-qint64 RecordingEndMsecs(const RecordingData& data);
+qint64 recordingEndMsecs(const RecordingData& data);
 
 // The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
-QByteArray MarkerFileBytes(const QVector<Marker>& markers);
+QByteArray markerFileBytes(const QVector<Marker>& markers);
 
 // Replaces the companion file at `path` with `markers`, as a whole or not at all, for a new
 // recording, with the stretches without the probe. With neither the file is removed, so no stale
 // markers stay with a recording of that name. A file larger than the reader takes is not written. The reason, naming the file,
 // when it failed; the file is then as it was.
-std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker>& markers,
+std::optional<QString> writeMarkerFile(const QString& path, const QVector<Marker>& markers,
                                        const QVector<AwayStretch>& away);
 
 // The first field of a companion line that holds a stretch without the probe: no number, so it
@@ -91,25 +91,25 @@ std::optional<QString> WriteMarkerFile(const QString& path, const QVector<Marker
 inline constexpr const char* AwayLineKind = "Sonde getrennt";
 
 // The companion file's lines of the stretches without the probe, after its markers.
-QByteArray AwayLinesBytes(const QVector<AwayStretch>& away);
+QByteArray awayLinesBytes(const QVector<AwayStretch>& away);
 
 // Writes `markers` as the markers of the recording `data` read from `recordingPath` (a marker's
-// text changed): its companion file's lines that ReadMarkersOf did not take (unreadable, or
+// text changed): its companion file's lines that readMarkersOf did not take (unreadable, or
 // after the recording's end) stay in it as they were, so no line is lost that the user was only
 // told about. A file that cannot be read now is not replaced. The reason, naming the file, when
 // it failed; the file is then as it was.
-std::optional<QString> UpdateMarkerFile(const QString& recordingPath, const RecordingData& data,
+std::optional<QString> updateMarkerFile(const QString& recordingPath, const RecordingData& data,
                                         const QVector<Marker>& markers);
 
 // The markers sorted by time and numbered 1 to n.
-QVector<Marker> NumberedMarkers(QVector<Marker> markers);
+QVector<Marker> numberedMarkers(QVector<Marker> markers);
 
 // A time from the recording's start as the list, the files and the report show it: "H:MM:SS".
-QString MarkerTimeText(qint64 msecsFromStart);
+QString markerTimeText(qint64 msecsFromStart);
 
-// Where protocol line `index` (from 0) of `data` stands from the start: it is written at the end
+// Where log line `index` (from 0) of `data` stands from the start: it is written at the end
 // of its interval, so line k stands k intervals from the start, as the chart draws it.
-qint64 LineMsecs(const RecordingData& data, std::size_t index);
+qint64 lineMsecs(const RecordingData& data, std::size_t index);
 
 // The stretch of a recording between two markers (or the start or the end).
 struct Segment {
@@ -121,13 +121,13 @@ struct Segment {
 };
 
 // The stretches of `data` between its markers: markers + 1 of them, the first from the start,
-// the last to the end. A protocol line belongs to the stretch its time falls in (a line at a
+// the last to the end. A log line belongs to the stretch its time falls in (a line at a
 // marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
 // Empty without markers.
-std::vector<Segment> RecordingSegments(const RecordingData& data, const QVector<Marker>& markers);
-// The same for the resultants of a recording's protocol lines (nullopt: overflow), one every
+std::vector<Segment> recordingSegments(const RecordingData& data, const QVector<Marker>& markers);
+// The same for the resultants of a recording's log lines (nullopt: overflow), one every
 // `intervalMs`, as a running recording has them, with its stretches without the probe.
-std::vector<Segment> SegmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
+std::vector<Segment> segmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
                                 const QVector<Marker>& markers, const QVector<AwayStretch>& away);
 
 } // namespace kavelo

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Appends `value` with `width` digits, zeros in front.
-char* PutDigits(char* at, int value, int width)
+char* putDigits(char* at, int value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
         at[i] = char('0' + value % 10);
@@ -23,24 +23,24 @@ char* PutDigits(char* at, int value, int width)
 }
 
 // One row "time,resultant,x,y,z,0" with CR LF. A twelve-hour file has 43,200 of them, so each is
-// put together in a buffer of its own: the time as ISO 8601 (a protocol line's date lies in the
+// put together in a buffer of its own: the time as ISO 8601 (a log line's date lies in the
 // years 2000 to 2099, so the year has four digits and the time no offset), each value with its
 // decimals as the file writes it. No field needs quotes: a number holds no separator.
-void AppendRow(QByteArray& out, const RecordingLine& line, char separator, char decimalSign)
+void appendRow(QByteArray& out, const RecordingLine& line, char separator, char decimalSign)
 {
     char row[160];
     char* at = row;
-    at = PutDigits(at, line.date.year(), 4);
+    at = putDigits(at, line.date.year(), 4);
     *at++ = '-';
-    at = PutDigits(at, line.date.month(), 2);
+    at = putDigits(at, line.date.month(), 2);
     *at++ = '-';
-    at = PutDigits(at, line.date.day(), 2);
+    at = putDigits(at, line.date.day(), 2);
     *at++ = 'T';
-    at = PutDigits(at, line.time.hour(), 2);
+    at = putDigits(at, line.time.hour(), 2);
     *at++ = ':';
-    at = PutDigits(at, line.time.minute(), 2);
+    at = putDigits(at, line.time.minute(), 2);
     *at++ = ':';
-    at = PutDigits(at, line.time.second(), 2);
+    at = putDigits(at, line.time.second(), 2);
     const qsizetype timeLength = at - row;
     for (std::size_t k = 0; k < 4; ++k) {
         *at++ = separator;
@@ -72,7 +72,7 @@ void AppendRow(QByteArray& out, const RecordingLine& line, char separator, char 
 
 } // namespace
 
-QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QString& assessment)
+QByteArray recordingCsv(const RecordingData& data, CsvFormat format, const QString& assessment)
 {
     CsvTable table(format);
     const RecordingHeader& h = data.header;
@@ -95,17 +95,17 @@ QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QStri
         table.addComment(u"assessment"_s, assessment);
     // Markers: a line each, and the marker column only in a recording that has them, so the CSV
     // of one without markers stays as it was.
-    const QVector<Marker> markers = NumberedMarkers(data.markers);
+    const QVector<Marker> markers = numberedMarkers(data.markers);
     std::vector<QByteArray> markerCells(markers.isEmpty() ? 0 : data.lines.size());
     for (const Marker& m : markers) {
         QString time;
         if (!data.lines.empty()) {
             const QDateTime first(data.lines.front().date, data.lines.front().time, Qt::UTC);
             time =
-                first.addMSecs(m.msecsFromStart - LineMsecs(data, 0))
+                first.addMSecs(m.msecsFromStart - lineMsecs(data, 0))
                     .toString(m.msecsFromStart % 1000 == 0 ? u"yyyy-MM-ddTHH:mm:ss"_s : u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
             // The row nearest to the marker's time; of two as near, the later one.
-            const qint64 intervalMs = LineMsecs(data, 0);
+            const qint64 intervalMs = lineMsecs(data, 0);
             const qint64 row =
                 std::clamp<qint64>((m.msecsFromStart + intervalMs / 2) / intervalMs, 1, qint64(data.lines.size()));
             QByteArray& cell = markerCells[std::size_t(row - 1)];
@@ -123,7 +123,7 @@ QByteArray RecordingCsv(const RecordingData& data, CsvFormat format, const QStri
     const char separator = char(format.separator().unicode());
     const char decimalSign = format.decimalComma ? ',' : '.';
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
-        AppendRow(out, data.lines[i], separator, decimalSign);
+        appendRow(out, data.lines[i], separator, decimalSign);
         if (!markerCells.empty()) {
             out.chop(2); // the marker's number goes before the line end
             out += separator + markerCells[i] + "\r\n";

@@ -18,23 +18,23 @@
 
 namespace kavelo {
 
-// The recording's two files: the protocol file `Protokoll.tmp`, one line per
-// protocol tick, and the recording data file, a header of 14 lines followed by a copy of the
-// protocol file. Both are Windows-1252 text with CR LF and tab-separated fields.
+// The recording's two files: the log file `Protokoll.tmp`, one line per
+// log tick, and the recording data file, a header of 14 lines followed by a copy of the
+// log file. Both are Windows-1252 text with CR LF and tab-separated fields.
 
-inline constexpr const char* ProtocolFileName = "Protokoll.tmp";
+inline constexpr const char* LogFileName = "Protokoll.tmp";
 // The folder of the program's directory where the save dialog starts.
 inline constexpr const char* RecordingFolderName = "Aufzeichnung";
-// At most this long between two syncs of the protocol file to disk.
-inline constexpr qint64 ProtocolSyncIntervalMs = 10000;
+// At most this long between two syncs of the log file to disk.
+inline constexpr qint64 LogSyncIntervalMs = 10000;
 
-// The ProtocolTexts of a reading: resultant, X, Y and Z with the decimals of the range index
+// The m_valueTexts of a reading: resultant, X, Y and Z with the decimals of the range index
 // (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.
-std::optional<std::array<QString, 4>> ProtocolTextsOf(const CycleReading& reading, int rangeIndex);
+std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& reading, int rangeIndex);
 
-// One protocol line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
-// then the four ProtocolTexts (resultant, X, Y, Z), tab-separated.
-QByteArray ProtocolLine(const QDateTime& wallClock, const std::array<QString, 4>& protocolTexts);
+// One log line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
+// then the four m_valueTexts (resultant, X, Y, Z), tab-separated.
+QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts);
 
 // What the header of a recording data file holds: the note's four texts and the selected
 // entries of the settings bar as they stand at the save (blanks are trimmed here).
@@ -52,18 +52,18 @@ struct RecordingHeader {
 
 // Lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text
 // becomes a blank, so every note text stays on its line.
-QByteArray RecordingHeaderLines(const RecordingHeader& header);
+QByteArray recordingHeaderLines(const RecordingHeader& header);
 
-// The protocol file of a running recording. Every line goes to the operating system as it is
+// The log file of a running recording. Every line goes to the operating system as it is
 // written (no buffer in the program), so a crash or a killed program loses nothing written;
-// the file is synced to disk at most ProtocolSyncIntervalMs after a line, so a power cut loses
+// the file is synced to disk at most LogSyncIntervalMs after a line, so a power cut loses
 // at most that much.
-class ProtocolFile {
+class RecordingLog {
 public:
-    ProtocolFile() = default;
-    ~ProtocolFile();
-    ProtocolFile(const ProtocolFile&) = delete;
-    ProtocolFile& operator=(const ProtocolFile&) = delete;
+    RecordingLog() = default;
+    ~RecordingLog();
+    RecordingLog(const RecordingLog&) = delete;
+    RecordingLog& operator=(const RecordingLog&) = delete;
 
     enum class Creation {
         Replace, // an older file of that name is replaced
@@ -75,12 +75,12 @@ public:
     QString path() const { return m_file.fileName(); }
 
     // Writes one line and hands it to the operating system; syncs when the last sync is
-    // ProtocolSyncIntervalMs or more ago by `monotonicMs`. False when the write failed: what a
+    // LogSyncIntervalMs or more ago by `monotonicMs`. False when the write failed: what a
     // full disk took of the line is cut off again, so the file ends with the whole line before,
     // and no later line is written (each line stays in its place from the start).
     bool writeLine(const QByteArray& line, qint64 monotonicMs);
     // Writes the lines of a recording data file's header and syncs them to disk at once, so the
-    // file is a valid recording (of no lines yet) from then on. Not counted as protocol lines.
+    // file is a valid recording (of no lines yet) from then on. Not counted as log lines.
     bool writeHeader(const QByteArray& header, qint64 monotonicMs);
     // Syncs to disk now when a line is waiting and the last sync is due by `monotonicMs`.
     void syncIfDue(qint64 monotonicMs);
@@ -115,30 +115,30 @@ private:
     QString m_refusal;
 };
 
-// Writes the recording data file `target`: the header lines, then every line of the protocol
-// file `protocolPath` unchanged. The file is written to a temporary file in the target's
+// Writes the recording data file `target`: the header lines, then every line of the log
+// file `logPath` unchanged. The file is written to a temporary file in the target's
 // folder and renamed into place only when everything was written, so a failure leaves no
 // half-written file and an existing file of that name untouched. A name a recording may not
-// have (RefusedRecordingName) is refused. On failure the reason, naming the file concerned;
+// have (refusedRecordingName) is refused. On failure the reason, naming the file concerned;
 // nothing is written then.
-std::optional<QString> SaveRecording(const QString& target, const RecordingHeader& header, const QString& protocolPath);
-// The same with the protocol lines given (each with its CR LF), as a recording holds them.
-std::optional<QString> SaveRecordingLines(const QString& target, const RecordingHeader& header,
-                                          const QByteArray& protocolLines);
+std::optional<QString> saveRecording(const QString& target, const RecordingHeader& header, const QString& logPath);
+// The same with the log lines given (each with its CR LF), as a recording holds them.
+std::optional<QString> saveRecordingLines(const QString& target, const RecordingHeader& header,
+                                          const QByteArray& logLines);
 
 // The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
 // folder's path, also when it could not be made (the dialog then starts where it can).
-QString RecordingFolder(const FileLocations& files);
+QString recordingFolder(const FileLocations& files);
 
 // A recording data file is read up to this size: twelve hours at one line a second take about
 // 2.2 MB.
 inline constexpr qint64 MaxRecordingFileBytes = qint64(8) * 1024 * 1024;
-// Lines 1 to 14 are the header; the protocol lines follow.
+// Lines 1 to 14 are the header; the log lines follow.
 inline constexpr int RecordingHeaderLineCount = 14;
 
-// One protocol line read back: its date and time, and the four values (resultant, X, Y, Z)
+// One log line read back: its date and time, and the four values (resultant, X, Y, Z)
 // with the number of decimals each was written with. The values are kept as the file writes
-// them (see ReadWrittenValue), so statistics, CSV and report show what the file says.
+// them (see readWrittenValue), so statistics, CSV and report show what the file says.
 struct RecordingLine {
     QDate date;
     QTime time;
@@ -158,11 +158,11 @@ struct RecordingData {
     std::vector<RecordingLine> lines;
     // The number of the last line when the file ends in the middle of it (that line is left
     // out); 0 when the file ends with a whole line.
-    int cutLine = 0; // The markers of the companion file beside it (ReadRecordingFile finds them; the data file
+    int cutLine = 0; // The markers of the companion file beside it (readRecordingFile finds them; the data file
     // itself holds none), and the notice naming the line when that file could not be read whole.
     QVector<Marker> markers;
     QString markerNotice;
-    // Whether the markers were looked for (ReadMarkersOf, or the window that keeps them); the
+    // Whether the markers were looked for (readMarkersOf, or the window that keeps them); the
     // report of data parsed without them looks for them beside its file.
     bool markersRead = false;
     // The stretches without the probe, from the companion file as well: their lines hold 0 and
@@ -171,18 +171,18 @@ struct RecordingData {
 };
 
 // Reads a recording data file. The header must be that of a recording with settings the boxes
-// offer; every protocol line must hold a date "dd.mm.yy", a time "hh:mm:ss" and four numbers
+// offer; every log line must hold a date "dd.mm.yy", a time "hh:mm:ss" and four numbers
 // (with a decimal comma or point). A last line without its line end is a reading when it is
 // whole (every field there, each number with the decimals of the line before it); otherwise it
 // was cut while it was being written and is left out (cutLine). Anything else gives the message for the user, naming the file, the
 // line and what is wrong with it.
-std::variant<RecordingData, QString> ParseRecordingFile(const QByteArray& bytes, const QString& fileName);
+std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes, const QString& fileName);
 // The same from a file, read with the bounded reader of input files, with the markers of its
 // companion file.
-std::variant<RecordingData, QString> ReadRecordingFile(const QString& path);
+std::variant<RecordingData, QString> readRecordingFile(const QString& path);
 
-// The data as a recording data file: the header lines, then a protocol line per line, each
+// The data as a recording data file: the header lines, then a log line per line, each
 // value with its decimals and the user's separator.
-QByteArray RecordingFileBytes(const RecordingData& data);
+QByteArray recordingFileBytes(const RecordingData& data);
 
 } // namespace kavelo

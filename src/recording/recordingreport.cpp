@@ -15,42 +15,42 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::vector<BandRow> RecordingBandRows(const RecordingData& data, const Assessment& assessment, Language language)
+std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language)
 {
-    return BandRows(assessment, CountsUpTo(SortedResultants(data), UpperBounds(assessment)), 0,
-                    std::max(1, data.intervalSeconds), language, TextIn(language, FindingText::Overflow));
+    return bandRows(assessment, countsUpTo(sortedResultants(data), upperBounds(assessment)), 0,
+                    std::max(1, data.intervalSeconds), language, textIn(language, FindingText::Overflow));
 }
 
-QString ProbeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose)
+QString probeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose)
 {
     if (away.isEmpty())
         return {};
     QStringList spans;
     for (const AwayStretch& a : away)
-        spans << TextIn(language, AwaySpanText).arg(MarkerTimeText(a.fromMsecs), MarkerTimeText(a.toMsecs));
-    const QString name = TextIn(language, ProbeAwayNameText);
-    return TextIn(language, ProbeAwayMissingText)
+        spans << textIn(language, AwaySpanText).arg(markerTimeText(a.fromMsecs), markerTimeText(a.toMsecs));
+    const QString name = textIn(language, ProbeAwayNameText);
+    return textIn(language, ProbeAwayMissingText)
         .arg(whose.isEmpty() ? name : u"%1 (%2)"_s.arg(name, whose))
-        .arg(AwaySeconds(away))
+        .arg(awaySeconds(away))
         .arg(spans.join(u"; "_s));
 }
 
-ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
+ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
 {
     ReportTable t;
-    t.header = {TextIn(language, MarkerNumberText),    TextIn(language, SegmentFromText),
-                TextIn(language, SegmentToText),       TextIn(language, MarkerTextText),
-                TextIn(language, FindingText::Count),  TextIn(language, FindingText::Mean),
-                TextIn(language, FindingText::Median), TextIn(language, FindingText::Max)};
+    t.header = {textIn(language, MarkerNumberText),    textIn(language, SegmentFromText),
+                textIn(language, SegmentToText),       textIn(language, MarkerTextText),
+                textIn(language, FindingText::Count),  textIn(language, FindingText::Mean),
+                textIn(language, FindingText::Median), textIn(language, FindingText::Max)};
     if (assessment)
-        t.header << TextIn(language, FindingText::Band);
+        t.header << textIn(language, FindingText::Band);
     t.firstNumberColumn = 4;
     for (const Segment& s : segments) {
         const QuantitySummary& r = s.resultant;
-        QStringList row{s.number > 1 ? QString::number(s.number - 1) : QString(), MarkerTimeText(s.fromMsecs),
-                        MarkerTimeText(s.toMsecs), s.text, QString::number(r.count)};
+        QStringList row{s.number > 1 ? QString::number(s.number - 1) : QString(), markerTimeText(s.fromMsecs),
+                        markerTimeText(s.toMsecs), s.text, QString::number(r.count)};
         for (const double v : {r.mean, r.median, r.max})
-            row << (r.count > 0 ? FormatFixed(v, 2) : QString());
+            row << (r.count > 0 ? formatFixed(v, 2) : QString());
         if (assessment)
             row << (r.count > 0 ? assessment->bands[assessment->bandOf(r.max)].names[std::size_t(language)]
                                 : QString());
@@ -59,7 +59,7 @@ ReportTable SegmentTable(const std::vector<Segment>& segments, const Assessment*
     return t;
 }
 
-ReportDocument RecordingReport(const RecordingData& given, const QString& fileName, Language language,
+ReportDocument recordingReport(const RecordingData& given, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made)
 {
     // Data parsed without its companion file: its markers and its stretches without the probe
@@ -67,50 +67,50 @@ ReportDocument RecordingReport(const RecordingData& given, const QString& fileNa
     std::optional<RecordingData> withCompanion;
     if (!given.markersRead) {
         withCompanion = given;
-        ReadMarkersOf(*withCompanion, fileName);
+        readMarkersOf(*withCompanion, fileName);
     }
     const RecordingData& data = withCompanion ? *withCompanion : given;
-    const StatisticsTable table = RecordingStatistics(data);
+    const StatisticsTable table = recordingStatistics(data);
     ReportDocument doc;
-    doc.title = ReportTitle(language, 10);
+    doc.title = reportTitle(language, 10);
     doc.creator = u"KAVELO 2.2"_s;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
     const RecordingHeader& h = data.header;
-    note.pairs = {{TextIn(language, 80), h.date},
-                  {TextIn(language, 81), h.place},
-                  {TextIn(language, 82), h.operatorName},
-                  {TextIn(language, 83), h.comment},
-                  {TextIn(language, 25), h.range},
-                  {TextIn(language, 26), h.filter},
-                  {TextIn(language, 28), h.interval},
-                  {TextIn(language, 29), DurationShownText(h.duration, language)},
-                  {TextIn(language, FindingText::Averaging), h.averaging},
-                  {TextIn(language, FindingText::Readings), QString::number(table[0].count + table[0].overflow)}};
+    note.pairs = {{textIn(language, 80), h.date},
+                  {textIn(language, 81), h.place},
+                  {textIn(language, 82), h.operatorName},
+                  {textIn(language, 83), h.comment},
+                  {textIn(language, 25), h.range},
+                  {textIn(language, 26), h.filter},
+                  {textIn(language, 28), h.interval},
+                  {textIn(language, 29), durationShownText(h.duration, language)},
+                  {textIn(language, FindingText::Averaging), h.averaging},
+                  {textIn(language, FindingText::Readings), QString::number(table[0].count + table[0].overflow)}};
     doc.blocks.push_back(note);
 
     // The chart of the whole file, drawn as the window draws it, at the page's size.
     auto chart = std::make_shared<ChartRecord>();
     chart->allocate(1);
-    FillReplayChart(data, *chart);
-    SetChartRange(*chart, data.rangeValue);
+    fillReplayChart(data, *chart);
+    setChartRange(*chart, data.rangeValue);
     // The chart speaks the report's language, which need not be the active one (kavelo-probe).
-    chart->title = TextIn(language, ChartTitleText);
-    chart->xTitle = TextIn(language, ChartTimeAxisText);
+    chart->title = textIn(language, ChartTitleText);
+    chart->xTitle = textIn(language, ChartTimeAxisText);
     for (std::size_t i = 0; i < 4; ++i) {
         chart->curves[i].shown = 1;
         chart->curves[i].lineWidth = 1;
-        chart->curves[i].colour = CurveColours()[i];
+        chart->curves[i].colour = curveColours()[i];
     }
-    const ChartColours colours = BackgroundColours(0);
+    const ChartColours colours = backgroundColours(0);
     chart->axisColour = colours.axis;
     if (assessment)
-        for (const BandBound& b : BandBounds(*assessment))
+        for (const BandBound& b : bandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
-    const QVector<Marker> markers = NumberedMarkers(data.markers);
+    const QVector<Marker> markers = numberedMarkers(data.markers);
     for (const Marker& m : markers)
         chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
-    const std::vector<Segment> segments = RecordingSegments(data, markers);
+    const std::vector<Segment> segments = recordingSegments(data, markers);
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
     // The page holds every block: the chart gives up height for a long table of stretches.
@@ -118,34 +118,34 @@ ReportDocument RecordingReport(const RecordingData& given, const QString& fileNa
     const int averaging = std::max(1, data.averagingCount);
     picture.draw = [chart, colours, averaging](QPainter& p, const QRectF& area, double) {
         p.translate(area.topLeft());
-        DrawChart(p, area.size().toSize(), *chart, colours, false, averaging);
+        drawChart(p, area.size().toSize(), *chart, colours, false, averaging);
     };
     doc.blocks.push_back(picture);
 
-    for (ReportBlock& b : StatisticsBlocks(table, language))
+    for (ReportBlock& b : statisticsBlocks(table, language))
         doc.blocks.push_back(std::move(b));
     if (!data.away.isEmpty()) {
         ReportBlock away;
         away.kind = ReportBlock::Kind::Text;
-        away.text = ProbeAwayText(data.away, language);
+        away.text = probeAwayText(data.away, language);
         doc.blocks.push_back(away);
     }
     if (assessment)
-        for (ReportBlock& b : AssessmentBlocks(*assessment, table[0], RecordingBandRows(data, *assessment, language),
-                                               TextIn(language, FindingText::Time), language))
+        for (ReportBlock& b : assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language),
+                                               textIn(language, FindingText::Time), language))
             doc.blocks.push_back(std::move(b));
     if (!segments.empty()) {
         ReportBlock heading;
         heading.kind = ReportBlock::Kind::Heading;
-        heading.text = TextIn(language, SegmentsHeadingText) + u" (V/m)"_s;
+        heading.text = textIn(language, SegmentsHeadingText) + u" (V/m)"_s;
         ReportBlock stretches;
         stretches.kind = ReportBlock::Kind::Table;
-        stretches.table = SegmentTable(segments, assessment, language);
+        stretches.table = segmentTable(segments, assessment, language);
         doc.blocks.push_back(heading);
         doc.blocks.push_back(stretches);
     }
-    doc.footer = ReportFooter(language, fileName, made);
-    doc.pageOf = TextIn(language, FindingText::PageOf);
+    doc.footer = reportFooter(language, fileName, made);
+    doc.pageOf = textIn(language, FindingText::PageOf);
     return doc;
 }
 

@@ -3,44 +3,44 @@
 
 namespace kavelo {
 
-void AfterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
+void afterFirstValues(MeasurementCycle& cycle, std::function<void()> begin)
 {
     QObject::connect(&cycle, &MeasurementCycle::finished, &cycle, std::move(begin), Qt::SingleShotConnection);
     cycle.tick(); // a cycle already on the wire delivers them as well
 }
 
-RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int protocolIntervalMs)
+RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int logIntervalMs)
     : m_sampler(sampleInterval, recordingDuration, chartSpan)
-    , m_protocolIntervalMs(protocolIntervalMs)
+    , m_logIntervalMs(logIntervalMs)
 {
 }
 
 void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
 {
-    m_values = {reading.X, reading.Y, reading.Z, reading.E};
+    m_values = {reading.x, reading.y, reading.z, reading.resultant};
     m_withoutProbe = reading.withoutProbe;
-    if (const auto texts = ProtocolTextsOf(reading, rangeIndex))
+    if (const auto texts = logTextsOf(reading, rangeIndex))
         m_texts = *texts;
     m_delivered = true;
 }
 
-bool RecordingRun::writeProtocolLine(const QDateTime& wallClock, qint64 nowMs)
+bool RecordingRun::writeLogLine(const QDateTime& wallClock, qint64 nowMs)
 {
     if (!m_delivered)
         return true;
-    const QByteArray line = ProtocolLine(wallClock, m_texts);
+    const QByteArray line = logLine(wallClock, m_texts);
     m_lines += line;
     ++m_linesMade;
-    if (m_pendingMarkers && !WriteMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
+    if (m_pendingMarkers && !writeMarkerFile(m_pendingMarkers->path, m_pendingMarkers->markers, m_pendingMarkers->away))
         m_pendingMarkers.reset();
-    return !m_protocol.isOpen() || m_protocol.writeLine(line, nowMs);
+    return !m_log.isOpen() || m_log.writeLine(line, nowMs);
 }
 
 std::optional<QString> RecordingRun::keepMarkers(const QString& path, const QVector<Marker>& markers,
                                                  const QVector<AwayStretch>& away)
 {
     m_pendingMarkers.reset();
-    auto error = WriteMarkerFile(path, markers, away);
+    auto error = writeMarkerFile(path, markers, away);
     if (error)
         m_pendingMarkers = PendingMarkers{path, markers, away};
     return error;
@@ -51,11 +51,11 @@ SamplingTick RecordingRun::sample(qint64 nowMs, ChartRecord& chart, const QDateT
     if (!m_delivered)
         return {};
     const SamplingTick tick = m_sampler.tick(nowMs, m_values, chart);
-    m_protocol.syncIfDue(nowMs);
+    m_log.syncIfDue(nowMs);
     if (tick.ended) {
-        const int interval = m_protocolIntervalMs / 1000;
+        const int interval = m_logIntervalMs / 1000;
         if (interval > 0 && m_linesMade < m_sampler.recordingDuration() / interval)
-            writeProtocolLine(wallClock, nowMs);
+            writeLogLine(wallClock, nowMs);
     }
     return tick;
 }

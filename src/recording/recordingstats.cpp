@@ -10,7 +10,7 @@ namespace {
 
 // The value as its text says: a value read from a file is that already; one made otherwise is
 // rounded to its decimals as the file would write it.
-double AsWritten(double value, int decimals)
+double asWritten(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
@@ -18,20 +18,20 @@ double AsWritten(double value, int decimals)
 
 } // namespace
 
-QuantityReading ReadingOfLine(const RecordingLine& line)
+QuantityReading readingOfLine(const RecordingLine& line)
 {
     QuantityReading r;
     for (std::size_t k = 0; k < QuantityCount; ++k)
-        r[k] = AsWritten(line.values[k], line.decimals[k]);
+        r[k] = asWritten(line.values[k], line.decimals[k]);
     return r;
 }
 
-bool LineMeasured(const RecordingData& data, std::size_t index)
+bool lineMeasured(const RecordingData& data, std::size_t index)
 {
-    return data.away.isEmpty() || !WithinAway(data.away, LineMsecs(data, index));
+    return data.away.isEmpty() || !withinAway(data.away, lineMsecs(data, index));
 }
 
-StatisticsTable RecordingStatistics(const RecordingData& data)
+StatisticsTable recordingStatistics(const RecordingData& data)
 {
     StatisticsTable table;
     std::vector<double> values;
@@ -39,20 +39,20 @@ StatisticsTable RecordingStatistics(const RecordingData& data)
     for (std::size_t k = 0; k < QuantityCount; ++k) {
         values.clear();
         for (std::size_t i = 0; i < data.lines.size(); ++i)
-            if (LineMeasured(data, i))
-                values.push_back(AsWritten(data.lines[i].values[k], data.lines[i].decimals[k]));
-        table[k] = Summarize(values, 0);
+            if (lineMeasured(data, i))
+                values.push_back(asWritten(data.lines[i].values[k], data.lines[i].decimals[k]));
+        table[k] = summarize(values, 0);
     }
     return table;
 }
 
-std::vector<double> SortedResultants(const RecordingData& data)
+std::vector<double> sortedResultants(const RecordingData& data)
 {
     std::vector<double> sorted;
     sorted.reserve(data.lines.size());
     for (std::size_t i = 0; i < data.lines.size(); ++i)
-        if (LineMeasured(data, i))
-            sorted.push_back(*ReadingOfLine(data.lines[i])[0]);
+        if (lineMeasured(data, i))
+            sorted.push_back(*readingOfLine(data.lines[i])[0]);
     std::sort(sorted.begin(), sorted.end());
     return sorted;
 }

@@ -65,7 +65,7 @@ constexpr int MarkerLeft = 60;
 constexpr int MarkerWidth = 1395;
 constexpr std::array<int, 4> SampleHeights{15, 30, 45, 60};
 
-ClickLabel* MakeClickLabel(QWidget* parent, const QString& name, QRect rect)
+ClickLabel* makeClickLabel(QWidget* parent, const QString& name, QRect rect)
 {
     auto* label = new ClickLabel(parent);
     label->setObjectName(name);
@@ -73,7 +73,7 @@ ClickLabel* MakeClickLabel(QWidget* parent, const QString& name, QRect rect)
     return label;
 }
 
-void SetBackground(QWidget* w, const QColor& colour)
+void setBackground(QWidget* w, const QColor& colour)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
@@ -87,9 +87,9 @@ void ChartPicture::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     // The chart is kept in its own coordinates; drawn larger, the painter scales it.
-    if (const double scale = DrawingScale(this); scale != 1.0)
+    if (const double scale = drawingScale(this); scale != 1.0)
         p.scale(scale, scale);
-    if (m_drawFresh && RenderingPicture())
+    if (m_drawFresh && renderingPicture())
         m_drawFresh(p);
     else
         p.drawImage(0, 0, m_image);
@@ -100,16 +100,16 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmAktMess"_s);
-    SetBackground(this, QColor(192, 192, 192));
+    setBackground(this, QColor(192, 192, 192));
     buildElements();
 
     const std::pair<QTimer**, const char*> timers[] = {{&m_labelTimer, "Timer1"},
                                                        {&m_cycleTimer, "Timer2"},
                                                        {&m_samplingTimer, "Timer3"},
                                                        {&m_chartTimer, "Timer4"},
-                                                       {&m_protocolTimer, "Timer6"}};
+                                                       {&m_logTimer, "Timer6"}};
     for (const auto& [timer, name] : timers) {
         *timer = new QTimer(this);
         (*timer)->setObjectName(QString::fromLatin1(name));
@@ -120,17 +120,18 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     connect(m_cycleTimer, &QTimer::timeout, this, &RecordingWindow::onCycleTimer);
     connect(m_samplingTimer, &QTimer::timeout, this, &RecordingWindow::onSamplingTimer);
     connect(m_chartTimer, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
-    connect(m_protocolTimer, &QTimer::timeout, this, &RecordingWindow::onProtocolTimer);
-    m_run = std::make_unique<RecordingRun>(1, 120, 120, ProtocolIntervalsMs[0]);
+    connect(m_logTimer, &QTimer::timeout, this, &RecordingWindow::onLogTimer);
+    m_run = std::make_unique<RecordingRun>(1, 120, 120, LogIntervalsMs[0]);
     newCycle();
 
     m_chartPicture->setFreshDrawing([this](QPainter& p) {
-        DrawChart(p, DesignGeometry(m_chartPicture).size(), m_chart, m_colours, StopFlag == 1, averagingCount());
+        drawChart(p, designGeometry(m_chartPicture).size(), m_chart, m_colours, m_awaitingFirstValues == 1,
+                  averagingCount());
     });
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, TextOrDesign(DataFileFilterText));
+        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
     };
-    dialogs.askUnsaved = AskLeaveQuestion;
+    dialogs.askUnsaved = askLeaveQuestion;
 }
 
 RecordingWindow::~RecordingWindow()
@@ -140,8 +141,8 @@ RecordingWindow::~RecordingWindow()
 
 void RecordingWindow::buildElements()
 {
-    m_titleLabel = MakeTitleLabel(this);
-    m_titleLabel->setGeometry(TwipsRect(0, 0, 18375, 495));
+    m_titleLabel = makeTitleLabel(this);
+    m_titleLabel->setGeometry(twipsRect(0, 0, 18375, 495));
 
     m_chartFrame = new QFrame(this);
     m_chartFrame->setObjectName(u"Picture3"_s);
@@ -159,51 +160,51 @@ void RecordingWindow::buildElements()
     const QString heading = u"QLabel { background: rgb(224, 224, 224); border: 1px solid black; }"_s;
     const QString value = u"QLabel { background: white; border: 1px solid black; }"_s;
     for (const auto& [index, top, label, name, bold] : rows) {
-        QLabel* h = MakeLabel(this, u"Label4_%1"_s.arg(index), TwipsRect(ColumnLeft, top, ColumnWidth, HeadingHeight));
+        QLabel* h = makeLabel(this, u"Label4_%1"_s.arg(index), twipsRect(ColumnLeft, top, ColumnWidth, HeadingHeight));
         h->setStyleSheet(heading);
         h->setAlignment(Qt::AlignCenter);
-        h->setFont(SansFont(8.25, bold));
+        h->setFont(sansFont(8.25, bold));
         m_captions[std::size_t(index)] = h;
-        *label = MakeLabel(this, QString::fromLatin1(name),
-                           TwipsRect(ColumnLeft, top + HeadingHeight, ColumnWidth, ValueHeight));
+        *label = makeLabel(this, QString::fromLatin1(name),
+                           twipsRect(ColumnLeft, top + HeadingHeight, ColumnWidth, ValueHeight));
         (*label)->setStyleSheet(value);
         (*label)->setAlignment(Qt::AlignCenter);
-        (*label)->setFont(SansFont(12, bold));
+        (*label)->setFont(sansFont(12, bold));
     }
 
     m_durationFrame = new QFrame(this);
     m_durationFrame->setObjectName(u"shpZeit"_s);
     m_durationFrame->setGeometry(
-        TwipsRect(ColumnLeft - 30, 3180 - 30, ColumnWidth + 60, HeadingHeight + ValueHeight + 60));
+        twipsRect(ColumnLeft - 30, 3180 - 30, ColumnWidth + 60, HeadingHeight + ValueHeight + 60));
     // The labels bear their own borders; a second box around them would look like focus.
     m_durationFrame->setFrameStyle(QFrame::NoFrame);
-    m_durationCaption = MakeLabel(this, u"lblZeitHeader"_s, TwipsRect(ColumnLeft, 3180, ColumnWidth, HeadingHeight));
+    m_durationCaption = makeLabel(this, u"lblZeitHeader"_s, twipsRect(ColumnLeft, 3180, ColumnWidth, HeadingHeight));
     m_durationCaption->setStyleSheet(heading);
     m_durationCaption->setAlignment(Qt::AlignCenter);
-    m_durationCaption->setFont(SansFont(8.25, false));
+    m_durationCaption->setFont(sansFont(8.25, false));
     m_durationLabel =
-        MakeLabel(this, u"lblZeit"_s, TwipsRect(ColumnLeft, 3180 + HeadingHeight, ColumnWidth, ValueHeight));
+        makeLabel(this, u"lblZeit"_s, twipsRect(ColumnLeft, 3180 + HeadingHeight, ColumnWidth, ValueHeight));
     m_durationLabel->setStyleSheet(value);
     m_durationLabel->setAlignment(Qt::AlignCenter);
-    m_durationLabel->setFont(SansFont(12, false));
+    m_durationLabel->setFont(sansFont(12, false));
     for (QWidget* w : std::initializer_list<QWidget*>{m_durationFrame, m_durationCaption, m_durationLabel})
         w->hide(); // the mode choice shows them
 
-    m_captions[14] = MakeLabel(this, u"Label4_14"_s, TwipsRect(ColumnLeft, 3870, ColumnWidth, HeadingHeight));
+    m_captions[14] = makeLabel(this, u"Label4_14"_s, twipsRect(ColumnLeft, 3870, ColumnWidth, HeadingHeight));
     m_captions[14]->setStyleSheet(heading);
     m_captions[14]->setAlignment(Qt::AlignCenter);
-    m_captions[14]->setFont(SansFont(8.25, false));
+    m_captions[14]->setFont(sansFont(8.25, false));
     m_captions[14]->setText(u"Status"_s);
     m_statusLabel =
-        MakeLabel(this, u"lblStatus"_s, TwipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2295 - HeadingHeight));
+        makeLabel(this, u"lblStatus"_s, twipsRect(ColumnLeft, 3870 + HeadingHeight, ColumnWidth, 2295 - HeadingHeight));
     m_statusLabel->setStyleSheet(value);
     m_statusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_statusLabel->setFont(SansFont(9.75, false));
+    m_statusLabel->setFont(sansFont(9.75, false));
     m_statusLabel->setWordWrap(true);
 
-    m_protocolBox = new QCheckBox(this);
-    m_protocolBox->setObjectName(u"chkProtokoll"_s);
-    m_protocolBox->hide(); // never visible
+    m_logBox = new QCheckBox(this);
+    m_logBox->setObjectName(u"chkProtokoll"_s);
+    m_logBox->hide(); // never visible
 
     // Check box and colour box beside each value box: curves 4 (E), 1 (X), 2 (Y), 3 (Z).
     const std::tuple<int, int, int, const char*> checks[] = {{4, 540, 780, "Picture10"},
@@ -213,28 +214,28 @@ void RecordingWindow::buildElements()
     for (const auto& [curve, top, boxTop, boxName] : checks) {
         auto* check = new QCheckBox(this);
         check->setObjectName(u"chkSelMessung_%1"_s.arg(curve));
-        check->setGeometry(TwipsRect(CheckLeft, top, 240, 240));
+        check->setGeometry(twipsRect(CheckLeft, top, 240, 240));
         check->setChecked(true);
         m_curveBoxes[std::size_t(curve)] = check;
         connect(check, &QCheckBox::clicked, this, [this, c = curve] { toggleCurve(c); });
         auto* box = new QFrame(this);
         box->setObjectName(QString::fromLatin1(boxName));
-        box->setGeometry(TwipsRect(CheckLeft, boxTop, 195, 375));
+        box->setGeometry(twipsRect(CheckLeft, boxTop, 195, 375));
         box->setFrameStyle(QFrame::Box | QFrame::Plain);
-        colourBox[std::size_t(curve)] = box;
+        m_colourBoxes[std::size_t(curve)] = box;
     }
 
     buildOptionsPanel();
 
     m_noteButton = new QPushButton(this);
     m_noteButton->setObjectName(u"cmdInfo"_s);
-    m_noteButton->setGeometry(TwipsRect(11550, 9270, 1515, 435));
-    m_noteButton->setToolTip(TextOrDesign(RecordingNoteTipText));
+    m_noteButton->setGeometry(twipsRect(11550, 9270, 1515, 435));
+    m_noteButton->setToolTip(textOrDesign(RecordingNoteTipText));
     m_noteButton->setEnabled(false);
     connect(m_noteButton, &QPushButton::clicked, this, &RecordingWindow::showNote);
     buildMarkerElements();
 
-    findingActions = AddFindingActions(this);
+    findingActions = addFindingActions(this);
     connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
     connect(findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
     connect(findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
@@ -253,21 +254,21 @@ QRect RecordingWindow::chartFramePlace() const
 {
     // Down to the window's bottom edge, its line included (laid out, it ran a pixel beyond it).
     constexpr int Top = 510;
-    return TwipsRect(60, Top, ChartFrameWidth, WindowHeight - Top).adjusted(0, 0, -m_narrowing, 0);
+    return twipsRect(60, Top, ChartFrameWidth, WindowHeight - Top).adjusted(0, 0, -m_narrowing, 0);
 }
 
 void RecordingWindow::fitWidth(int width)
 {
-    const int laidOut = Px(WindowWidth);
+    const int laidOut = px(WindowWidth);
     // Down to two fifths of its width, where the chart still holds its title.
-    const int narrowing = std::clamp(laidOut - width, 0, Px(ChartFrameWidth) * 3 / 5);
+    const int narrowing = std::clamp(laidOut - width, 0, px(ChartFrameWidth) * 3 / 5);
     if (narrowing == m_narrowing)
         return;
     m_narrowing = narrowing;
     for (const auto& [w, place] : m_columnPlaces)
         w->setGeometry(place.translated(-narrowing, 0));
     m_chartFrame->setGeometry(chartFramePlace());
-    setFixedSize(laidOut - narrowing, Px(WindowHeight));
+    setFixedSize(laidOut - narrowing, px(WindowHeight));
     layOutChart();
 }
 
@@ -275,33 +276,33 @@ void RecordingWindow::buildOptionsPanel()
 {
     m_optionsPanel = new QWidget(this);
     m_optionsPanel->setObjectName(u"Picture2"_s);
-    m_optionsPanel->setGeometry(TwipsRect(ColumnLeft, 6960, ColumnWidth, 2235));
-    SetBackground(m_optionsPanel, QColor(192, 192, 192));
+    m_optionsPanel->setGeometry(twipsRect(ColumnLeft, 6960, ColumnWidth, 2235));
+    setBackground(m_optionsPanel, QColor(192, 192, 192));
     m_optionsPanel->setMouseTracking(true);
     m_optionsPanel->installEventFilter(this);
 
-    m_captions[13] = MakeLabel(m_optionsPanel, u"Label4_13"_s, TwipsRect(0, 0, ColumnWidth, HeadingHeight));
+    m_captions[13] = makeLabel(m_optionsPanel, u"Label4_13"_s, twipsRect(0, 0, ColumnWidth, HeadingHeight));
     m_captions[13]->setAlignment(Qt::AlignCenter);
-    m_captions[13]->setFont(SansFont(8.25, true));
+    m_captions[13]->setFont(sansFont(8.25, true));
 
     // The marker lies under the labels it frames.
     m_hoverMarker = new QFrame(m_optionsPanel);
     m_hoverMarker->setObjectName(u"shpMarker"_s);
-    SetBackground(m_hoverMarker, palette().color(QPalette::Highlight));
+    setBackground(m_hoverMarker, palette().color(QPalette::Highlight));
     m_hoverMarker->hide();
 
     const std::array<int, 4> sampleTops{450, 660, 900, 1140};
     const std::array<int, 4> labelTops{360, 570, 810, 1050};
     for (std::size_t k = 0; k < 4; ++k) {
-        m_lineSamples[k] = MakeClickLabel(m_optionsPanel, u"lblKurve_%1"_s.arg(k),
-                                          TwipsRect(90, sampleTops[k], 975, SampleHeights[k]));
-        m_lineSamples[k]->setFixedHeight(std::max(1, Px(SampleHeights[k])));
-        SetBackground(m_lineSamples[k], palette().color(QPalette::WindowText));
+        m_lineSamples[k] = makeClickLabel(m_optionsPanel, u"lblKurve_%1"_s.arg(k),
+                                          twipsRect(90, sampleTops[k], 975, SampleHeights[k]));
+        m_lineSamples[k]->setFixedHeight(std::max(1, px(SampleHeights[k])));
+        setBackground(m_lineSamples[k], palette().color(QPalette::WindowText));
         m_lineWidthLabels[k] =
-            MakeClickLabel(m_optionsPanel, u"lblKurve2_%1"_s.arg(k), TwipsRect(1080, labelTops[k], 375, 225));
+            makeClickLabel(m_optionsPanel, u"lblKurve2_%1"_s.arg(k), twipsRect(1080, labelTops[k], 375, 225));
         m_lineWidthLabels[k]->setText(u"%1 pt"_s.arg(k + 1));
-        m_lineWidthLabels[k]->setFont(SansFont(8.25, false));
-        SetBackground(m_lineWidthLabels[k], Qt::white);
+        m_lineWidthLabels[k]->setFont(sansFont(8.25, false));
+        setBackground(m_lineWidthLabels[k], Qt::white);
         m_lineWidthLabels[k]->installEventFilter(this);
         connect(m_lineSamples[k], &ClickLabel::clicked, this, [this, k] { setLineWidth(int(k)); });
         connect(m_lineWidthLabels[k], &ClickLabel::clicked, this, [this, k] { chooseLineWidth(int(k)); });
@@ -309,16 +310,16 @@ void RecordingWindow::buildOptionsPanel()
     const std::array<int, 2> hgTops{1410, 1770};
     for (std::size_t k = 0; k < 2; ++k) {
         m_backgroundLabels[k] =
-            MakeClickLabel(m_optionsPanel, u"lblHG_%1"_s.arg(k), TwipsRect(90, hgTops[k], 1305, 315));
+            makeClickLabel(m_optionsPanel, u"lblHG_%1"_s.arg(k), twipsRect(90, hgTops[k], 1305, 315));
         m_backgroundLabels[k]->setAlignment(Qt::AlignCenter);
-        m_backgroundLabels[k]->setFont(SansFont(9.75, false));
+        m_backgroundLabels[k]->setFont(sansFont(9.75, false));
         m_backgroundLabels[k]->installEventFilter(this);
         connect(m_backgroundLabels[k], &ClickLabel::clicked, this, [this, k] { chooseBackground(int(k)); });
     }
-    m_widthChoiceFrame = MakeChoiceFrame(m_optionsPanel, u"shpWidthChoice"_s);
-    m_backgroundChoiceFrame = MakeChoiceFrame(m_optionsPanel, u"shpBackgroundChoice"_s);
-    SetBackground(m_backgroundLabels[0], Qt::white);
-    SetBackground(m_backgroundLabels[1], QColor(128, 128, 128));
+    m_widthChoiceFrame = makeChoiceFrame(m_optionsPanel, u"shpWidthChoice"_s);
+    m_backgroundChoiceFrame = makeChoiceFrame(m_optionsPanel, u"shpBackgroundChoice"_s);
+    setBackground(m_backgroundLabels[0], Qt::white);
+    setBackground(m_backgroundLabels[1], QColor(128, 128, 128));
     QPalette p = m_backgroundLabels[1]->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     m_backgroundLabels[1]->setPalette(p);
@@ -343,19 +344,19 @@ void RecordingWindow::newCycle()
 
 void RecordingWindow::initialize()
 {
-    m_titleLabel->setText(Text(46));
-    m_protocolBox->setText(Text(47));
-    m_captions[8]->setText(Text(48));
-    m_captions[12]->setText(Text(49));
-    m_captions[9]->setText(Text(50));
-    m_captions[10]->setText(Text(51));
-    m_durationCaption->setText(Text(52));
-    m_captions[13]->setText(Text(54));
-    m_backgroundLabels[0]->setText(Text(55));
-    m_backgroundLabels[1]->setText(Text(56));
-    m_noteButton->setText(Text(57));
-    m_markerButton->setText(TextOrDesign(MarkerButtonText));
-    m_markerButton->setToolTip(TextOrDesign(MarkerButtonTipText));
+    m_titleLabel->setText(text(46));
+    m_logBox->setText(text(47));
+    m_captions[8]->setText(text(48));
+    m_captions[12]->setText(text(49));
+    m_captions[9]->setText(text(50));
+    m_captions[10]->setText(text(51));
+    m_durationCaption->setText(text(52));
+    m_captions[13]->setText(text(54));
+    m_backgroundLabels[0]->setText(text(55));
+    m_backgroundLabels[1]->setText(text(56));
+    m_noteButton->setText(text(57));
+    m_markerButton->setText(textOrDesign(MarkerButtonText));
+    m_markerButton->setToolTip(textOrDesign(MarkerButtonTipText));
     findingActions.retranslate();
     nameForScreenReader();
 
@@ -365,48 +366,48 @@ void RecordingWindow::initialize()
     m_host.setCommandEnabled(HostCommand::Replay, true);
     m_host.setCommandEnabled(HostCommand::Save, true);
 
-    setFixedSize(Px(WindowWidth) - m_narrowing, Px(WindowHeight));
+    setFixedSize(px(WindowWidth) - m_narrowing, px(WindowHeight));
 
     SettingsBar* bar = m_host.settingsBar();
-    ComputeConversionFactors(bar->selection()); // a refusal is told by the start
+    computeConversionFactors(bar->selection()); // a refusal is told by the start
     // The chart averages as the saved file will say, whichever way led here.
-    FillAveragingCounts();
+    fillAveragingCounts();
 
     for (int i = 1; i <= 4; ++i)
         m_curveBoxes[std::size_t(i)]->setChecked(true);
-    m_sampleInterval = std::max(1, LeadingNumber(bar->intervalBox()->currentText()));
+    m_sampleInterval = std::max(1, leadingNumber(bar->intervalBox()->currentText()));
     m_recordingDuration = SelectedMinutes * 60;
     m_chartSpan = std::max(1, SelectedSeconds);
     const int intervalIndex = std::clamp(bar->intervalBox()->currentIndex(), 0, 3);
     m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
-                                           ProtocolIntervalsMs[std::size_t(intervalIndex)]);
+                                           LogIntervalsMs[std::size_t(intervalIndex)]);
     m_chart.allocate(m_chartSpan);
 
     for (int i = 1; i <= 4; ++i)
-        SetBackground(colourBox[std::size_t(i)], CurveColours()[std::size_t(i - 1)]);
+        setBackground(m_colourBoxes[std::size_t(i)], curveColours()[std::size_t(i - 1)]);
     for (std::size_t i = 0; i < 4; ++i) {
         CurveRecord& c = m_chart.curves[i];
         c.shown = 1;
         c.lineWidth = 2;
-        c.colour = CurveColours()[i];
+        c.colour = curveColours()[i];
         c.pointCount = 0;
     }
     m_backgroundMode = 0;
-    m_colours = BackgroundColours(0);
+    m_colours = backgroundColours(0);
     m_chart.axisColour = m_colours.axis;
     markChosenOptions();
     layOutChart();
 
     stopTimers();
     m_running = false;
-    StopFlag = 0;
+    m_awaitingFirstValues = 0;
     m_labelTimer->setInterval(DisplayIntervalMs);
     m_cycleTimer->setInterval(CycleIntervalMs);
     m_samplingTimer->setInterval(SamplingIntervalMs);
     m_chartTimer->setInterval(ChartIntervalMs);
     newCycle();
     const QTime time = m_host.now().time();
-    DemoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
+    demoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
     move(0, 0);
 }
 
@@ -418,7 +419,7 @@ void RecordingWindow::setTitle(const QString& title)
 
 void RecordingWindow::chosen()
 {
-    m_protocolBox->setChecked(true);
+    m_logBox->setChecked(true);
     for (QWidget* w : std::initializer_list<QWidget*>{m_durationFrame, m_durationCaption, m_durationLabel})
         w->show();
     showRecordingTime();
@@ -426,7 +427,7 @@ void RecordingWindow::chosen()
 
 void RecordingWindow::prepareStart()
 {
-    openProtocolFile();
+    openLogFile();
     m_noteButton->setEnabled(true);
     layOutChart();
 }
@@ -444,12 +445,12 @@ void RecordingWindow::startMeasurement()
     m_recordedSettings = settings;
     keepRunRecord(settings);
     const int index = std::clamp(m_host.settingsBar()->intervalBox()->currentIndex(), 0, 3);
-    m_protocolTimer->setInterval(ProtocolIntervalsMs[std::size_t(index)]);
-    m_run->setProtocolInterval(m_protocolTimer->interval());
+    m_logTimer->setInterval(LogIntervalsMs[std::size_t(index)]);
+    m_run->setLogInterval(m_logTimer->interval());
     stopTimers();
     m_running = false;
     const unsigned generation = ++m_runGeneration;
-    StopFlag = 1;
+    m_awaitingFirstValues = 1;
     for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
         label->clear();
     for (CurveRecord& c : m_chart.curves)
@@ -459,7 +460,7 @@ void RecordingWindow::startMeasurement()
     m_markers.clear();
     m_liveResultants.clear();
     m_away.clear();
-    keepMarkers(); // no markers of an earlier recording beside the new protocol
+    keepMarkers(); // no markers of an earlier recording beside the new log
     showMarkers();
     m_overflow = {};
     refreshStatistics();
@@ -468,18 +469,18 @@ void RecordingWindow::startMeasurement()
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the recording begins once the probe
     // has its settings and has given its first values, and its time counts from then.
-    SendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
+    sendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
         if (generation != m_runGeneration || !m_cycle)
             return;
-        AfterFirstValues(*m_cycle, [this, generation] {
+        afterFirstValues(*m_cycle, [this, generation] {
             if (generation != m_runGeneration)
                 return;
             m_run->start(m_host.monotonicMs());
-            StopFlag = 0;
+            m_awaitingFirstValues = 0;
             m_running = true;
             onLabelTimer(); // the first values on screen at once
             showRecordingTime();
-            for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
+            for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_logTimer})
                 t->start();
             m_markerButton->setEnabled(true);
             m_host.setCommandEnabled(HostCommand::Start, false);
@@ -496,12 +497,12 @@ void RecordingWindow::stopMeasurement()
     m_running = false;
     m_markerButton->setEnabled(false);
     ++m_runGeneration;
-    StopFlag = 0;
+    m_awaitingFirstValues = 0;
     showRecordingTime();
     SettingsBar* bar = m_host.settingsBar();
-    bar->UnlockSettingsBar();
+    bar->unlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
-    closeProtocolFile();
+    closeLogFile();
     bar->durationBox()->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, false); // nothing runs to be stopped
@@ -510,7 +511,7 @@ void RecordingWindow::stopMeasurement()
 
 void RecordingWindow::stopTimers()
 {
-    for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_protocolTimer})
+    for (QTimer* t : {m_labelTimer, m_cycleTimer, m_samplingTimer, m_chartTimer, m_logTimer})
         t->stop();
 }
 
@@ -536,46 +537,46 @@ void RecordingWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void RecordingWindow::openProtocolFile()
+void RecordingWindow::openLogFile()
 {
-    m_protocolOpenError.reset();
-    if (!m_protocolBox->isChecked())
+    m_logOpenError.reset();
+    if (!m_logBox->isChecked())
         return;
-    if (const auto error = m_run->protocol().open(protocolPath())) {
-        m_protocolOpenError = *error;
-        m_protocolTroubleTold = true;
+    if (const auto error = m_run->log().open(logPath())) {
+        m_logOpenError = *error;
+        m_logTroubleTold = true;
         m_host.showNotice(
-            u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolUnusableText).arg(*error), TextOrDesign(ProtocolKeptInMemoryText)));
+            u"%1\n\n%2"_s.arg(textOrDesign(LogUnusableText).arg(*error), textOrDesign(LogKeptInMemoryText)));
     }
 }
 
-void RecordingWindow::closeProtocolFile()
+void RecordingWindow::closeLogFile()
 {
-    if (m_protocolBox->isChecked())
-        m_run->protocol().close();
-    // The recording ended: its protocol is no longer one that a crash left.
+    if (m_logBox->isChecked())
+        m_run->log().close();
+    // The recording ended: its log is no longer one that a crash left.
     if (m_runFileWritten) {
         m_runFileWritten = false;
-        if (const auto error = MarkRunEnded(protocolPath(), m_host.now()))
+        if (const auto error = markRunEnded(logPath(), m_host.now()))
             m_host.showNotice(*error);
     }
 }
 
-QString RecordingWindow::protocolPath() const
+QString RecordingWindow::logPath() const
 {
-    return m_host.files().writable(QString::fromLatin1(ProtocolFileName));
+    return m_host.files().writable(QString::fromLatin1(LogFileName));
 }
 
 void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
 {
     m_runFileWritten = false;
-    if (!m_run->protocol().isOpen())
+    if (!m_run->log().isOpen())
         return;
-    const QString path = RunFilePath(protocolPath());
-    if (const auto why = WriteRunRecord(path, RunRecord{settings, m_host.now(), {}})) {
-        // An older one would give this protocol the settings of another recording.
+    const QString path = runFilePath(logPath());
+    if (const auto why = writeRunRecord(path, RunRecord{settings, m_host.now(), {}})) {
+        // An older one would give this log the settings of another recording.
         QFile::remove(path);
-        m_host.showNotice(TextOrDesign(RunFileNotSavedText).arg(QDir::toNativeSeparators(path), *why));
+        m_host.showNotice(textOrDesign(RunFileNotSavedText).arg(QDir::toNativeSeparators(path), *why));
         return;
     }
     m_runFileWritten = true;
@@ -584,15 +585,14 @@ void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
 bool RecordingWindow::mayStart()
 {
     QString problem;
-    const auto left = FindLeftRecording(protocolPath(), &problem);
+    const auto left = findLeftRecording(logPath(), &problem);
     if (!left)
         return true;
-    const QString question =
-        LeftRecordingSummary(*left, protocolPath()) + u"\n\n"_s + TextOrDesign(LeftRecordingStartText);
-    switch (AskSaveOrDiscard(this, question, TextOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
-    case LeaveAnswer::Save: saveMeasurement(); return !FindLeftRecording(protocolPath(), &problem);
+    const QString question = leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
+    switch (askSaveOrDiscard(this, question, textOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
+    case LeaveAnswer::Save: saveMeasurement(); return !findLeftRecording(logPath(), &problem);
     case LeaveAnswer::Discard:
-        if (const auto error = MarkRunEnded(protocolPath(), m_host.now()))
+        if (const auto error = markRunEnded(logPath(), m_host.now()))
             m_host.showNotice(*error);
         return true;
     case LeaveAnswer::Cancel: break;
@@ -617,7 +617,7 @@ void RecordingWindow::layOutChart()
     const QRect inside = QRect(QPoint(), chartFramePlace().size()).adjusted(line, line, -line, -line);
     m_chartPicture->setGeometry(placeMarkerList(inside));
     m_chart.markerLines = markerLinesOnChart();
-    SetChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
+    setChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
     applyBandLines();
     redraw();
 }
@@ -625,35 +625,35 @@ void RecordingWindow::layOutChart()
 void RecordingWindow::applyBandLines()
 {
     m_chart.bandLines.clear();
-    if (const Assessment* a = ChosenAssessment())
-        for (const BandBound& b : BandBounds(*a))
+    if (const Assessment* a = chosenAssessment())
+        for (const BandBound& b : bandBounds(*a))
             m_chart.bandLines.push_back({float(b.value), b.colour});
 }
 
 void RecordingWindow::redraw()
 {
     // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
-    const double scale = DrawingScale(m_chartPicture);
-    const QRect changed = m_canvas.update(m_chartPicture->image(), DesignGeometry(m_chartPicture).size(), m_chart,
-                                          m_colours, StopFlag == 1, averagingCount(), scale);
-    if (StopFlag == 1)
+    const double scale = drawingScale(m_chartPicture);
+    const QRect changed = m_canvas.update(m_chartPicture->image(), designGeometry(m_chartPicture).size(), m_chart,
+                                          m_colours, m_awaitingFirstValues == 1, averagingCount(), scale);
+    if (m_awaitingFirstValues == 1)
         for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
             label->clear();
     if (!changed.isEmpty())
-        m_chartPicture->update(ScaledRect(changed, scale).adjusted(-1, -1, 1, 1));
+        m_chartPicture->update(scaledRect(changed, scale).adjusted(-1, -1, 1, 1));
 }
 
 int RecordingWindow::averagingCount() const
 {
     if (m_showsFile)
         return std::max(1, m_fileAveraging);
-    return SelectedAveragingCount();
+    return selectedAveragingCount();
 }
 
 void RecordingWindow::applyBackground(int mode)
 {
     m_backgroundMode = mode;
-    m_colours = BackgroundColours(mode);
+    m_colours = backgroundColours(mode);
     m_chart.axisColour = m_colours.axis;
     markChosenOptions();
     redraw();
@@ -661,8 +661,8 @@ void RecordingWindow::applyBackground(int mode)
 
 void RecordingWindow::markChosenOptions()
 {
-    FrameChoice(m_backgroundChoiceFrame, m_backgroundLabels[m_backgroundMode == 1 ? 1 : 0]);
-    FrameChoice(m_widthChoiceFrame, m_lineWidthLabels[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
+    frameChoice(m_backgroundChoiceFrame, m_backgroundLabels[m_backgroundMode == 1 ? 1 : 0]);
+    frameChoice(m_widthChoiceFrame, m_lineWidthLabels[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
 }
 
 void RecordingWindow::reapplyBackground()
@@ -691,19 +691,19 @@ void RecordingWindow::toggleCurve(int i)
 {
     CurveRecord& c = m_chart.curves[std::size_t(i - 1)];
     c.shown = c.shown == 1 ? 0 : 1;
-    colourBox[std::size_t(i)]->setVisible(c.shown == 1);
+    m_colourBoxes[std::size_t(i)]->setVisible(c.shown == 1);
     reapplyBackground();
 }
 
 void RecordingWindow::clearHighlight()
 {
     for (ClickLabel* l : m_lineWidthLabels)
-        SetBackground(l, Qt::white);
+        setBackground(l, Qt::white);
 }
 
 bool RecordingWindow::event(QEvent* event)
 {
-    if (IsScaleChange(event)) {
+    if (isScaleChange(event)) {
         m_canvas.invalidate(); // drawn afresh at the new scale
         redraw();
     }
@@ -718,16 +718,16 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
         for (std::size_t k = 0; k < 4; ++k)
             if (watched == m_lineWidthLabels[k]) {
                 clearHighlight();
-                SetBackground(m_lineWidthLabels[k], palette().color(QPalette::Highlight));
-                const QRect r = DesignGeometry(m_lineWidthLabels[k]);
-                m_hoverMarker->setGeometry(Px(MarkerLeft), r.top(), Px(MarkerWidth), r.height());
+                setBackground(m_lineWidthLabels[k], palette().color(QPalette::Highlight));
+                const QRect r = designGeometry(m_lineWidthLabels[k]);
+                m_hoverMarker->setGeometry(px(MarkerLeft), r.top(), px(MarkerWidth), r.height());
                 m_hoverMarker->show();
                 m_hoverMarker->lower();
             }
         for (std::size_t k = 0; k < 2; ++k)
             if (watched == m_backgroundLabels[k]) {
                 m_hoverMarker->setGeometry(
-                    DesignGeometry(m_backgroundLabels[k]).adjusted(-Px(30), -Px(30), Px(30), Px(30)));
+                    designGeometry(m_backgroundLabels[k]).adjusted(-px(30), -px(30), px(30), px(30)));
                 m_hoverMarker->show();
                 m_hoverMarker->lower();
             }
@@ -749,18 +749,18 @@ void RecordingWindow::onLabelTimer()
     if (!m_cycle)
         return;
     const int rangeIndex = m_host.settingsBar()->rangeBox()->currentIndex();
-    const std::optional<int> decimals = RangeDecimals(rangeIndex);
+    const std::optional<int> decimals = rangeDecimals(rangeIndex);
     if (!decimals)
         return;
     const CycleReading& r = m_cycle->reading();
-    ProtocolTexts = *ProtocolTextsOf(r, rangeIndex);
-    m_resultantValue->setText(FieldValueText(r.E, rangeIndex));
+    m_valueTexts = *logTextsOf(r, rangeIndex);
+    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
     m_overflow = {};
-    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.X, 4}, {m_yValue, r.Y, 5}, {m_zValue, r.Z, 6}};
+    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.x, 4}, {m_yValue, r.y, 5}, {m_zValue, r.z, 6}};
     std::size_t axis = 1;
     for (const auto& [label, value, panel] : axes) {
-        label->setText(FieldValueText(value, rangeIndex));
-        if (PanelShowsOverflow(m_host.panelText(panel))) {
+        label->setText(fieldValueText(value, rangeIndex));
+        if (panelShowsOverflow(m_host.panelText(panel))) {
             label->setText(RecordingOverflowText);
             m_resultantValue->setText(RecordingOverflowText);
             m_overflow[0] = m_overflow[axis] = true;
@@ -778,12 +778,12 @@ void RecordingWindow::onCycleTimer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        m_durationLabel->setText(DurationShownText(m_host.settingsBar()->durationBox()->currentText(), ActiveLanguage));
+        m_durationLabel->setText(durationShownText(m_host.settingsBar()->durationBox()->currentText(), ActiveLanguage));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.
     const qint64 elapsed =
-        std::clamp<qint64>(RecordingSampler::WholeSeconds(m_run->sampler().recordingStartMs(), m_host.monotonicMs()), 0,
+        std::clamp<qint64>(RecordingSampler::wholeSeconds(m_run->sampler().recordingStartMs(), m_host.monotonicMs()), 0,
                            m_recordingDuration);
     const auto clock = [](qint64 seconds) {
         return u"%1:%2:%3"_s.arg(seconds / 3600)
@@ -791,7 +791,7 @@ void RecordingWindow::showRecordingTime()
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     };
     m_durationLabel->setText(clock(elapsed) + u'\n'
-                             + TextOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
+                             + textOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
 }
 
 void RecordingWindow::onSamplingTimer()
@@ -801,7 +801,7 @@ void RecordingWindow::onSamplingTimer()
     if (m_run->linesMade() > linesBefore)
         addLiveReading(); // the last interval's line, written by the tick that ends the recording
     if (tick.ended) {
-        tellProtocolTrouble();
+        tellLogTrouble();
         stopMeasurement();
         redraw(); // the finished page, restored when the last tick began a new one
     }
@@ -814,25 +814,25 @@ void RecordingWindow::onChartTimer()
     refreshStatistics();
 }
 
-void RecordingWindow::onProtocolTimer()
+void RecordingWindow::onLogTimer()
 {
-    if (!m_protocolBox->isChecked())
+    if (!m_logBox->isChecked())
         return;
     const int linesBefore = m_run->linesMade();
-    if (!m_run->writeProtocolLine(m_host.now(), m_host.monotonicMs()))
-        tellProtocolTrouble();
+    if (!m_run->writeLogLine(m_host.now(), m_host.monotonicMs()))
+        tellLogTrouble();
     if (m_run->linesMade() > linesBefore)
         addLiveReading();
 }
 
-void RecordingWindow::tellProtocolTrouble()
+void RecordingWindow::tellLogTrouble()
 {
-    const std::optional<QString>& error = m_run->protocol().writeError();
-    if (m_protocolTroubleTold || !error)
+    const std::optional<QString>& error = m_run->log().writeError();
+    if (m_logTroubleTold || !error)
         return;
-    m_protocolTroubleTold = true;
+    m_logTroubleTold = true;
     m_host.showNotice(
-        u"%1\n\n%2"_s.arg(TextOrDesign(ProtocolIncompleteText).arg(*error), TextOrDesign(ProtocolKeptInMemoryText)));
+        u"%1\n\n%2"_s.arg(textOrDesign(LogIncompleteText).arg(*error), textOrDesign(LogKeptInMemoryText)));
 }
 
 } // namespace kavelo

@@ -60,11 +60,11 @@ private:
 };
 
 // The recording window: the four current values, the probe status, the duration and a time
-// chart of X, Y, Z and the resultant over the chosen duration, with a protocol line per
+// chart of X, Y, Z and the resultant over the chosen duration, with a log line per
 // interval. Five timers drive a recording: value labels (m_labelTimer), the measurement cycle
 // (m_cycleTimer), sampling into the chart with the end of the duration (m_samplingTimer), the chart redraw
-// (m_chartTimer) and the protocol line (m_protocolTimer). Run times come from the main window's monotonic
-// clock; protocol lines carry the wall-clock date and time.
+// (m_chartTimer) and the log line (m_logTimer). Run times come from the main window's monotonic
+// clock; log lines carry the wall-clock date and time.
 class RecordingWindow : public QWidget, public MeasuringWindow {
     Q_OBJECT
 public:
@@ -72,8 +72,8 @@ public:
     static constexpr int CycleIntervalMs = 500;
     static constexpr int SamplingIntervalMs = 1000;
     static constexpr int ChartIntervalMs = 1000;
-    // m_protocolTimer by the interval box's index: 1, 2, 4 or 10 seconds.
-    static constexpr std::array<int, 4> ProtocolIntervalsMs{1000, 2000, 4000, 10000};
+    // m_logTimer by the interval box's index: 1, 2, 4 or 10 seconds.
+    static constexpr std::array<int, 4> LogIntervalsMs{1000, 2000, 4000, 10000};
 
     // The open command's file dialog and question; tests answer them.
     using UnsavedAnswer = LeaveAnswer;
@@ -87,11 +87,11 @@ public:
 
     void initialize() override;
     void setTitle(const QString& title) override;
-    // Ticks the protocol box and shows the elapsed-time elements.
+    // Ticks the log box and shows the elapsed-time elements.
     void chosen() override;
-    // openProtocolFile, the note button, and the empty chart.
+    // openLogFile, the note button, and the empty chart.
     void prepareStart() override;
-    // A protocol that a recording left without its stop (the program ended while it ran) is
+    // A log that a recording left without its stop (the program ended while it ran) is
     // not replaced before the user has said what becomes of it: saved, discarded, or not now
     // (then nothing starts).
     bool mayStart() override;
@@ -110,17 +110,17 @@ public:
     void fitWidth(int width) override;
     QList<QAction*> measurementActions() override { return findingActions.all(); }
 
-    // The statistics panel of the recording shown: a shown file's lines, or the protocol lines of
+    // The statistics panel of the recording shown: a shown file's lines, or the log lines of
     // this window's recording, updated every second while it runs.
     void showStatistics();
     StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
     // The statistics of the recording shown (see showStatistics).
     StatisticsTable statistics() const;
     // The recording shown as a recording data file would hold it: a shown file as read, else
-    // the note and the settings the recording was made with, and the protocol's lines so far.
+    // the note and the settings the recording was made with, and the log's lines so far.
     // Nullopt and the reason when there is none.
     std::optional<RecordingData> shownRecording(QString* why) const;
-    // The file the recording shown comes from: the shown file, else the protocol file. No export,
+    // The file the recording shown comes from: the shown file, else the log file. No export,
     // report or save may replace it.
     QString sourcePath() const;
     // Asks for a file and writes the recording shown as CSV; true when written.
@@ -132,7 +132,7 @@ public:
     // none was chosen or it cannot be compared.
     bool compareWith();
     // Running from the start (also while it waits for the first values) to the stop; unsaved
-    // from a stop with protocol lines to the save.
+    // from a stop with log lines to the save.
     HeldMeasurement heldMeasurement() const override;
     // Where the save dialogs start: the recording folder, with a name of the note's day and
     // place.
@@ -140,13 +140,13 @@ public:
     bool keepMeasurement() override;
     void dropMeasurement() override;
 
-    // Creates the protocol file when the protocol box is ticked; a file that cannot be made is
+    // Creates the log file when the log box is ticked; a file that cannot be made is
     // told once and the recording runs without it.
-    void openProtocolFile();
-    void closeProtocolFile();
+    void openLogFile();
+    void closeLogFile();
     // Asks for a file and writes the recording data file; true when written. A failure is
     // told with the file and the reason. It writes this window's recording as the window holds
-    // it (also the readings a full disk kept out of the protocol file), else the protocol file a
+    // it (also the readings a full disk kept out of the log file), else the log file a
     // recording of an earlier run left, with the settings and markers kept beside it. A
     // recording without a reading is not saved.
     bool saveRecording();
@@ -162,7 +162,7 @@ public:
     void onCycleTimer(); // measurement step
     void onSamplingTimer(); // sampling step
     void onChartTimer(); // chart redraw
-    void onProtocolTimer(); // protocol step
+    void onLogTimer(); // log step
     // Stops the five timers: a caller that drives the clock runs the steps itself.
     void stopTimers();
 
@@ -186,12 +186,12 @@ public:
     QStringList shownValues() const;
     // A saved recording is shown, not a recording of this window.
     bool showsFile() const { return m_showsFile; }
-    // The last recording stopped with protocol lines and was not saved since.
+    // The last recording stopped with log lines and was not saved since.
     bool hasUnsavedRecording() const { return m_unsaved; }
     MeasurementCycle* cycle() const { return m_cycle; }
     const ChartRecord& chart() const { return m_chart; }
     const RecordingSampler& sampler() const { return m_run->sampler(); }
-    const ProtocolFile& protocol() const { return m_run->protocol(); }
+    const RecordingLog& log() const { return m_run->log(); }
     int backgroundMode() const { return m_backgroundMode; }
     // The readings each drawn point averages over: the chosen averaging, or a shown file's.
     int averagingCount() const;
@@ -217,11 +217,11 @@ private:
     void reapplyBackground();
     void redraw();
     void clearHighlight();
-    void tellProtocolTrouble();
+    void tellLogTrouble();
     // "Aufz.dauer": the chosen duration, and while the recording runs its elapsed and remaining
     // time.
     void showRecordingTime();
-    // The protocol step's reading into the live statistics; a line without the probe into the
+    // The log step's reading into the live statistics; a line without the probe into the
     // stretches without it instead.
     void addLiveReading();
     void refreshStatistics();
@@ -230,12 +230,12 @@ private:
 
     // The marker list and the chart's marker lines as the markers stand.
     void showMarkers();
-    // Keeps the markers of this window's recording beside its protocol file, and beside the file
+    // Keeps the markers of this window's recording beside its log file, and beside the file
     // it was saved as.
     void keepMarkers();
-    // The settings of this window's recording beside its protocol file, from its start on.
+    // The settings of this window's recording beside its log file, from its start on.
     void keepRunRecord(const RecordingHeader& settings);
-    QString protocolPath() const;
+    QString logPath() const;
     // Asks for a marker's text; nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
     void buildMarkerElements();
@@ -252,7 +252,7 @@ private:
     // of it, which move left by as much.
     int m_narrowing = 0;
     std::vector<std::pair<QWidget*, QRect>> m_columnPlaces;
-    // The markers of this window's recording, and the resultant of each of its protocol lines
+    // The markers of this window's recording, and the resultant of each of its log lines
     // (nullopt: overflow) for the stretches between them.
     QVector<Marker> m_markers;
     std::vector<std::optional<double>> m_liveResultants;
@@ -261,13 +261,13 @@ private:
     MeasurementCycle* m_cycle = nullptr;
     ChartRecord m_chart;
     ChartCanvas m_canvas;
-    ChartColours m_colours = BackgroundColours(0);
+    ChartColours m_colours = backgroundColours(0);
     int m_backgroundMode = 0;
     int m_sampleInterval = 1;
     int m_recordingDuration = 120;
     int m_chartSpan = 120;
     std::unique_ptr<RecordingRun> m_run;
-    bool m_protocolTroubleTold = false;
+    bool m_logTroubleTold = false;
     bool m_running = false;
     bool m_unsaved = false;
     bool m_showsFile = false;
@@ -278,7 +278,7 @@ private:
     QString m_shownPath;
     // The file this window's recording was last saved as; empty before its save.
     QString m_savedPath;
-    // The readings of this window's recording, one per protocol line.
+    // The readings of this window's recording, one per log line.
     StatisticsAccumulator m_live;
     // Which of resultant, X, Y, Z showed "OVERFL" at the last display step.
     std::array<bool, 4> m_overflow{};
@@ -288,11 +288,11 @@ private:
     std::optional<RecordingHeader> m_recordedSettings;
     // Those settings (the boxes' before any start), without the note.
     RecordingHeader recordedSettings() const;
-    // Why the protocol of this window's recording is not being written (the notice the
+    // Why the log of this window's recording is not being written (the notice the
     // recording gave); empty while it is.
-    QString protocolTrouble() const;
-    std::optional<QString> m_protocolOpenError;
-    // The run file beside the protocol is this window's recording's, and says it runs.
+    QString logTrouble() const;
+    std::optional<QString> m_logOpenError;
+    // The run file beside the log is this window's recording's, and says it runs.
     bool m_runFileWritten = false;
     QString m_title;
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
@@ -306,9 +306,9 @@ private:
     friend class ::TestWindowFit;
     friend class ::TestWindowTexts;
 
-    int StopFlag = 0;
+    int m_awaitingFirstValues = 0;
     // The values as last shown (resultant, X, Y, Z), without unit.
-    std::array<QString, 4> ProtocolTexts;
+    std::array<QString, 4> m_valueTexts;
 
     Dialogs dialogs;
 
@@ -324,10 +324,10 @@ private:
     QLabel* m_durationLabel = nullptr;
     QFrame* m_durationFrame = nullptr;
     QLabel* m_statusLabel = nullptr;
-    QCheckBox* m_protocolBox = nullptr;
+    QCheckBox* m_logBox = nullptr;
     std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
     // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
-    std::array<QFrame*, 5> colourBox{};
+    std::array<QFrame*, 5> m_colourBoxes{};
     QWidget* m_optionsPanel = nullptr;
     std::array<ClickLabel*, 4> m_lineSamples{};
     std::array<ClickLabel*, 4> m_lineWidthLabels{};
@@ -347,7 +347,7 @@ private:
     QTimer* m_cycleTimer = nullptr;
     QTimer* m_samplingTimer = nullptr;
     QTimer* m_chartTimer = nullptr;
-    QTimer* m_protocolTimer = nullptr;
+    QTimer* m_logTimer = nullptr;
 };
 
 } // namespace kavelo

@@ -67,9 +67,9 @@ RecordingHeader RecordingWindow::recordedSettings() const
 
 bool RecordingWindow::saveRecording()
 {
-    // This window's recording as it holds it, else the protocol that an earlier run's recording
+    // This window's recording as it holds it, else the log that an earlier run's recording
     // left, under the settings and with the markers kept beside it.
-    const QString protocol = protocolPath();
+    const QString log = logPath();
     const bool own = m_recordedSettings.has_value();
     RecordingHeader header;
     QByteArray lines;
@@ -81,12 +81,12 @@ bool RecordingWindow::saveRecording()
         markers = m_markers;
         away = m_away;
     } else {
-        auto read = ReadProtocolRecording(protocol, recordedSettings());
+        auto read = readLogRecording(log, recordedSettings());
         if (const auto* error = std::get_if<QString>(&read)) {
-            m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
+            m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *error));
             return false;
         }
-        const ProtocolRecording& left = std::get<ProtocolRecording>(read);
+        const LogRecording& left = std::get<LogRecording>(read);
         if (!left.data.markerNotice.isEmpty())
             m_host.showNotice(left.data.markerNotice);
         header = left.data.header;
@@ -95,12 +95,12 @@ bool RecordingWindow::saveRecording()
         away = left.data.away;
     }
     if (lines.isEmpty()) {
-        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), TextOrDesign(NoReadingsText)));
+        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), textOrDesign(NoReadingsText)));
         return false;
     }
     const QString target =
-        WithDefaultSuffix(m_host.askSaveFileName(this, TextOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
-                                                 TextOrDesign(DataFileFilterText)),
+        withDefaultSuffix(m_host.askSaveFileName(this, textOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
+                                                 textOrDesign(DataFileFilterText)),
                           u"dat"_s);
     if (target.isEmpty())
         return false;
@@ -109,20 +109,20 @@ bool RecordingWindow::saveRecording()
     header.place = note.place();
     header.operatorName = note.operatorName();
     header.comment = note.comment();
-    if (const auto refused = SourceWouldBeReplaced(target, protocol)) {
-        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *refused));
+    if (const auto refused = sourceWouldBeReplaced(target, log)) {
+        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *refused));
         return false;
     }
-    if (const auto error = SaveRecordingLines(target, header, lines)) {
-        m_host.showNotice(u"%1\n%2"_s.arg(TextOrDesign(RecordingNotSavedText), *error));
+    if (const auto error = saveRecordingLines(target, header, lines)) {
+        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *error));
         return false;
     }
     // The markers go with the recording (and no stale ones of an older file of that name stay).
-    if (const auto error = WriteMarkerFile(MarkerFilePath(target), markers, away))
+    if (const auto error = writeMarkerFile(markerFilePath(target), markers, away))
         m_host.showNotice(*error);
-    // A protocol left unfinished is saved now: it is offered no more.
+    // A log left unfinished is saved now: it is offered no more.
     if (!own)
-        if (const auto error = MarkRunEnded(protocol, m_host.now()))
+        if (const auto error = markRunEnded(log, m_host.now()))
             m_host.showNotice(*error);
     m_unsaved = false;
     // Later marker edits of this window's own recording go to the saved file's companion too.
@@ -144,22 +144,22 @@ QString RecordingWindow::proposedPath(const QString& suffix) const
         date = note.date();
         place = note.place();
     }
-    return QDir(RecordingFolder(m_host.files())).filePath(ProposedFileName(date, place, m_host.now().date(), suffix));
+    return QDir(recordingFolder(m_host.files())).filePath(proposedFileName(date, place, m_host.now().date(), suffix));
 }
 
 void RecordingWindow::saveMeasurement()
 {
-    // A shown file is saved already, and this window's protocol is not what it shows: its note
+    // A shown file is saved already, and this window's log is not what it shows: its note
     // is only shown.
     if (m_showsFile) {
         showNote();
         return;
     }
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
-    // A protocol an earlier run left is dated by its start, as kavelo-probe dates a recording.
+    // A log an earlier run left is dated by its start, as kavelo-probe dates a recording.
     if (!m_recordedSettings && note.date().isEmpty())
-        if (const auto run = ReadRunRecord(RunFilePath(protocolPath())); run && std::holds_alternative<RunRecord>(*run))
-            note.setTexts(NoteDialog::NowText(std::get<RunRecord>(*run).started), note.place(), note.operatorName(),
+        if (const auto run = readRunRecord(runFilePath(logPath())); run && std::holds_alternative<RunRecord>(*run))
+            note.setTexts(NoteDialog::nowText(std::get<RunRecord>(*run).started), note.place(), note.operatorName(),
                           note.comment());
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
@@ -168,7 +168,7 @@ void RecordingWindow::saveMeasurement()
 
 HeldMeasurement RecordingWindow::heldMeasurement() const
 {
-    if (m_running || StopFlag == 1)
+    if (m_running || m_awaitingFirstValues == 1)
         return HeldMeasurement::Running;
     return m_unsaved ? HeldMeasurement::Unsaved : HeldMeasurement::None;
 }
@@ -191,17 +191,17 @@ void RecordingWindow::dropMeasurement()
 
 void RecordingWindow::addLiveReading()
 {
-    // The values as the protocol line has them, so the statistics are those of the saved file.
+    // The values as the log line has them, so the statistics are those of the saved file.
     QuantityReading reading;
     for (std::size_t k = 0; k < 4; ++k)
         if (!m_overflow[k])
-            reading[k] = ParseUserNumber(m_run->texts()[k]).value_or(0.0);
-    const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->protocolIntervalMs();
+            reading[k] = parseUserNumber(m_run->texts()[k]).value_or(0.0);
+    const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->logIntervalMs();
     m_liveResultants.push_back(reading[0]);
     // The zeros of a line the probe was away for are no reading: the companion file keeps the
     // time, as a save and a crash keep the markers, and no number counts the line.
     if (m_run->withoutProbe()) {
-        AddAwayLine(m_away, lineFrom, lineFrom + m_run->protocolIntervalMs());
+        addAwayLine(m_away, lineFrom, lineFrom + m_run->logIntervalMs());
         keepMarkers();
         return;
     }
@@ -210,7 +210,7 @@ void RecordingWindow::addLiveReading()
 
 StatisticsTable RecordingWindow::statistics() const
 {
-    return m_shownFile ? RecordingStatistics(*m_shownFile) : m_live.table();
+    return m_shownFile ? recordingStatistics(*m_shownFile) : m_live.table();
 }
 
 void RecordingWindow::showStatistics()
@@ -224,40 +224,40 @@ void RecordingWindow::refreshStatistics()
     if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
         return;
     std::vector<BandRow> bands;
-    if (const Assessment* a = ChosenAssessment()) {
+    if (const Assessment* a = chosenAssessment()) {
         std::vector<double> sorted;
         int overflow = 0;
         int interval = m_sampleInterval;
         if (m_shownFile) {
-            sorted = SortedResultants(*m_shownFile);
+            sorted = sortedResultants(*m_shownFile);
             interval = m_shownFile->intervalSeconds;
         } else {
             sorted = m_live.sorted(0);
             overflow = m_live.table()[0].overflow;
         }
-        bands = BandRows(*a, CountsUpTo(sorted, UpperBounds(*a)), overflow, std::max(1, interval), ActiveLanguage,
-                         Text(FindingText::Overflow));
+        bands = bandRows(*a, countsUpTo(sorted, upperBounds(*a)), overflow, std::max(1, interval), ActiveLanguage,
+                         text(FindingText::Overflow));
     }
-    m_statisticsPanel->showStatistics(statistics(), bands, Text(FindingText::Time));
-    const std::vector<Segment> segments =
-        m_shownFile ? RecordingSegments(*m_shownFile, m_shownFile->markers)
-                    : SegmentsOf(m_liveResultants, m_run->protocolIntervalMs(), m_markers, m_away);
-    m_statisticsPanel->showSegments(TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
-                                    SegmentTable(segments, ChosenAssessment(), ActiveLanguage));
-    m_statisticsPanel->showNotice(protocolTrouble());
-    m_statisticsPanel->showMissing(ProbeAwayText(m_shownFile ? m_shownFile->away : m_away, ActiveLanguage));
+    m_statisticsPanel->showStatistics(statistics(), bands, text(FindingText::Time));
+    const std::vector<Segment> segments = m_shownFile
+                                              ? recordingSegments(*m_shownFile, m_shownFile->markers)
+                                              : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
+    m_statisticsPanel->showSegments(textOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
+                                    segmentTable(segments, chosenAssessment(), ActiveLanguage));
+    m_statisticsPanel->showNotice(logTrouble());
+    m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, ActiveLanguage));
 }
 
-QString RecordingWindow::protocolTrouble() const
+QString RecordingWindow::logTrouble() const
 {
-    // The live statistics count the protocol's lines, which are what a save keeps: without
+    // The live statistics count the log's lines, which are what a save keeps: without
     // them the numbers stand still while the chart goes on.
     if (m_shownFile)
         return {};
-    if (m_protocolOpenError)
-        return TextOrDesign(ProtocolUnusableText).arg(*m_protocolOpenError);
-    if (const std::optional<QString>& error = m_run->protocol().writeError())
-        return TextOrDesign(ProtocolIncompleteText).arg(*error);
+    if (m_logOpenError)
+        return textOrDesign(LogUnusableText).arg(*m_logOpenError);
+    if (const std::optional<QString>& error = m_run->log().writeError())
+        return textOrDesign(LogIncompleteText).arg(*error);
     return {};
 }
 
@@ -276,12 +276,12 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
         header.operatorName = note->operatorName();
         header.comment = note->comment();
     }
-    // The lines as the recording made them, also those a full disk kept out of the protocol.
+    // The lines as the recording made them, also those a full disk kept out of the log.
     if (m_run->linesMade() == 0) {
-        *why = Text(FindingText::NothingToExport);
+        *why = text(FindingText::NothingToExport);
         return std::nullopt;
     }
-    auto parsed = ParseRecordingFile(RecordingHeaderLines(header) + m_run->lines(), protocolPath());
+    auto parsed = parseRecordingFile(recordingHeaderLines(header) + m_run->lines(), logPath());
     if (auto* error = std::get_if<QString>(&parsed)) {
         *why = *error;
         return std::nullopt;
@@ -295,7 +295,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
 
 QString RecordingWindow::sourcePath() const
 {
-    return m_shownFile ? m_shownPath : protocolPath();
+    return m_shownFile ? m_shownPath : logPath();
 }
 
 bool RecordingWindow::saveReport()
@@ -306,19 +306,19 @@ bool RecordingWindow::saveReport()
         m_host.showNotice(why);
         return false;
     }
-    const QString path = WithDefaultSuffix(
-        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s),
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(FindingText::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s),
         u"pdf"_s);
     if (path.isEmpty())
         return false;
-    if (const auto refused = SourceWouldBeReplaced(path, sourcePath())) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+    if (const auto refused = sourceWouldBeReplaced(path, sourcePath())) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
-    const ReportDocument doc = RecordingReport(*recording, source, ActiveLanguage, ChosenAssessment(), m_host.now());
-    if (const auto error = WriteReportPdf(path, doc)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
+    const ReportDocument doc = recordingReport(*recording, source, ActiveLanguage, chosenAssessment(), m_host.now());
+    if (const auto error = writeReportPdf(path, doc)) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -335,26 +335,26 @@ bool RecordingWindow::compareWith()
         return false;
     }
     const QString path =
-        dialogs.openFileName(this, Text(FindingText::ChooseMeasurement), RecordingFolder(m_host.files()));
+        dialogs.openFileName(this, text(FindingText::ChooseMeasurement), recordingFolder(m_host.files()));
     if (path.isEmpty())
         return false;
-    if (IsSameFile(path, sourcePath())) {
-        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+    if (isSameFile(path, sourcePath())) {
+        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    auto read = ReadRecordingFile(path);
+    auto read = readRecordingFile(path);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
     }
     const RecordingData& other = std::get<RecordingData>(read);
-    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(ProtocolFileName);
+    const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     // The earlier by the readings' own times is before, whatever the notes say; where the
     // times do not tell, the shown recording.
-    const bool otherFirst = MadeBefore(RecordingMeasuredAt(other), RecordingMeasuredAt(*shown)).value_or(false);
+    const bool otherFirst = madeBefore(recordingMeasuredAt(other), recordingMeasuredAt(*shown)).value_or(false);
     const ReportDocument doc =
-        otherFirst ? RecordingComparisonReport(other, path, *shown, source, ActiveLanguage, m_host.now())
-                   : RecordingComparisonReport(*shown, source, other, path, ActiveLanguage, m_host.now());
+        otherFirst ? recordingComparisonReport(other, path, *shown, source, ActiveLanguage, m_host.now())
+                   : recordingComparisonReport(*shown, source, other, path, ActiveLanguage, m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path,
                         {sourcePath(), path}))
         ->show();
@@ -369,19 +369,19 @@ bool RecordingWindow::exportCsv()
         m_host.showNotice(why);
         return false;
     }
-    const QString path = WithDefaultSuffix(
-        m_host.askSaveFileName(this, Text(FindingText::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(FindingText::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
     if (path.isEmpty())
         return false;
-    if (const auto refused = SourceWouldBeReplaced(path, sourcePath())) {
-        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+    if (const auto refused = sourceWouldBeReplaced(path, sourcePath())) {
+        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const Assessment* a = ChosenAssessment();
+    const Assessment* a = chosenAssessment();
     const QByteArray csv =
-        RecordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
-    if (const auto error = ReplaceFile(path, csv)) {
-        m_host.showNotice(Text(FindingText::CsvNotSaved) + u"\n"_s
+        recordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+    if (const auto error = replaceFile(path, csv)) {
+        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -391,11 +391,11 @@ bool RecordingWindow::exportCsv()
 
 void RecordingWindow::openMeasurement()
 {
-    if (m_running || StopFlag == 1) {
-        m_host.showNotice(Text(ReplayRefusedText));
+    if (m_running || m_awaitingFirstValues == 1) {
+        m_host.showNotice(text(ReplayRefusedText));
         return;
     }
-    const QString path = dialogs.openFileName(this, Text(ReplayTitleText), RecordingFolder(m_host.files()));
+    const QString path = dialogs.openFileName(this, text(ReplayTitleText), recordingFolder(m_host.files()));
     if (!path.isEmpty())
         showRecordingFile(path);
 }
@@ -403,12 +403,12 @@ void RecordingWindow::openMeasurement()
 bool RecordingWindow::showRecordingFile(const QString& path)
 {
     // The whole file is read and checked before anything changes.
-    auto read = ReadRecordingFile(path);
+    auto read = readRecordingFile(path);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
     }
-    if (!LeaveMeasurement(this, dialogs.askUnsaved, this, Text(ReplayUnsavedText)))
+    if (!leaveMeasurement(this, dialogs.askUnsaved, this, text(ReplayUnsavedText)))
         return false;
     const RecordingData file = std::get<RecordingData>(std::move(read));
     m_shownFile = file;
@@ -436,18 +436,18 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     const std::array<QLabel*, 4> values{m_resultantValue, m_xValue, m_yValue, m_zValue};
     for (std::size_t k = 0; k < 4; ++k)
         values[k]->setText(file.lines.empty() ? QString()
-                                              : FieldValueText(file.lines.back().values[k], file.rangeIndex));
-    m_durationLabel->setText(DurationShownText(file.header.duration, ActiveLanguage));
+                                              : fieldValueText(file.lines.back().values[k], file.rangeIndex));
+    m_durationLabel->setText(durationShownText(file.header.duration, ActiveLanguage));
     m_statusLabel->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
-    m_titleLabel->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? Text(46) : m_title, QFileInfo(path).fileName()));
+    m_titleLabel->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? text(46) : m_title, QFileInfo(path).fileName()));
 
-    FillReplayChart(file, m_chart);
+    fillReplayChart(file, m_chart);
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
     showMarkers();
     if (!file.markerNotice.isEmpty())
         m_host.showNotice(file.markerNotice);
     if (file.cutLine > 0)
-        m_host.showNotice(TextOrDesign(RecordingCutText)
+        m_host.showNotice(textOrDesign(RecordingCutText)
                               .arg(QDir::toNativeSeparators(path))
                               .arg(file.cutLine)
                               .arg(file.lines.size()));

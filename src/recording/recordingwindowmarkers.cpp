@@ -39,7 +39,7 @@ void RecordingWindow::buildMarkerElements()
 {
     m_markerButton = new QPushButton(this);
     m_markerButton->setObjectName(u"cmdMarke"_s);
-    m_markerButton->setGeometry(TwipsRect(11550, 6210, 1515, 435));
+    m_markerButton->setGeometry(twipsRect(11550, 6210, 1515, 435));
     m_markerButton->setEnabled(false);
     connect(m_markerButton, &QPushButton::clicked, this, &RecordingWindow::setMarker);
     // The keys work wherever the main window has the focus (its side menu, its toolbar), not
@@ -64,7 +64,7 @@ void RecordingWindow::buildMarkerElements()
     for (int column : {0, 1})
         m_markerList->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_markerList->horizontalHeader()->setStretchLastSection(true);
-    m_markerList->setFont(SansFont(8.25));
+    m_markerList->setFont(sansFont(8.25));
     fitMarkerRows();
     m_markerList->installEventFilter(this);
     m_markerList->hide();
@@ -90,8 +90,8 @@ std::optional<QString> RecordingWindow::askMarkerText(const Marker& marker)
     QInputDialog dialog(this);
     dialog.setObjectName(u"dlgMarke"_s);
     dialog.setWindowTitle(
-        TextOrDesign(MarkerDialogTitleText).arg(marker.number).arg(MarkerTimeText(marker.msecsFromStart)));
-    dialog.setLabelText(TextOrDesign(MarkerDialogLabelText));
+        textOrDesign(MarkerDialogTitleText).arg(marker.number).arg(markerTimeText(marker.msecsFromStart)));
+    dialog.setLabelText(textOrDesign(MarkerDialogLabelText));
     dialog.setTextValue(marker.text);
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMaxLength(MarkerTextLength);
@@ -105,7 +105,7 @@ void RecordingWindow::setMarker()
     if (!m_running)
         return;
     const qint64 at = std::max<qint64>(0, m_host.monotonicMs() - m_run->sampler().recordingStartMs());
-    m_markers = NumberedMarkers(m_markers << Marker{0, at, QString()});
+    m_markers = numberedMarkers(m_markers << Marker{0, at, QString()});
     // Numbered in time order: the new one is the last.
     const int number = int(m_markers.size());
     keepMarkers();
@@ -131,7 +131,7 @@ void RecordingWindow::editMarkerText(int number)
     it->text = *text;
     if (m_shownFile) {
         // What the list shows is what the file holds: a text that cannot go there is not taken.
-        if (const auto error = UpdateMarkerFile(m_shownPath, *m_shownFile, list)) {
+        if (const auto error = updateMarkerFile(m_shownPath, *m_shownFile, list)) {
             m_host.showNotice(*error);
             return;
         }
@@ -146,14 +146,14 @@ void RecordingWindow::editMarkerText(int number)
 
 void RecordingWindow::keepMarkers()
 {
-    // A file the disk did not take is tried again with each protocol line: told once.
+    // A file the disk did not take is tried again with each log line: told once.
     const bool toldAlready = m_run->markersPending();
-    if (const auto error = m_run->keepMarkers(MarkerFilePath(protocolPath()), m_markers, m_away); error && !toldAlready)
+    if (const auto error = m_run->keepMarkers(markerFilePath(logPath()), m_markers, m_away); error && !toldAlready)
         m_host.showNotice(*error);
     // A saved recording's file gets the change as well; where it cannot, the recording counts as
     // not saved, so leaving it asks.
     if (!m_savedPath.isEmpty())
-        if (const auto error = WriteMarkerFile(MarkerFilePath(m_savedPath), m_markers, m_away)) {
+        if (const auto error = writeMarkerFile(markerFilePath(m_savedPath), m_markers, m_away)) {
             m_host.showNotice(*error);
             m_unsaved = true;
         }
@@ -163,7 +163,7 @@ QRect RecordingWindow::placeMarkerList(const QRect& room)
 {
     if (m_markerList->isHidden())
         return room;
-    const int listHeight = Px(1500);
+    const int listHeight = px(1500);
     QRect chart = room;
     chart.setBottom(room.bottom() - listHeight);
     m_markerList->setGeometry(room.left(), chart.bottom() + 1, room.width(), listHeight);
@@ -185,12 +185,12 @@ void RecordingWindow::showMarkers()
     const QVector<Marker> list = markers();
     m_markerList->setVisible(!list.isEmpty());
     m_markerList->setHorizontalHeaderLabels(
-        {TextOrDesign(MarkerNumberText), Text(FindingText::Time), TextOrDesign(MarkerTextText)});
-    m_markerList->setToolTip(TextOrDesign(MarkerListTipText));
+        {textOrDesign(MarkerNumberText), text(FindingText::Time), textOrDesign(MarkerTextText)});
+    m_markerList->setToolTip(textOrDesign(MarkerListTipText));
     m_markerList->setRowCount(int(list.size()));
     for (int r = 0; r < int(list.size()); ++r) {
         const Marker& m = list[r];
-        const QStringList cells{QString::number(m.number), MarkerTimeText(m.msecsFromStart), m.text};
+        const QStringList cells{QString::number(m.number), markerTimeText(m.msecsFromStart), m.text};
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment((c < 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

@@ -26,24 +26,24 @@ void RecordingWindow::nameForScreenReader()
                                                          {m_zValue, 3, 51, RedText},
                                                          {m_resultantValue, 4, 48, DarkBlueText}};
     for (const auto& [value, curve, caption, colour] : curves) {
-        const QString quantity = SpokenCaption(Text(caption));
-        NameValueForScreenReader(value, quantity);
-        NameForScreenReader(m_curveBoxes[std::size_t(curve)], Text(ShowCurveText).arg(quantity));
-        NameForScreenReader(colourBox[std::size_t(curve)], Text(CurveColourText).arg(quantity, Text(colour)));
+        const QString quantity = spokenCaption(text(caption));
+        nameValueForScreenReader(value, quantity);
+        setScreenReaderName(m_curveBoxes[std::size_t(curve)], text(ShowCurveText).arg(quantity));
+        setScreenReaderName(m_colourBoxes[std::size_t(curve)], text(CurveColourText).arg(quantity, text(colour)));
     }
-    NameValueForScreenReader(m_durationLabel, Text(52));
-    NameValueForScreenReader(m_statusLabel, u"Status"_s);
+    nameValueForScreenReader(m_durationLabel, text(52));
+    nameValueForScreenReader(m_statusLabel, u"Status"_s);
 
     for (std::size_t k = 0; k < m_lineSamples.size(); ++k) {
-        const QString width = Text(LineWidthText).arg(m_lineWidthLabels[k]->text());
-        NameForScreenReader(m_lineSamples[k], width);
-        NameForScreenReader(m_lineWidthLabels[k], width);
+        const QString width = text(LineWidthText).arg(m_lineWidthLabels[k]->text());
+        setScreenReaderName(m_lineSamples[k], width);
+        setScreenReaderName(m_lineWidthLabels[k], width);
     }
     for (ClickLabel* background : m_backgroundLabels)
-        NameForScreenReader(background, Text(ChartBackgroundText).arg(SpokenCaption(background->text())));
+        setScreenReaderName(background, text(ChartBackgroundText).arg(spokenCaption(background->text())));
 
-    NameForScreenReader(m_chartPicture, TextOrDesign(ChartTitleText), Text(54));
-    NameForScreenReader(m_markerList, Text(FindingText::Markers), TextOrDesign(MarkerListTipText));
+    setScreenReaderName(m_chartPicture, textOrDesign(ChartTitleText), text(54));
+    setScreenReaderName(m_markerList, text(FindingText::Markers), textOrDesign(MarkerListTipText));
 }
 
 } // namespace kavelo

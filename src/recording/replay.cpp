@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-int ReplaySpan(int durationSeconds, qint64 lastPointSeconds)
+int replaySpan(int durationSeconds, qint64 lastPointSeconds)
 {
     if (lastPointSeconds <= durationSeconds)
         return durationSeconds;
@@ -16,7 +16,7 @@ int ReplaySpan(int durationSeconds, qint64 lastPointSeconds)
     return int((lastPointSeconds + Step - 1) / Step * Step);
 }
 
-void FillReplayChart(const RecordingData& data, ChartRecord& chart)
+void fillReplayChart(const RecordingData& data, ChartRecord& chart)
 {
     const std::size_t n = data.lines.size();
     // The file's order is resultant, X, Y, Z; the chart's X, Y, Z, resultant.
@@ -32,7 +32,7 @@ void FillReplayChart(const RecordingData& data, ChartRecord& chart)
         curve.pointCount = int(n);
     }
     chart.xMin = 0.0f;
-    chart.xMax = float(ReplaySpan(data.durationSeconds, qint64(n) * data.intervalSeconds));
+    chart.xMax = float(replaySpan(data.durationSeconds, qint64(n) * data.intervalSeconds));
 }
 
 } // namespace kavelo

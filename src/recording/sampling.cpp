@@ -25,7 +25,7 @@ RecordingSampler::RecordingSampler(int sampleInterval, int recordingDuration, in
 {
 }
 
-qint64 RecordingSampler::WholeSeconds(qint64 fromMs, qint64 toMs)
+qint64 RecordingSampler::wholeSeconds(qint64 fromMs, qint64 toMs)
 {
     const qint64 d = toMs - fromMs;
     return d >= 0 ? (d + 500) / 1000 : -((-d + 500) / 1000);
@@ -41,7 +41,7 @@ void RecordingSampler::start(qint64 nowMs)
 SamplingTick RecordingSampler::tick(qint64 nowMs, const std::array<float, 4>& current, ChartRecord& chart)
 {
     SamplingTick result;
-    qint64 elapsed = WholeSeconds(m_pageStartMs, nowMs);
+    qint64 elapsed = wholeSeconds(m_pageStartMs, nowMs);
     if (elapsed == 0)
         elapsed = 1;
     const bool single = m_sampleInterval == 1;
@@ -51,7 +51,7 @@ SamplingTick RecordingSampler::tick(qint64 nowMs, const std::array<float, 4>& cu
         m_accumulator.add(current);
 
     if ((single || elapsed % m_sampleInterval == 0) && m_accumulator.count > 0) {
-        const float t = float(WholeSeconds(m_pageStartMs, nowMs));
+        const float t = float(wholeSeconds(m_pageStartMs, nowMs));
         for (std::size_t k = 0; k < 4; ++k) {
             CurveRecord& c = chart.curves[k];
             // A point count never exceeds the span: a late tick on a full page is not stored.
@@ -73,7 +73,7 @@ SamplingTick RecordingSampler::tick(qint64 nowMs, const std::array<float, 4>& cu
     // A clock that passed midnight needs no page of its own here: this clock never
     // goes back.
 
-    if (WholeSeconds(m_recordingStartMs, nowMs) >= m_recordingDuration) {
+    if (wholeSeconds(m_recordingStartMs, nowMs) >= m_recordingDuration) {
         result.ended = true;
         if (chart.curves[0].pointCount == 0) {
             const int restored = int(std::lround(double(m_chartSpan) / m_sampleInterval - 1));

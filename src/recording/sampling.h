@@ -53,7 +53,7 @@ public:
     const SampleAccumulator& accumulator() const { return m_accumulator; }
 
     // Whole seconds from `fromMs` to `toMs`, rounded to the nearest.
-    static qint64 WholeSeconds(qint64 fromMs, qint64 toMs);
+    static qint64 wholeSeconds(qint64 fromMs, qint64 toMs);
 
 private:
     int m_sampleInterval;

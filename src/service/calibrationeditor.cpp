@@ -34,8 +34,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize DesignSize(Px(13405), Px(9720));
-constexpr int TitleHeight = Px(525);
+constexpr QSize DesignSize(px(13405), px(9720));
+constexpr int TitleHeight = px(525);
 
 const QColor FocusColour(128, 128, 255);
 
@@ -55,13 +55,13 @@ constexpr std::array<int, 3> RangeAxisLabels{9, 11, 13};
 constexpr std::array<int, 3> FilterAxisLabels{28, 27, 26};
 constexpr std::array<int, 3> BroadbandLabels{16, 4, 8};
 
-QString UnsavedQuestion()
+QString unsavedQuestion()
 {
-    return u"%1\n\n%2"_s.arg(TextOrDesign(FactorsChangedText), TextOrDesign(SaveChangedFactorsText));
+    return u"%1\n\n%2"_s.arg(textOrDesign(FactorsChangedText), textOrDesign(SaveChangedFactorsText));
 }
 
 // Our own demo notice: an exclamation mark in a warning triangle and a short text.
-QPixmap DemoNoticePicture(const QSize& size)
+QPixmap demoNoticePicture(const QSize& size)
 {
     QPixmap picture(size);
     picture.fill(QColor(255, 255, 225));
@@ -92,14 +92,14 @@ QPixmap DemoNoticePicture(const QSize& size)
     p.setFont(text);
     const qreal left = size.height();
     const QRectF place(left, 6, size.width() - left - 8, size.height() - 12);
-    const QString notice = TextOrDesign(DemoFactorsNoticeText);
+    const QString notice = textOrDesign(DemoFactorsNoticeText);
     const int flags = Qt::AlignVCenter | Qt::TextWordWrap;
-    p.setFont(FittedFont(text, notice, place.toRect(), flags));
+    p.setFont(fittedFont(text, notice, place.toRect(), flags));
     p.drawText(place, flags, notice);
     return picture;
 }
 
-QString DefaultOpenFile(QWidget* parent, const CalibrationEditor::OpenFileRequest& request)
+QString defaultOpenFile(QWidget* parent, const CalibrationEditor::OpenFileRequest& request)
 {
     QFileDialog dialog(parent, request.title, request.startFolder, request.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -117,28 +117,28 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmKalibF"_s);
     setAutoFillBackground(true);
 
-    openFileDialog = [this](const OpenFileRequest& request) { return DefaultOpenFile(this, request); };
+    openFileDialog = [this](const OpenFileRequest& request) { return defaultOpenFile(this, request); };
     confirmSave = [this](const QString& text, const QString& title) {
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     askUnsaved = [this](const QString& text) {
         switch (QMessageBox::question(
-            this, Text(130), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+            this, text(130), text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
         case QMessageBox::Save: return LeaveAnswer::Save;
         case QMessageBox::Discard: return LeaveAnswer::Discard;
         default: return LeaveAnswer::Cancel;
         }
     };
 
-    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel = makeTitleLabel(this);
     m_titleLabel->setText(u"Kalibrierfaktoren"_s);
     m_titleLabel->setAlignment(Qt::AlignCenter);
 
-    const QFont courier = MonoFont(12);
+    const QFont courier = monoFont(12);
     const auto headerBox = [&](const char* name, const QRect& place) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
@@ -148,12 +148,12 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         box->installEventFilter(this);
         return box;
     };
-    m_captions[0] = label(u"Label2_0"_s, TwipsRect(900, 750, 1900, 375));
+    m_captions[0] = label(u"Label2_0"_s, twipsRect(900, 750, 1900, 375));
     m_captions[0]->setText(u"Seriennummer"_s);
-    m_serialBox = headerBox("txtSerial", TwipsRect(2850, 750, 4035, 375));
-    m_captions[1] = label(u"Label2_1"_s, TwipsRect(870, 1170, 1900, 375));
+    m_serialBox = headerBox("txtSerial", twipsRect(2850, 750, 4035, 375));
+    m_captions[1] = label(u"Label2_1"_s, twipsRect(870, 1170, 1900, 375));
     m_captions[1]->setText(u"Erstellungsdatum"_s);
-    m_dateBox = headerBox("txtDatum", TwipsRect(2820, 1170, 4035, 375));
+    m_dateBox = headerBox("txtDatum", twipsRect(2820, 1170, 4035, 375));
     for (QLabel* l : m_captions) {
         QFont f = l->font();
         f.setPointSize(10);
@@ -161,7 +161,7 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     }
 
     const auto heading = [&](int index, int left) {
-        QLabel* l = label(u"Label4_%1"_s.arg(index), TwipsRect(left, 2070, 3000, 600));
+        QLabel* l = label(u"Label4_%1"_s.arg(index), twipsRect(left, 2070, 3000, 600));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setAutoFillBackground(true);
         l->setStyleSheet(u"background: #c0c0c0; font-weight: bold;"_s);
@@ -186,13 +186,13 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
             auto* frame = new QFrame(this);
             frame->setObjectName(u"fraAxis_%1_%2"_s.arg(QLatin1String(AxisLetters[axis])).arg(left));
             frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-            frame->setGeometry(TwipsRect(left, top, 3000, 1350));
-            QLabel* letter = label(u"Label4_%1"_s.arg(letterIndex), TwipsRect(left + 90, top + 420, 330, 450));
+            frame->setGeometry(twipsRect(left, top, 3000, 1350));
+            QLabel* letter = label(u"Label4_%1"_s.arg(letterIndex), twipsRect(left + 90, top + 420, 330, 450));
             letter->setText(QString::fromLatin1(AxisLetters[axis]));
             letter->setFont(letterFont);
         }
         m_broadband[axis] =
-            label(u"Label4_%1"_s.arg(BroadbandLabels[axis]), TwipsRect(RangeBoxLeft, top + 30, BoxWidth, 270));
+            label(u"Label4_%1"_s.arg(BroadbandLabels[axis]), twipsRect(RangeBoxLeft, top + 30, BoxWidth, 270));
         m_broadband[axis]->setText(u"Breitband"_s);
         m_broadband[axis]->setAlignment(Qt::AlignCenter);
     }
@@ -203,19 +203,19 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
             auto* box = new QLineEdit(this);
             box->setObjectName(name);
             box->setFont(boxFont);
-            box->setGeometry(TwipsRect(left, row, BoxWidth, BoxHeight));
+            box->setGeometry(twipsRect(left, row, BoxWidth, BoxHeight));
             box->installEventFilter(this);
             return box;
         };
         m_rangeFactorBoxes[i] = factorBox(u"txtMessBereichsKalF_%1"_s.arg(i), RangeBoxLeft);
         m_filterFactorBoxes[i] = factorBox(u"txtMessFilterKalF_%1"_s.arg(i), FilterBoxLeft);
-        label(u"lblBereich_%1"_s.arg(i), TwipsRect(1230, row, 960, BoxHeight))->setText(RangeCaptions[i % 3]);
-        label(u"lblFilter_%1"_s.arg(i), TwipsRect(4350, row, 960, BoxHeight))->setText(FilterCaptions[i % 3]);
+        label(u"lblBereich_%1"_s.arg(i), twipsRect(1230, row, 960, BoxHeight))->setText(RangeCaptions[i % 3]);
+        label(u"lblFilter_%1"_s.arg(i), twipsRect(4350, row, 960, BoxHeight))->setText(FilterCaptions[i % 3]);
     }
 
     m_batteryFactorBox = new QLineEdit(this);
     m_batteryFactorBox->setObjectName(u"txtKalBatt"_s);
-    m_batteryFactorBox->setGeometry(TwipsRect(7770, 7530, BoxWidth, BoxHeight));
+    m_batteryFactorBox->setGeometry(twipsRect(7770, 7530, BoxWidth, BoxHeight));
     m_batteryFactorBox->hide();
 
     const auto button = [&](const char* name, const QString& text, const QRect& place) {
@@ -228,18 +228,18 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         return b;
     };
     m_loadDisketteButton =
-        button("Command4", u"Herstellerwerte von Diskette laden"_s, TwipsRect(7710, 2850, 1995, 1275));
-    m_loadUserButton = button("Command2", u"Benutzerdef. Werte laden"_s, TwipsRect(7710, 5280, 1995, 855));
-    m_saveUserButton = button("Command3", u"Benutzerdef. Werte speichern"_s, TwipsRect(7710, 6240, 1995, 855));
-    m_loadMakerButton = button("Command1", u"Herstellerwerte laden"_s, TwipsRect(7800, 8670, 1995, 615));
+        button("Command4", u"Herstellerwerte von Diskette laden"_s, twipsRect(7710, 2850, 1995, 1275));
+    m_loadUserButton = button("Command2", u"Benutzerdef. Werte laden"_s, twipsRect(7710, 5280, 1995, 855));
+    m_saveUserButton = button("Command3", u"Benutzerdef. Werte speichern"_s, twipsRect(7710, 6240, 1995, 855));
+    m_loadMakerButton = button("Command1", u"Herstellerwerte laden"_s, twipsRect(7800, 8670, 1995, 615));
     m_loadMakerButton->hide();
     connect(m_loadMakerButton, &QPushButton::clicked, this, &CalibrationEditor::loadMakerValues);
     connect(m_loadUserButton, &QPushButton::clicked, this, &CalibrationEditor::loadUserValues);
     connect(m_saveUserButton, &QPushButton::clicked, this, &CalibrationEditor::saveUserValues);
     connect(m_loadDisketteButton, &QPushButton::clicked, this, &CalibrationEditor::loadMakerFileFromDiskette);
 
-    m_messageLabel = label(u"imgMessage"_s, TwipsRect(360, 7320, 6915, 1620));
-    m_messageLabel->setPixmap(DemoNoticePicture(m_messageLabel->size()));
+    m_messageLabel = label(u"imgMessage"_s, twipsRect(360, 7320, 6915, 1620));
+    m_messageLabel->setPixmap(demoNoticePicture(m_messageLabel->size()));
     m_messageLabel->hide();
     setUpKeys();
 
@@ -269,35 +269,35 @@ void CalibrationEditor::resizeEvent(QResizeEvent* event)
 
 void CalibrationEditor::nameForScreenReader()
 {
-    NameForScreenReader(m_serialBox, m_captions[0]->text());
-    NameForScreenReader(m_dateBox, m_captions[1]->text());
+    setScreenReaderName(m_serialBox, m_captions[0]->text());
+    setScreenReaderName(m_dateBox, m_captions[1]->text());
     // Each factor box by its axis and range or filter: "Messbereichsfaktor X 1000 V/m"; the
     // captions beside the boxes say the same, as they stand for the row.
     for (std::size_t i = 0; i < m_rangeFactorBoxes.size(); ++i) {
-        NameForScreenReader(m_rangeFactorBoxes[i], RangeBoxName(i), m_headingRange->text());
-        NameForScreenReader(m_filterFactorBoxes[i], FilterBoxName(i), m_headingFilter->text());
+        setScreenReaderName(m_rangeFactorBoxes[i], rangeBoxName(i), m_headingRange->text());
+        setScreenReaderName(m_filterFactorBoxes[i], filterBoxName(i), m_headingFilter->text());
         if (auto* caption = findChild<QLabel*>(u"lblBereich_%1"_s.arg(i)))
-            NameForScreenReader(caption, RangeBoxName(i));
+            setScreenReaderName(caption, rangeBoxName(i));
         if (auto* caption = findChild<QLabel*>(u"lblFilter_%1"_s.arg(i)))
-            NameForScreenReader(caption, FilterBoxName(i));
+            setScreenReaderName(caption, filterBoxName(i));
     }
-    NameForScreenReader(m_batteryFactorBox, TextOrDesign(BatteryFactorNameText));
+    setScreenReaderName(m_batteryFactorBox, textOrDesign(BatteryFactorNameText));
     if (m_messageLabel)
-        NameForScreenReader(m_messageLabel, TextOrDesign(DemoFactorsNoticeText));
+        setScreenReaderName(m_messageLabel, textOrDesign(DemoFactorsNoticeText));
 }
 
 void CalibrationEditor::initialize()
 {
-    m_titleLabel->setText(Text(130));
-    m_captions[0]->setText(Text(131));
-    m_captions[1]->setText(Text(132));
-    m_headingRange->setText(Text(133));
-    m_headingFilter->setText(Text(134));
+    m_titleLabel->setText(text(130));
+    m_captions[0]->setText(text(131));
+    m_captions[1]->setText(text(132));
+    m_headingRange->setText(text(133));
+    m_headingFilter->setText(text(134));
     for (QLabel* l : m_broadband)
-        l->setText(Text(135));
+        l->setText(text(135));
     for (const auto& [b, index] : {std::pair{m_loadDisketteButton, 136}, std::pair{m_loadUserButton, 137},
                                    std::pair{m_saveUserButton, 138}, std::pair{m_loadMakerButton, 139}})
-        SetWrappedCaption(b, Text(index));
+        setWrappedCaption(b, text(index));
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
@@ -305,7 +305,7 @@ void CalibrationEditor::initialize()
 
     // The boxes show the tables below either way; a file that cannot be read is told and the
     // tables keep the factors they had.
-    load(QString::fromLatin1(CurrentFactorFileName), true, TextOrDesign(FactorsNotLoadedText));
+    load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(FactorsNotLoadedText));
     MeasurementMode = 5;
 
     resize(DesignSize);
@@ -317,15 +317,15 @@ void CalibrationEditor::initialize()
     showTables();
     m_serialBox->setText(CalibrationSerial);
     m_dateBox->setText(CalibrationDate);
-    m_messageLabel->setVisible(ShowsDemoNotice(m_serialBox->text()));
+    m_messageLabel->setVisible(showsDemoNotice(m_serialBox->text()));
     markSaved();
 }
 
 void CalibrationEditor::showTables()
 {
     for (std::size_t i = 0; i < 9; ++i) {
-        m_rangeFactorBoxes[i]->setText(FactorBoxText(RangeFactorTable[i]));
-        m_filterFactorBoxes[i]->setText(FactorBoxText(FilterFactorTable[i]));
+        m_rangeFactorBoxes[i]->setText(factorBoxText(RangeFactorTable[i]));
+        m_filterFactorBoxes[i]->setText(factorBoxText(FilterFactorTable[i]));
     }
 }
 
@@ -361,8 +361,8 @@ void CalibrationEditor::setBoxTexts(const FactorBoxTexts& texts)
 bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const QString& what)
 {
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = LoadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), TextOrDesign(FactorsUnchangedText)));
+    if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), textOrDesign(FactorsUnchangedText)));
         return false;
     }
     setBoxTexts(texts);
@@ -372,10 +372,10 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
-    if (const auto error = SaveFactorFile(m_host.files(), texts, m_host.now().date())) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(FactorsNotSavedText), error->message(),
-                                                TextOrDesign(FileAndFactorsUnchangedText)));
-        if (const auto box = FactorBoxOfLine(error->line)) {
+    if (const auto error = saveFactorFile(m_host.files(), texts, m_host.now().date())) {
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotSavedText), error->message(),
+                                                textOrDesign(FileAndFactorsUnchangedText)));
+        if (const auto box = factorBoxOfLine(error->line)) {
             QLineEdit* edit = box->filter ? m_filterFactorBoxes[std::size_t(box->index)]
                                           : m_rangeFactorBoxes[std::size_t(box->index)];
             edit->setFocus();
@@ -389,26 +389,26 @@ bool CalibrationEditor::save()
 
 void CalibrationEditor::loadMakerValues()
 {
-    if (load(QString::fromLatin1(OriginalFactorFileName), true, TextOrDesign(MakerValuesNotLoadedText)))
+    if (load(QString::fromLatin1(OriginalFactorFileName), true, textOrDesign(MakerValuesNotLoadedText)))
         markSaved();
 }
 
 void CalibrationEditor::loadUserValues()
 {
-    if (load(QString::fromLatin1(CurrentFactorFileName), true, TextOrDesign(FactorsNotLoadedText)))
+    if (load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(FactorsNotLoadedText)))
         markSaved();
 }
 
 void CalibrationEditor::saveUserValues()
 {
-    if (confirmSave(TextOrDesign(ReplaceFactorFileText), Text(3)))
+    if (confirmSave(textOrDesign(ReplaceFactorFileText), text(3)))
         save();
 }
 
 void CalibrationEditor::loadMakerFileFromDiskette()
 {
-    const OpenFileRequest request{TextOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
-                                  RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath())};
+    const OpenFileRequest request{textOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
+                                  removableMediaFolder(removableMediaCandidates(), QDir::homePath())};
     const QString path = openFileDialog(request);
     if (path.isEmpty())
         return; // cancelled: the current factor file stays as it is
@@ -416,27 +416,27 @@ void CalibrationEditor::loadMakerFileFromDiskette()
     // is used, so a file that cannot be read completely, or a save that fails, leaves the boxes,
     // the factors in use and the current factor file alone.
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = InstallFactorFile(m_host.files(), path, m_host.now().date(), texts)) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(TextOrDesign(MakerValuesNotLoadedKeptText), error->message(),
-                                                TextOrDesign(FactorsShownAndUsedUnchangedText)));
+    if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), texts)) {
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(MakerValuesNotLoadedKeptText), error->message(),
+                                                textOrDesign(FactorsShownAndUsedUnchangedText)));
         return;
     }
     setBoxTexts(texts);
     markSaved();
-    if (!ShowsDemoNotice(m_serialBox->text()))
+    if (!showsDemoNotice(m_serialBox->text()))
         m_messageLabel->hide();
 }
 
 bool CalibrationEditor::hasUnsavedEdits() const
 {
-    return FactorBoxesDiffer(boxTexts(), m_saved);
+    return factorBoxesDiffer(boxTexts(), m_saved);
 }
 
 bool CalibrationEditor::mayClose()
 {
     if (!hasUnsavedEdits())
         return true;
-    switch (askUnsaved(UnsavedQuestion())) {
+    switch (askUnsaved(unsavedQuestion())) {
     case LeaveAnswer::Save: return save();
     case LeaveAnswer::Discard: return true;
     case LeaveAnswer::Cancel: break;
@@ -460,7 +460,7 @@ bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event)
         if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return QWidget::eventFilter(watched, event);
         const QChar typed = key->text().front();
-        const std::optional<QChar> put = FilterFactorKey(typed, box->text());
+        const std::optional<QChar> put = filterFactorKey(typed, box->text());
         if (!put)
             return true;
         if (*put != typed) {

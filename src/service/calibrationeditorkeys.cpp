@@ -26,10 +26,10 @@ void CalibrationEditor::setUpKeys()
     for (qsizetype k = 1; k < order.size(); ++k)
         setTabOrder(order[k - 1], order[k]);
 
-    ArrowsMoveInColumn(rangeColumn);
-    ArrowsMoveInColumn(filterColumn);
-    EnterGoesToNextField(rangeColumn + filterColumn + QList<QWidget*>{m_batteryFactorBox});
-    EnterPressesButton({m_loadDisketteButton, m_loadUserButton, m_saveUserButton, m_loadMakerButton});
+    arrowsMoveInColumn(rangeColumn);
+    arrowsMoveInColumn(filterColumn);
+    enterGoesToNextField(rangeColumn + filterColumn + QList<QWidget*>{m_batteryFactorBox});
+    enterPressesButton({m_loadDisketteButton, m_loadUserButton, m_saveUserButton, m_loadMakerButton});
 }
 
 } // namespace kavelo

@@ -31,8 +31,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize DesignSize(Px(13405), Px(9720));
-constexpr int TitleHeight = Px(525);
+constexpr QSize DesignSize(px(13405), px(9720));
+constexpr int TitleHeight = px(525);
 
 // Range 1000 V/m with the broadband filter: the probe answers it with its code, and it is a
 // sensible setting to leave the probe in.
@@ -40,7 +40,7 @@ constexpr int TestSettingsCode = 140;
 
 // The side-menu command that "Weiter " continues with, by the mode that held before: right
 // after start and from the display it is the display, otherwise the mode that was chosen.
-std::optional<SideMenuCommand> ContinueCommand(int modeBefore)
+std::optional<SideMenuCommand> continueCommand(int modeBefore)
 {
     switch (modeBefore) {
     case 0:
@@ -51,25 +51,25 @@ std::optional<SideMenuCommand> ContinueCommand(int modeBefore)
     }
 }
 
-QFont BoldFont(QFont font, int points)
+QFont boldFont(QFont font, int points)
 {
     font.setPointSize(points);
     font.setBold(true);
     return font;
 }
 
-QLabel* MessageLabel(QWidget* parent, const char* name, const QRect& place)
+QLabel* messageLabel(QWidget* parent, const char* name, const QRect& place)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setFont(BoldFont(label->font(), 12));
+    label->setFont(boldFont(label->font(), 12));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(place);
     return label;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& place)
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& place)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -84,19 +84,19 @@ ConnectionTestWindow::ConnectionTestWindow(MainWindowHost& host, QWidget* parent
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmWAnschluss"_s);
     setAutoFillBackground(true);
 
-    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel = makeTitleLabel(this);
     m_titleLabel->setText(u"Verbindung zur Sonde testen"_s);
     m_titleLabel->setAlignment(Qt::AlignCenter);
 
-    m_testButton = Button(this, "cmdAnschluss", u"Verbindungstest"_s, TwipsRect(2610, 1770, 3135, 615));
+    m_testButton = button(this, "cmdAnschluss", u"Verbindungstest"_s, twipsRect(2610, 1770, 3135, 615));
     connect(m_testButton, &QPushButton::clicked, this, &ConnectionTestWindow::runTest);
-    m_resultLabel = MessageLabel(this, "lblMsg", TwipsRect(600, 3780, 7125, 1005));
-    m_portLabel = MessageLabel(this, "Label2", TwipsRect(600, 4860, 7125, 405));
-    m_continueButton = Button(this, "Command1", u"Weiter "_s, TwipsRect(2610, 6870, 3165, 615));
+    m_resultLabel = messageLabel(this, "lblMsg", twipsRect(600, 3780, 7125, 1005));
+    m_portLabel = messageLabel(this, "Label2", twipsRect(600, 4860, 7125, 405));
+    m_continueButton = button(this, "Command1", u"Weiter "_s, twipsRect(2610, 6870, 3165, 615));
     connect(m_continueButton, &QPushButton::clicked, this, &ConnectionTestWindow::leaveTest);
 
     m_trace = std::make_unique<ReplyTracePanel>(this);
@@ -121,16 +121,16 @@ void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
 
 void ConnectionTestWindow::nameForScreenReader()
 {
-    NameValueForScreenReader(m_resultLabel, Text(31));
-    NameValueForScreenReader(m_portLabel, Text(24));
+    nameValueForScreenReader(m_resultLabel, text(31));
+    nameValueForScreenReader(m_portLabel, text(24));
     m_trace->nameForScreenReader();
 }
 
 void ConnectionTestWindow::initialize()
 {
-    m_titleLabel->setText(Text(30));
-    m_testButton->setText(Text(31));
-    m_continueButton->setText(Text(32));
+    m_titleLabel->setText(text(30));
+    m_testButton->setText(text(31));
+    m_continueButton->setText(text(32));
     nameForScreenReader();
 
     resize(DesignSize);
@@ -157,7 +157,7 @@ void ConnectionTestWindow::initPorts()
     // A port that cannot be opened stays closed: the test is where the user learns of it,
     // as a probe that does not answer. A port the user may not open is told at once, with
     // what to do about it.
-    const PortOpenResult result = OpenSelectedPort(*link, bar->portBox()->currentText(), m_host.devices());
+    const PortOpenResult result = openSelectedPort(*link, bar->portBox()->currentText(), m_host.devices());
     if (result.accessDenied && result.error != m_refusalTold)
         m_host.showNotice(result.error);
     m_refusalTold = result.accessDenied ? result.error : QString();
@@ -172,17 +172,17 @@ void ConnectionTestWindow::runTest()
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
     if (!bar || !link || bar->portBox()->currentIndex() <= 0) {
-        m_resultLabel->setText(TextOrDesign(DemoModeActiveText));
-        m_portLabel->setText(TextOrDesign(DemoNeedsNoPortText));
+        m_resultLabel->setText(textOrDesign(DemoModeActiveText));
+        m_portLabel->setText(textOrDesign(DemoNeedsNoPortText));
         Q_EMIT testFinished();
         return;
     }
 
     m_trace->clear();
     // Stays until a character from the probe replaces it.
-    m_resultLabel->setText(TextOrDesign(ConnectionFaultyText));
+    m_resultLabel->setText(textOrDesign(ConnectionFaultyText));
     link->close();
-    m_portLabel->setText(TextOrDesign(PortActiveText).arg(bar->portBox()->currentText()));
+    m_portLabel->setText(textOrDesign(PortActiveText).arg(bar->portBox()->currentText()));
     initPorts();
 
     m_testRunning = true;
@@ -203,7 +203,7 @@ void ConnectionTestWindow::endTest(const QByteArray& received)
 {
     LastReplyValue = float(m_trace->endReply(received));
     if (m_receivedList->count() > 0)
-        m_resultLabel->setText(TextOrDesign(ConnectionGoodText));
+        m_resultLabel->setText(textOrDesign(ConnectionGoodText));
     m_testRunning = false;
     m_testButton->setEnabled(true);
     Q_EMIT testFinished();
@@ -224,8 +224,8 @@ void ConnectionTestWindow::leaveTest()
     host.closeChild(this);
 
     if (portIndex <= 0)
-        InitEinstellungen(portIndex);
-    if (const auto command = ContinueCommand(modeBefore))
+        initMeasureSettings(portIndex);
+    if (const auto command = continueCommand(modeBefore))
         host.runSideMenuCommand(*command);
 }
 

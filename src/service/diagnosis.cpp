@@ -11,7 +11,7 @@ constexpr int CodeBase = 128;
 
 } // namespace
 
-DiagnosisOffsets DiagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets)
+DiagnosisOffsets diagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets)
 {
     switch (button) {
     case DiagnosisSetting::Tp30Hz: offsets.filter = 0; break;
@@ -25,14 +25,14 @@ DiagnosisOffsets DiagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets
     return offsets;
 }
 
-QByteArray DiagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets)
+QByteArray diagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets)
 {
     // The new part of the code from the button, the other part from the offsets that hold.
-    const DiagnosisOffsets after = DiagnosisOffsetsAfter(button, offsets);
+    const DiagnosisOffsets after = diagnosisOffsetsAfter(button, offsets);
     return "WS" + QByteArray::number(CodeBase + after.range + after.filter);
 }
 
-float DiagnosisAxisValue(float factor, int replyValue, int rangeOffset)
+float diagnosisAxisValue(float factor, int replyValue, int rangeOffset)
 {
     double value = double(factor) * double(replyValue);
     if (rangeOffset == 1)
@@ -42,9 +42,9 @@ float DiagnosisAxisValue(float factor, int replyValue, int rangeOffset)
     return float(value);
 }
 
-QString DiagnosisValueText(float value)
+QString diagnosisValueText(float value)
 {
-    return FormatFixed(double(value), 1) + QStringLiteral(" V/m");
+    return formatFixed(double(value), 1) + QStringLiteral(" V/m");
 }
 
 } // namespace kavelo

@@ -20,14 +20,14 @@ struct DiagnosisOffsets {
 // What a settings button sends ("WS" + code, without the carriage return) with the offsets
 // that hold, and the offsets after it: a filter button keeps the range, a range button the
 // filter.
-QByteArray DiagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets);
-DiagnosisOffsets DiagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets);
+QByteArray diagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets);
+DiagnosisOffsets diagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets);
 
 // An axis value from its reply number: the 1000 V/m factor times the number, divided by 10 at
 // range offset 1 and by 100 at range offset 3.
-float DiagnosisAxisValue(float factor, int replyValue, int rangeOffset);
+float diagnosisAxisValue(float factor, int replyValue, int rangeOffset);
 
 // "12,3 V/m": one decimal with the user's separator.
-QString DiagnosisValueText(float value);
+QString diagnosisValueText(float value);
 
 } // namespace kavelo

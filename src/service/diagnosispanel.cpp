@@ -38,9 +38,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize DesignSize(Px(13405), Px(9720));
-constexpr int TitleHeight = Px(525);
-constexpr QSize ButtonSize(Px(855), Px(495));
+constexpr QSize DesignSize(px(13405), px(9720));
+constexpr int TitleHeight = px(525);
+constexpr QSize ButtonSize(px(855), px(495));
 // A typed command's reply ends when more characters than this come at once.
 constexpr int TypedReplyChunkLimit = 10;
 
@@ -51,28 +51,28 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     , m_host(host)
 {
     // Every caption of the window whole, in every language.
-    FitTexts(this);
+    fitTexts(this);
     setObjectName(u"frmWTest"_s);
     setAutoFillBackground(true);
 
-    m_titleLabel = MakeTitleLabel(this);
+    m_titleLabel = makeTitleLabel(this);
     m_titleLabel->setText(u"Diagnose"_s);
     m_titleLabel->setAlignment(Qt::AlignCenter);
 
     m_portGroup = new QGroupBox(u"ComPort auswählen"_s, this);
     m_portGroup->setObjectName(u"Frame2"_s);
-    m_portGroup->setGeometry(TwipsRect(60, 600, 2115, 3135));
+    m_portGroup->setGeometry(twipsRect(60, 600, 2115, 3135));
     m_portBox = new QComboBox(m_portGroup);
     m_portBox->setObjectName(u"cmbMessTyp"_s);
-    m_portBox->setGeometry(TwipsRect(210, 360, 1725, 375));
+    m_portBox->setGeometry(twipsRect(210, 360, 1725, 375));
     m_portLabel = new QLabel(m_portGroup);
     m_portLabel->setObjectName(u"Label2"_s);
     m_portLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_portLabel->setWordWrap(true);
     m_portLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_portLabel->setGeometry(TwipsRect(210, 930, 1725, 495));
+    m_portLabel->setGeometry(twipsRect(210, 930, 1725, 495));
 
-    const QFont valueFont = SansFont(18);
+    const QFont valueFont = sansFont(18);
     const char* const frameNames[4] = {"Frame3", "Frame4", "Frame5", "Frame6"};
     const char* const frameTexts[4] = {"X-Kanal", "Y-Kanal", "Z-Kanal", "Ersatzfeldstärke"};
     const char* const valueNames[4] = {"Picture2", "Picture3", "Picture4", "Picture5"};
@@ -81,12 +81,12 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     for (std::size_t i = 0; i < 4; ++i) {
         auto* frame = new QGroupBox(QString::fromUtf8(frameTexts[i]), this);
         frame->setObjectName(QString::fromLatin1(frameNames[i]));
-        frame->setGeometry(TwipsRect(2280, 600 + int(i) * 1200, 3135, 1095));
+        frame->setGeometry(twipsRect(2280, 600 + int(i) * 1200, 3135, 1095));
         axisFrames[i] = frame;
         if (i < 3) {
             texts[i] = new QLineEdit(frame);
             texts[i]->setObjectName(QString::fromLatin1(textNames[i]));
-            texts[i]->setGeometry(TwipsRect(105, 480, 1050, 375));
+            texts[i]->setGeometry(twipsRect(105, 480, 1050, 375));
         }
         valueBoxes[i] = new QLabel(frame);
         valueBoxes[i]->setObjectName(QString::fromLatin1(valueNames[i]));
@@ -95,7 +95,7 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
         valueBoxes[i]->setAutoFillBackground(true);
         valueBoxes[i]->setBackgroundRole(QPalette::Base);
         valueBoxes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueBoxes[i]->setGeometry(TwipsRect(1200, 300, 1830, 690));
+        valueBoxes[i]->setGeometry(twipsRect(1200, 300, 1830, 690));
     }
     m_xFactorBox = texts[0];
     m_yFactorBox = texts[1];
@@ -108,7 +108,7 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setFont(buttonFont);
-        b->setGeometry(QRect(QPoint(Px(left), Px(top)), ButtonSize));
+        b->setGeometry(QRect(QPoint(px(left), px(top)), ButtonSize));
         m_commandButtons << b;
         return b;
     };
@@ -126,11 +126,11 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
     m_batteryButton = button("Command17", u"Akku"_s, 7440, 3120);
     m_statusButton = button("Command18", u"Read Status"_s, 7440, 3720);
     m_startButton = button("Command19", u"Start Diagnose"_s, 2310, 6000);
-    m_startButton->setGeometry(TwipsRect(2310, 6000, 3135, 615));
+    m_startButton->setGeometry(twipsRect(2310, 6000, 3135, 615));
     m_startButton->setFont(font());
     m_quitButton = new QPushButton(u"Beenden"_s, this);
     m_quitButton->setObjectName(u"Command1"_s);
-    m_quitButton->setGeometry(TwipsRect(2310, 6840, 3135, 615));
+    m_quitButton->setGeometry(twipsRect(2310, 6840, 3135, 615));
     m_quitButton->hide(); // has no action
 
     const std::pair<QPushButton*, DiagnosisSetting> settings[] = {
@@ -178,30 +178,30 @@ QStringList DiagnosisPanel::pictureLines() const
 
 void DiagnosisPanel::nameForScreenReader()
 {
-    NameForScreenReader(m_portBox, m_portGroup->title());
-    NameValueForScreenReader(m_portLabel, m_portGroup->title());
+    setScreenReaderName(m_portBox, m_portGroup->title());
+    nameValueForScreenReader(m_portLabel, m_portGroup->title());
     // The axis boxes and values by their channel's frame: "X-Kanal: 512".
     const std::array<QLineEdit*, 3> factorBoxes{m_xFactorBox, m_yFactorBox, m_zFactorBox};
     for (std::size_t i = 0; i < valueBoxes.size(); ++i) {
-        NameValueForScreenReader(valueBoxes[i], axisFrames[i]->title());
+        nameValueForScreenReader(valueBoxes[i], axisFrames[i]->title());
         if (i < factorBoxes.size())
-            NameForScreenReader(factorBoxes[i], axisFrames[i]->title());
+            setScreenReaderName(factorBoxes[i], axisFrames[i]->title());
     }
     m_trace->nameForScreenReader();
 }
 
 void DiagnosisPanel::initialize()
 {
-    m_titleLabel->setText(Text(142));
-    m_portGroup->setTitle(Text(143));
+    m_titleLabel->setText(text(142));
+    m_portGroup->setTitle(text(143));
     for (std::size_t i = 0; i < 4; ++i)
-        axisFrames[i]->setTitle(Text(144 + int(i)));
-    SetWrappedCaption(m_readResultantButton, Text(148));
-    SetWrappedCaption(m_broadbandButton, Text(149));
-    SetWrappedCaption(m_batteryButton, Text(150));
-    SetWrappedCaption(m_statusButton, Text(151));
-    m_startButton->setText(Text(152));
-    m_quitButton->setText(Text(153));
+        axisFrames[i]->setTitle(text(144 + int(i)));
+    setWrappedCaption(m_readResultantButton, text(148));
+    setWrappedCaption(m_broadbandButton, text(149));
+    setWrappedCaption(m_batteryButton, text(150));
+    setWrappedCaption(m_statusButton, text(151));
+    m_startButton->setText(text(152));
+    m_quitButton->setText(text(153));
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
@@ -226,18 +226,18 @@ void DiagnosisPanel::initialize()
 
     if (m_portBox->count() == 0) {
         // Nothing to talk to: the panel says so and sends nothing.
-        m_portLabel->setText(TextOrDesign(NoSerialPortText));
+        m_portLabel->setText(textOrDesign(NoSerialPortText));
         setBusy(false);
     } else if (openSelectedPort()) {
         // The port actually opened, not a fixed name.
-        m_portLabel->setText(TextOrDesign(PortActiveShortText).arg(m_portBox->currentText()));
+        m_portLabel->setText(textOrDesign(PortActiveShortText).arg(m_portBox->currentText()));
     }
 
     m_offsets = DiagnosisOffsets{};
     m_factors = {RangeFactorTable[0], RangeFactorTable[3], RangeFactorTable[6]};
-    m_xFactorBox->setText(u"xkal="_s + FactorBoxText(m_factors[0]));
-    m_yFactorBox->setText(u"ykal="_s + FactorBoxText(m_factors[1]));
-    m_zFactorBox->setText(u"zkal="_s + FactorBoxText(m_factors[2]));
+    m_xFactorBox->setText(u"xkal="_s + factorBoxText(m_factors[0]));
+    m_yFactorBox->setText(u"ykal="_s + factorBoxText(m_factors[1]));
+    m_zFactorBox->setText(u"zkal="_s + factorBoxText(m_factors[2]));
 }
 
 void DiagnosisPanel::initPorts()
@@ -252,10 +252,10 @@ bool DiagnosisPanel::openSelectedPort()
     if (!link || m_portBox->currentIndex() < 0)
         return false;
     const QString entry = m_portBox->currentText();
-    const PortOpenResult result = OpenSelectedPort(*link, entry, m_host.devices());
+    const PortOpenResult result = openSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
-        m_portLabel->setText(TextOrDesign(PortCannotOpenText).arg(entry));
+        m_portLabel->setText(textOrDesign(PortCannotOpenText).arg(entry));
         m_portLabel->setToolTip(result.error);
         if (result.accessDenied)
             m_host.showNotice(result.error);
@@ -271,7 +271,7 @@ void DiagnosisPanel::portLost()
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
         return;
-    m_portLabel->setText(TextOrDesign(PortConnectionLostText).arg(m_openPort));
+    m_portLabel->setText(textOrDesign(PortConnectionLostText).arg(m_openPort));
     m_openPort.clear();
 }
 
@@ -322,16 +322,16 @@ void DiagnosisPanel::sendSetting(DiagnosisSetting button)
         return;
     m_trace->clear();
     // The offsets follow the button whatever the probe answers.
-    const QByteArray command = DiagnosisSettingsCommand(button, m_offsets);
-    m_offsets = DiagnosisOffsetsAfter(button, m_offsets);
+    const QByteArray command = diagnosisSettingsCommand(button, m_offsets);
+    m_offsets = diagnosisOffsetsAfter(button, m_offsets);
     run({tracedStep(command, {})});
 }
 
 void DiagnosisPanel::showAxis(int axis, int value)
 {
     const auto i = std::size_t(axis);
-    m_values[i] = DiagnosisAxisValue(m_factors[i], value, m_offsets.range);
-    valueBoxes[i]->setText(DiagnosisValueText(m_values[i]));
+    m_values[i] = diagnosisAxisValue(m_factors[i], value, m_offsets.range);
+    valueBoxes[i]->setText(diagnosisValueText(m_values[i]));
 }
 
 void DiagnosisPanel::readAxis(int axis)
@@ -358,8 +358,8 @@ void DiagnosisPanel::readAllAxes()
         steps << tracedStep(commands[axis], [this, axis](int value) {
             showAxis(axis, value);
             if (axis == 2) {
-                m_values[3] = Resultant(m_values[0], m_values[1], m_values[2]);
-                valueBoxes[3]->setText(DiagnosisValueText(m_values[3]));
+                m_values[3] = resultant(m_values[0], m_values[1], m_values[2]);
+                valueBoxes[3]->setText(diagnosisValueText(m_values[3]));
             }
         });
     run(steps);
@@ -385,10 +385,10 @@ void DiagnosisPanel::startDiagnosis()
 {
     if (m_busy || m_portBox->count() == 0)
         return;
-    m_portLabel->setText(TextOrDesign(PortIsActiveText).arg(m_portBox->currentText()));
+    m_portLabel->setText(textOrDesign(PortIsActiveText).arg(m_portBox->currentText()));
     openSelectedPort();
     m_offsets = DiagnosisOffsets{};
-    run({tracedStep(DiagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});
+    run({tracedStep(diagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});
 }
 
 void DiagnosisPanel::sendTypedCommand()

@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-QString FactorBoxText(float value)
+QString factorBoxText(float value)
 {
     // 'g' drops trailing zeros itself; the value is the 32-bit factor, widened exactly.
     QString text = QString::number(static_cast<double>(value), 'g', 7);
@@ -14,9 +14,9 @@ QString FactorBoxText(float value)
     return text;
 }
 
-std::optional<QChar> FilterFactorKey(QChar typed, const QString& boxText)
+std::optional<QChar> filterFactorKey(QChar typed, const QString& boxText)
 {
-    const QChar separator = DecimalSeparator();
+    const QChar separator = decimalSeparator();
     const bool hasSeparator = boxText.contains(separator);
     const char16_t code = typed.unicode();
     if (typed.category() == QChar::Other_Control || (code >= u'0' && code <= u'9'))
@@ -28,17 +28,17 @@ std::optional<QChar> FilterFactorKey(QChar typed, const QString& boxText)
     return separator;
 }
 
-bool ShowsDemoNotice(const QString& serial)
+bool showsDemoNotice(const QString& serial)
 {
     return serial == QLatin1String("DEMO");
 }
 
 namespace {
 
-bool BoxDiffers(const QString& now, const QString& before)
+bool boxDiffers(const QString& now, const QString& before)
 {
-    const std::optional<double> a = ParseUserNumber(now);
-    const std::optional<double> b = ParseUserNumber(before);
+    const std::optional<double> a = parseUserNumber(now);
+    const std::optional<double> b = parseUserNumber(before);
     if (a && b)
         return static_cast<float>(*a) != static_cast<float>(*b);
     return now != before;
@@ -46,15 +46,15 @@ bool BoxDiffers(const QString& now, const QString& before)
 
 } // namespace
 
-bool FactorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before)
+bool factorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before)
 {
     for (std::size_t i = 0; i < 9; ++i)
-        if (BoxDiffers(now.range[i], before.range[i]) || BoxDiffers(now.filter[i], before.filter[i]))
+        if (boxDiffers(now.range[i], before.range[i]) || boxDiffers(now.filter[i], before.filter[i]))
             return true;
     return false;
 }
 
-std::optional<FactorBoxRef> FactorBoxOfLine(int line)
+std::optional<FactorBoxRef> factorBoxOfLine(int line)
 {
     for (std::size_t i = 0; i < 9; ++i) {
         if (RangeFactorLines[i] == line)

@@ -13,28 +13,28 @@ namespace kavelo {
 
 // A factor as a box shows it: at most 7 significant digits, trailing zeros dropped, with the
 // user's decimal separator (1.0 gives "1", 0.25 gives "0,25" in the comma setting).
-QString FactorBoxText(float value);
+QString factorBoxText(float value);
 
 // The key filter of the factor boxes: what a typed character puts into a box that holds
 // `boxText`, or nothing when the key is dropped. Backspace and Enter pass; so do the digits;
 // a point or comma becomes the user's separator and is dropped when the text already has one.
 // A control character (Tab, Delete, Escape) is no typed character but a key with a task of its
 // own in every box: it passes untouched.
-std::optional<QChar> FilterFactorKey(QChar typed, const QString& boxText);
+std::optional<QChar> filterFactorKey(QChar typed, const QString& boxText);
 
 // The notice that the factors are the demo set: only the exact serial number "DEMO".
-bool ShowsDemoNotice(const QString& serial);
+bool showsDemoNotice(const QString& serial);
 
 // True when a factor box of `now` holds another factor than in `before`: another number, or
 // another text where either is no number. The serial number, date and battery boxes cannot be
 // edited and are not compared.
-bool FactorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before);
+bool factorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before);
 
 // The factor box a factor file line belongs to.
 struct FactorBoxRef {
     bool filter = false; // false: txtMessBereichsKalF, true: txtMessFilterKalF
     int index = 0;
 };
-std::optional<FactorBoxRef> FactorBoxOfLine(int line);
+std::optional<FactorBoxRef> factorBoxOfLine(int line);
 
 } // namespace kavelo

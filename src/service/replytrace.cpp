@@ -11,7 +11,7 @@ namespace {
 
 // Each byte as the probe's Windows-1252 character. Built once: a trace adds a line per
 // received character, and a decoder per byte would be wasteful.
-const std::array<QString, 256>& Cp1252Characters()
+const std::array<QString, 256>& cp1252Characters()
 {
     static const std::array<QString, 256> table = [] {
         std::array<QString, 256> t;
@@ -29,14 +29,14 @@ const std::array<QString, 256>& Cp1252Characters()
 
 } // namespace
 
-QString TraceLine(int counter, char character)
+QString traceLine(int counter, char character)
 {
     const auto code = static_cast<unsigned char>(character);
     return QString::number(counter) + QLatin1Char(':') + QString(counter < 10 ? 7 : 5, QLatin1Char(' '))
-           + QString::number(code) + QLatin1String("#   ") + Cp1252Characters()[code] + QLatin1String("<<");
+           + QString::number(code) + QLatin1String("#   ") + cp1252Characters()[code] + QLatin1String("<<");
 }
 
-QString ReplyValueLine(int value)
+QString replyValueLine(int value)
 {
     return QStringLiteral("<< %1 >>").arg(value);
 }

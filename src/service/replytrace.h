@@ -13,9 +13,9 @@ namespace kavelo {
 // The List1 line of the counter-th received character (counter from 1): the counter, ":",
 // seven blanks below 10 and five from 10 on, the character's Windows-1252 code, "#   ",
 // the character itself and "<<".
-QString TraceLine(int counter, char character);
+QString traceLine(int counter, char character);
 
 // The Picture1 line that closes a reply: "<< " + number + " >>".
-QString ReplyValueLine(int value);
+QString replyValueLine(int value);
 
 } // namespace kavelo

@@ -20,17 +20,17 @@ ReplyTracePanel::ReplyTracePanel(QWidget* window)
     m_picture->setObjectName(QStringLiteral("Picture1"));
     m_picture->setReadOnly(true);
     m_picture->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_picture->setGeometry(TwipsRect(8370, 600, 1935, 8835));
+    m_picture->setGeometry(twipsRect(8370, 600, 1935, 8835));
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setGeometry(TwipsRect(10350, 600, 2055, 8835));
+    m_list->setGeometry(twipsRect(10350, 600, 2055, 8835));
     // Tab in reading order: the replies' lines on the left, then their characters.
     QWidget::setTabOrder(m_picture, m_list);
 }
 
 void ReplyTracePanel::nameForScreenReader()
 {
-    NameForScreenReader(m_list, Text(ReceivedCharactersText));
-    NameForScreenReader(m_picture, Text(ReplyPartsText));
+    setScreenReaderName(m_list, text(ReceivedCharactersText));
+    setScreenReaderName(m_picture, text(ReplyPartsText));
 }
 
 void ReplyTracePanel::clear()
@@ -49,14 +49,14 @@ void ReplyTracePanel::traceChunk(const QByteArray& chunk)
 {
     printLine(QString::number(chunk.size()));
     for (const char c : chunk)
-        m_list->addItem(TraceLine(++m_counter, c));
+        m_list->addItem(traceLine(++m_counter, c));
     m_list->scrollToBottom();
 }
 
 int ReplyTracePanel::endReply(const QByteArray& text)
 {
-    const int value = DigitsValue(text).value_or(0);
-    printLine(ReplyValueLine(value));
+    const int value = digitsValue(text).value_or(0);
+    printLine(replyValueLine(value));
     return value;
 }
 

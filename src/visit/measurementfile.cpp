@@ -16,43 +16,43 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::variant<Measurement, QString> ReadMeasurementFile(const QString& path)
+std::variant<Measurement, QString> readMeasurementFile(const QString& path)
 {
     QString why;
-    const std::optional<QByteArray> bytes = ReadInputFile(path, &why, MaxRecordingFileBytes);
+    const std::optional<QByteArray> bytes = readInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return TextOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
+        return textOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
     if (bytes->startsWith("Messung    \tRastermessung")) {
-        auto grid = ParseGridFile(*bytes, DecimalCommaFlag, path);
+        auto grid = parseGridFile(*bytes, DecimalCommaFlag, path);
         if (auto* error = std::get_if<QString>(&grid))
             return *error;
         return Measurement{path, std::get<GridFileContent>(std::move(grid))};
     }
-    auto recording = ParseRecordingFile(*bytes, path);
+    auto recording = parseRecordingFile(*bytes, path);
     if (auto* error = std::get_if<QString>(&recording))
         return *error;
     RecordingData& data = std::get<RecordingData>(recording);
-    ReadMarkersOf(data, path);
+    readMarkersOf(data, path);
     return Measurement{path, std::move(data)};
 }
 
-ReportDocument MeasurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
+ReportDocument measurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
                                  const QDateTime& made)
 {
     if (const auto* recording = std::get_if<RecordingData>(&measurement.content))
-        return RecordingReport(*recording, measurement.path, language, assessment, made);
-    return GridReport(std::get<GridFileContent>(measurement.content), measurement.path, language, assessment, made);
+        return recordingReport(*recording, measurement.path, language, assessment, made);
+    return gridReport(std::get<GridFileContent>(measurement.content), measurement.path, language, assessment, made);
 }
 
-std::optional<ReportDocument> ComparisonReport(const Measurement& before, const Measurement& after, Language language,
+std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,
                                                const QDateTime& made)
 {
     if (before.isRecording() != after.isRecording())
         return std::nullopt;
     if (before.isRecording())
-        return RecordingComparisonReport(std::get<RecordingData>(before.content), before.path,
+        return recordingComparisonReport(std::get<RecordingData>(before.content), before.path,
                                          std::get<RecordingData>(after.content), after.path, language, made);
-    return GridComparisonReport(std::get<GridFileContent>(before.content), before.path,
+    return gridComparisonReport(std::get<GridFileContent>(before.content), before.path,
                                 std::get<GridFileContent>(after.content), after.path, language, made);
 }
 

@@ -27,14 +27,14 @@ struct Measurement {
 // Reads a recording or a grid file, told apart by their first line; a file that is neither is
 // refused with the recording's reasons, as the recording window refuses it. A recording whose
 // last line was cut is read without it (its cutLine says so).
-std::variant<Measurement, QString> ReadMeasurementFile(const QString& path);
+std::variant<Measurement, QString> readMeasurementFile(const QString& path);
 
 // The one-page report of a measurement, as its window writes it.
-ReportDocument MeasurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
+ReportDocument measurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
                                  const QDateTime& made);
 
 // Two measurements of one kind compared, before and after; nullopt for two of different kinds.
-std::optional<ReportDocument> ComparisonReport(const Measurement& before, const Measurement& after, Language language,
+std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,
                                                const QDateTime& made);
 
 } // namespace kavelo

@@ -28,14 +28,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* name, int text)
+QPushButton* makeButton(QWidget* parent, const char* name, int text)
 {
-    auto* button = new QPushButton(Text(text), parent);
+    auto* button = new QPushButton(text(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
 
-QString ComparisonText(const Measurement& before, const Measurement& after)
+QString comparisonText(const Measurement& before, const Measurement& after)
 {
     return QFileInfo(before.path).fileName() + u" \u2192 "_s + QFileInfo(after.path).fileName();
 }
@@ -48,44 +48,44 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 {
     setObjectName(u"dlgBesuch"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Text(FindingText::VisitReportMenu).remove(QChar(0x2026)));
+    setWindowTitle(text(FindingText::VisitReportMenu).remove(QChar(0x2026)));
     auto* layout = new QVBoxLayout(this);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(Text(FindingText::Title), this));
+    titleRow->addWidget(new QLabel(text(FindingText::Title), this));
     m_titleEdit = new QLineEdit(this);
     m_titleEdit->setObjectName(u"txtTitel"_s);
     titleRow->addWidget(m_titleEdit, 1);
     layout->addLayout(titleRow);
 
-    m_measurementsLabel = new QLabel(Text(FindingText::Measurements), this);
+    m_measurementsLabel = new QLabel(text(FindingText::Measurements), this);
     layout->addWidget(m_measurementsLabel);
     auto* files = new QHBoxLayout;
     m_fileList = new QListWidget(this);
     m_fileList->setObjectName(u"lstMessungen"_s);
     files->addWidget(m_fileList, 1);
     auto* fileButtons = new QVBoxLayout;
-    m_addFileButton = MakeButton(this, "cmdHinzufuegen", FindingText::AddFiles);
-    m_removeFileButton = MakeButton(this, "cmdEntfernen", FindingText::RemoveFile);
+    m_addFileButton = makeButton(this, "cmdHinzufuegen", FindingText::AddFiles);
+    m_removeFileButton = makeButton(this, "cmdEntfernen", FindingText::RemoveFile);
     fileButtons->addWidget(m_addFileButton);
     fileButtons->addWidget(m_removeFileButton);
     fileButtons->addStretch();
     files->addLayout(fileButtons);
     layout->addLayout(files);
 
-    m_comparisonsLabel = new QLabel(Text(FindingText::Comparisons), this);
+    m_comparisonsLabel = new QLabel(text(FindingText::Comparisons), this);
     layout->addWidget(m_comparisonsLabel);
     auto* choose = new QGridLayout;
-    choose->addWidget(new QLabel(Text(FindingText::Before), this), 0, 0);
+    choose->addWidget(new QLabel(text(FindingText::Before), this), 0, 0);
     m_beforeBox = new QComboBox(this);
     m_beforeBox->setObjectName(u"cmbVorher"_s);
     choose->addWidget(m_beforeBox, 0, 1);
-    choose->addWidget(new QLabel(Text(FindingText::After), this), 1, 0);
+    choose->addWidget(new QLabel(text(FindingText::After), this), 1, 0);
     m_afterBox = new QComboBox(this);
     m_afterBox->setObjectName(u"cmbNachher"_s);
     choose->addWidget(m_afterBox, 1, 1);
     choose->setColumnStretch(1, 1);
-    m_addComparisonButton = MakeButton(this, "cmdVergleich", FindingText::AddComparison);
+    m_addComparisonButton = makeButton(this, "cmdVergleich", FindingText::AddComparison);
     choose->addWidget(m_addComparisonButton, 1, 2);
     layout->addLayout(choose);
     auto* comparisons = new QHBoxLayout;
@@ -93,14 +93,14 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     m_comparisonList->setObjectName(u"lstVergleiche"_s);
     m_comparisonList->setMaximumHeight(90);
     comparisons->addWidget(m_comparisonList, 1);
-    m_removeComparisonButton = MakeButton(this, "cmdVergleichEntfernen", FindingText::RemoveFile);
+    m_removeComparisonButton = makeButton(this, "cmdVergleichEntfernen", FindingText::RemoveFile);
     comparisons->addWidget(m_removeComparisonButton, 0, Qt::AlignTop);
     layout->addLayout(comparisons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_saveReportButton = MakeButton(this, "cmdBerichtPdf", FindingText::ReportPdf);
-    m_closeButton = MakeButton(this, "cmdSchliessen", FindingText::Close);
+    m_saveReportButton = makeButton(this, "cmdBerichtPdf", FindingText::ReportPdf);
+    m_closeButton = makeButton(this, "cmdSchliessen", FindingText::Close);
     buttons->addWidget(m_saveReportButton);
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
@@ -119,7 +119,7 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 
 bool VisitDialog::addFile(const QString& path)
 {
-    auto read = ReadMeasurementFile(path);
+    auto read = readMeasurementFile(path);
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
@@ -131,22 +131,22 @@ bool VisitDialog::addFile(const QString& path)
 
 void VisitDialog::nameForScreenReader()
 {
-    NameForScreenReader(m_titleEdit, Text(FindingText::Title));
-    NameForScreenReader(m_fileList, Text(FindingText::Measurements));
-    NameForScreenReader(m_beforeBox, Text(FindingText::Before));
-    NameForScreenReader(m_afterBox, Text(FindingText::After));
-    NameForScreenReader(m_comparisonList, Text(FindingText::Comparisons));
+    setScreenReaderName(m_titleEdit, text(FindingText::Title));
+    setScreenReaderName(m_fileList, text(FindingText::Measurements));
+    setScreenReaderName(m_beforeBox, text(FindingText::Before));
+    setScreenReaderName(m_afterBox, text(FindingText::After));
+    setScreenReaderName(m_comparisonList, text(FindingText::Comparisons));
     // The two remove buttons say what they remove from.
-    NameForScreenReader(m_removeFileButton,
-                        u"%1 – %2"_s.arg(Text(FindingText::RemoveFile), Text(FindingText::Measurements)));
-    NameForScreenReader(m_removeComparisonButton,
-                        u"%1 – %2"_s.arg(Text(FindingText::RemoveFile), Text(FindingText::Comparisons)));
+    setScreenReaderName(m_removeFileButton,
+                        u"%1 – %2"_s.arg(text(FindingText::RemoveFile), text(FindingText::Measurements)));
+    setScreenReaderName(m_removeComparisonButton,
+                        u"%1 – %2"_s.arg(text(FindingText::RemoveFile), text(FindingText::Comparisons)));
 }
 
 void VisitDialog::addFiles()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, Text(FindingText::AddFiles).remove(QChar(0x2026)),
-                                                            m_host.files().userDir(), TextOrDesign(DataFileFilterText));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, text(FindingText::AddFiles).remove(QChar(0x2026)),
+                                                            m_host.files().userDir(), textOrDesign(DataFileFilterText));
     for (const QString& path : paths)
         addFile(path);
 }
@@ -172,18 +172,18 @@ bool VisitDialog::addComparison()
     const int before = m_beforeBox->currentIndex();
     const int after = m_afterBox->currentIndex();
     if (before < 0 || after < 0) {
-        m_host.showNotice(Text(FindingText::NoMeasurementChosen));
+        m_host.showNotice(text(FindingText::NoMeasurementChosen));
         return false;
     }
     const Measurement& a = m_measurements[std::size_t(before)];
     const Measurement& b = m_measurements[std::size_t(after)];
     // One entry in both boxes, or one file added twice.
-    if (before == after || IsSameFile(a.path, b.path)) {
-        m_host.showNotice(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(a.path)));
+    if (before == after || isSameFile(a.path, b.path)) {
+        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(a.path)));
         return false;
     }
     if (a.isRecording() != b.isRecording()) {
-        m_host.showNotice(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(b.path)));
+        m_host.showNotice(text(FindingText::OtherKind).arg(QDir::toNativeSeparators(b.path)));
         return false;
     }
     m_comparisons.emplace_back(std::size_t(before), std::size_t(after));
@@ -210,7 +210,7 @@ void VisitDialog::showLists()
     for (std::size_t i = 0; i < m_measurements.size(); ++i) {
         const Measurement& m = m_measurements[i];
         const QString name = QFileInfo(m.path).fileName();
-        m_fileList->addItem(u"%1. %2 (%3)"_s.arg(i + 1).arg(name, Text(m.isRecording() ? 10 : 11)));
+        m_fileList->addItem(u"%1. %2 (%3)"_s.arg(i + 1).arg(name, text(m.isRecording() ? 10 : 11)));
         m_beforeBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
         m_afterBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
     }
@@ -220,7 +220,7 @@ void VisitDialog::showLists()
     m_afterBox->setCurrentIndex(after >= 0 && after < count ? after : count - 1);
     m_comparisonList->clear();
     for (const auto& [b, a] : m_comparisons)
-        m_comparisonList->addItem(ComparisonText(m_measurements[b], m_measurements[a]));
+        m_comparisonList->addItem(comparisonText(m_measurements[b], m_measurements[a]));
     m_removeFileButton->setEnabled(count > 0);
     m_addComparisonButton->setEnabled(count > 1);
     m_removeComparisonButton->setEnabled(!m_comparisons.empty());
@@ -230,17 +230,17 @@ void VisitDialog::showLists()
 bool VisitDialog::saveReport()
 {
     if (m_measurements.empty()) {
-        m_host.showNotice(Text(FindingText::NoMeasurementChosen));
+        m_host.showNotice(text(FindingText::NoMeasurementChosen));
         return false;
     }
     const QString start = QFileInfo(m_measurements.front().path).absolutePath();
-    const QString path = WithDefaultSuffix(
-        m_host.askSaveFileName(this, Text(FindingText::ReportTitle), start, u"PDF (*.pdf)"_s), u"pdf"_s);
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(FindingText::ReportTitle), start, u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
     for (const Measurement& m : m_measurements)
-        if (const auto refused = SourceWouldBeReplaced(path, m.path)) {
-            m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        if (const auto refused = sourceWouldBeReplaced(path, m.path)) {
+            m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
     VisitRequest request;
@@ -249,15 +249,15 @@ bool VisitDialog::saveReport()
     for (const auto& [before, after] : m_comparisons)
         request.comparisons.emplace_back(m_measurements[before], m_measurements[after]);
     request.language = ActiveLanguage;
-    request.assessment = ChosenAssessment();
+    request.assessment = chosenAssessment();
     request.made = m_host.now();
-    auto book = VisitReport(request);
+    auto book = visitReport(request);
     if (const auto* error = std::get_if<QString>(&book)) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s + *error);
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *error);
         return false;
     }
-    if (const auto error = WriteReportBookPdf(path, std::get<ReportBook>(book))) {
-        m_host.showNotice(Text(FindingText::ReportNotSaved) + u"\n"_s
+    if (const auto error = writeReportBookPdf(path, std::get<ReportBook>(book))) {
+        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }

@@ -34,13 +34,13 @@ struct VisitRow {
     QString band; // the band of the maximum; empty without an assessment
     int markers = 0;
 };
-VisitRow SummaryRow(const Measurement& measurement, Language language, const Assessment* assessment);
+VisitRow summaryRow(const Measurement& measurement, Language language, const Assessment* assessment);
 
 // The visit's pages: first its summary (title, the place and the operator where the notes
 // agree, the dates from first to last, a row per measurement, and a table of contents naming
 // the page each measurement and each comparison starts on), then each measurement's report as
 // its window writes it, then each comparison. Every page is numbered of the whole, the title in
 // its footer. The reason when a comparison pairs two measurements of different kinds.
-std::variant<ReportBook, QString> VisitReport(const VisitRequest& request);
+std::variant<ReportBook, QString> visitReport(const VisitRequest& request);
 
 } // namespace kavelo

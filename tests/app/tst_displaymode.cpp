@@ -40,7 +40,7 @@ const QStringList SettingsCommands{"WS129", "RS", "RS"};
 const QStringList CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", "RS", "RS",
                                 "RS", "RS", "RS", "RS", "RS", "RS", "RS", "RS"};
 
-QStringList Repeated(const QStringList& list, int times)
+QStringList repeated(const QStringList& list, int times)
 {
     QStringList all;
     for (int i = 0; i < times; ++i)
@@ -49,14 +49,14 @@ QStringList Repeated(const QStringList& list, int times)
 }
 
 // One cycle and one label refresh, as the two timers would run them.
-void RunCycle(DisplayWindow* d)
+void runCycle(DisplayWindow* d)
 {
     d->onCycleTimer();
-    QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, CycleWaitMs()));
+    QVERIFY(QTest::qWaitFor([d] { return !d->cycle()->busy(); }, cycleWaitMs()));
     d->onLabelTimer();
 }
 
-QStringList Values(const DisplayWindow* d)
+QStringList shownValues(const DisplayWindow* d)
 {
     return d->shownValues();
 }
@@ -68,23 +68,23 @@ class TestDisplayMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        FreshProgramState();
+        freshProgramState();
         m_now = QDateTime(QDate(2026, 12, 15), QTime(14, 0, 0));
-        m_dir = ProgramDir();
+        m_dir = programDir();
     }
     void cleanup()
     {
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         m_sim.stop();
     }
 
     // The user's way from the start window to a demo run and back to a stopped display.
     void demoRunFromStartToStop()
     {
-        QPointer<StartWindow> splash = StartProgram(m_dir->path());
+        QPointer<StartWindow> splash = startProgram(m_dir->path());
         QTest::mouseClick(splash->m_languageButtons[0], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
-        MainWindow* w = ProgramMainWindow();
+        MainWindow* w = programMainWindow();
         QVERIFY(w && w->isVisible());
         w->settingsBar()->portBox()->setCurrentIndex(0);
 
@@ -122,22 +122,22 @@ private Q_SLOTS:
         QSet<QString> seen;
         QSet<int> widths;
         for (int i = 0; i < 5; ++i) {
-            RunCycle(d);
+            runCycle(d);
             QVERIFY(d->m_resultantValue->text().contains(QRegularExpression("^\\d+,\\d V/m$")));
             QVERIFY(d->m_xPercent->text().contains(QRegularExpression("^\\d+,\\d\\d %$")));
             // The three bars together are as long as the resultant's (each rounded to a pixel).
             QVERIFY(qAbs(d->m_xBar->width() + d->m_yBar->width() + d->m_zBar->width() - d->m_resultantBar->width())
                     <= 1);
-            seen.insert(Values(d).join('|'));
+            seen.insert(shownValues(d).join('|'));
             widths.insert(d->m_xBar->width());
         }
         QVERIFY2(seen.size() > 1 && widths.size() > 1, "the values change from cycle to cycle");
         QCOMPARE(w->panel(4)->text(), ""); // demo leaves the status bar alone
 
-        const QStringList shown = Values(d);
+        const QStringList shown = shownValues(d);
         QTest::mouseClick(w->m_sideMenuImages[6], Qt::LeftButton);
         QVERIFY(!d->running() && !d->m_labelTimer->isActive() && !d->m_cycleTimer->isActive());
-        QCOMPARE(Values(d), shown);
+        QCOMPARE(shownValues(d), shown);
         QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_startAction->isEnabled());
         QVERIFY(w->settingsBar()->rangeBox()->isEnabled() && !w->settingsBar()->intervalBox()->isEnabled());
     }
@@ -176,25 +176,25 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
-        RunCycle(d);
+        runCycle(d);
         const QString code = QString::number(128 + 4 * filter + (range == 2 ? 3 : range));
         const QStringList settings{"WS" + code, "RS", "RS"};
         // The settings three times, then a cycle; on a slow machine the display's own timer may
         // have sent further cycles by now, in the same order (the last perhaps under way).
         const QStringList sent = m_sim.commands();
-        const QStringList start = Repeated(settings, 3) + CycleCommands;
+        const QStringList start = repeated(settings, 3) + CycleCommands;
         QCOMPARE(sent.mid(0, start.size()), start);
         for (qsizetype at = start.size(); at < sent.size(); at += CycleCommands.size()) {
             const QStringList further = sent.mid(at, CycleCommands.size());
             QCOMPARE(further, CycleCommands.mid(0, further.size()));
         }
         QCOMPARE(d->m_statusLabel->text(), status);
-        QCOMPARE(Values(d), values);
+        QCOMPARE(shownValues(d), values);
         QCOMPARE(w->panel(3)->text(), code);
         QCOMPARE(w->panel(4)->text(), raw[0]);
         QCOMPARE(w->panel(7)->text(), "Ubat=4,80 V");
         QVERIFY(!w->m_batteryLabel->isVisibleTo(w.get()));
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
     }
 
     // Demo cycles do not touch panels 4 to 6, so an overflow seen with the probe stays shown.
@@ -207,7 +207,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         m_sim.clearCommands();
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         QCOMPARE(w->commands().displayWindow()->m_resultantValue->text(), "OVERFLOW");
         QVERIFY(w->commands().displayWindow()->m_xValue->text().endsWith(" V/m"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("offsetMs");
         for (int ms : {5, 20, 60, 150, 350})
-            QTest::addRow("%d ms into the cycle", ms) << Scaled(ms);
+            QTest::addRow("%d ms into the cycle", ms) << scaled(ms);
     }
     void modeChoiceMidCycleThenStart()
     {
@@ -352,17 +352,17 @@ private Q_SLOTS:
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
         QVERIFY(m_sim.control("x 500"));
-        RunCycle(d);
+        runCycle(d);
         QCOMPARE(d->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
         for (int i = 0; i < 3; ++i)
-            RunCycle(d);
+            runCycle(d);
         QCOMPARE(d->m_xValue->text(), "0,0 V/m");
         QVERIFY(!w->probeLink()->isOpen());
-        QTRY_COMPARE(NoticeTexts(w.get()).size(), 1);
+        QTRY_COMPARE(noticeTexts(w.get()).size(), 1);
         // Plain words first; the system's text at most as a detail after them.
-        const QString lost = NoticeTexts(w.get()).first();
+        const QString lost = noticeTexts(w.get()).first();
         QVERIFY2(lost.startsWith("Die Verbindung zur Sonde an COM7 ist seit 14:00:00 Uhr unterbrochen: Die Sonde "
                                  "oder ihr Adapter wurde entfernt oder ausgeschaltet."),
                  qPrintable(lost));
@@ -376,9 +376,9 @@ private Q_SLOTS:
         absent->runSideMenuCommand(SideMenuCommand::Display);
         absent->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(absent->commands().displayWindow()->running());
-        RunCycle(absent->commands().displayWindow());
+        runCycle(absent->commands().displayWindow());
         absent->runSideMenuCommand(SideMenuCommand::Display);
-        const QStringList notices = NoticeTexts(absent.get());
+        const QStringList notices = noticeTexts(absent.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("COM9"), qPrintable(notices.first()));
     }
@@ -399,7 +399,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.start({"--x", "500"}));
         const QString link = m_dir->filePath("probe");
         QVERIFY(QFile::link(m_sim.devicePath(), link));
-        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
         QVERIFY(warnings.isEmpty());
@@ -409,11 +409,11 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         QTRY_VERIFY(!w->probeLink()->isOpen());
 
         SimProbe back;
@@ -435,7 +435,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->m_xValue->text(), "30,0 V/m");
         QVERIFY(back.commands().contains("MX"));
     }
@@ -483,12 +483,12 @@ private Q_SLOTS:
         connect(&ui, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
         sinceTick.start();
         ui.start(20);
-        RunCycle(d);
+        runCycle(d);
         ui.stop();
         QVERIFY2(longestGap < 500, qPrintable(QString::number(longestGap)));
         QVERIFY(d->running());
         QVERIFY2(x.contains(d->m_xValue->text()), qPrintable(d->m_xValue->text()));
-        QVERIFY(NoticeTexts(w.get()).size() <= 1);
+        QVERIFY(noticeTexts(w.get()).size() <= 1);
         w->runSideMenuCommand(SideMenuCommand::Stop);
     }
 
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(m_sim.start({"--x", "500"}));
         const QString link = m_dir->filePath("probe");
         QVERIFY(QFile::link(m_sim.devicePath(), link));
-        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
         w->settingsBar()->portBox()->setCurrentIndex(w->settingsBar()->portBox()->findText("COM7"));
@@ -508,17 +508,17 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(d->running());
-        RunCycle(d);
+        runCycle(d);
         QCOMPARE(d->m_xValue->text(), "50,0 V/m");
 
         m_sim.kill();
-        RunCycle(d);
+        runCycle(d);
         QTRY_VERIFY(!w->probeLink()->isOpen());
-        RunCycle(d);
+        runCycle(d);
         QCOMPARE(d->m_xValue->text(), "0,0 V/m");
-        QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY2(NoticeTexts(w.get()).first().contains("seit 14:00:00 Uhr unterbrochen"),
-                 qPrintable(NoticeTexts(w.get()).first()));
+        QCOMPARE(noticeTexts(w.get()).size(), 1);
+        QVERIFY2(noticeTexts(w.get()).first().contains("seit 14:00:00 Uhr unterbrochen"),
+                 qPrintable(noticeTexts(w.get()).first()));
 
         m_now = m_now.addSecs(12);
         SimProbe back;
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         while (d->m_xValue->text() != "30,0 V/m" && clock.elapsed() < 5000) {
-            RunCycle(d);
+            runCycle(d);
             QTest::qWait(100);
         }
         QCOMPARE(d->m_xValue->text(), "30,0 V/m");
@@ -539,7 +539,7 @@ private Q_SLOTS:
         const auto settings =
             std::find_if(commands.begin(), commands.end(), [](const QString& c) { return c.startsWith("WS"); });
         QVERIFY2(settings != commands.end() && settings - commands.begin() < 6, qPrintable(commands.join(' ')));
-        const QStringList notices = NoticeTexts(w.get());
+        const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices.last().contains("wieder hergestellt") && notices.last().contains("von 14:00:00 bis 14:00:12"),
                  qPrintable(notices.last()));
@@ -551,19 +551,19 @@ private Q_SLOTS:
     void startWithUnusableFactorsIsRefused()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        UnitFactors();
+        unitFactors();
         RangeFactorTable[1] = 3e38f; // X at 100 V/m
         w->settingsBar()->rangeBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(w->commands().displayWindow()->running());
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         w->runSideMenuCommand(SideMenuCommand::Stop);
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
 
         w->settingsBar()->rangeBox()->setCurrentIndex(1);
         w->runSideMenuCommand(SideMenuCommand::Start);
-        const QStringList notices = NoticeTexts(w.get());
+        const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, Zeilen 9 und 11"), qPrintable(notices.first()));
         DisplayWindow* d = w->commands().displayWindow();
@@ -573,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(AxisFactors.x, 0.0f);
         d->onCycleTimer();
         d->onLabelTimer();
-        for (const QString& text : Values(d) + QStringList{d->m_xPercent->text(), d->m_resultantPercent->text()})
+        for (const QString& text : shownValues(d) + QStringList{d->m_xPercent->text(), d->m_resultantPercent->text()})
             QVERIFY2(!text.contains("inf") && !text.contains("nan"), qPrintable(text));
     }
 
@@ -585,7 +585,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
-        RunCycle(d);
+        runCycle(d);
         d->detach();
         QVERIFY(!d->cycle());
         d->onCycleTimer();
@@ -603,7 +603,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
-        RunCycle(w->commands().displayWindow());
+        runCycle(w->commands().displayWindow());
         w->m_copyAction->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), w->commands().displayWindow()->size());
@@ -624,15 +624,15 @@ private Q_SLOTS:
         const auto box = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").match(QString::fromLatin1(bytes));
         QVERIFY(box.hasMatch());
         QVERIFY2(box.captured(1).toDouble() > box.captured(2).toDouble(), "landscape");
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
 
         m_printer = [](QString* why) {
             *why = "Es ist kein Standarddrucker eingerichtet.";
             return std::unique_ptr<QPrinter>();
         };
         w->m_printAction->trigger();
-        QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY(NoticeTexts(w.get()).first().contains("kein Standarddrucker"));
+        QCOMPARE(noticeTexts(w.get()).size(), 1);
+        QVERIFY(noticeTexts(w.get()).first().contains("kein Standarddrucker"));
         QVERIFY(w->commands().displayWindow()->running());
     }
 
@@ -640,16 +640,16 @@ private:
     // The probe link's limits are the tests' short ones.
     std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
-        auto w = LoadedMainWindow(
+        auto w = loadedMainWindow(
             m_dir->path(), devices, [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
-        w->probeLink()->setLimits(ShortLimits());
+        w->probeLink()->setLimits(shortLimits());
         return w;
     }
 
     // The probe answers like its wire, with a different value for every command.
     bool pacedProbeWithOwnValues()
     {
-        if (!PaceAtTestSpeed(m_sim))
+        if (!paceAtTestSpeed(m_sim))
             return false;
         for (const char* c : {"x 500", "y 120", "z 30", "battery 486"})
             if (!m_sim.control(c))
@@ -662,8 +662,8 @@ private:
     {
         DisplayWindow* d = w->commands().displayWindow();
         for (int i = 0; i < 3; ++i) {
-            RunCycle(d);
-            QCOMPARE(Values(d), (QStringList{"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}));
+            runCycle(d);
+            QCOMPARE(shownValues(d), (QStringList{"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}));
             QCOMPARE(w->panel(3)->text(), "129");
             QCOMPARE(w->panel(4)->text(), "500");
             QCOMPARE(w->panel(5)->text(), "120");
@@ -676,10 +676,10 @@ private:
     // A main window with the simulated probe as COM7, selected, and the tests' short limits.
     std::unique_ptr<MainWindow> probeWindow()
     {
-        auto w = ProbeMainWindow(
+        auto w = probeMainWindow(
             m_sim, m_dir->path(), [this] { return m_now; }, [this](QString* why) { return m_printer(why); });
         if (w)
-            w->probeLink()->setLimits(ShortLimits());
+            w->probeLink()->setLimits(shortLimits());
         return w;
     }
 

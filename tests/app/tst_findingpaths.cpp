@@ -23,11 +23,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The lines of the protocol file that hold a reading (a date first).
-int ProtocolReadings(const QString& path)
+// The lines of the log file that hold a reading (a date first).
+int logReadings(const QString& path)
 {
     int n = 0;
-    for (const QByteArray& line : FileLines(path))
+    for (const QByteArray& line : fileLines(path))
         if (!line.isEmpty() && line.at(0) >= '0' && line.at(0) <= '9')
             ++n;
     return n;
@@ -38,7 +38,7 @@ int ProtocolReadings(const QString& path)
 class TestFindingPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     // A demo recording at 1 s, stopped and not saved; then the interval box is set to 10 s for
     // the next one. The export and the report say what the recording was made with: 1 s.
@@ -58,7 +58,7 @@ private Q_SLOTS:
         const QString csv = p.file(u"Aufzeichnung/ungespeichert.csv"_s);
         p.answerFile(csv);
         QVERIFY(p.click(u"mnuExportCsv"_s));
-        const QByteArray bytes = ReadAll(csv);
+        const QByteArray bytes = readAll(csv);
         QVERIFY2(bytes.contains("\r\n# interval;1 sec\r\n"), bytes.constData());
         QVERIFY2(bytes.contains("\r\n# duration;6 min\r\n"), bytes.constData());
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY(QFileInfo(pdf).size() > 0);
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(text.contains(u"1 sec"_s) && !text.contains(u"10 sec"_s), qPrintable(text));
@@ -75,23 +75,23 @@ private Q_SLOTS:
     }
 
     // The live statistics count the recording's readings, which are what its save writes. When
-    // the protocol file cannot be made, or a write to it fails (a full disk), the recording keeps
-    // them all the same and the panel says that the protocol lacks them, with the recording's
+    // the log file cannot be made, or a write to it fails (a full disk), the recording keeps
+    // them all the same and the panel says that the log lacks them, with the recording's
     // own notice; the save then writes every one of them.
-    void statisticsSayWhenTheProtocolIsNotWritten_data()
+    void statisticsSayWhenTheLogIsNotWritten_data()
     {
         QTest::addColumn<QString>("trouble");
         QTest::newRow("written") << QString();
         QTest::newRow("cannot be made") << u"folder"_s;
         QTest::newRow("write fails") << u"full"_s;
     }
-    void statisticsSayWhenTheProtocolIsNotWritten()
+    void statisticsSayWhenTheLogIsNotWritten()
     {
         QFETCH(QString, trouble);
         ProgramPath p;
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         if (trouble == u"folder"_s)
-            QVERIFY(QDir().mkpath(protocol)); // a folder in its place: no file can be made
+            QVERIFY(QDir().mkpath(log)); // a folder in its place: no file can be made
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.click(MenuStart));
@@ -111,7 +111,7 @@ private Q_SLOTS:
         if (trouble.isEmpty()) {
             QVERIFY(notices.isEmpty());
             QVERIFY(!panel->m_hintLabel->isVisible());
-            QCOMPARE(n, ProtocolReadings(protocol));
+            QCOMPARE(n, logReadings(log));
             QVERIFY2(n >= 5, qPrintable(QString::number(n)));
             return;
         }
@@ -119,21 +119,20 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QVERIFY(panel->m_hintLabel->isVisible());
         QCOMPARE(panel->m_hintLabel->text(), notices.first().section(u"\n\n"_s, 0, 0));
-        const int unusable = trouble == u"folder"_s ? ProtocolUnusableText : ProtocolIncompleteText;
-        QVERIFY2(panel->m_hintLabel->text().startsWith(TextOrDesign(unusable).section(u"%1"_s, 0, 0)),
+        const int unusable = trouble == u"folder"_s ? LogUnusableText : LogIncompleteText;
+        QVERIFY2(panel->m_hintLabel->text().startsWith(textOrDesign(unusable).section(u"%1"_s, 0, 0)),
                  qPrintable(panel->m_hintLabel->text()));
         QVERIFY2(n >= 5, qPrintable(QString::number(n)));
-        // The protocol holds the readings before the full disk, and none after it.
+        // The log holds the readings before the full disk, and none after it.
         if (trouble == u"full"_s)
-            QVERIFY2(ProtocolReadings(protocol) >= 3 && ProtocolReadings(protocol) < n,
-                     qPrintable(QString::number(ProtocolReadings(protocol))));
+            QVERIFY2(logReadings(log) >= 3 && logReadings(log) < n, qPrintable(QString::number(logReadings(log))));
         QVERIFY(p.click(MenuStop));
         const QString saved = p.file(u"Aufzeichnung/voll.dat"_s);
         p.answerNote(u"Keller"_s);
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(ProtocolReadings(saved), n);
+        QCOMPARE(logReadings(saved), n);
     }
 };
 

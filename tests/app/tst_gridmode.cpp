@@ -36,22 +36,22 @@ namespace {
 
 const QStringList ReadingCommands{"MX", "MY", "MZ", "RS", "MB"};
 
-QStringList Column(const GridWindow* g, int point)
+QStringList column(const GridWindow* g, int point)
 {
     const GridPointTexts t = g->pointTexts(point);
     return {t[0], t[1], t[2], t[3]};
 }
 
-QStringList AllTexts(const GridWindow* g)
+QStringList allTexts(const GridWindow* g)
 {
     QStringList all;
     for (int k = 1; k <= 9; ++k)
-        all += Column(g, k);
+        all += column(g, k);
     return all;
 }
 
 // The cursor's 57 pixels centre on a label's 20 within half a pixel.
-bool CentredOn(const QWidget* cursor, const QWidget* label)
+bool centredOn(const QWidget* cursor, const QWidget* label)
 {
     const QPointF d = QRectF(cursor->geometry()).center() - QRectF(label->geometry()).center();
     return std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5;
@@ -64,14 +64,14 @@ class TestGridMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        FreshProgramState();
+        freshProgramState();
         DecimalCommaFlag = 0;
-        m_dir = ProgramDir();
+        m_dir = programDir();
     }
     void cleanup()
     {
         NoteDialog::discard(NoteKind::Grid);
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         m_sim.stop();
     }
 
@@ -83,8 +83,8 @@ private Q_SLOTS:
         auto* g = grid(w.get());
         QVERIFY(g && g->isVisible());
         QCOMPARE(g->m_titleLabel->text(), "Rastermessung 3x3");
-        QVERIFY(AllTexts(g).join("").isEmpty());
-        QCOMPARE(AllTexts(g).size(), 36);
+        QVERIFY(allTexts(g).join("").isEmpty());
+        QCOMPARE(allTexts(g).size(), 36);
         QVERIFY(!g->m_cube->isVisibleTo(g));
         QVERIFY(!g->m_drawButton->isEnabled() && !g->m_noteButton->isEnabled());
         QVERIFY(g->m_keepMapBox->isChecked() && g->m_quantityButtons[0]->isChecked());
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(g->m_legendLabels[0]->text(), "<1"); // the starting range, 100 V/m
         QVERIFY(w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_printAction->isEnabled());
         // The cursor sits centred on point 1.
-        QVERIFY(CentredOn(g->m_cube, g->m_pointLabels[1]));
+        QVERIFY(centredOn(g->m_cube, g->m_pointLabels[1]));
 
         w->runSideMenuCommand(SideMenuCommand::Start);
         g = grid(w.get());
@@ -105,17 +105,17 @@ private Q_SLOTS:
         for (int k : {3, 6, 8})
             QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
         QCOMPARE(g->selectedPoint(), 8);
-        QVERIFY(CentredOn(g->m_cube, g->m_pointLabels[8]));
+        QVERIFY(centredOn(g->m_cube, g->m_pointLabels[8]));
         QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
-        const QStringList col = Column(g, 8);
+        const QStringList col = column(g, 8);
         QVERIFY(!col[0].isEmpty() && !col[1].isEmpty() && !col[2].isEmpty() && !col[3].isEmpty());
         QVERIFY(col[0].contains(',')); // range 100 V/m: one decimal
-        QCOMPARE(Column(g, 3), QStringList(4, QString()));
+        QCOMPARE(column(g, 3), QStringList(4, QString()));
         // A second reading replaces the column.
-        const float first = g->gridReading().E;
+        const float first = g->gridReading().resultant;
         QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
-        QVERIFY(g->gridReading().E != first);
-        QCOMPARE(Column(g, 8)[0], QString::number(g->gridReading().E, 'f', 1).replace('.', ','));
+        QVERIFY(g->gridReading().resultant != first);
+        QCOMPARE(column(g, 8)[0], QString::number(g->gridReading().resultant, 'f', 1).replace('.', ','));
 
         // "Notiz" shows the note without its save button; the texts stay when it closes.
         bool saveShown = true;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(!g->m_cube->isVisibleTo(g));
         QVERIFY(w->m_openButton->isEnabled() && w->m_sideMenuImages[5]->isEnabled());
-        QVERIFY(!Column(g, 8)[0].isEmpty());
+        QVERIFY(!column(g, 8)[0].isEmpty());
     }
 
     // The nine readings from the simulated probe on the wire, at range 100 V/m.
@@ -170,24 +170,24 @@ private Q_SLOTS:
         m_sim.clearCommands();
         for (int k = 1; k <= 9; ++k) {
             QVERIFY(m_sim.control(QStringLiteral("x %1").arg(100 * k)));
-            ReadAt(g, k);
+            readAt(g, k);
             QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
         }
         QStringList expected;
         for (int k = 0; k < 9; ++k)
             expected += ReadingCommands;
         QCOMPARE(m_sim.commands(), expected);
-        QCOMPARE(Column(g, 1), (QStringList{"15,9", "10,0", "12,0", "3,0"}));
-        QCOMPARE(Column(g, 5), (QStringList{"51,5", "50,0", "12,0", "3,0"}));
-        QCOMPARE(Column(g, 9)[1], "90,0");
+        QCOMPARE(column(g, 1), (QStringList{"15,9", "10,0", "12,0", "3,0"}));
+        QCOMPARE(column(g, 5), (QStringList{"51,5", "50,0", "12,0", "3,0"}));
+        QCOMPARE(column(g, 9)[1], "90,0");
         QCOMPARE(w->panel(4)->text(), "900");
         QCOMPARE(w->panel(7)->text(), "Ubat=4,80 V");
 
         // An overflowing X marks its own text and the resultant.
         QVERIFY(m_sim.control("x 1023"));
-        ReadAt(g, 2);
+        readAt(g, 2);
         QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
-        QCOMPARE(Column(g, 2), (QStringList{"OVERFL", "OVERFL", "12,0", "3,0"}));
+        QCOMPARE(column(g, 2), (QStringList{"OVERFL", "OVERFL", "12,0", "3,0"}));
     }
 
     // A click while a reading waits is ignored; a stop while it waits drops it.
@@ -202,23 +202,23 @@ private Q_SLOTS:
         auto* g = grid(w.get());
         m_sim.clearCommands();
 
-        ReadAt(g, 4);
+        readAt(g, 4);
         QVERIFY(g->cycle()->busy());
-        ReadAt(g, 7); // ignored: the first reading still waits
+        readAt(g, 7); // ignored: the first reading still waits
         QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
         QCOMPARE(m_sim.commands(), ReadingCommands);
-        QCOMPARE(Column(g, 4)[1], "50,0");
-        QCOMPARE(Column(g, 7), QStringList(4, QString()));
+        QCOMPARE(column(g, 4)[1], "50,0");
+        QCOMPARE(column(g, 7), QStringList(4, QString()));
         QCOMPARE(g->selectedPoint(), 7);
 
         // A stop while the reply is on the wire: nothing is stored.
         QVERIFY(m_sim.control("x 700"));
-        ReadAt(g, 7);
+        readAt(g, 7);
         QVERIFY(g->cycle()->busy());
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(QTest::qWaitFor([g] { return !g->cycle()->busy(); }, 20000));
-        QCOMPARE(Column(g, 7), QStringList(4, QString()));
-        QCOMPARE(Column(g, 4)[1], "50,0");
+        QCOMPARE(column(g, 7), QStringList(4, QString()));
+        QCOMPARE(column(g, 4)[1], "50,0");
     }
 
     void mapWithMissingAndAllPoints()
@@ -228,18 +228,18 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
-        FillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
+        fillTable(g, {"100", "100", "100", "100", "", "100", "100", "100", "100"});
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
-        QCOMPARE(NoticeTexts(g),
+        QCOMPARE(noticeTexts(g),
                  QStringList{QString::fromUtf8("Bearbeitung unmöglich. Es fehlen noch die Messpunkte: 5")});
-        QVERIFY(MapIsEmpty(g));
+        QVERIFY(mapIsEmpty(g));
         QVERIFY(g->m_cube->isVisibleTo(g));
         qDeleteAll(g->findChildren<QMessageBox*>());
 
         // All nine equal: one colour, the first column the lowest of the scale.
-        FillTable(g, {"85", "85", "85", "85", "85", "85", "85", "85", "85"});
+        fillTable(g, {"85", "85", "85", "85", "85", "85", "85", "85", "85"});
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
-        QVERIFY(NoticeTexts(g).isEmpty());
+        QVERIFY(noticeTexts(g).isEmpty());
         QVERIFY(!g->m_cube->isVisibleTo(g) && !g->m_messageLabel->isVisibleTo(g));
         QCOMPARE(QColor(g->m_map->picture().pixel(200, 100)), QColor(254, 213, 4));
         QCOMPARE(QColor(g->m_map->picture().pixel(33, 100)), QColor(255, 255, 255));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         // Direct painting: on the screen once, not in the picture, not in a copy.
         g->m_keepMapBox->setChecked(false);
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
-        QVERIFY(MapIsEmpty(g));
+        QVERIFY(mapIsEmpty(g));
         w->m_copyAction->trigger();
         QCOMPARE(QColor(QGuiApplication::clipboard()->image().pixel(inMap)), QColor(255, 255, 255));
 
@@ -297,8 +297,8 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
         for (int k : {1, 2, 4, 5, 6, 7, 9})
-            ReadAt(g, k);
-        const QStringList before = AllTexts(g);
+            readAt(g, k);
+        const QStringList before = allTexts(g);
         QVERIFY(before[0].contains(decimalCommaFlag == 0 ? ',' : '.'));
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
@@ -338,20 +338,20 @@ private Q_SLOTS:
         w->settingsBar()->filterBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         g = grid(w.get());
-        QVERIFY(AllTexts(g).join("").isEmpty());
+        QVERIFY(allTexts(g).join("").isEmpty());
         g->dialogs.openFileName = [&](QWidget*, const QString& title, const QString&) {
             fileDialogTitle = title;
             return path;
         };
         w->m_openButton->trigger();
         QCOMPARE(fileDialogTitle, QString::fromUtf8("Rastermessung öffnen"));
-        QCOMPARE(AllTexts(g), before);
+        QCOMPARE(allTexts(g), before);
         QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
         QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 3);
         QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
         QCOMPARE(g->m_legendLabels[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
         QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
     }
 
     // A file that cannot be read completely, or a cancelled dialog, changes nothing: neither
@@ -372,8 +372,8 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
-        FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
-        const QStringList before = AllTexts(g);
+        fillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        const QStringList before = allTexts(g);
         g->m_keepMapBox->setChecked(true);
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         const QImage map = g->m_map->picture();
@@ -383,11 +383,11 @@ private Q_SLOTS:
 
         g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
         w->m_openButton->trigger();
-        const QStringList notices = NoticeTexts(w.get());
+        const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
         if (!notice.isEmpty())
             QVERIFY2(notices.first().contains(notice), qPrintable(notices.first()));
-        QCOMPARE(AllTexts(g), before);
+        QCOMPARE(allTexts(g), before);
         QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 2);
         QCOMPARE(g->m_map->picture(), map);
         const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
@@ -401,7 +401,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->runSideMenuCommand(SideMenuCommand::Grid);
         auto* g = grid(w.get());
-        FillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+        fillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QString bad = m_dir->filePath("fehlt/messung.dat");
         g->dialogs.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return bad; };
         bool stayedOpen = false;
@@ -413,13 +413,13 @@ private Q_SLOTS:
         });
         w->m_saveButton->trigger();
         QVERIFY(stayedOpen);
-        QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY(NoticeTexts(w.get()).first().contains(bad));
+        QCOMPARE(noticeTexts(w.get()).size(), 1);
+        QVERIFY(noticeTexts(w.get()).first().contains(bad));
     }
 
 private:
     // Fills the value table with whole numbers as the file reader would.
-    static void FillTable(GridWindow* g, const std::array<QString, 9>& resultants)
+    static void fillTable(GridWindow* g, const std::array<QString, 9>& resultants)
     {
         for (std::size_t k = 1; k <= 9; ++k) {
             g->m_resultantCells[k]->setText(resultants[k - 1]);
@@ -430,14 +430,14 @@ private:
     }
 
     // One reading at point k, chosen by moving the mouse onto its label.
-    static void ReadAt(GridWindow* g, int k)
+    static void readAt(GridWindow* g, int k)
     {
         QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
         QCOMPARE(g->selectedPoint(), k);
         QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
     }
 
-    static bool MapIsEmpty(GridWindow* g)
+    static bool mapIsEmpty(GridWindow* g)
     {
         QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
         white.fill(Qt::white);
@@ -462,14 +462,14 @@ private:
 
     std::unique_ptr<MainWindow> loadedWindow(const SerialDeviceMap& devices)
     {
-        return LoadedMainWindow(
+        return loadedMainWindow(
             m_dir->path(), devices, [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
             [this](QString* why) { return m_printer(why); });
     }
 
     std::unique_ptr<MainWindow> probeWindow()
     {
-        return ProbeMainWindow(
+        return probeMainWindow(
             m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
             [this](QString* why) { return m_printer(why); });
     }

@@ -24,19 +24,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The key that chooses an entry, case-blind; empty when it has none.
-QString KeyOf(const QString& caption)
+QString keyOf(const QString& caption)
 {
     const QKeySequence key = QKeySequence::mnemonic(caption);
     return key.isEmpty() ? QString() : key.toString().toLower();
 }
 
 // Entries of one menu without a letter, or with one another entry has too.
-QStringList Clashes(const QWidget* menu)
+QStringList clashes(const QWidget* menu)
 {
     QStringList faults;
     QHash<QString, QString> owner;
-    for (const QAction* a : MenuEntries(menu)) {
-        const QString key = KeyOf(a->text());
+    for (const QAction* a : menuEntries(menu)) {
+        const QString key = keyOf(a->text());
         if (key.isEmpty())
             faults << u"\"%1\" has no letter"_s.arg(a->text());
         else if (owner.contains(key))
@@ -48,7 +48,7 @@ QStringList Clashes(const QWidget* menu)
 }
 
 // Tab pressed until `target` has the focus, as a person reaches it; false after 60 presses.
-bool TabTo(ProgramPath& p, const QWidget* target)
+bool tabTo(ProgramPath& p, const QWidget* target)
 {
     for (int i = 0; i < 60; ++i) {
         if (QApplication::focusWidget() == target)
@@ -58,13 +58,13 @@ bool TabTo(ProgramPath& p, const QWidget* target)
     return QApplication::focusWidget() == target;
 }
 
-QPointF PointAt(int k)
+QPointF pointAt(int k)
 {
-    const GridPoint point = GridPointCoordinates()[std::size_t(k - 1)];
+    const GridPoint point = gridPointCoordinates()[std::size_t(k - 1)];
     return {point.x, point.y};
 }
 
-QMenu* OpenPopup()
+QMenu* openPopup()
 {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
@@ -74,7 +74,7 @@ QMenu* OpenPopup()
 class TestKeyPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
     void cleanup() { QApplication::clipboard()->clear(); }
 
     void lettersChosenForAnyCaptions_data()
@@ -100,8 +100,8 @@ private Q_SLOTS:
         QFETCH(QStringList, marked);
         QStringList plain;
         for (const QString& c : captions)
-            plain << WithoutMnemonic(c);
-        QCOMPARE(WithMnemonics(plain), marked);
+            plain << withoutMnemonic(c);
+        QCOMPARE(withMnemonics(plain), marked);
     }
 
     // Each language file: Alt and the letter of each menu open it; every entry of every menu
@@ -121,33 +121,33 @@ private Q_SLOTS:
         QVERIFY(p.start(language));
         QVERIFY(p.click(MenuRecording)); // its entries join "Datei"
         QMenuBar* bar = p.main()->menuBar();
-        QCOMPARE(MenuEntries(bar).size(), 5);
-        QStringList faults = Clashes(bar);
-        for (QAction* title : MenuEntries(bar)) {
+        QCOMPARE(menuEntries(bar).size(), 5);
+        QStringList faults = clashes(bar);
+        for (QAction* title : menuEntries(bar)) {
             QMenu* menu = title->menu();
             QVERIFY(menu);
             p.main()->activateWindow();
             QApplication::setActiveWindow(p.main());
             QTest::keyClick(p.main(), QKeySequence::mnemonic(title->text())[0].key(), Qt::AltModifier);
-            QTRY_COMPARE(OpenPopup(), menu);
-            faults << Clashes(menu);
-            for (QAction* entry : MenuEntries(menu)) {
+            QTRY_COMPARE(openPopup(), menu);
+            faults << clashes(menu);
+            for (QAction* entry : menuEntries(menu)) {
                 QMenu* sub = entry->menu();
                 if (!sub)
                     continue;
                 QTest::keyClick(menu, QKeySequence::mnemonic(entry->text())[0].key());
-                QTRY_COMPARE(OpenPopup(), sub);
-                QVERIFY(!MenuEntries(sub).isEmpty());
-                faults << Clashes(sub);
+                QTRY_COMPARE(openPopup(), sub);
+                QVERIFY(!menuEntries(sub).isEmpty());
+                faults << clashes(sub);
                 QTest::keyClick(sub, Qt::Key_Escape);
-                QTRY_COMPARE(OpenPopup(), menu);
+                QTRY_COMPARE(openPopup(), menu);
             }
             QTest::keyClick(menu, Qt::Key_Escape);
             QTRY_VERIFY(!menu->isVisible());
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_s)));
         // The recording's entries were in "Datei".
-        QVERIFY(MenuEntries(p.main()->m_fileMenu).size() > 6);
+        QVERIFY(menuEntries(p.main()->m_fileMenu).size() > 6);
     }
 
     // F5 starts, Shift+F5 stops; Esc stops while a measurement runs, and in a dialog over the
@@ -263,7 +263,7 @@ private Q_SLOTS:
         ProgramPath p;
         QVERIFY(QDir(p.dir()).mkpath(u"doc"_s));
         for (const QString& code : manuals)
-            Write(p.file(u"doc/manual-%1.html"_s.arg(code)), "<html></html>");
+            write(p.file(u"doc/manual-%1.html"_s.arg(code)), "<html></html>");
         QVERIFY(p.start(language));
         p.press(QKeySequence::HelpContents);
         if (opened.isEmpty()) {
@@ -340,7 +340,7 @@ private Q_SLOTS:
         p.press(QKeySequence(Qt::Key_F5));
         auto* grid = dynamic_cast<GridWindow*>(p.measuringWindow());
         QVERIFY(grid);
-        QVERIFY(TabTo(p, grid->m_map));
+        QVERIFY(tabTo(p, grid->m_map));
         // In reading order: the map below the choices at the top right, the note button after it.
         p.press(QKeySequence(Qt::Key_Tab));
         QCOMPARE(QApplication::focusWidget(), grid->m_noteButton);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         const auto move = [&p, grid](Qt::Key key, double dx, double dy) {
             const int from = grid->selectedPoint();
             p.press(QKeySequence(key));
-            const QPointF step = PointAt(grid->selectedPoint()) - PointAt(from);
+            const QPointF step = pointAt(grid->selectedPoint()) - pointAt(from);
             QVERIFY2(grid->selectedPoint() != from, "the cursor moved");
             QVERIFY2(step.x() * dx >= 0 && step.y() * dy >= 0 && (dx == 0 ? step.x() == 0 : step.y() == 0),
                      qPrintable(u"%1 to %2"_s.arg(from).arg(grid->selectedPoint())));
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QVERIFY(p.start());
         auto* trace = qobject_cast<QWidget*>(p.find(u"frmWAnschluss/Picture1"_s));
         QVERIFY(trace);
-        QVERIFY(TabTo(p, trace));
+        QVERIFY(tabTo(p, trace));
         p.press(QKeySequence(Qt::Key_Tab));
         QCOMPARE(QApplication::focusWidget(), p.find(u"frmWAnschluss/List1"_s));
 
@@ -418,7 +418,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuAnwKalib"_s));
         auto* editor = p.main()->findChild<CalibrationEditor*>();
         QVERIFY(editor && editor->isVisible());
-        QVERIFY(TabTo(p, editor->m_rangeFactorBoxes[0]));
+        QVERIFY(tabTo(p, editor->m_rangeFactorBoxes[0]));
         p.press(QKeySequence(Qt::Key_Down));
         QCOMPARE(QApplication::focusWidget(), editor->m_rangeFactorBoxes[1]);
         p.press(QKeySequence(Qt::Key_Return));
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(editor->m_filterFactorBoxes[0]->text(), u"1,5"_s);
         QCOMPARE(QApplication::focusWidget(), editor->m_rangeFactorBoxes[1]);
         // Tab from the last factor goes down the buttons on the right.
-        QVERIFY(TabTo(p, editor->m_filterFactorBoxes[8]));
+        QVERIFY(tabTo(p, editor->m_filterFactorBoxes[8]));
         QStringList order;
         for (int i = 0; i < 3; ++i) {
             p.press(QKeySequence(Qt::Key_Tab));

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Killed and full: a recording killed with SIGKILL keeps every protocol line written up to the
+// Killed and full: a recording killed with SIGKILL keeps every log line written up to the
 // kill, each whole; every save of the program (recording data file, grid file, factor file,
 // settings file) killed half-way or failing on a full disk leaves the older file of that name
 // as it was and no temporary file behind.
@@ -37,12 +37,12 @@ using namespace kavelo;
 
 namespace {
 
-// "recording" copies a protocol of 2000 lines, "short recording" one of 3 lines (less than
+// "recording" copies a log of 2000 lines, "short recording" one of 3 lines (less than
 // a write buffer).
 const QStringList SaveKinds{"recording", "short recording", "grid", "factors", "settings"};
 
 // The file each save writes, within `dir`.
-QString TargetOf(const QString& kind, const QString& dir)
+QString targetOf(const QString& kind, const QString& dir)
 {
     if (kind.endsWith(QLatin1String("recording")))
         return QDir(dir).filePath(QStringLiteral("messung.dat"));
@@ -53,36 +53,36 @@ QString TargetOf(const QString& kind, const QString& dir)
     return QDir(dir).filePath(SettingsFileName);
 }
 
-// The protocol file the recording's save copies: 2000 lines in a folder below `dir` (only the
+// The log file the recording's save copies: 2000 lines in a folder below `dir` (only the
 // files of `dir` itself are compared).
-QString ProtocolIn(const QString& dir)
+QString logFileIn(const QString& dir)
 {
     return QDir(dir).filePath(QStringLiteral("protokoll/Protokoll.tmp"));
 }
 
-// What a save needs before it runs: the recording's protocol file.
-void Prepare(const QString& kind, const QString& dir)
+// What a save needs before it runs: the recording's log file.
+void prepare(const QString& kind, const QString& dir)
 {
     if (!kind.endsWith(QLatin1String("recording")))
         return;
     QDir(dir).mkpath(QStringLiteral("protokoll"));
-    QFile f(ProtocolIn(dir));
+    QFile f(logFileIn(dir));
     if (f.open(QIODevice::WriteOnly))
         for (int i = 0, lines = kind == QLatin1String("recording") ? 2000 : 3; i < lines; ++i)
-            f.write(ProtocolLine(
+            f.write(logLine(
                 QDateTime(QDate(2026, 12, 15), QTime(10, 0).addSecs(i)),
                 {QStringLiteral("51,5"), QStringLiteral("50,0"), QStringLiteral("12,0"), QStringLiteral("3,0")}));
 }
 
 // Runs one save of `kind` into `dir`; the message for the user when it failed.
-std::optional<QString> Save(const QString& kind, const QString& dir)
+std::optional<QString> save(const QString& kind, const QString& dir)
 {
-    const QString target = TargetOf(kind, dir);
+    const QString target = targetOf(kind, dir);
     if (kind.endsWith(QLatin1String("recording"))) {
         RecordingHeader header{QStringLiteral("15.12.26"), QStringLiteral("Halle 3"), QStringLiteral("Müller"),
                                QStringLiteral("Nacht"),    QStringLiteral("100 V/m"), QStringLiteral("1 sec"),
                                QStringLiteral("12 std"),   QStringLiteral("10"),      QStringLiteral("f < 30 Hz")};
-        return SaveRecording(target, header, ProtocolIn(dir));
+        return saveRecording(target, header, logFileIn(dir));
     }
     if (kind == QLatin1String("grid")) {
         GridFileContent c;
@@ -91,46 +91,46 @@ std::optional<QString> Save(const QString& kind, const QString& dir)
         c.filterText = QStringLiteral("f < 30 Hz");
         for (auto& p : c.points)
             p = {QStringLiteral("23,2"), QStringLiteral("12,1"), QStringLiteral("15,0"), QStringLiteral("12,9")};
-        return WriteGridFile(target, c);
+        return writeGridFile(target, c);
     }
     if (kind == QLatin1String("factors")) {
         FactorFileContents shipped;
-        if (const auto error = ReadFactorFile(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
+        if (const auto error = readFactorFile(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
                                               FactorReadMode::Editor, shipped))
             return error->message();
-        if (const auto error = SaveFactorFile(dir, shipped.texts, QDate(2026, 12, 15)))
+        if (const auto error = saveFactorFile(dir, shipped.texts, QDate(2026, 12, 15)))
             return error->message();
         return std::nullopt;
     }
     QWidget owner;
     SettingsBar bar(&owner);
-    return SaveComboBoxes(bar, dir);
+    return saveComboBoxes(bar, dir);
 }
 
 // What a folder holds: names and contents.
-QMap<QString, QByteArray> Contents(const QString& dir)
+QMap<QString, QByteArray> contents(const QString& dir)
 {
     QMap<QString, QByteArray> files;
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        files[name] = ReadAll(QDir(dir).filePath(name));
+        files[name] = readAll(QDir(dir).filePath(name));
     return files;
 }
 
 // The older file of that name, as an earlier save left it.
-void PlaceOldFile(const QString& kind, const QString& dir)
+void placeOldFile(const QString& kind, const QString& dir)
 {
-    QFile f(TargetOf(kind, dir));
+    QFile f(targetOf(kind, dir));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.write("the older file\r\n") > 0);
 }
 
-// Child: a demo recording on a driven clock, stepped as fast as it goes; after each protocol
+// Child: a demo recording on a driven clock, stepped as fast as it goes; after each log
 // line it prints the number of lines written so far. It runs until it is killed.
-int RecordChild(int argc, char** argv)
+int recordChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString programDir = QString::fromLocal8Bit(argv[2]);
-    ActivateDesignTexts();
+    activateDesignTexts();
     QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;
@@ -139,7 +139,7 @@ int RecordChild(int argc, char** argv)
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
     MainWindow main(env);
-    main.LoadMainWindow();
+    main.load();
     main.show();
     SettingsBar* bar = main.settingsBar();
     bar->portBox()->setCurrentIndex(0);
@@ -159,20 +159,20 @@ int RecordChild(int argc, char** argv)
             r->onLabelTimer();
         }
         r->onSamplingTimer();
-        r->onProtocolTimer();
-        std::printf("%d\n", r->protocol().linesWritten());
+        r->onLogTimer();
+        std::printf("%d\n", r->log().linesWritten());
         std::fflush(stdout);
     }
 }
 
 // Child: one save with the file size limited to `limit` bytes; the system ends the process
 // with SIGXFSZ when the save writes past it, in the middle of its file.
-int SaveChild(int argc, char** argv)
+int saveChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString kind = QString::fromLatin1(argv[2]);
     const QString dir = QString::fromLocal8Bit(argv[3]);
-    Prepare(kind, dir);
+    prepare(kind, dir);
     std::signal(SIGXFSZ, SIG_DFL);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -180,7 +180,7 @@ int SaveChild(int argc, char** argv)
     setrlimit(RLIMIT_FSIZE, &limit);
     std::printf("saving\n");
     std::fflush(stdout);
-    const auto error = Save(kind, dir);
+    const auto error = save(kind, dir);
     std::printf("%s\n", error ? qPrintable(*error) : "saved");
     return 0;
 }
@@ -192,7 +192,7 @@ class TestKilledAndFull : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = false;
         DecimalCommaFlag = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -239,9 +239,9 @@ private Q_SLOTS:
             if (!line.isEmpty())
                 last = line.toInt();
 
-        const QByteArray protocol = ReadAll(dir.filePath(QString::fromLatin1(ProtocolFileName)));
-        QVERIFY(protocol.endsWith("\r\n"));
-        const QList<QByteArray> lines = protocol.chopped(2).split('\n');
+        const QByteArray log = readAll(dir.filePath(QString::fromLatin1(LogFileName)));
+        QVERIFY(log.endsWith("\r\n"));
+        const QList<QByteArray> lines = log.chopped(2).split('\n');
         // Every line reported, and at most the one being reported when the kill came.
         QVERIFY2(lines.size() >= last && lines.size() <= last + 1,
                  qPrintable(QStringLiteral("%1 lines, %2 reported").arg(lines.size()).arg(last)));
@@ -267,9 +267,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(int, limit);
         QTemporaryDir dir;
-        PlaceOldFile(kind, dir.path());
-        Prepare(kind, dir.path());
-        const auto before = Contents(dir.path());
+        placeOldFile(kind, dir.path());
+        prepare(kind, dir.path());
+        const auto before = contents(dir.path());
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QByteArray said = child.readAllStandardOutput();
         // Killed by the limit in the middle of the save, not before it.
         QVERIFY2(said.startsWith("saving\n") && child.exitStatus() == QProcess::CrashExit, said.constData());
-        QCOMPARE(Contents(dir.path()), before);
+        QCOMPARE(contents(dir.path()), before);
     }
 
     void saveOnAFullDisk_data()
@@ -295,19 +295,19 @@ private Q_SLOTS:
         QMap<QString, QByteArray> before;
         {
             FullDisk disk(dir.path());
-            PlaceOldFile(kind, dir.path());
-            Prepare(kind, dir.path());
+            placeOldFile(kind, dir.path());
+            prepare(kind, dir.path());
             disk.fill();
-            before = Contents(dir.path());
-            error = Save(kind, dir.path());
-            QCOMPARE(Contents(dir.path()), before);
+            before = contents(dir.path());
+            error = save(kind, dir.path());
+            QCOMPARE(contents(dir.path()), before);
             if (!disk.mounted())
                 qInfo("no tmpfs here: a file size limit stands in for the full disk");
         }
         QVERIFY(error);
         // The message names the file.
-        QVERIFY2(error->contains(QDir::toNativeSeparators(TargetOf(kind, dir.path())))
-                     || error->contains(TargetOf(kind, dir.path())),
+        QVERIFY2(error->contains(QDir::toNativeSeparators(targetOf(kind, dir.path())))
+                     || error->contains(targetOf(kind, dir.path())),
                  qPrintable(*error));
     }
 };
@@ -315,9 +315,9 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--record") == 0)
-        return RecordChild(argc, argv);
+        return recordChild(argc, argv);
     if (argc > 4 && qstrcmp(argv[1], "--save") == 0)
-        return SaveChild(argc, argv);
+        return saveChild(argc, argv);
     QApplication app(argc, argv);
     TestKilledAndFull test;
     return QTest::qExec(&test, argc, argv);

@@ -33,7 +33,7 @@ using namespace kavelo;
 
 namespace {
 
-MainWindow* ShownMainWindow()
+MainWindow* shownMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* m = qobject_cast<MainWindow*>(w); m && m->isVisible())
@@ -41,7 +41,7 @@ MainWindow* ShownMainWindow()
     return nullptr;
 }
 
-QStringList Entries(const QComboBox* box)
+QStringList entries(const QComboBox* box)
 {
     QStringList list;
     for (int i = 0; i < box->count(); ++i)
@@ -50,13 +50,13 @@ QStringList Entries(const QComboBox* box)
 }
 
 // A loaded main window without serial ports.
-std::unique_ptr<MainWindow> LoadedWindow(const QString& programDir)
+std::unique_ptr<MainWindow> loadedWindow(const QString& programDir)
 {
     MainWindowEnvironment env;
     env.files = programDir;
     env.devices = SerialDeviceMap();
     auto w = std::make_unique<MainWindow>(env);
-    w->LoadMainWindow();
+    w->load();
     w->show();
     return w;
 }
@@ -73,29 +73,29 @@ private Q_SLOTS:
         MeasurementMode = 7;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    void cleanup() { DeleteTopLevelWindows(); }
+    void cleanup() { deleteTopLevelWindows(); }
 
     void languageButtonShowsMainWindowInThatLanguage()
     {
-        auto dir = ProgramDir();
-        Write(dir->filePath("KAVELO.EN"), "; test\r\n   1 \"File\"\r\n  12 \"Start\"\r\n  12 \"Begin\"\r\n"
+        auto dir = programDir();
+        write(dir->filePath("KAVELO.EN"), "; test\r\n   1 \"File\"\r\n  12 \"Start\"\r\n  12 \"Begin\"\r\n"
                                           "  19 \"Wideband\"\r\n  24 \"Port\"\r\n");
-        QPointer<StartWindow> splash = StartProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path());
         QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
         QVERIFY(!splash->m_languageButtons[2]->isVisible() && !splash->m_languageButtons[4]->isVisible());
         QTest::mouseClick(splash->m_languageButtons[1], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = ShownMainWindow();
+        MainWindow* w = shownMainWindow();
         QVERIFY(w);
         QCOMPARE(w->m_fileMenu->title(), "&File"); // with its letter: Alt+F
         QCOMPARE(w->m_startAction->text(), "Begin"); // the later line wins
         QCOMPARE(w->m_sideMenuCaptions[5]->text(), "Begin");
         QCOMPARE(w->settingsBar()->portBox()->toolTip(), "Port");
         QCOMPARE(w->m_quitAction->text(), ""); // not in the file
-        QCOMPARE(Entries(w->settingsBar()->filterBox()),
+        QCOMPARE(entries(w->settingsBar()->filterBox()),
                  (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Wideband"}));
-        QVERIFY(NoticeTexts(w).isEmpty());
+        QVERIFY(noticeTexts(w).isEmpty());
     }
 
     // The open command opens recordings as well as grid files: its menu entry and its toolbar
@@ -114,11 +114,11 @@ private Q_SLOTS:
     {
         QFETCH(int, button);
         QFETCH(QString, text);
-        auto dir = ProgramDir();
-        QPointer<StartWindow> splash = StartProgram(dir->path());
+        auto dir = programDir();
+        QPointer<StartWindow> splash = startProgram(dir->path());
         splash->m_languageButtons[std::size_t(button)]->click();
         QTRY_VERIFY(splash.isNull());
-        MainWindow* w = ShownMainWindow();
+        MainWindow* w = shownMainWindow();
         QVERIFY(w);
         QCOMPARE(w->m_openAction->text(), text);
         QCOMPARE(w->m_openButton->toolTip(), text);
@@ -136,23 +136,23 @@ private Q_SLOTS:
     {
         QFETCH(int, button);
         QFETCH(bool, notice);
-        auto dir = ProgramDir();
+        auto dir = programDir();
         QVERIFY(QFile::remove(dir->filePath("KAVELO.SP")));
-        QPointer<StartWindow> splash = StartProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path());
         if (button < 0)
             QTest::mouseClick(splash->m_designTextsLink, Qt::LeftButton);
         else
             QTest::mouseClick(splash->m_languageButtons[std::size_t(button)], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
 
-        MainWindow* w = ShownMainWindow();
+        MainWindow* w = shownMainWindow();
         QVERIFY(w);
         QCOMPARE(w->m_startAction->text(), "Start Messung");
         QCOMPARE(w->m_measureHeading->text(), "Messung");
         QCOMPARE(w->m_quitButton->toolTip(), "Programm beenden");
-        QCOMPARE(w->panel(7)->toolTip(), DesignTexts()[150]);
+        QCOMPARE(w->panel(7)->toolTip(), designTexts()[150]);
         QCOMPARE(w->settingsBar()->filterBox()->itemText(3), "Breitband");
-        const QStringList notices = NoticeTexts(w);
+        const QStringList notices = noticeTexts(w);
         QCOMPARE(notices.size(), notice ? 1 : 0);
         if (notice)
             QVERIFY2(notices.first().contains("KAVELO.SP"), qPrintable(notices.first()));
@@ -160,11 +160,11 @@ private Q_SLOTS:
 
     void keyPressEndsWithoutMainWindow()
     {
-        auto dir = ProgramDir();
-        QPointer<StartWindow> splash = StartProgram(dir->path());
+        auto dir = programDir();
+        QPointer<StartWindow> splash = startProgram(dir->path());
         QTest::keyClick(splash->m_languageButtons[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
-        QVERIFY(!ShownMainWindow());
+        QVERIFY(!shownMainWindow());
         for (const QString& t : TextTable)
             QVERIFY(t.isEmpty());
     }
@@ -172,10 +172,10 @@ private Q_SLOTS:
     // The loading with a known device map, saved settings and no factor file.
     void loading()
     {
-        auto dir = ProgramDir();
-        Write(dir->filePath("kavelo22.cfg"), "2,1,1,2,1,3\r\n");
+        auto dir = programDir();
+        write(dir->filePath("kavelo22.cfg"), "2,1,1,2,1,3\r\n");
         QVERIFY(QFile::remove(dir->filePath("Aktuelle_Faktoren.KFA")));
-        ActivateDesignTexts();
+        activateDesignTexts();
         MainWindowEnvironment env;
         env.files = dir->path();
         env.devices = SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/dev/ttyS0"},
@@ -183,10 +183,10 @@ private Q_SLOTS:
                                        {"\\Device\\Serial33", "COM34", "/dev/ttyS33"}});
         env.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0, 5)); };
         MainWindow w(env);
-        w.LoadMainWindow();
+        w.load();
 
         const SettingsBar* bar = w.settingsBar();
-        QCOMPARE(Entries(bar->portBox()), (QStringList{"Demo", "COM1", "COM5"}));
+        QCOMPARE(entries(bar->portBox()), (QStringList{"Demo", "COM1", "COM5"}));
         QCOMPARE(bar->portBox()->currentText(), "COM5");
         QCOMPARE(bar->filterBox()->count(), 4);
         QCOMPARE(bar->filterBox()->currentText(), "f > 2 kHz");
@@ -215,15 +215,15 @@ private Q_SLOTS:
 
     void exitusClosesEverythingAndEnds()
     {
-        auto dir = ProgramDir();
-        ActivateDesignTexts();
+        auto dir = programDir();
+        activateDesignTexts();
         int ended = 0;
         MainWindowEnvironment env;
         env.files = dir->path();
         env.devices = SerialDeviceMap();
         env.endProgram = [&ended] { ++ended; };
         auto* w = new MainWindow(env);
-        w->LoadMainWindow();
+        w->load();
         w->show();
         QPointer<QMdiSubWindow> first = w->mdiArea()->addSubWindow(new QWidget);
         QPointer<QMdiSubWindow> second = w->mdiArea()->addSubWindow(new QWidget);
@@ -253,8 +253,8 @@ private Q_SLOTS:
 
     void minimisedAndRestoredReturnsToTopLeft()
     {
-        auto dir = ProgramDir();
-        auto w = LoadedWindow(dir->path());
+        auto dir = programDir();
+        auto w = loadedWindow(dir->path());
         w->move(120, 80);
         w->showMinimized();
         w->showNormal();
@@ -265,9 +265,9 @@ private Q_SLOTS:
     // the picture is disabled.
     void captionClickIsAPictureClick()
     {
-        auto dir = ProgramDir();
-        ActivateDesignTexts(); // captions with their German words
-        auto w = LoadedWindow(dir->path());
+        auto dir = programDir();
+        activateDesignTexts(); // captions with their German words
+        auto w = loadedWindow(dir->path());
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled());
         QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);
         QCOMPARE(MeasurementMode, 0);
@@ -282,8 +282,8 @@ private Q_SLOTS:
 
     void pointerHighlightsTheSideMenu()
     {
-        auto dir = ProgramDir();
-        auto w = LoadedWindow(dir->path());
+        auto dir = programDir();
+        auto w = loadedWindow(dir->path());
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(w->m_sideMenuImages[4], &enter);
         QVERIFY(w->m_sideMenuFrames[4]->isVisible() && !w->m_sideMenuFrames[1]->isVisible());

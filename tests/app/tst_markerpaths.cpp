@@ -30,7 +30,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Answers the marker dialog: types `text` and presses OK, or cancels it without a text.
-void AnswerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
+void answerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
 {
     p.answer([text, cancel](QWidget* w) {
         auto* dialog = qobject_cast<QInputDialog*>(w);
@@ -48,7 +48,7 @@ void AnswerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
 
 // The recording fixture with markers, copied into the program's recording folder as `name`;
 // its path.
-QString PlaceMarkedRecording(ProgramPath& p, const QString& name)
+QString placeMarkedRecording(ProgramPath& p, const QString& name)
 {
     const QString data = p.file(u"Aufzeichnung/"_s + name);
     QDir().mkpath(p.file(u"Aufzeichnung"_s));
@@ -58,10 +58,10 @@ QString PlaceMarkedRecording(ProgramPath& p, const QString& name)
 
 // The recording fixture with markers opened through the open command, with `marks` as its
 // companion file; the window showing it.
-RecordingWindow* OpenMarkedRecording(ProgramPath& p, const QString& name, const QByteArray& marks)
+RecordingWindow* openMarkedRecording(ProgramPath& p, const QString& name, const QByteArray& marks)
 {
-    const QString data = PlaceMarkedRecording(p, name);
-    QFile file(MarkerFilePath(data));
+    const QString data = placeMarkedRecording(p, name);
+    QFile file(markerFilePath(data));
     if (!file.open(QIODevice::WriteOnly) || file.write(marks) != marks.size())
         return nullptr;
     file.close();
@@ -75,7 +75,7 @@ RecordingWindow* OpenMarkedRecording(ProgramPath& p, const QString& name, const 
 
 // Writes the report through "Bericht als PDF…" as `name` in the recording folder: its path, or
 // empty when the program did not write it as asked.
-QString WriteReportThroughMenu(ProgramPath& p, const QString& name)
+QString writeReportThroughMenu(ProgramPath& p, const QString& name)
 {
     const QString pdf = p.file(u"Aufzeichnung/"_s + name);
     p.answerFile(pdf);
@@ -85,7 +85,7 @@ QString WriteReportThroughMenu(ProgramPath& p, const QString& name)
 }
 
 // Two decimals with the decimal comma, as the German report writes them.
-QString German(double v)
+QString german(double v)
 {
     return QString::number(v, 'f', 2).replace(u'.', u',');
 }
@@ -95,7 +95,7 @@ QString German(double v)
 class TestMarkerPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     // Three markers at known driven times: M at 3.5 s (text typed then), the button at 7 s,
     // Ctrl+M at 10 s (dialog cancelled, text given later by double-click); saved, opened
@@ -114,13 +114,13 @@ private Q_SLOTS:
         QVERIFY(w->m_markerList->isHidden());
 
         p.elapse(3500);
-        AnswerMarkerText(p, u"F3 aus"_s);
+        answerMarkerText(p, u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3500);
-        AnswerMarkerText(p, u"Netzfreischalter ein"_s);
+        answerMarkerText(p, u"Netzfreischalter ein"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
         p.elapse(3000);
-        AnswerMarkerText(p, {}, true);
+        answerMarkerText(p, {}, true);
         p.press(QKeySequence(Qt::CTRL | Qt::Key_M));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(w->markers().size(), 3);
@@ -130,8 +130,8 @@ private Q_SLOTS:
         QCOMPARE(w->chart().markerLines.size(), std::size_t(3));
 
         // The text of marker 3, afterwards.
-        AnswerMarkerText(p, u"FI ein"_s);
-        DoubleClickMarker(p, w, 2);
+        answerMarkerText(p, u"FI ein"_s);
+        doubleClickMarker(p, w, 2);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         p.elapse(5000);
         QVERIFY(p.click(MenuStop));
@@ -148,16 +148,16 @@ private Q_SLOTS:
                 QCOMPARE(std::tuple(markers[i].number, markers[i].msecsFromStart, markers[i].text), expected[i]);
         };
         compareMarkers(w->markers());
-        // Beside the protocol file while not saved.
-        compareMarkers(ReadMarkerFile(p.file(u"Protokoll.marks"_s)).markers);
+        // Beside the log file while not saved.
+        compareMarkers(readMarkerFile(p.file(u"Protokoll.marks"_s)).markers);
 
         const QString saved = p.file(u"Aufzeichnung/Keller.dat"_s);
         p.answerNote(u"Keller"_s);
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(FileLines(saved).size(), 14 + 15);
-        compareMarkers(ReadMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers);
+        QCOMPARE(fileLines(saved).size(), 14 + 15);
+        compareMarkers(readMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers);
 
         // A new recording starts without markers; the saved one keeps its own.
         // (Each start makes the window anew.)
@@ -185,7 +185,7 @@ private Q_SLOTS:
         p.answerFile(csv);
         QVERIFY(p.click(u"mnuExportCsv"_s));
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(ReadAll(csv), ';', &why);
+        const auto records = testsupport::readCsvStrictly(readAll(csv), ';', &why);
         QVERIFY2(records, qPrintable(why));
         QList<QStringList> rows;
         int markerLines = 0;
@@ -207,12 +207,12 @@ private Q_SLOTS:
         std::vector<double> resultants;
         for (const QStringList& r : rows)
             resultants.push_back(QString(r[1]).replace(u',', u'.').toDouble());
-        const QString pdf = WriteReportThroughMenu(p, u"Keller.pdf"_s);
+        const QString pdf = writeReportThroughMenu(p, u"Keller.pdf"_s);
         QVERIFY2(!pdf.isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
-        QVERIFY2(text.contains(TextOrDesign(SegmentsHeadingText)), qPrintable(text));
+        QVERIFY2(text.contains(textOrDesign(SegmentsHeadingText)), qPrintable(text));
         const QList<std::tuple<QString, int, int>> stretches{{u"0:00:00 0:00:03"_s, 0, 3},
                                                              {u"1 0:00:03 0:00:07 F3 aus"_s, 3, 6},
                                                              {u"2 0:00:07 0:00:10 Netzfreischalter ein"_s, 6, 9},
@@ -226,7 +226,7 @@ private Q_SLOTS:
             const std::size_t n = v.size();
             const double median = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
             const QString row =
-                u"%1 %2 %3 %4 %5"_s.arg(opening).arg(n).arg(German(sum / double(n)), German(median), German(v.back()));
+                u"%1 %2 %3 %4 %5"_s.arg(opening).arg(n).arg(german(sum / double(n)), german(median), german(v.back()));
             QVERIFY2(text.contains(row), qPrintable(row + u"\n"_s + text));
         }
     }
@@ -250,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStart));
         RecordingWindow* w = p.recording();
         QVERIFY(w && w->running());
-        QCOMPARE(w->m_markerButton->text(), TextOrDesign(MarkerButtonText));
-        QVERIFY(TextFits(w->m_markerButton, w->m_markerButton->font()));
+        QCOMPARE(w->m_markerButton->text(), textOrDesign(MarkerButtonText));
+        QVERIFY(textFits(w->m_markerButton, w->m_markerButton->font()));
         p.elapse(4000);
         QString title;
         p.answer([&title](QWidget* d) {
@@ -264,16 +264,16 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY(p.click(u"cmdMarke"_s));
-        QCOMPARE(title, TextOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
+        QCOMPARE(title, textOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
         p.elapse(6000);
-        AnswerMarkerText(p, u"Netzfreischalter"_s);
+        answerMarkerText(p, u"Netzfreischalter"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
         p.elapse(3000);
         QVERIFY(p.click(u"mnuStatistik"_s));
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->m_segmentTable->isVisible());
-        QCOMPARE(panel->m_segmentHeading->text(), TextOrDesign(SegmentsHeadingText) + u" (V/m)"_s);
-        QCOMPARE(w->m_markerList->horizontalHeaderItem(2)->text(), TextOrDesign(MarkerTextText));
+        QCOMPARE(panel->m_segmentHeading->text(), textOrDesign(SegmentsHeadingText) + u" (V/m)"_s);
+        QCOMPARE(w->m_markerList->horizontalHeaderItem(2)->text(), textOrDesign(MarkerTextText));
         const QString shots = QStringLiteral(KAVELO_SHOTS_DIR);
         QVERIFY(QDir().mkpath(shots));
         QVERIFY(p.main()->grab().save(QDir(shots).filePath(u"recording-markers-%1.png"_s.arg(code))));
@@ -288,9 +288,9 @@ private Q_SLOTS:
     void longTableOfStretchesGoesOnOverPages()
     {
         ProgramPath p;
-        const QString data = PlaceMarkedRecording(p, u"lang.dat"_s);
+        const QString data = placeMarkedRecording(p, u"lang.dat"_s);
         QVERIFY(QFileInfo::exists(data));
-        QFile marks(MarkerFilePath(data));
+        QFile marks(markerFilePath(data));
         QVERIFY(marks.open(QIODevice::WriteOnly));
         constexpr int Markers = 40;
         for (int k = 1; k <= Markers; ++k)
@@ -305,24 +305,24 @@ private Q_SLOTS:
         QVERIFY(p.click(u"tlbReplay"_s));
         QVERIFY(p.recording() && p.recording()->showsFile());
         QCOMPARE(p.recording()->m_markerList->rowCount(), Markers);
-        const QString pdf = WriteReportThroughMenu(p, u"lang.pdf"_s);
+        const QString pdf = writeReportThroughMenu(p, u"lang.pdf"_s);
         QVERIFY2(!pdf.isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         for (int k = 1; k <= Markers; ++k) {
             const QString stretch = u"Stelle-%1"_s.arg(k, 3, 10, QLatin1Char('0'));
             QVERIFY2(text.count(stretch) == 1, qPrintable(stretch + u"\n"_s + text));
         }
-        const QString second = PdfText(pdf, 2);
-        QVERIFY2(second.contains(TextOrDesign(SegmentFromText)) && second.contains(u"Stelle-040"_s),
+        const QString second = pdfText(pdf, 2);
+        QVERIFY2(second.contains(textOrDesign(SegmentFromText)) && second.contains(u"Stelle-040"_s),
                  qPrintable(second));
         QVERIFY2(second.contains(u"Seite 2 von 2"_s), qPrintable(second));
-        QVERIFY(PdfText(pdf, 1).contains(u"Seite 1 von 2"_s));
+        QVERIFY(pdfText(pdf, 1).contains(u"Seite 1 von 2"_s));
     }
 
     // A marker's text given after the save goes into the saved file's markers as well as the
-    // protocol's; where it cannot go there, the notice names the file and the recording counts
+    // log's; where it cannot go there, the notice names the file and the recording counts
     // as not saved: leaving it asks.
     void markerTextAfterTheSaveGoesWithTheSavedFile_data()
     {
@@ -341,7 +341,7 @@ private Q_SLOTS:
         RecordingWindow* w = p.recording();
         QVERIFY(w && w->running());
         p.elapse(3000);
-        AnswerMarkerText(p, u"F3 aus"_s);
+        answerMarkerText(p, u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3000);
         QVERIFY(p.click(MenuStop));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(ReadMarkerFile(savedMarks).markers.size(), 1);
+        QCOMPARE(readMarkerFile(savedMarks).markers.size(), 1);
         QCOMPARE(w->heldMeasurement(), HeldMeasurement::None);
         if (blocked) {
             // A folder in its place: the saved file's markers cannot be replaced.
@@ -360,15 +360,15 @@ private Q_SLOTS:
         }
 
         const QString text = u"F3 aus, Tür zu"_s;
-        AnswerMarkerText(p, text);
-        DoubleClickMarker(p, w, 0);
+        answerMarkerText(p, text);
+        doubleClickMarker(p, w, 0);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(w->markers().first().text, text);
-        QCOMPARE(ReadMarkerFile(p.file(u"Protokoll.marks"_s)).markers.first().text, text);
+        QCOMPARE(readMarkerFile(p.file(u"Protokoll.marks"_s)).markers.first().text, text);
         const QStringList notices = p.takeNotices();
         if (!blocked) {
             QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'|')));
-            QCOMPARE(ReadMarkerFile(savedMarks).markers.first().text, text);
+            QCOMPARE(readMarkerFile(savedMarks).markers.first().text, text);
             // The saved file holds everything: leaving asks nothing.
             QVERIFY(p.click(MenuDisplay));
             QVERIFY2(p.asked().isEmpty() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
@@ -380,7 +380,7 @@ private Q_SLOTS:
         p.answerButton(QMessageBox::Discard);
         QVERIFY(p.click(MenuDisplay));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(p.asked(), QStringList{TextOrDesign(LeaveUnsavedText)});
+        QCOMPARE(p.asked(), QStringList{textOrDesign(LeaveUnsavedText)});
     }
 
     // A companion file with a line an editor took the trailing tab of, a line that is no marker
@@ -392,34 +392,34 @@ private Q_SLOTS:
         ProgramPath p;
         QFile fixture(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/textless.marks")));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
-        RecordingWindow* w = OpenMarkedRecording(p, u"ohne.dat"_s, fixture.readAll());
+        RecordingWindow* w = openMarkedRecording(p, u"ohne.dat"_s, fixture.readAll());
         QVERIFY(w);
-        const QString marks = MarkerFilePath(p.file(u"Aufzeichnung/ohne.dat"_s));
+        const QString marks = markerFilePath(p.file(u"Aufzeichnung/ohne.dat"_s));
         const QString shown = QDir::toNativeSeparators(marks);
         // The fixture's 12 lines, one a second: its end is 13 s after its start.
-        const QString opened = TextOrDesign(MarkerLineWrongText).arg(3).arg(shown, u"x\t0:00:09\tkaputt"_s) + u"\n"_s
-                               + TextOrDesign(MarkerAfterEndText).arg(4).arg(shown, u"0:05:00"_s, u"0:00:13"_s);
+        const QString opened = textOrDesign(MarkerLineWrongText).arg(3).arg(shown, u"x\t0:00:09\tkaputt"_s) + u"\n"_s
+                               + textOrDesign(MarkerAfterEndText).arg(4).arg(shown, u"0:05:00"_s, u"0:00:13"_s);
         QCOMPARE(p.takeNotices(), QStringList{opened});
-        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, QString()}));
+        QCOMPARE(listedTexts(w), (QStringList{u"F3 aus"_s, QString()}));
 
         // No marker on the CSV's last row: the one after the end is not the recording's.
         const QString csv = p.file(u"Aufzeichnung/ohne.csv"_s);
         p.answerFile(csv);
         QVERIFY(p.click(u"mnuExportCsv"_s));
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(ReadAll(csv), ';', &why);
+        const auto records = testsupport::readCsvStrictly(readAll(csv), ';', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->last().last(), QString());
         QCOMPARE(std::count_if(records->begin(), records->end(),
                                [](const QStringList& r) { return r.first() == u"# marker"_s; }),
                  2);
 
-        AnswerMarkerText(p, u"Netzfreischalter ein"_s);
-        DoubleClickMarker(p, w, 1);
+        answerMarkerText(p, u"Netzfreischalter ein"_s);
+        doubleClickMarker(p, w, 1);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY(p.takeNotices().isEmpty());
-        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
-        QCOMPARE(FileLines(marks), (QList<QByteArray>{"1\t0:00:03.500\tF3 aus", "2\t0:00:07.000\tNetzfreischalter ein",
+        QCOMPARE(listedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
+        QCOMPARE(fileLines(marks), (QList<QByteArray>{"1\t0:00:03.500\tF3 aus", "2\t0:00:07.000\tNetzfreischalter ein",
                                                       "x\t0:00:09\tkaputt", "3\t0:05:00\tnach dem Ende"}));
 
         // Opened again: the same markers, the same lines named.
@@ -428,7 +428,7 @@ private Q_SLOTS:
         w = p.recording();
         QVERIFY(w && w->showsFile());
         QCOMPARE(p.takeNotices(), QStringList{opened});
-        QCOMPARE(ListedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
+        QCOMPARE(listedTexts(w), (QStringList{u"F3 aus"_s, u"Netzfreischalter ein"_s}));
     }
 
     // A companion file of almost the size the reader takes, its times without fractions: the
@@ -447,22 +447,22 @@ private Q_SLOTS:
             marks += line;
         }
         const int count = int(marks.count('\n'));
-        RecordingWindow* w = OpenMarkedRecording(p, u"viele.dat"_s, marks);
+        RecordingWindow* w = openMarkedRecording(p, u"viele.dat"_s, marks);
         QVERIFY(w);
         QVERIFY(p.takeNotices().isEmpty());
         QCOMPARE(w->m_markerList->rowCount(), count);
-        const QString path = MarkerFilePath(p.file(u"Aufzeichnung/viele.dat"_s));
+        const QString path = markerFilePath(p.file(u"Aufzeichnung/viele.dat"_s));
 
-        AnswerMarkerText(p, u"F3 aus"_s);
-        DoubleClickMarker(p, w, 0);
+        answerMarkerText(p, u"F3 aus"_s);
+        doubleClickMarker(p, w, 0);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first(),
-                 TextOrDesign(MarkersNotSavedText)
-                     .arg(QDir::toNativeSeparators(path), TextOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
-        QCOMPARE(ReadAll(path), marks);
-        QVERIFY(!ListedTexts(w).contains(u"F3 aus"_s));
+                 textOrDesign(MarkersNotSavedText)
+                     .arg(QDir::toNativeSeparators(path), textOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+        QCOMPARE(readAll(path), marks);
+        QVERIFY(!listedTexts(w).contains(u"F3 aus"_s));
 
         p.answerFile(p.file(u"Aufzeichnung/viele.dat"_s));
         QVERIFY(p.click(u"tlbReplay"_s));
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
-        AnswerMarkerText(p, u"F3 aus"_s);
+        answerMarkerText(p, u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3000);
         QVERIFY(p.click(MenuStop));
@@ -501,8 +501,8 @@ private Q_SLOTS:
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(p.takeNotices(),
-                 QStringList{TextOrDesign(RecordingNotSavedText) + u"\n"_s
-                             + TextOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(refused))});
+                 QStringList{textOrDesign(RecordingNotSavedText) + u"\n"_s
+                             + textOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(refused))});
         QVERIFY(!QFileInfo::exists(refused));
         QCOMPARE(p.recording()->heldMeasurement(), HeldMeasurement::Unsaved);
 
@@ -511,8 +511,8 @@ private Q_SLOTS:
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(ReadRecordingFile(saved).index(), std::size_t(0));
-        QCOMPARE(ReadMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers.size(), 1);
+        QCOMPARE(readRecordingFile(saved).index(), std::size_t(0));
+        QCOMPARE(readMarkerFile(p.file(u"Aufzeichnung/Keller.marks"_s)).markers.size(), 1);
     }
 
     // A companion file written by hand, its third line bad: the recording opens, a notice names
@@ -520,10 +520,10 @@ private Q_SLOTS:
     void damagedCompanionFileOpensWithNotice()
     {
         ProgramPath p;
-        const QString data = PlaceMarkedRecording(p, u"markiert.dat"_s);
+        const QString data = placeMarkedRecording(p, u"markiert.dat"_s);
         QVERIFY(QFileInfo::exists(data));
         QVERIFY(QFile::copy(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/marked.marks")),
-                            MarkerFilePath(data)));
+                            markerFilePath(data)));
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
         p.answerFile(data);
@@ -532,9 +532,9 @@ private Q_SLOTS:
         QVERIFY(w && w->showsFile());
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first(), TextOrDesign(MarkerLineWrongText)
+        QCOMPARE(notices.first(), textOrDesign(MarkerLineWrongText)
                                       .arg(3)
-                                      .arg(QDir::toNativeSeparators(MarkerFilePath(data)), u"x\t0:00:09\tkaputt"_s));
+                                      .arg(QDir::toNativeSeparators(markerFilePath(data)), u"x\t0:00:09\tkaputt"_s));
         QCOMPARE(w->m_markerList->rowCount(), 2);
         QCOMPARE(w->m_markerList->item(0, 2)->text(), u"F3 aus"_s);
 
@@ -552,7 +552,7 @@ private Q_SLOTS:
 private:
     // Double-clicks the marker in `row` of the list as a person does: a click, and the second press
     // of the pair.
-    static void DoubleClickMarker(ProgramPath& p, RecordingWindow* w, int row)
+    static void doubleClickMarker(ProgramPath& p, RecordingWindow* w, int row)
     {
         QTableWidgetItem* item = w->m_markerList->item(row, 0);
         QVERIFY(item);
@@ -563,7 +563,7 @@ private:
     }
 
     // The texts of the markers in the list, in its order.
-    static QStringList ListedTexts(const RecordingWindow* w)
+    static QStringList listedTexts(const RecordingWindow* w)
     {
         QStringList texts;
         for (int r = 0; r < w->m_markerList->rowCount(); ++r)

@@ -48,7 +48,7 @@ namespace {
 
 // The heap in use. Not the resident memory: under AddressSanitizer that holds every freed block
 // for a while, so it grows with the number of allocations, not with what is kept.
-double HeapInUseMB()
+double heapInUseMB()
 {
 #if KAVELO_ASAN
     return double(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
@@ -76,7 +76,7 @@ private:
 };
 
 // The value shown last in a trace panel: its last line "<< N >>".
-int TracedValue(const QStringList& pictureLines)
+int tracedValue(const QStringList& pictureLines)
 {
     if (pictureLines.isEmpty())
         return -1;
@@ -94,12 +94,12 @@ class TestMisbehavingProbe : public QObject {
 private Q_SLOTS:
     void init()
     {
-        FreshProgramState();
-        m_dir = ProgramDir();
+        freshProgramState();
+        m_dir = programDir();
     }
     void cleanup()
     {
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         m_sim.stop();
     }
 
@@ -145,19 +145,19 @@ private Q_SLOTS:
         QFETCH(bool, floodDigits);
         QFETCH(bool, goesAway);
 
-        auto w = ProbeMainWindow(
+        auto w = probeMainWindow(
             m_sim, m_dir->path(), [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0)); },
             [](QString* why) {
                 *why = QStringLiteral("no printer");
                 return nullptr;
             });
         QVERIFY(w);
-        w->probeLink()->setLimits(ShortLimits());
+        w->probeLink()->setLimits(shortLimits());
         // At the wire's pace: a real line carries at most 240 characters a second, which is
         // what bounds a trace of every character (as many in the tests' shorter limits).
         QVERIFY(m_sim.control("x 140"));
-        QVERIFY(PaceAtTestSpeed(m_sim));
-        const double mbBefore = HeapInUseMB();
+        QVERIFY(paceAtTestSpeed(m_sim));
+        const double mbBefore = heapInUseMB();
         int value = -1;
 
         if (window == QLatin1String("recording")) {
@@ -168,25 +168,24 @@ private Q_SLOTS:
             QVERIFY(r);
             QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
             // The test runs the steps itself, so the rows do not wait for the real timers.
-            for (QTimer* t :
-                 {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+            for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
                 t->stop();
             for (const QString& c : controls)
                 QVERIFY(m_sim.control(c));
             StallWatch watch;
-            // One measurement (a silent probe's takes some 20 limits), its sample and protocol line.
+            // One measurement (a silent probe's takes some 20 limits), its sample and log line.
             r->onCycleTimer();
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 60000));
             r->onLabelTimer();
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(r->running());
             value = r->cycle()->rawX();
-            // The protocol line of the second is there, whole.
-            const QList<QByteArray> protocol = FileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
-            QCOMPARE(protocol.size(), 1);
-            QCOMPARE(protocol[0].count('\t'), 5);
+            // The log line of the second is there, whole.
+            const QList<QByteArray> log = fileLines(m_dir->filePath(QString::fromLatin1(LogFileName)));
+            QCOMPARE(log.size(), 1);
+            QCOMPARE(log[0].count('\t'), 5);
             w->runSideMenuCommand(SideMenuCommand::Stop);
             QVERIFY(!r->running());
         } else if (window == QLatin1String("connection test")) {
@@ -201,7 +200,7 @@ private Q_SLOTS:
             QVERIFY(finished.wait(ConnectionTestTimeoutMs * 5));
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(t->m_testButton->isEnabled());
-            value = TracedValue(t->pictureLines());
+            value = tracedValue(t->pictureLines());
             // The window keeps its value as a float, exact up to 2^24; a flood's digits joined
             // to a reply may make more.
             QCOMPARE(t->LastReplyValue, float(value));
@@ -222,7 +221,7 @@ private Q_SLOTS:
             QVERIFY2(watch.longest() < 900, qPrintable(QString::number(watch.longest())));
             QVERIFY(!d->busy());
             QVERIFY(d->m_readXButton->isEnabled());
-            value = TracedValue(d->pictureLines());
+            value = tracedValue(d->pictureLines());
             if (goesAway)
                 QTRY_COMPARE(d->m_portLabel->text(), QStringLiteral("Verbindung zu COM7 unterbrochen."));
         }
@@ -230,10 +229,10 @@ private Q_SLOTS:
         const bool floodValue = floodDigits && value > 1023;
         QVERIFY2(values.contains(value) || floodValue, qPrintable(QString::number(value)));
         // Bounded: whatever came is held to a few kilobytes, far below this.
-        QVERIFY2(HeapInUseMB() - mbBefore < 32, qPrintable(QString::number(HeapInUseMB() - mbBefore)));
+        QVERIFY2(heapInUseMB() - mbBefore < 32, qPrintable(QString::number(heapInUseMB() - mbBefore)));
 
         // Told at most once; the service windows show it in their own lines instead.
-        const QStringList notices = NoticeTexts(w.get());
+        const QStringList notices = noticeTexts(w.get());
         if (window == QLatin1String("recording") && goesAway) {
             QCOMPARE(notices.size(), 1);
             QVERIFY2(notices.first().contains(QStringLiteral("unterbrochen")), qPrintable(notices.first()));
@@ -247,14 +246,14 @@ private Q_SLOTS:
     // The adapter is pulled out during a recording and plugged in again under the same name (a
     // link that serialports.cfg binds to COM7 points at the first simulated probe, then at the
     // second): the recording goes on, the program finds the probe again by itself within a few
-    // seconds, the lost span is in the protocol as 0 the way failed reads are, and the user is
+    // seconds, the lost span is in the log as 0 the way failed reads are, and the user is
     // told when the link was lost and when it came back.
     void probeComesBackDuringARecording()
     {
         QVERIFY(m_sim.start({"--x", "500"}));
         const QString link = m_dir->filePath("probe");
         QVERIFY(QFile::link(m_sim.devicePath(), link));
-        Write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
+        write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 50));
         qint64 mono = 0;
         MainWindowEnvironment env;
@@ -264,8 +263,8 @@ private Q_SLOTS:
         env.monotonicClock = [&mono] { return mono; };
         env.endProgram = [] {};
         auto w = std::make_unique<MainWindow>(env);
-        w->probeLink()->setLimits(ShortLimits());
-        w->LoadMainWindow();
+        w->probeLink()->setLimits(shortLimits());
+        w->load();
         w->show();
         w->settingsBar()->portBox()->setCurrentIndex(w->settingsBar()->portBox()->findText("COM7"));
         w->runSideMenuCommand(SideMenuCommand::Recording);
@@ -274,20 +273,20 @@ private Q_SLOTS:
         auto* r = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         QVERIFY(r);
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
-        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
             t->stop();
-        // One second of the recording: two measurements, the sample and its protocol line.
+        // One second of the recording: two measurements, the sample and its log line.
         const auto second = [&] {
             for (int half = 0; half < 2; ++half) {
                 now = now.addMSecs(500);
                 mono += 500;
                 r->onCycleTimer();
-                if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, CycleWaitMs()))
+                if (!QTest::qWaitFor([r] { return !r->cycle()->busy(); }, cycleWaitMs()))
                     return false;
                 r->onLabelTimer();
             }
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
             return true;
         };
         QVERIFY(second());
@@ -298,9 +297,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->probeLink()->isOpen());
         QVERIFY(second());
         QCOMPARE(r->cycle()->rawX(), 0);
-        QCOMPARE(NoticeTexts(w.get()).size(), 1);
-        QVERIFY2(NoticeTexts(w.get()).first().contains(QRegularExpression("seit 23:59:5\\d Uhr unterbrochen")),
-                 qPrintable(NoticeTexts(w.get()).first()));
+        QCOMPARE(noticeTexts(w.get()).size(), 1);
+        QVERIFY2(noticeTexts(w.get()).first().contains(QRegularExpression("seit 23:59:5\\d Uhr unterbrochen")),
+                 qPrintable(noticeTexts(w.get()).first()));
 
         // Plugged in again twelve seconds later, past midnight.
         now = now.addSecs(12);
@@ -312,24 +311,24 @@ private Q_SLOTS:
         clock.start();
         while (r->cycle()->rawX() != 300 && clock.elapsed() < 5 * w->probeLink()->limits().reconnectIntervalMs) {
             QVERIFY(second());
-            QTest::qWait(Scaled(100));
+            QTest::qWait(scaled(100));
         }
         QCOMPARE(r->cycle()->rawX(), 300);
         QVERIFY(second()); // a whole second on the probe that came back
         QVERIFY(r->running());
         QVERIFY(back.commands().contains("MX"));
 
-        const QStringList notices = NoticeTexts(w.get());
+        const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices.last().contains("wieder hergestellt")
                      && notices.last().contains(QRegularExpression("von 23:59:5\\d bis 00:00:\\d\\d Uhr")),
                  qPrintable(notices.last()));
 
         // Every second has its whole line: 50 V/m, then 0 while the link was lost, then 30.
-        const QList<QByteArray> protocol = FileLines(m_dir->filePath(QString::fromLatin1(ProtocolFileName)));
-        QVERIFY(protocol.size() >= 5);
+        const QList<QByteArray> log = fileLines(m_dir->filePath(QString::fromLatin1(LogFileName)));
+        QVERIFY(log.size() >= 5);
         QStringList xs;
-        for (const QByteArray& line : protocol) {
+        for (const QByteArray& line : log) {
             const QList<QByteArray> fields = line.split('\t');
             QCOMPARE(fields.size(), 6);
             xs << QString::fromLatin1(fields[3]);
@@ -337,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(xs.first(), "50,0");
         QCOMPARE(xs.last(), "30,0");
         QVERIFY2(xs.contains("0,0"), qPrintable(xs.join(' ')));
-        const QList<QByteArray> zero = protocol[xs.indexOf("0,0")].split('\t');
+        const QList<QByteArray> zero = log[xs.indexOf("0,0")].split('\t');
         QCOMPARE(zero.mid(2), (QList<QByteArray>{"0,0", "0,0", "0,0", "0,0\r"}));
         w->runSideMenuCommand(SideMenuCommand::Stop);
     }

@@ -29,17 +29,17 @@ namespace {
 // (stopped after a few seconds in demo mode) or a grid measurement.
 enum class NoteWay { RecordingButton, RecordingSave, GridButton, GridSave };
 
-NoteKind KindOf(NoteWay way)
+NoteKind kindOf(NoteWay way)
 {
     return way == NoteWay::GridButton || way == NoteWay::GridSave ? NoteKind::Grid : NoteKind::Recording;
 }
 
 // The program started and taken to where the note is one click away; that click's element.
-QString ToTheNote(ProgramPath& p, NoteWay way)
+QString toTheNote(ProgramPath& p, NoteWay way)
 {
     if (!p.start())
         return {};
-    if (KindOf(way) == NoteKind::Recording) {
+    if (kindOf(way) == NoteKind::Recording) {
         if (!p.click(MenuRecording) || !p.click(MenuStart))
             return {};
         p.elapse(3000);
@@ -55,14 +55,14 @@ QString ToTheNote(ProgramPath& p, NoteWay way)
 }
 
 // The box of a note by its element name.
-QWidget* NoteBox(NoteDialog* note, const QString& name)
+QWidget* noteBox(NoteDialog* note, const QString& name)
 {
     return note->findChild<QWidget*>(name);
 }
 
-void SetBoxText(NoteDialog* note, const QString& name, const QString& text)
+void setBoxText(NoteDialog* note, const QString& name, const QString& text)
 {
-    QWidget* box = NoteBox(note, name);
+    QWidget* box = noteBox(note, name);
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->setText(text);
     else if (auto* comment = qobject_cast<QPlainTextEdit*>(box))
@@ -70,7 +70,7 @@ void SetBoxText(NoteDialog* note, const QString& name, const QString& text)
 }
 
 // The selected text of a note's box.
-QString SelectedText(QWidget* box)
+QString selectedText(QWidget* box)
 {
     if (auto* line = qobject_cast<QLineEdit*>(box))
         return line->selectedText();
@@ -80,7 +80,7 @@ QString SelectedText(QWidget* box)
 }
 
 // The port box's entries as the list shows them.
-QStringList Entries(const QComboBox* box)
+QStringList entries(const QComboBox* box)
 {
     QStringList entries;
     for (int i = 0; i < box->count(); ++i)
@@ -89,7 +89,7 @@ QStringList Entries(const QComboBox* box)
 }
 
 // The port box opened as a person opens it, and closed again.
-QComboBox* OpenPortBox(ProgramPath& p)
+QComboBox* openPortBox(ProgramPath& p)
 {
     auto* box = qobject_cast<QComboBox*>(p.find(u"cmbMessTyp"_s));
     if (!box)
@@ -106,7 +106,7 @@ QComboBox* OpenPortBox(ProgramPath& p)
 class TestNoteAndPortPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     void notePaths_data()
     {
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         QFETCH(NoteWay, way);
         ProgramPath p;
-        const QString click = ToTheNote(p, way);
+        const QString click = toTheNote(p, way);
         QVERIFY(!click.isEmpty());
         QRect shown;
         QWindow* owner = nullptr;
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(p.main()->screen()->availableGeometry().contains(shown));
         // A dialog of the main window, which the desktop keeps above it and gives the keys.
         QCOMPARE(owner, p.main()->windowHandle());
-        QCOMPARE(NoteDialog::instance(KindOf(way)).place(), u"Keller"_s);
+        QCOMPARE(NoteDialog::instance(kindOf(way)).place(), u"Keller"_s);
         QVERIFY(p.takeNotices().isEmpty());
         QVERIFY(!QDir(p.file(u"Aufzeichnung"_s)).exists() || QDir(p.file(u"Aufzeichnung"_s)).isEmpty());
     }
@@ -198,15 +198,15 @@ private Q_SLOTS:
         QFETCH(QString, changed);
         QFETCH(QByteArray, saved);
         ProgramPath p;
-        const QString click = ToTheNote(p, way);
+        const QString click = toTheNote(p, way);
         QVERIFY(!click.isEmpty());
-        const bool grid = KindOf(way) == NoteKind::Grid;
+        const bool grid = kindOf(way) == NoteKind::Grid;
         const QString target = p.file(grid ? u"raster.dat"_s : u"aufzeichnung.dat"_s);
         p.answer([&](QWidget* w) {
             auto* note = qobject_cast<NoteDialog*>(w);
             if (!note)
                 return false;
-            SetBoxText(note, box, typed);
+            setBoxText(note, box, typed);
             note->m_saveButton->click();
             return true;
         });
@@ -229,9 +229,9 @@ private Q_SLOTS:
                 if (!note)
                     return false;
                 written = QFile::exists(target);
-                focused = note->focusWidget() == NoteBox(note, box);
-                selected = SelectedText(NoteBox(note, box));
-                SetBoxText(note, box, changed);
+                focused = note->focusWidget() == noteBox(note, box);
+                selected = selectedText(noteBox(note, box));
+                setBoxText(note, box, changed);
                 note->m_saveButton->click();
                 return true;
             });
@@ -243,15 +243,15 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         if (!named.isEmpty()) {
             QVERIFY(!written);
-            QVERIFY2(message.contains(TextOrDesign(NoteCharactersText)), qPrintable(message));
+            QVERIFY2(message.contains(textOrDesign(NoteCharactersText)), qPrintable(message));
             QVERIFY2(message.contains(named), qPrintable(message));
-            QVERIFY2(message.contains(TextOrDesign(NoteReplaceCharactersText)), qPrintable(message));
+            QVERIFY2(message.contains(textOrDesign(NoteReplaceCharactersText)), qPrintable(message));
             QVERIFY(focused);
-            QCOMPARE(selected, CharactersWindows1252Lacks(typed).first());
+            QCOMPARE(selected, charactersWindows1252Lacks(typed).first());
         }
-        const QList<QByteArray> lines = FileLines(target);
+        const QList<QByteArray> lines = fileLines(target);
         QVERIFY2(lines.contains(saved), qPrintable(QString::fromLatin1(lines.join('\n'))));
-        QVERIFY(!NoteDialog::instance(KindOf(way)).isVisible());
+        QVERIFY(!NoteDialog::instance(kindOf(way)).isVisible());
         QVERIFY(p.takeNotices().isEmpty());
     }
 
@@ -286,18 +286,18 @@ private Q_SLOTS:
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
         auto* box = qobject_cast<QComboBox*>(p.find(u"cmbMessTyp"_s));
         QVERIFY(box);
-        QVERIFY(!Entries(box).contains(u"COM57"_s));
+        QVERIFY(!entries(box).contains(u"COM57"_s));
 
         // Plugged in: its binding goes into serialports.cfg before the one of COM7.
         SimProbe adapter;
         QVERIFY(adapter.start());
         QVERIFY(adapter.control(u"x 300"_s));
         const QString cfg = p.file(u"serialports.cfg"_s);
-        const QByteArray before = ReadAll(cfg);
-        Write(cfg, "COM57 " + adapter.devicePath().toUtf8() + "\n" + before);
-        QVERIFY(OpenPortBox(p) == box);
-        QVERIFY2(Entries(box).contains(u"COM57"_s), qPrintable(Entries(box).join(u' ')));
-        QVERIFY(Entries(box).indexOf(u"COM57"_s) < Entries(box).indexOf(u"COM7"_s));
+        const QByteArray before = readAll(cfg);
+        write(cfg, "COM57 " + adapter.devicePath().toUtf8() + "\n" + before);
+        QVERIFY(openPortBox(p) == box);
+        QVERIFY2(entries(box).contains(u"COM57"_s), qPrintable(entries(box).join(u' ')));
+        QVERIFY(entries(box).indexOf(u"COM57"_s) < entries(box).indexOf(u"COM7"_s));
         QCOMPARE(box->currentText(), u"COM7"_s);
 
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM57"_s));
@@ -309,18 +309,18 @@ private Q_SLOTS:
         QVERIFY(p.takeNotices().isEmpty());
 
         // Pulled out: the binding is gone from the file.
-        Write(cfg, before);
-        QVERIFY(OpenPortBox(p) == box);
+        write(cfg, before);
+        QVERIFY(openPortBox(p) == box);
         QCOMPARE(box->currentText(), u"COM57"_s);
         const int gone = box->currentIndex();
         auto* model = qobject_cast<QStandardItemModel*>(box->model());
         QVERIFY(model && !model->item(gone)->isEnabled());
-        QCOMPARE(model->item(gone)->toolTip(), TextOrDesign(PortAbsentTipText).arg(u"COM57"_s));
-        QVERIFY(Entries(box).contains(u"COM7"_s));
+        QCOMPARE(model->item(gone)->toolTip(), textOrDesign(PortAbsentTipText).arg(u"COM57"_s));
+        QVERIFY(entries(box).contains(u"COM7"_s));
         // Another choice, and the pulled adapter is no longer listed.
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
-        QVERIFY(OpenPortBox(p) == box);
-        QVERIFY(!Entries(box).contains(u"COM57"_s));
+        QVERIFY(openPortBox(p) == box);
+        QVERIFY(!entries(box).contains(u"COM57"_s));
         QCOMPARE(box->currentText(), u"COM7"_s);
         QVERIFY(p.takeNotices().isEmpty());
         QVERIFY(p.unexpected().isEmpty());
@@ -334,13 +334,13 @@ private Q_SLOTS:
         QVERIFY(p.attachProbe());
         QVERIFY(p.start());
         const QString cfg = p.file(u"serialports.cfg"_s);
-        Write(cfg, ReadAll(cfg) + "LPT1 /dev/null\n");
-        QVERIFY(OpenPortBox(p));
+        write(cfg, readAll(cfg) + "LPT1 /dev/null\n");
+        QVERIFY(openPortBox(p));
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices[0].contains(u"LPT1"_s), qPrintable(notices[0]));
-        QVERIFY(Entries(qobject_cast<QComboBox*>(p.find(u"cmbMessTyp"_s))).contains(u"COM7"_s));
-        QVERIFY(OpenPortBox(p));
+        QVERIFY(entries(qobject_cast<QComboBox*>(p.find(u"cmbMessTyp"_s))).contains(u"COM7"_s));
+        QVERIFY(openPortBox(p));
         QVERIFY(p.takeNotices().isEmpty());
     }
 };

@@ -30,7 +30,7 @@ namespace {
 
 using Path = std::function<void(ProgramPath&)>;
 
-float Spread(const std::vector<float>& values, std::size_t from)
+float spread(const std::vector<float>& values, std::size_t from)
 {
     if (values.size() <= from)
         return 0.0f;
@@ -38,8 +38,8 @@ float Spread(const std::vector<float>& values, std::size_t from)
     return *hi - *lo;
 }
 
-// The four values of a protocol or data file line (resultant, X, Y, Z), with a decimal point.
-QByteArray ValuesOf(QByteArray line)
+// The four values of a log or data file line (resultant, X, Y, Z), with a decimal point.
+QByteArray valuesOf(QByteArray line)
 {
     line = line.trimmed();
     const QList<QByteArray> fields = line.split('\t');
@@ -49,7 +49,7 @@ QByteArray ValuesOf(QByteArray line)
 // A recording with the probe (x alternating between 500 and 50 each second) or in demo mode,
 // averaging `averaging`, 30 seconds at 1 s, stopped, saved and opened again: the chart draws
 // the averaged points, the file says the averaging, and the opened file draws the same points.
-void AveragedRecording(ProgramPath& p, bool probe, bool connectionTest, const QString& averaging,
+void averagedRecording(ProgramPath& p, bool probe, bool connectionTest, const QString& averaging,
                        bool boxesChangedAfterStop = false)
 {
     if (probe)
@@ -87,9 +87,9 @@ void AveragedRecording(ProgramPath& p, bool probe, bool connectionTest, const QS
         // narrow band, unaveraged it covers the whole span.
         const float raw = 45.0f;
         if (count == 10)
-            QVERIFY2(Spread(live, 10) < raw / 10, qPrintable(QString::number(Spread(live, 10))));
+            QVERIFY2(spread(live, 10) < raw / 10, qPrintable(QString::number(spread(live, 10))));
         else if (count == 1)
-            QCOMPARE(Spread(live, 10), raw);
+            QCOMPARE(spread(live, 10), raw);
     }
 
     const QString saved = p.file(u"Aufzeichnung/mittel.dat"_s);
@@ -97,7 +97,7 @@ void AveragedRecording(ProgramPath& p, bool probe, bool connectionTest, const QS
     p.answerFile(saved);
     QVERIFY(p.click(u"tlbSpeichern"_s));
     QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-    const QList<QByteArray> lines = FileLines(saved);
+    const QList<QByteArray> lines = fileLines(saved);
     QCOMPARE(lines.size(), 14 + 30);
     QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
     QCOMPARE(lines[8], QByteArray("Intervall  \t1 sec\r"));
@@ -116,12 +116,12 @@ void AveragedRecording(ProgramPath& p, bool probe, bool connectionTest, const QS
 }
 
 // The side-menu caption of a measuring mode, and whether its measurement shows as running.
-QString MenuOf(int mode)
+QString menuOf(int mode)
 {
     return mode == 4 ? MenuDisplay : mode == 3 ? MenuRecording : MenuGrid;
 }
 
-bool Running(ProgramPath& p, int mode)
+bool running(ProgramPath& p, int mode)
 {
     MeasuringWindow* window = p.measuringWindow();
     if (!window)
@@ -137,7 +137,7 @@ bool Running(ProgramPath& p, int mode)
 // Chooses each mode of `order` in turn and starts it with the probe on the wire: the running
 // measurement ends with the next choice (a recording asks first, and is let go), and the next
 // one runs.
-void SwitchWhileRunning(ProgramPath& p, const QList<int>& order)
+void switchWhileRunning(ProgramPath& p, const QList<int>& order)
 {
     QVERIFY(p.attachProbe({u"x 500"_s, u"y 120"_s, u"z 30"_s}));
     QVERIFY(p.start());
@@ -149,16 +149,16 @@ void SwitchWhileRunning(ProgramPath& p, const QList<int>& order)
         const bool recordingRuns = k > 0 && order[k - 1] == 3;
         if (recordingRuns)
             p.answerButton(QMessageBox::Discard);
-        QVERIFY(p.click(MenuOf(mode)));
+        QVERIFY(p.click(menuOf(mode)));
         QVERIFY(p.answered());
         asked += recordingRuns ? 1 : 0;
         QCOMPARE(p.asked().size(), asked);
         QCOMPARE(MeasurementMode, mode);
         QVERIFY(p.measuringWindow() && p.measuringWindow()->form() != before);
-        QVERIFY(!Running(p, mode));
+        QVERIFY(!running(p, mode));
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
-        QVERIFY2(Running(p, mode), qPrintable(u"mode %1"_s.arg(mode)));
+        QVERIFY2(running(p, mode), qPrintable(u"mode %1"_s.arg(mode)));
         QVERIFY(p.enabled(u"imgMenu_6"_s));
     }
     QVERIFY2(p.takeNotices().isEmpty(), "no trouble with the probe");
@@ -166,7 +166,7 @@ void SwitchWhileRunning(ProgramPath& p, const QList<int>& order)
 }
 
 // A running (or, after Stop, unsaved) demo recording, then a way out of it.
-void DemoRecording(ProgramPath& p, bool stopped, int language = 0)
+void demoRecording(ProgramPath& p, bool stopped, int language = 0)
 {
     QVERIFY(p.start(language));
     QVERIFY(p.click(MenuRecording));
@@ -178,9 +178,9 @@ void DemoRecording(ProgramPath& p, bool stopped, int language = 0)
 }
 
 // The way out of a recording asks, and each answer does what it says.
-void LeaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMessageBox::StandardButton answer)
+void leaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMessageBox::StandardButton answer)
 {
-    DemoRecording(p, stopped);
+    demoRecording(p, stopped);
     QPointer<RecordingWindow> recording = p.recording();
     const QString saved = p.file(u"Aufzeichnung/behalten.dat"_s);
     p.answerButton(answer);
@@ -190,7 +190,7 @@ void LeaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMe
     }
     QVERIFY(p.click(wayOut));
     QVERIFY(p.answered());
-    QCOMPARE(p.asked(), QStringList{TextOrDesign(stopped ? LeaveUnsavedText : LeaveRunningText)});
+    QCOMPARE(p.asked(), QStringList{textOrDesign(stopped ? LeaveUnsavedText : LeaveRunningText)});
     QStringList buttons = p.questionButtons().first();
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));
@@ -203,7 +203,7 @@ void LeaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMe
         return;
     }
     if (answer == QMessageBox::Save)
-        QCOMPARE(FileLines(saved).size(), 14 + 5);
+        QCOMPARE(fileLines(saved).size(), 14 + 5);
     else
         QVERIFY(!QFile::exists(saved));
     QVERIFY(!recording || !recording->running());
@@ -217,7 +217,7 @@ Q_DECLARE_METATYPE(Path)
 class TestPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     void paths_data()
     {
@@ -228,22 +228,22 @@ private Q_SLOTS:
             for (const bool test : {true, false})
                 QTest::addRow("averaging 10, %s, %s", probe ? "COM7" : "Demo",
                               test ? "after the connection test" : "without the connection test")
-                    << Path([probe, test](ProgramPath& p) { AveragedRecording(p, probe, test, u"10"_s); });
+                    << Path([probe, test](ProgramPath& p) { averagedRecording(p, probe, test, u"10"_s); });
         QTest::newRow("averaging 10, boxes changed after the stop")
-            << Path([](ProgramPath& p) { AveragedRecording(p, true, false, u"10"_s, true); });
+            << Path([](ProgramPath& p) { averagedRecording(p, true, false, u"10"_s, true); });
         for (const char* averaging : {"1", "5"})
             QTest::addRow("averaging %s live and opened again", averaging) << Path(
-                [averaging](ProgramPath& p) { AveragedRecording(p, true, false, QString::fromLatin1(averaging)); });
+                [averaging](ProgramPath& p) { averagedRecording(p, true, false, QString::fromLatin1(averaging)); });
 
         // A maker's factor file whose save fails changes nothing, and says so truly.
         QTest::newRow("diskette load with every write failing") << Path([](ProgramPath& p) {
             QVERIFY(p.attachProbe({u"x 500"_s}));
-            QByteArray maker = ReadAll(p.file(u"Aktuelle_Faktoren.KFA"_s));
+            QByteArray maker = readAll(p.file(u"Aktuelle_Faktoren.KFA"_s));
             maker.replace("Seriennummer     : DEMO", "Seriennummer     : K-4711");
             maker.replace("Messbereich 1000 V/m : 1\r\n", "Messbereich 1000 V/m : 2\r\n");
             const QString makerFile = p.file(u"hersteller.kfa"_s);
-            Write(makerFile, maker);
-            const QByteArray current = ReadAll(p.file(u"Aktuelle_Faktoren.KFA"_s));
+            write(makerFile, maker);
+            const QByteArray current = readAll(p.file(u"Aktuelle_Faktoren.KFA"_s));
             QVERIFY(p.start());
             QVERIFY(p.click(u"mnuAnwKalib"_s));
             p.answerFile(makerFile);
@@ -256,7 +256,7 @@ private Q_SLOTS:
             QVERIFY2(notices[0].contains(u"bleiben unverändert"_s), qPrintable(notices[0]));
             QCOMPARE(p.text(u"frmKalibF/txtSerial"_s), u"DEMO"_s);
             QCOMPARE(p.text(u"frmKalibF/txtMessBereichsKalF_0"_s), u"1"_s);
-            QCOMPARE(ReadAll(p.file(u"Aktuelle_Faktoren.KFA"_s)), current);
+            QCOMPARE(readAll(p.file(u"Aktuelle_Faktoren.KFA"_s)), current);
             // The diagnosis reads X with the factor in use: still 1.
             QVERIFY(p.click(u"mnuTest"_s));
             QVERIFY(p.pick(u"frmWTest/cmbMessTyp"_s, u"COM7"_s));
@@ -304,7 +304,7 @@ private Q_SLOTS:
 
         // The note typed for a grid measurement outlives a cancelled or refused open.
         QTest::newRow("grid note kept through a cancelled and a refused open") << Path([](ProgramPath& p) {
-            Write(p.file(u"kaputt.dat"_s), "Messung    \tRastermessung 3x3\r\n");
+            write(p.file(u"kaputt.dat"_s), "Messung    \tRastermessung 3x3\r\n");
             QVERIFY(p.start());
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
@@ -321,7 +321,7 @@ private Q_SLOTS:
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });
 
-        // A probe slower than the first protocol tick: the recording's first line, and that of
+        // A probe slower than the first log tick: the recording's first line, and that of
         // kavelo-probe with the same probe (a second one alike, in a folder of its own), hold
         // what the probe measured.
         QTest::newRow("first protocol line from a slow probe") << Path([](ProgramPath& p) {
@@ -333,7 +333,7 @@ private Q_SLOTS:
                 QVERIFY(alike.control(c));
             QTemporaryDir toolDir;
             QVERIFY(QFile::copy(p.file(u"Aktuelle_Faktoren.KFA"_s), toolDir.filePath(u"Aktuelle_Faktoren.KFA"_s)));
-            Write(toolDir.filePath(u"serialports.cfg"_s), "COM7 " + alike.devicePath().toUtf8() + "\n");
+            write(toolDir.filePath(u"serialports.cfg"_s), "COM7 " + alike.devicePath().toUtf8() + "\n");
             const QString tool = toolDir.filePath(u"werkzeug.dat"_s);
             QProcess probeTool;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -352,15 +352,15 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStart));
             p.elapse(3000);
             QVERIFY(p.click(MenuStop));
-            const QList<QByteArray> protocol = FileLines(p.file(u"Protokoll.tmp"_s));
-            QVERIFY(protocol.size() >= 2);
-            QCOMPARE(ValuesOf(protocol.first()), QByteArray("51.5\t50.0\t12.0\t3.0"));
-            QCOMPARE(p.drawnPoints(4).front(), Resultant(50.0f, 12.0f, 3.0f));
+            const QList<QByteArray> log = fileLines(p.file(u"Protokoll.tmp"_s));
+            QVERIFY(log.size() >= 2);
+            QCOMPARE(valuesOf(log.first()), QByteArray("51.5\t50.0\t12.0\t3.0"));
+            QCOMPARE(p.drawnPoints(4).front(), resultant(50.0f, 12.0f, 3.0f));
 
-            QTRY_VERIFY_WITH_TIMEOUT(FileLines(tool).size() >= 14 + 2, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(fileLines(tool).size() >= 14 + 2, 30000);
             probeTool.terminate();
             QVERIFY(probeTool.waitForFinished(10000));
-            QCOMPARE(ValuesOf(FileLines(tool).at(14)), ValuesOf(protocol.first()));
+            QCOMPARE(valuesOf(fileLines(tool).at(14)), valuesOf(log.first()));
         });
 
         // One rule for every way out of a recording: asked, and each answer keeps its word.
@@ -377,10 +377,10 @@ private Q_SLOTS:
                                        : answer == QMessageBox::Discard ? "discard"
                                                                         : "cancel";
                     QTest::addRow("%s from a %s recording, %s", name, stopped ? "stopped" : "running", said) << Path(
-                        [wayOut, stopped, answer](ProgramPath& p) { LeaveRecordingPath(p, wayOut, stopped, answer); });
+                        [wayOut, stopped, answer](ProgramPath& p) { leaveRecordingPath(p, wayOut, stopped, answer); });
                 }
         QTest::newRow("open a file from an unsaved recording, asked in English") << Path([](ProgramPath& p) {
-            DemoRecording(p, true, 1);
+            demoRecording(p, true, 1);
             p.answerFile(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../recording/data/recording_long.dat")));
             p.answerButton(QMessageBox::Cancel);
             QVERIFY(p.click(u"tlbReplay"_s));
@@ -392,7 +392,7 @@ private Q_SLOTS:
             QVERIFY(!p.recording()->showsFile());
         });
         QTest::newRow("a new start after an unsaved recording") << Path([](ProgramPath& p) {
-            DemoRecording(p, true);
+            demoRecording(p, true);
             p.answerButton(QMessageBox::Cancel);
             QVERIFY(p.click(MenuStart));
             QCOMPARE(p.asked().size(), 1);
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QList<int> order{2, 3, 4};
         do {
             QTest::addRow("display 4, recording 3, grid 2 in the order %d %d %d", order[0], order[1], order[2])
-                << Path([order](ProgramPath& p) { SwitchWhileRunning(p, order); });
+                << Path([order](ProgramPath& p) { switchWhileRunning(p, order); });
         } while (std::next_permutation(order.begin(), order.end()));
 
         // The connection test chosen while the display measures: the measurement stops and the
@@ -419,7 +419,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuDisplay));
             QVERIFY(p.click(MenuStart));
             p.elapse(2000);
-            QVERIFY(Running(p, 4));
+            QVERIFY(running(p, 4));
             QVERIFY(p.click(u"mnuAnschluss"_s));
             QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
             QVERIFY(p.click(u"frmWAnschluss/cmdAnschluss"_s));
@@ -429,7 +429,7 @@ private Q_SLOTS:
             QVERIFY(p.click(u"frmWAnschluss/Command1"_s));
             QVERIFY(p.click(MenuStart));
             p.elapse(2000);
-            QVERIFY(Running(p, 4));
+            QVERIFY(running(p, 4));
             QVERIFY(p.takeNotices().isEmpty());
         });
 
@@ -453,17 +453,17 @@ private Q_SLOTS:
             p.answerNote(u"Dach"_s);
             p.answerFile(saved);
             QVERIFY(p.click(u"tlbSpeichern"_s));
-            const QList<QByteArray> lines = FileLines(saved);
+            const QList<QByteArray> lines = fileLines(saved);
             QCOMPARE(lines.size(), 14 + 5);
             for (const QByteArray& line : lines.mid(14))
-                QCOMPARE(ValuesOf(line), QByteArray("51.5\t50.0\t12.0\t3.0"));
+                QCOMPARE(valuesOf(line), QByteArray("51.5\t50.0\t12.0\t3.0"));
             QVERIFY(p.click(MenuStart));
             p.elapse(3000);
             QVERIFY(p.recording()->running());
             p.probe().clearCommands();
             p.elapse(3000);
             QVERIFY(p.probe().commands().isEmpty()); // demo: the probe is left alone
-            QCOMPARE(FileLines(p.file(u"Protokoll.tmp"_s)).size(), 6);
+            QCOMPARE(fileLines(p.file(u"Protokoll.tmp"_s)).size(), 6);
             QVERIFY(p.takeNotices().isEmpty());
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });

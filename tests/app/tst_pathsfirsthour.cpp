@@ -25,16 +25,16 @@ namespace {
 
 using Path = std::function<void(ProgramPath&)>;
 
-GridWindow* Grid(ProgramPath& p)
+GridWindow* gridWindowOf(ProgramPath& p)
 {
     return dynamic_cast<GridWindow*>(p.measuringWindow());
 }
 
 // A reading at point k the way the cube is used: the mouse onto the point's number, the cube
 // follows, and the cube is clicked.
-void MeasureWithTheCube(ProgramPath& p, int k)
+void measureWithTheCube(ProgramPath& p, int k)
 {
-    GridWindow* grid = Grid(p);
+    GridWindow* grid = gridWindowOf(p);
     QVERIFY(grid);
     QTest::mouseMove(grid->findChild<QWidget*>(u"lblMessPunkt_%1"_s.arg(k)));
     QCOMPARE(grid->selectedPoint(), k);
@@ -43,21 +43,21 @@ void MeasureWithTheCube(ProgramPath& p, int k)
 }
 
 // Where a key goes: the widget with the keyboard focus, else the dialog itself.
-QWidget* KeyTarget(QWidget* dialog)
+QWidget* keyTarget(QWidget* dialog)
 {
     QWidget* focused = QApplication::focusWidget();
     return focused ? focused : dialog;
 }
 
 // The window as the user sees it now, for a person to look at (in the build folder).
-void Picture(QWidget* window, const QString& name)
+void savePicture(QWidget* window, const QString& name)
 {
     QCoreApplication::processEvents();
     QDir().mkpath(QStringLiteral(KAVELO_SHOTS_DIR));
     window->grab().save(QStringLiteral(KAVELO_SHOTS_DIR "/") + name + u".png"_s);
 }
 
-QStringList Sorted(QStringList list)
+QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
@@ -73,14 +73,14 @@ struct WayOut {
     bool keepsWindow = false; // the connection test comes over the window
 };
 
-void LeaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButton answer)
+void leaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButton answer)
 {
     QVERIFY(p.start());
     QVERIFY(p.click(MenuGrid));
     QVERIFY(p.click(MenuStart));
     for (int k = 1; k <= 5; ++k)
-        MeasureWithTheCube(p, k);
-    QPointer<GridWindow> grid = Grid(p);
+        measureWithTheCube(p, k);
+    QPointer<GridWindow> grid = gridWindowOf(p);
     const GridPointTexts first = grid->pointTexts(1);
     if (way.stopFirst)
         QVERIFY(p.click(MenuStop));
@@ -99,12 +99,12 @@ void LeaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButto
     QVERIFY2(p.answered(), "every dialog came");
     QVERIFY2(p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     QVERIFY(!p.asked().isEmpty());
-    QCOMPARE(p.asked().first(), TextOrDesign(way.opensFile ? GridReplayUnsavedText : GridUnsavedText));
-    QCOMPARE(Sorted(p.questionButtons().first()), (QStringList{u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));
+    QCOMPARE(p.asked().first(), textOrDesign(way.opensFile ? GridReplayUnsavedText : GridUnsavedText));
+    QCOMPARE(sorted(p.questionButtons().first()), (QStringList{u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));
 
     if (answer == QMessageBox::Cancel) {
         // Nothing happened: the window is there with its readings, asking again next time.
-        QVERIFY(grid && grid == Grid(p));
+        QVERIFY(grid && grid == gridWindowOf(p));
         QCOMPARE(grid->pointTexts(1), first);
         QCOMPARE(MeasurementMode, 2);
         QVERIFY(!p.ended());
@@ -113,7 +113,7 @@ void LeaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButto
         return;
     }
     if (answer == QMessageBox::Save) {
-        const QList<QByteArray> lines = FileLines(saved);
+        const QList<QByteArray> lines = fileLines(saved);
         QCOMPARE(lines.size(), 20);
         QVERIFY(lines.join().contains("Halle 3"));
         QVERIFY(lines.join().contains(first[0].toLatin1()));
@@ -124,11 +124,11 @@ void LeaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButto
     if (way.opensFile)
         QVERIFY(grid && grid->heldMeasurement() == HeldMeasurement::None && grid->pointTexts(9)[0] != QString());
     else if (!way.quits && !way.keepsWindow)
-        QVERIFY(!grid || grid != Grid(p));
+        QVERIFY(!grid || grid != gridWindowOf(p));
 }
 
 // The numbers of a display label ("19,4 V/m") as a value.
-double NumberOf(const QString& text)
+double numberOf(const QString& text)
 {
     return QString(text).remove(u" V/m"_s).replace(u',', u'.').toDouble();
 }
@@ -140,7 +140,7 @@ Q_DECLARE_METATYPE(Path)
 class TestPathsFirstHour : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     void paths_data()
     {
@@ -164,13 +164,13 @@ private Q_SLOTS:
                                    : answer == QMessageBox::Discard ? "discard"
                                                                     : "cancel";
                 QTest::addRow("grid, five points, %s, %s", name, said)
-                    << Path([way, answer](ProgramPath& p) { LeaveGridPath(p, way, answer); });
+                    << Path([way, answer](ProgramPath& p) { leaveGridPath(p, way, answer); });
             }
         QTest::newRow("grid saved, then left without a question") << Path([](ProgramPath& p) {
             QVERIFY(p.start());
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
-            MeasureWithTheCube(p, 1);
+            measureWithTheCube(p, 1);
             p.answerNote(u"Halle 3"_s);
             p.answerButton(QMessageBox::Ok);
             p.answerFile(p.file(u"Rastermessung/halle.dat"_s));
@@ -187,14 +187,14 @@ private Q_SLOTS:
             QVERIFY(p.start());
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
-            GridWindow* grid = Grid(p);
+            GridWindow* grid = gridWindowOf(p);
             QTest::mouseMove(grid->m_pointLabels[2]);
             QVERIFY(p.click(u"frmRFMess/lblMessPunkt_7"_s));
             const GridPointTexts seven = grid->pointTexts(7);
             for (const QString& text : seven)
                 QVERIFY2(!text.isEmpty(), "point 7 measured");
             QCOMPARE(grid->pointTexts(2), GridPointTexts{});
-            QCOMPARE(seven[0], GridValueText(grid->gridReading().E, 1));
+            QCOMPARE(seven[0], gridValueText(grid->gridReading().resultant, 1));
             QVERIFY(p.click(u"frmRFMess/lblMessPunkt_3"_s));
             QVERIFY(!grid->pointTexts(3)[0].isEmpty());
             // Stopped, the number takes nothing, as the cube is gone.
@@ -212,15 +212,15 @@ private Q_SLOTS:
             QVERIFY(display);
             for (int screen = 0; screen < 5; ++screen) {
                 p.elapse(1000);
-                const double x = NumberOf(display->m_xValue->text());
-                const double y = NumberOf(display->m_yValue->text());
-                const double z = NumberOf(display->m_zValue->text());
+                const double x = numberOf(display->m_xValue->text());
+                const double y = numberOf(display->m_yValue->text());
+                const double z = numberOf(display->m_zValue->text());
                 const double e2 = x * x + y * y + z * z;
                 QVERIFY(e2 > 0);
                 const std::pair<double, QLabel*> shares[] = {
                     {x, display->m_xPercent}, {y, display->m_yPercent}, {z, display->m_zPercent}};
                 for (const auto& [value, label] : shares) {
-                    const double shown = NumberOf(label->text().remove(u" %"_s));
+                    const double shown = numberOf(label->text().remove(u" %"_s));
                     // The numbers are rounded to a tenth: their shares to within a point.
                     QVERIFY2(std::abs(shown - value * value / e2 * 100) < 1.0,
                              qPrintable(u"screen %1: %2, %3, %4 V/m, bar %5"_s.arg(screen).arg(x).arg(y).arg(z).arg(
@@ -246,16 +246,16 @@ private Q_SLOTS:
                     return false;
                 // A letter in the date is refused; a digit is taken.
                 QTest::mouseClick(note->m_dateBox, Qt::LeftButton);
-                QTest::keyClicks(KeyTarget(note), u"A1"_s);
+                QTest::keyClicks(keyTarget(note), u"A1"_s);
                 refused = note->m_dateBox->text();
                 QTest::mouseClick(note->m_nowButton, Qt::LeftButton);
-                QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
-                QTest::keyClicks(KeyTarget(note), u"J. Smith"_s);
+                QTest::keyClick(keyTarget(note), Qt::Key_Tab);
+                QTest::keyClicks(keyTarget(note), u"J. Smith"_s);
                 // From the date down, every field in its turn.
                 QTest::mouseClick(note->m_dateBox, Qt::LeftButton);
                 for (int i = 0; i < 5; ++i) {
-                    order << KeyTarget(note)->objectName();
-                    QTest::keyClick(KeyTarget(note), Qt::Key_Tab);
+                    order << keyTarget(note)->objectName();
+                    QTest::keyClick(keyTarget(note), Qt::Key_Tab);
                 }
                 note->m_closeButton->click();
                 return true;
@@ -293,12 +293,12 @@ private Q_SLOTS:
                 QVERIFY(p.click(u"tlbSpeichern"_s));
                 QVERIFY(p.answered() && p.unexpected().isEmpty());
                 QCOMPARE(p.proposedNames(), QStringList{u"2024-12-14 Bedroom 1 north.dat"_s});
-                QCOMPARE(FileLines(p.file(u"Aufzeichnung/bedroom1.dat"_s)).size(), 14 + 65);
+                QCOMPARE(fileLines(p.file(u"Aufzeichnung/bedroom1.dat"_s)).size(), 14 + 65);
                 QVERIFY(!QFile::exists(p.file(u"Aufzeichnung/bedroom1"_s)));
                 const QString saved = language == 0 ? u"Gespeichert: %1"_s : u"Saved: %1"_s;
                 QCOMPARE(p.text(u"Panel_8"_s), saved.arg(QDir::toNativeSeparators(u"…/Aufzeichnung/bedroom1.dat"_s)));
                 QCOMPARE(p.main()->windowTitle(), u"bedroom1.dat - KAVELO 2.2"_s);
-                Picture(p.main(), language == 0 ? u"saved-German"_s : u"saved-English"_s);
+                savePicture(p.main(), language == 0 ? u"saved-German"_s : u"saved-English"_s);
 
                 // CSV and report: the same proposal with their own suffix, added when typed without.
                 p.answerFile(p.file(u"Aufzeichnung/table"_s));
@@ -325,7 +325,7 @@ private Q_SLOTS:
             QVERIFY(p.start());
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
-            MeasureWithTheCube(p, 1);
+            measureWithTheCube(p, 1);
             p.answer([](QWidget* w) {
                 auto* note = qobject_cast<NoteDialog*>(w);
                 if (!note)
@@ -340,7 +340,7 @@ private Q_SLOTS:
             QVERIFY(p.click(u"tlbSpeichern"_s));
             QVERIFY(p.answered() && p.unexpected().isEmpty());
             QCOMPARE(p.proposedNames(), QStringList{u"2026-12-16 Schlafzimmer.dat"_s});
-            QCOMPARE(FileLines(p.file(u"Rastermessung/zimmer.dat"_s)).size(), 20);
+            QCOMPARE(fileLines(p.file(u"Rastermessung/zimmer.dat"_s)).size(), 20);
             QCOMPARE(p.main()->windowTitle(), u"zimmer.dat - KAVELO 2.2"_s);
             QVERIFY(p.click(MenuStop));
             p.answerFile(QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../grid/data/points.dat")));
@@ -360,7 +360,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuGrid));
             QVERIFY(p.click(MenuStart));
             for (int k = 1; k <= 5; ++k)
-                MeasureWithTheCube(p, k);
+                measureWithTheCube(p, k);
             QVERIFY(p.click(u"frmRFMess/cmdDrawPicture"_s));
             auto* box = p.main()->findChild<QMessageBox*>(u"msgMissingPoints"_s);
             QVERIFY(box);

@@ -29,29 +29,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The resultant of each protocol line of a recording data file (after its 14 header lines), as
+// The resultant of each log line of a recording data file (after its 14 header lines), as
 // the file writes it.
-QStringList Resultants(const QString& dataFile)
+QStringList resultants(const QString& dataFile)
 {
     QStringList values;
-    const QList<QByteArray> lines = FileLines(dataFile);
+    const QList<QByteArray> lines = fileLines(dataFile);
     for (qsizetype i = 14; i < lines.size(); ++i)
         values << QString::fromLatin1(lines[i].trimmed().split('\t').value(2));
     return values;
 }
 
-double Number(const QString& written)
+double number(const QString& written)
 {
     return QString(written).replace(u',', u'.').toDouble();
 }
 
 // Two decimals in the user's format (German: a decimal comma, English: a point).
-QString Fixed(double v)
+QString fixed(double v)
 {
     return QLocale().toString(v, 'f', 2);
 }
 
-double Median(std::vector<double> v)
+double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -59,7 +59,7 @@ double Median(std::vector<double> v)
 }
 
 // A recording of ten lines at 60 V/m a day before, as a "before" file.
-QByteArray BeforeFile()
+QByteArray beforeFile()
 {
     QByteArray out = "Messung    \tAufzeichnung\r\nSoftware V.\t2.0\r\nDatum      \t13.12.24 09:00:00\r\n"
                      "Ort        \tKeller\r\nBearbeiter \t\r\nKommentar  \tvor dem Umbau\r\n-----------\r\n"
@@ -71,7 +71,7 @@ QByteArray BeforeFile()
 }
 
 // The lines of a PDF as pdftotext lays them out, blanks simplified: a table row stays one line.
-QStringList PdfRows(const QString& pdf)
+QStringList pdfRows(const QString& pdf)
 {
     QProcess tool;
     tool.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
@@ -83,7 +83,7 @@ QStringList PdfRows(const QString& pdf)
 }
 
 // The row that begins with `start`, or empty.
-QString RowOf(const QStringList& rows, const QString& start)
+QString rowOf(const QStringList& rows, const QString& start)
 {
     for (const QString& row : rows)
         if (row.startsWith(start + u' '))
@@ -96,7 +96,7 @@ QString RowOf(const QStringList& rows, const QString& start)
 class TestProbeAwayPaths : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     // Four seconds at 50 V/m, the probe pulled out for some ten seconds, plugged in again (a new
     // simulated probe behind the same binding of COM7), four seconds at 30 V/m; stopped, the
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(first.start({u"--x"_s, u"500"_s}));
         const QString link = p.file(u"sonde"_s);
         QVERIFY(QFile::link(first.devicePath(), link));
-        Write(p.file(u"serialports.cfg"_s), "COM7 " + link.toUtf8() + "\n");
+        write(p.file(u"serialports.cfg"_s), "COM7 " + link.toUtf8() + "\n");
         QVERIFY(p.start(language));
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
         QVERIFY(p.click(MenuRecording));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // The panel says it while the recording runs, and the companion file keeps it at once.
         QVERIFY(panel->m_missingLabel->isVisible());
         QVERIFY2(panel->m_missingLabel->text().startsWith(name), qPrintable(panel->m_missingLabel->text()));
-        QCOMPARE(ReadMarkerFile(p.file(u"Protokoll.marks"_s)).away.size(), 1);
+        QCOMPARE(readMarkerFile(p.file(u"Protokoll.marks"_s)).away.size(), 1);
 
         SimProbe back; // plugged in again
         QVERIFY(back.start({u"--x"_s, u"300"_s}));
@@ -161,24 +161,24 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStop));
         p.takeNotices(); // the connection came back
 
-        // The lines of 0 are in the protocol, as the file format has it; the stretch without the
+        // The lines of 0 are in the log, as the file format has it; the stretch without the
         // probe holds every one of them, and no line measured before or after.
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         QStringList values;
-        for (const QByteArray& line : FileLines(protocol))
+        for (const QByteArray& line : fileLines(log))
             values << QString::fromLatin1(line.trimmed().split('\t').value(2));
-        const MarkerFileContent companion = ReadMarkerFile(p.file(u"Protokoll.marks"_s));
+        const MarkerFileContent companion = readMarkerFile(p.file(u"Protokoll.marks"_s));
         QCOMPARE(companion.away.size(), 1);
         const AwayStretch away = companion.away.first();
         std::vector<double> measured;
         int zeros = 0;
         for (qsizetype i = 0; i < values.size(); ++i) {
-            const bool inStretch = WithinAway(companion.away, (i + 1) * 1000);
-            if (Number(values[i]) == 0.0) {
+            const bool inStretch = withinAway(companion.away, (i + 1) * 1000);
+            if (number(values[i]) == 0.0) {
                 ++zeros;
                 QVERIFY2(inStretch, qPrintable(u"line %1 of 0 outside the stretch"_s.arg(i + 1)));
             } else if (!inStretch) {
-                measured.push_back(Number(values[i]));
+                measured.push_back(number(values[i]));
             }
         }
         QVERIFY2(zeros >= 8, qPrintable(values.join(u' ')));
@@ -188,13 +188,13 @@ private Q_SLOTS:
         QVERIFY(measured.size() >= 6);
         // More lines of 0 than measured ones: counted, they would make the median 0.
         QVERIFY(zeros > int(measured.size()));
-        const double median = Median(measured);
+        const double median = median(measured);
         QVERIFY(median >= 30.0);
         const QString said =
-            TextOrDesign(ProbeAwayMissingText)
+            textOrDesign(ProbeAwayMissingText)
                 .arg(name)
                 .arg((away.toMsecs - away.fromMsecs) / 1000)
-                .arg(TextOrDesign(AwaySpanText).arg(MarkerTimeText(away.fromMsecs), MarkerTimeText(away.toMsecs)));
+                .arg(textOrDesign(AwaySpanText).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
 
         // The statistics of the recording just made: the measured lines only.
         const auto checkPanel = [&] {
@@ -202,8 +202,8 @@ private Q_SLOTS:
             StatisticsPanel* shown = p.recording()->statisticsPanel();
             QVERIFY(shown && shown->isVisible());
             QCOMPARE(shown->m_valueTable->item(0, 1)->text(), QString::number(measured.size()));
-            QCOMPARE(shown->m_valueTable->item(0, 3)->text(), Fixed(30.0)); // min
-            QCOMPARE(shown->m_valueTable->item(0, 5)->text(), Fixed(median));
+            QCOMPARE(shown->m_valueTable->item(0, 3)->text(), fixed(30.0)); // min
+            QCOMPARE(shown->m_valueTable->item(0, 5)->text(), fixed(median));
             QVERIFY(shown->m_missingLabel->isVisible());
             QCOMPARE(shown->m_missingLabel->text(), said);
         };
@@ -219,10 +219,10 @@ private Q_SLOTS:
         p.answerFile(saved);
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(Resultants(saved), values);
-        const QByteArray marks = ReadAll(MarkerFilePath(saved));
-        const QByteArray stretchLine = "Sonde getrennt\t" + MarkerTimeText(away.fromMsecs).toLatin1() + ".000\t"
-                                       + MarkerTimeText(away.toMsecs).toLatin1() + ".000\n";
+        QCOMPARE(resultants(saved), values);
+        const QByteArray marks = readAll(markerFilePath(saved));
+        const QByteArray stretchLine = "Sonde getrennt\t" + markerTimeText(away.fromMsecs).toLatin1() + ".000\t"
+                                       + markerTimeText(away.toMsecs).toLatin1() + ".000\n";
         QCOMPARE(marks, stretchLine);
 
         // Opened again: the panel and the report from the files.
@@ -235,19 +235,19 @@ private Q_SLOTS:
         p.answerFile(pdf);
         QVERIFY(p.click(u"mnuBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(text.contains(said), qPrintable(said + u"\n"_s + text));
-        const QString resultant = TextOrDesign(48).simplified();
-        const QString row = RowOf(PdfRows(pdf), resultant);
-        const QString expectedRow = u"%1 %2 0 %3"_s.arg(resultant).arg(measured.size()).arg(Fixed(30.0));
+        const QString resultant = textOrDesign(48).simplified();
+        const QString row = rowOf(pdfRows(pdf), resultant);
+        const QString expectedRow = u"%1 %2 0 %3"_s.arg(resultant).arg(measured.size()).arg(fixed(30.0));
         QVERIFY2(row.startsWith(expectedRow), qPrintable(expectedRow + u"\n"_s + row));
 
         // Compared with the day before: the median after the change is that of the measured
         // lines, and the page says which seconds are missing.
         const QString beforePath = p.file(u"Aufzeichnung/vorher.dat"_s);
-        Write(beforePath, BeforeFile());
+        write(beforePath, beforeFile());
         p.answerFile(beforePath);
         QVERIFY(p.click(u"tlbReplay"_s));
         p.answerFile(saved);
@@ -256,16 +256,16 @@ private Q_SLOTS:
         p.answerFile(comparison);
         QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        const QString compared = PdfText(comparison);
-        const QString medians = RowOf(PdfRows(comparison), TextOrDesign(FindingText::Median));
+        const QString compared = pdfText(comparison);
+        const QString medians = rowOf(pdfRows(comparison), textOrDesign(FindingText::Median));
         const QString expectedMedians =
-            u"%1 %2 %3"_s.arg(TextOrDesign(FindingText::Median), Fixed(60.0), Fixed(median));
+            u"%1 %2 %3"_s.arg(textOrDesign(FindingText::Median), fixed(60.0), fixed(median));
         QVERIFY2(medians.startsWith(expectedMedians), qPrintable(expectedMedians + u"\n"_s + medians));
         const QString afterSaid =
-            TextOrDesign(ProbeAwayMissingText)
+            textOrDesign(ProbeAwayMissingText)
                 .arg(u"%1 (%2)"_s.arg(name, after))
                 .arg((away.toMsecs - away.fromMsecs) / 1000)
-                .arg(TextOrDesign(AwaySpanText).arg(MarkerTimeText(away.fromMsecs), MarkerTimeText(away.toMsecs)));
+                .arg(textOrDesign(AwaySpanText).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
         QVERIFY2(compared.contains(afterSaid), qPrintable(afterSaid + u"\n"_s + compared));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recording through the main window: the mode choice, start and stop with their commands, the
-// protocol file, the note and the save from the main window's save command, copy and print,
+// log file, the note and the save from the main window's save command, copy and print,
 // a port change, a short recording with the simulated probe on the wire, a recording of
 // kavelo-probe opened, and the window saved as a picture.
 #include "../support/filelines.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void init()
     {
         TextTable = Texts{};
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = false;
         ConnectionTestActive = false;
         MeasurementMode = 0;
@@ -53,12 +53,12 @@ private Q_SLOTS:
         BatteryFactor = 0.01f;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
         m_mono = 0;
-        m_dir = ProgramDir();
+        m_dir = programDir();
         NoteDialog::discard(NoteKind::Recording);
     }
     void cleanup()
     {
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         m_sim.stop();
     }
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
-        QVERIFY(r->m_protocolBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
+        QVERIFY(r->m_logBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
         QVERIFY(bar->intervalBox()->isEnabled() && bar->averagingBox()->isEnabled() && bar->durationBox()->isEnabled());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_printAction->isEnabled() && w->m_openAction->isEnabled());
         QVERIFY(w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
@@ -86,10 +86,10 @@ private Q_SLOTS:
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled());
         QVERIFY(!bar->rangeBox()->isEnabled());
         QVERIFY(r->m_noteButton->isEnabled());
-        QVERIFY(r->protocol().isOpen());
-        const QString protocolPath = m_dir->filePath(u"Protokoll.tmp"_s);
+        QVERIFY(r->log().isOpen());
+        const QString logPath = m_dir->filePath(u"Protokoll.tmp"_s);
         runSeconds(r, 30);
-        QCOMPARE(FileLines(protocolPath).size(), 3); // one line every 10 s
+        QCOMPARE(fileLines(logPath).size(), 3); // one line every 10 s
         QCOMPARE(r->chart().curves[0].pointCount, 3);
 
         w->m_copyAction->trigger();
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(w->m_sideMenuImages[6], Qt::LeftButton);
         QVERIFY(!r->running());
-        QVERIFY(!r->protocol().isOpen());
+        QVERIFY(!r->log().isOpen());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_saveButton->isEnabled());
         QVERIFY(w->m_openAction->isEnabled() && w->m_openButton->isEnabled());
         QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->rangeBox()->isEnabled());
@@ -114,11 +114,11 @@ private Q_SLOTS:
         });
         w->m_saveButton->trigger();
         QVERIFY(saveShown);
-        const QList<QByteArray> saved = FileLines(target);
+        const QList<QByteArray> saved = fileLines(target);
         QCOMPARE(saved.size(), 14 + 3);
         QCOMPARE(saved[3], QByteArray("Ort        \tDach\r"));
-        QCOMPARE(saved.mid(14), FileLines(protocolPath));
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QCOMPARE(saved.mid(14), fileLines(logPath));
+        QVERIFY(noticeTexts(w.get()).isEmpty());
 
         // Print: the recording window, one landscape page.
         const QString pdf = m_dir->filePath(u"print.pdf"_s);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         };
         w->m_printAction->trigger();
         QVERIFY(QFileInfo(pdf).size() > 1000);
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
     }
 
     void saveCommandOutsideRecordingDoesNothing()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         w->settingsBar()->portBox()->setCurrentIndex(1);
         w->commands().portChanged();
         QVERIFY(!r->running());
-        QVERIFY(!r->protocol().isOpen());
+        QVERIFY(!r->log().isOpen());
     }
 
     void shortRecordingWithTheProbeOnTheWire()
@@ -172,7 +172,7 @@ private Q_SLOTS:
         RecordingWindow* r = recording(w.get());
         QTRY_VERIFY_WITH_TIMEOUT(r->running(), 20000);
         // The test runs the steps itself: the waits for the probe must not let the timers in.
-        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_protocolTimer})
+        for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
             t->stop();
         for (int s = 1; s <= 3; ++s) {
             m_mono += 1000;
@@ -181,23 +181,23 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([r] { return !r->cycle()->busy(); }, 20000));
             r->onLabelTimer();
             r->onSamplingTimer();
-            r->onProtocolTimer();
+            r->onLogTimer();
         }
         QCOMPARE(r->m_resultantValue->text(), u"51,5 V/m"_s);
         QCOMPARE(r->m_xValue->text(), u"50,0 V/m"_s);
         QCOMPARE(r->m_statusLabel->text(), u"100 V/m\n\r < 30 Hz"_s);
         QCOMPARE(w->panel(4)->text(), u"500"_s);
-        const QList<QByteArray> protocol = FileLines(m_dir->filePath(u"Protokoll.tmp"_s));
-        QCOMPARE(protocol.size(), 3);
-        QCOMPARE(protocol[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
+        const QList<QByteArray> log = fileLines(m_dir->filePath(u"Protokoll.tmp"_s));
+        QCOMPARE(log.size(), 3);
+        QCOMPARE(log[2], QByteArray("14.12.24\t10:15:03\t51,5\t50,0\t12,0\t3,0\r"));
         QCOMPARE(r->chart().curves[3].pointCount, 3);
-        QCOMPARE(r->chart().curves[3].values[3], r->cycle()->reading().E);
+        QCOMPARE(r->chart().curves[3].values[3], r->cycle()->reading().resultant);
         const QStringList commands = m_sim.commands();
         const QStringList settings{"WS129", "RS", "RS"};
         QCOMPARE(commands.mid(0, 10), settings + settings + settings + QStringList{"MX"});
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(!r->running());
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
     }
 
     // A recording made by kavelo-probe opens through the toolbar's open button in recording
@@ -228,9 +228,9 @@ private Q_SLOTS:
         QCOMPARE(r->chart().curves[3].pointCount, 12);
         QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
         QVERIFY(!w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
-        QVERIFY(NoticeTexts(w.get()).isEmpty());
+        QVERIFY(noticeTexts(w.get()).isEmpty());
 
-        const QStringList filters = CommandDispatch::PictureFilters();
+        const QStringList filters = CommandDispatch::pictureFilters();
         QImage pictures[2];
         for (int k = 0; k < 4; ++k) {
             const int scale = k % 2 == 0 ? 1 : 2;
@@ -238,11 +238,11 @@ private Q_SLOTS:
             m_pictureName = m_dir->filePath(u"bild%1"_s.arg(k)); // the file type adds the extension
             m_pictureFilter = filters[k];
             w->m_savePictureAction->trigger();
-            QVERIFY(NoticeTexts(w.get()).isEmpty());
+            QVERIFY(noticeTexts(w.get()).isEmpty());
             const QString path = m_pictureName + (pdf ? u".pdf"_s : u".png"_s);
             const QSize size = QSize(894, 648) * scale;
             if (pdf) {
-                const QByteArray bytes = ReadAll(path);
+                const QByteArray bytes = readAll(path);
                 const QRegularExpression box(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s);
                 const QRegularExpressionMatch page = box.match(QString::fromLatin1(bytes));
                 QVERIFY(page.hasMatch());
@@ -271,13 +271,13 @@ private Q_SLOTS:
             auto* bands = w->m_extrasMenu->findChild<QMenu*>(u"mnuBewertung"_s);
             QVERIFY(bands);
             Q_EMIT w->m_extrasMenu->aboutToShow();
-            QCOMPARE(WithoutMnemonic(bands->title()), u"Bewertung"_s); // its letter aside
+            QCOMPARE(withoutMnemonic(bands->title()), u"Bewertung"_s); // its letter aside
             Q_EMIT bands->aboutToShow();
-            QCOMPARE(WithoutMnemonic(bands->actions().first()->text()), u"keine"_s);
+            QCOMPARE(withoutMnemonic(bands->actions().first()->text()), u"keine"_s);
             QVERIFY(bands->actions().first()->isChecked()); // none chosen at first
-            QCOMPARE(bands->actions().size(), 1 + int(ShippedAssessments().assessments.size()));
+            QCOMPARE(bands->actions().size(), 1 + int(shippedAssessments().assessments.size()));
             bands->actions().at(1)->trigger();
-            QCOMPARE(ChosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+            QCOMPARE(chosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
 
             // The recording window's entries follow "Als Bild speichern…" while it is open.
             Q_EMIT w->m_fileMenu->aboutToShow();
@@ -290,7 +290,7 @@ private Q_SLOTS:
             QCOMPARE(entries.at(picture + 1)->objectName(), u"mnuStatistik"_s);
             QCOMPARE(entries.at(picture + 2)->objectName(), u"mnuExportCsv"_s);
             QCOMPARE(entries.at(picture + 3)->objectName(), u"mnuBerichtPdf"_s);
-            QCOMPARE(WithoutMnemonic(entries.at(picture + 3)->text()), u"Bericht als PDF…"_s);
+            QCOMPARE(withoutMnemonic(entries.at(picture + 3)->text()), u"Bericht als PDF…"_s);
             w->runSideMenuCommand(SideMenuCommand::Display); // the display has none
             QCoreApplication::processEvents();
             Q_EMIT w->m_fileMenu->aboutToShow();
@@ -299,10 +299,10 @@ private Q_SLOTS:
                         ->isSeparator());
         }
         // The next start takes the choice up again.
-        AssessmentChoice::instance().reset(ShippedAssessments());
+        AssessmentChoice::instance().reset(shippedAssessments());
         const auto again = loadedWindow(SerialDeviceMap());
-        QVERIFY(ChosenAssessment());
-        QCOMPARE(ChosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+        QVERIFY(chosenAssessment());
+        QCOMPARE(chosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
         QVERIFY(again->notices().isEmpty());
         AssessmentChoice::instance().choose(QString());
     }
@@ -328,7 +328,7 @@ private:
         env.endProgram = [] {};
         env.printer = [this](QString* why) { return m_printer(why); };
         auto w = std::make_unique<MainWindow>(env);
-        w->LoadMainWindow();
+        w->load();
         w->show();
         return w;
     }
@@ -345,8 +345,8 @@ private:
             }
             r->onSamplingTimer();
             r->onChartTimer();
-            if (s % (r->m_protocolTimer->interval() / 1000) == 0)
-                r->onProtocolTimer();
+            if (s % (r->m_logTimer->interval() / 1000) == 0)
+                r->onLogTimer();
         }
     }
 

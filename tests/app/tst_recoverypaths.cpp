@@ -4,7 +4,7 @@
 // killed with SIGKILL while it records; the next start of the program in that folder offers the
 // recording it left, which is saved with the settings it was recorded with and its markers.
 // A recording whose disk fills up (a small tmpfs, where this process may mount one) keeps every
-// reading for its save, and its protocol file only whole lines.
+// reading for its save, and its log file only whole lines.
 #include "../support/filelines.h"
 #include "../support/fulldisk.h"
 #include "../support/programpath.h"
@@ -31,7 +31,7 @@ namespace {
 const QStringList RecordedSettings{u"Bereich    \t1000 V/m"_s, u"Intervall  \t2 sec"_s, u"Dauer      \t6 min"_s,
                                    u"Mittelung  \t1 Wert(e)"_s, u"Filter     \tf > 2 kHz"_s};
 
-void AnswerMarkerText(ProgramPath& p, const QString& text)
+void answerMarkerText(ProgramPath& p, const QString& text)
 {
     p.answer([text](QWidget* w) {
         auto* dialog = qobject_cast<QInputDialog*>(w);
@@ -45,60 +45,60 @@ void AnswerMarkerText(ProgramPath& p, const QString& text)
 
 // Child: the program started in the folder argv[2] as a person starts it; a demo recording at
 // 1000 V/m, 2 sec, 6 min, f > 2 kHz with the marker "Fenster auf" after 5 s. After each second
-// it prints the protocol lines written so far; it runs until it is killed.
-int RecordingChild(int argc, char** argv)
+// it prints the log lines written so far; it runs until it is killed.
+int recordingChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    ResetProgramState();
+    resetProgramState();
     ProgramPath p(QString::fromLocal8Bit(argv[2]));
     if (!p.start() || !p.click(MenuRecording) || !p.pick(u"cmbMessBereich"_s, u"1000 V/m"_s)
         || !p.pick(u"cmbMessDT"_s, u"2 sec"_s) || !p.pick(u"cmbMessT"_s, u"6 min"_s)
         || !p.pick(u"cmbMessFilter"_s, u"f > 2 kHz"_s) || !p.click(MenuStart))
         return 3;
     p.elapse(5000);
-    AnswerMarkerText(p, u"Fenster auf"_s);
+    answerMarkerText(p, u"Fenster auf"_s);
     if (!p.click(u"cmdMarke"_s) || !p.answered())
         return 4;
     for (;;) {
         p.elapse(1000);
-        std::printf("%d\n", p.recording()->protocol().linesWritten());
+        std::printf("%d\n", p.recording()->log().linesWritten());
         std::fflush(stdout);
     }
 }
 
 // The lines of a file that hold a reading (a date first).
-int Readings(const QString& path)
+int readings(const QString& path)
 {
     int n = 0;
-    for (const QByteArray& line : FileLines(path))
+    for (const QByteArray& line : fileLines(path))
         if (!line.isEmpty() && line.at(0) >= '0' && line.at(0) <= '9')
             ++n;
     return n;
 }
 
 // Line `number` (from 1) of a file as text, without its line end.
-QString LineOf(const QString& path, int number)
+QString lineOf(const QString& path, int number)
 {
-    QByteArray line = FileLines(path).value(number - 1);
+    QByteArray line = fileLines(path).value(number - 1);
     if (line.endsWith('\r'))
         line.chop(1);
-    return FromWindows1252(line);
+    return fromWindows1252(line);
 }
 
 // Lines 8 to 12 of a recording data file: its settings.
-QStringList SettingsOf(const QString& path)
+QStringList settingsOf(const QString& path)
 {
     QStringList settings;
     for (int number = 8; number <= 12; ++number)
-        settings << LineOf(path, number);
+        settings << lineOf(path, number);
     return settings;
 }
 
-QStringList MarkerTexts(const QString& marksPath)
+QStringList markerTexts(const QString& marksPath)
 {
     QStringList texts;
-    for (const Marker& m : ReadMarkerFile(marksPath).markers)
-        texts << u"%1 %2 %3"_s.arg(m.number).arg(MarkerTimeText(m.msecsFromStart), m.text);
+    for (const Marker& m : readMarkerFile(marksPath).markers)
+        texts << u"%1 %2 %3"_s.arg(m.number).arg(markerTimeText(m.msecsFromStart), m.text);
     return texts;
 }
 
@@ -111,7 +111,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun RunTool(const QStringList& args)
+ToolRun runTool(const QStringList& args)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -132,13 +132,13 @@ ToolRun RunTool(const QStringList& args)
 }
 
 // The system's words for a full disk as Qt gives them in the active language.
-QString NoSpaceReason()
+QString noSpaceReason()
 {
     return QCoreApplication::translate("QIODevice", "No space left on device");
 }
 
 // The buttons of a question in their order on screen does not matter.
-QStringList Sorted(QStringList texts)
+QStringList sorted(QStringList texts)
 {
     texts.sort();
     return texts;
@@ -173,12 +173,12 @@ private Q_SLOTS:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         for (const QString& name : RecordingFiles)
             QVERIFY2(QFile::exists(m_killed.filePath(name)), qPrintable(name));
-        m_lines = Readings(m_killed.filePath(u"Protokoll.tmp"_s));
+        m_lines = readings(m_killed.filePath(u"Protokoll.tmp"_s));
         QVERIFY2(m_lines >= 8, qPrintable(QString::number(m_lines)));
-        QCOMPARE(MarkerTexts(m_killed.filePath(u"Protokoll.marks"_s)), QStringList{u"1 0:00:05 Fenster auf"_s});
+        QCOMPARE(markerTexts(m_killed.filePath(u"Protokoll.marks"_s)), QStringList{u"1 0:00:05 Fenster auf"_s});
     }
 
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     // The recording the kill left is saved with the range, interval, duration, averaging and
     // filter it was recorded with (not those of the new session's settings bar) and with its
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QDir().mkpath(dir.filePath(u"Aufzeichnung"_s));
         if (way == u"tool"_s) {
             const ToolRun run =
-                RunTool({u"recover"_s, u"--dir"_s, dir.path(), u"--out"_s, target, u"--place"_s, u"Keller"_s});
+                runTool({u"recover"_s, u"--dir"_s, dir.path(), u"--out"_s, target, u"--place"_s, u"Keller"_s});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             QVERIFY2(run.out.contains(u"%1 readings, 1 markers; it had not ended"_s.arg(m_lines)), qPrintable(run.out));
         } else {
@@ -214,7 +214,7 @@ private Q_SLOTS:
                 p.answerButton(QMessageBox::Cancel); // "Später"
                 QVERIFY(p.start());
                 for (const QString& name : RecordingFiles)
-                    QCOMPARE(ReadAll(dir.filePath(name)), ReadAll(m_killed.filePath(name)));
+                    QCOMPARE(readAll(dir.filePath(name)), readAll(m_killed.filePath(name)));
                 QVERIFY(p.click(MenuRecording));
                 QVERIFY(p.pick(u"cmbMessBereich"_s, u"10 V/m"_s)); // the new session's bar
                 p.answerNote(u"Keller"_s);
@@ -226,18 +226,18 @@ private Q_SLOTS:
             QVERIFY2(question.contains(u"wurde nicht beendet. Ihre %1 Messwerte"_s.arg(m_lines))
                          && question.contains(QDir::toNativeSeparators(dir.filePath(u"Protokoll.tmp"_s))),
                      qPrintable(question));
-            QCOMPARE(Sorted(p.questionButtons().value(0)), Sorted({u"Speichern"_s, u"Verwerfen"_s, u"Später"_s}));
+            QCOMPARE(sorted(p.questionButtons().value(0)), sorted({u"Speichern"_s, u"Verwerfen"_s, u"Später"_s}));
             QCOMPARE(p.text(u"Panel_8"_s),
                      u"Gespeichert: %1"_s.arg(QDir::toNativeSeparators(u"…/Aufzeichnung/gerettet.dat"_s)));
         }
-        QCOMPARE(SettingsOf(target), RecordedSettings);
-        QCOMPARE(LineOf(target, 4), u"Ort        \tKeller"_s);
+        QCOMPARE(settingsOf(target), RecordedSettings);
+        QCOMPARE(lineOf(target, 4), u"Ort        \tKeller"_s);
         // Dated by the recording's start, as the note gives it.
-        QVERIFY2(LineOf(target, 3).startsWith(u"Datum      \t14.12.24 10:15:"_s), qPrintable(LineOf(target, 3)));
-        QCOMPARE(Readings(target), m_lines);
-        QCOMPARE(MarkerTexts(MarkerFilePath(target)), QStringList{u"1 0:00:05 Fenster auf"_s});
-        // The protocol stays as it is until the next recording.
-        QCOMPARE(ReadAll(dir.filePath(u"Protokoll.tmp"_s)), ReadAll(m_killed.filePath(u"Protokoll.tmp"_s)));
+        QVERIFY2(lineOf(target, 3).startsWith(u"Datum      \t14.12.24 10:15:"_s), qPrintable(lineOf(target, 3)));
+        QCOMPARE(readings(target), m_lines);
+        QCOMPARE(markerTexts(markerFilePath(target)), QStringList{u"1 0:00:05 Fenster auf"_s});
+        // The log stays as it is until the next recording.
+        QCOMPARE(readAll(dir.filePath(u"Protokoll.tmp"_s)), readAll(m_killed.filePath(u"Protokoll.tmp"_s)));
 
         ProgramPath again(dir.path());
         QVERIFY(again.start());
@@ -260,19 +260,19 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStart));
             QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
             QCOMPARE(p.asked().size(), 2);
-            QVERIFY2(p.asked().at(1).contains(TextOrDesign(LeftRecordingStartText)), qPrintable(p.asked().at(1)));
-            QCOMPARE(Sorted(p.questionButtons().at(1)), Sorted({u"Speichern"_s, u"Verwerfen"_s, u"Abbrechen"_s}));
+            QVERIFY2(p.asked().at(1).contains(textOrDesign(LeftRecordingStartText)), qPrintable(p.asked().at(1)));
+            QCOMPARE(sorted(p.questionButtons().at(1)), sorted({u"Speichern"_s, u"Verwerfen"_s, u"Abbrechen"_s}));
             QVERIFY(!p.recording()->running());
             p.elapse(5000);
             for (const QString& name : RecordingFiles)
-                QCOMPARE(ReadAll(dir.filePath(name)), ReadAll(m_killed.filePath(name)));
+                QCOMPARE(readAll(dir.filePath(name)), readAll(m_killed.filePath(name)));
         }
         {
             ProgramPath p(dir.path());
             p.answerButton(QMessageBox::Discard);
             QVERIFY(p.start());
             QCOMPARE(p.asked().size(), 1);
-            QCOMPARE(ReadAll(dir.filePath(u"Protokoll.tmp"_s)), ReadAll(m_killed.filePath(u"Protokoll.tmp"_s)));
+            QCOMPARE(readAll(dir.filePath(u"Protokoll.tmp"_s)), readAll(m_killed.filePath(u"Protokoll.tmp"_s)));
             QVERIFY(p.click(MenuRecording));
             QVERIFY(p.click(MenuStart)); // nothing is asked
             QVERIFY(p.recording()->running());
@@ -280,7 +280,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStop));
             QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
             QCOMPARE(p.asked().size(), 1);
-            QCOMPARE(Readings(dir.filePath(u"Protokoll.tmp"_s)), 3);
+            QCOMPARE(readings(dir.filePath(u"Protokoll.tmp"_s)), 3);
         }
 
         ProgramPath again(dir.path());
@@ -289,7 +289,7 @@ private Q_SLOTS:
     }
 
     // A recording on a disk that is full from its start, or fills up while it runs: the window
-    // says why with the system's words, its protocol file holds only whole lines, a marker the
+    // says why with the system's words, its log file holds only whole lines, a marker the
     // disk did not take is written once there is room again, and the save writes every reading
     // the chart shows.
     void fullDiskDuringARecording_data()
@@ -313,37 +313,37 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.pick(u"cmbMessT"_s, u"6 min"_s));
         disk.fill();
-        disk.leave(freePages); // the run file takes one page, the protocol the other
+        disk.leave(freePages); // the run file takes one page, the log the other
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
-        AnswerMarkerText(p, u"Tür zu"_s);
+        answerMarkerText(p, u"Tür zu"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
-        const QString protocol = p.file(u"Protokoll.tmp"_s);
+        const QString log = p.file(u"Protokoll.tmp"_s);
         // 4 KiB hold about a hundred lines.
         p.elapse(freePages == 0 ? 20000 : 150000);
         const QStringList notices = p.takeNotices();
-        const QString reason = NoSpaceReason();
+        const QString reason = noSpaceReason();
         QVERIFY2(notices.filter(u"Die Marken wurden nicht gespeichert"_s).size() == 1, qPrintable(notices.join(u'|')));
-        const QStringList lost = notices.filter(TextOrDesign(ProtocolIncompleteText).section(u"%1"_s, 0, 0));
+        const QStringList lost = notices.filter(textOrDesign(LogIncompleteText).section(u"%1"_s, 0, 0));
         QVERIFY2(lost.size() == 1 && lost.first().contains(reason), qPrintable(notices.join(u'|')));
         for (const QString& notice : notices)
             QVERIFY2(!notice.contains(u"Unknown error"_s) && !notice.contains(u"Unbekannt"_s), qPrintable(notice));
         QVERIFY(!QFile::exists(p.file(u"Protokoll.marks"_s)));
 
         // Only whole lines, each in its place: the line the disk cut is gone again.
-        const QByteArray lines = ReadAll(protocol);
-        const int inProtocol = Readings(protocol);
+        const QByteArray lines = readAll(log);
+        const int inLog = readings(log);
         QVERIFY(lines.isEmpty() || lines.endsWith("\r\n"));
-        QCOMPARE(qsizetype(lines.count("\r\n")), qsizetype(inProtocol));
+        QCOMPARE(qsizetype(lines.count("\r\n")), qsizetype(inLog));
         if (freePages > 0)
-            QVERIFY2(inProtocol > 50 && inProtocol < 140, qPrintable(QString::number(inProtocol)));
+            QVERIFY2(inLog > 50 && inLog < 140, qPrintable(QString::number(inLog)));
         else
-            QCOMPARE(inProtocol, 0);
+            QCOMPARE(inLog, 0);
 
         disk.release();
         p.elapse(2000);
-        QCOMPARE(MarkerTexts(p.file(u"Protokoll.marks"_s)), QStringList{u"1 0:00:03 Tür zu"_s});
-        QCOMPARE(Readings(protocol), inProtocol); // no line after a gap
+        QCOMPARE(markerTexts(p.file(u"Protokoll.marks"_s)), QStringList{u"1 0:00:03 Tür zu"_s});
+        QCOMPARE(readings(log), inLog); // no line after a gap
 
         QVERIFY(p.click(MenuStop));
         const int shown = p.recording()->chart().curves[3].pointCount;
@@ -354,9 +354,9 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(p.text(u"Panel_8"_s), u"Gespeichert: %1"_s.arg(QDir::toNativeSeparators(
                                            u"…/%1/voll.dat"_s.arg(QFileInfo(elsewhere.path()).fileName()))));
-        QCOMPARE(Readings(target), shown);
-        QVERIFY(shown > inProtocol);
-        QCOMPARE(MarkerTexts(MarkerFilePath(target)), QStringList{u"1 0:00:03 Tür zu"_s});
+        QCOMPARE(readings(target), shown);
+        QVERIFY(shown > inLog);
+        QCOMPARE(markerTexts(markerFilePath(target)), QStringList{u"1 0:00:03 Tür zu"_s});
     }
 
     // kavelo-probe record on a disk that fills up: it ends saying why in the system's words,
@@ -373,14 +373,14 @@ private Q_SLOTS:
         disk.leave(1);
         const QString out = base.filePath(u"nacht.dat"_s);
         const ToolRun run =
-            RunTool({u"record"_s, u"--dir"_s, base.path(), u"--port"_s, u"Demo"_s, u"--range"_s, u"1"_s, u"--filter"_s,
+            runTool({u"record"_s, u"--dir"_s, base.path(), u"--port"_s, u"Demo"_s, u"--range"_s, u"1"_s, u"--filter"_s,
                      u"0"_s, u"--interval"_s, u"1"_s, u"--minutes"_s, u"6"_s, u"--out"_s, out});
         QCOMPARE(run.exitCode, 1);
         static const QRegularExpression said(u"cannot write to .*: (.*); the (\\d+) lines before stay in it"_s);
         const QRegularExpressionMatch match = said.match(run.err);
         QVERIFY2(match.hasMatch(), qPrintable(run.err));
         QCOMPARE(match.captured(1), u"No space left on device"_s); // the tool speaks English
-        const auto read = ReadRecordingFile(out);
+        const auto read = readRecordingFile(out);
         QVERIFY2(std::holds_alternative<RecordingData>(read),
                  qPrintable(std::holds_alternative<QString>(read) ? std::get<QString>(read) : QString()));
         const RecordingData& data = std::get<RecordingData>(read);
@@ -404,7 +404,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc > 2 && qstrcmp(argv[1], "--record") == 0)
-        return RecordingChild(argc, argv);
+        return recordingChild(argc, argv);
     QApplication app(argc, argv);
     TestRecoveryPaths test;
     return QTest::qExec(&test, argc, argv);

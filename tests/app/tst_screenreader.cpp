@@ -40,7 +40,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool Interactive(const QWidget* w)
+bool interactive(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
            || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
@@ -50,17 +50,17 @@ bool Interactive(const QWidget* w)
 }
 
 // A part Qt builds into an element and names with it.
-bool QtPart(const QWidget* w, const QWidget* top)
+bool qtPart(const QWidget* w, const QWidget* top)
 {
     if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w))
         return true;
     for (const QWidget* up = w->parentWidget(); up && up != top; up = up->parentWidget())
-        if (Interactive(up) && !qobject_cast<const ClickLabel*>(up))
+        if (interactive(up) && !qobject_cast<const ClickLabel*>(up))
             return true;
     return false;
 }
 
-bool ProgramPicture(const QWidget* w)
+bool programPicture(const QWidget* w)
 {
     const QString cls = QString::fromLatin1(w->metaObject()->className());
     return cls.startsWith(u"kavelo::"_s) && !qobject_cast<const QLabel*>(w) && !qobject_cast<const QDialog*>(w)
@@ -68,13 +68,13 @@ bool ProgramPicture(const QWidget* w)
            && !qobject_cast<const LineShape*>(w);
 }
 
-QString Describe(const QWidget* w)
+QString describe(const QWidget* w)
 {
     return u"%1 (%2)"_s.arg(w->objectName().isEmpty() ? u"<no objectName>"_s : w->objectName(),
                             QString::fromLatin1(w->metaObject()->className()));
 }
 
-QString AccessibleName(QWidget* w)
+QString accessibleName(QWidget* w)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     return iface ? iface->text(QAccessible::Name).trimmed() : QString();
@@ -83,31 +83,31 @@ QString AccessibleName(QWidget* w)
 const QRegularExpression AWord(u"\\p{L}{3}"_s);
 
 // Every visible widget of `top` that a screen reader cannot name; `where` tells the step.
-QStringList Unnamed(QWidget* top, const QString& where, int& checked)
+QStringList unnamed(QWidget* top, const QString& where, int& checked)
 {
     QStringList faults;
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
     for (QWidget* w : std::as_const(widgets)) {
-        if (!w->isVisibleTo(top) || QtPart(w, top))
+        if (!w->isVisibleTo(top) || qtPart(w, top))
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
         const bool number = label && label->text().contains(QRegularExpression(u"\\d"_s));
         const bool picture = label && label->text().isEmpty() && !label->pixmap().isNull();
-        if (!Interactive(w) && !number && !picture && !ProgramPicture(w))
+        if (!interactive(w) && !number && !picture && !programPicture(w))
             continue;
         ++checked;
-        const QString name = AccessibleName(w);
+        const QString name = accessibleName(w);
         if (name.isEmpty())
-            faults << u"%1: %2 has no accessible name"_s.arg(where, Describe(w));
-        else if (number && !Interactive(w) && !name.contains(AWord))
-            faults << u"%1: %2 is named only by its number \"%3\""_s.arg(where, Describe(w), name);
+            faults << u"%1: %2 has no accessible name"_s.arg(where, describe(w));
+        else if (number && !interactive(w) && !name.contains(AWord))
+            faults << u"%1: %2 is named only by its number \"%3\""_s.arg(where, describe(w), name);
     }
     return faults;
 }
 
 // The top-level window of this objectName, shown.
-QWidget* Window(const QString& name)
+QWidget* window(const QString& name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == name && w->isVisible())
@@ -120,7 +120,7 @@ QWidget* Window(const QString& name)
 class TestScreenReader : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ResetProgramState(); }
+    void init() { resetProgramState(); }
 
     void everyWindowNamed_data()
     {
@@ -141,15 +141,15 @@ private Q_SLOTS:
         int checked = 0;
         const auto walk = [&](QWidget* top, const QString& where) {
             QVERIFY2(top, qPrintable(where));
-            faults << Unnamed(top, where, checked);
+            faults << unnamed(top, where, checked);
             walked << where;
         };
         // A name said as it should be.
         const auto expect = [&](QObject* o, const QString& name) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (!w || AccessibleName(w) != name)
-                faults << u"%1 is named \"%2\", not \"%3\""_s.arg(w ? Describe(w) : u"?"_s,
-                                                                  w ? AccessibleName(w) : QString(), name);
+            if (!w || accessibleName(w) != name)
+                faults << u"%1 is named \"%2\", not \"%3\""_s.arg(w ? describe(w) : u"?"_s,
+                                                                  w ? accessibleName(w) : QString(), name);
         };
         QVERIFY(p.start(language));
         walk(p.main(), u"main window with connection test"_s);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         // A value says what it is, then the number as shown.
         const QString x = p.text(u"lblxWert"_s);
         QVERIFY(x.contains(QRegularExpression(u"\\d"_s)));
-        expect(p.find(u"lblxWert"_s), u"%1: %2"_s.arg(Text(42).simplified(), x.simplified()));
+        expect(p.find(u"lblxWert"_s), u"%1: %2"_s.arg(text(42).simplified(), x.simplified()));
         QVERIFY(p.click(MenuStop));
 
         QVERIFY(p.click(MenuRecording));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStop));
         walk(p.main(), u"recording with markers"_s);
         // The colour box beside the x value: its curve and colour.
-        expect(p.find(u"Picture7"_s), Text(CurveColourText).arg(Text(49).simplified(), Text(GreenText)));
+        expect(p.find(u"Picture7"_s), text(CurveColourText).arg(text(49).simplified(), text(GreenText)));
 
         const QString saved = p.file(u"named.dat"_s);
         p.answer([&](QWidget* w) {
@@ -209,14 +209,14 @@ private Q_SLOTS:
 
         p.answerFile(saved);
         QVERIFY(p.click(u"mnuVergleichen"_s));
-        walk(Window(u"dlgVergleich"_s), u"comparison"_s);
+        walk(window(u"dlgVergleich"_s), u"comparison"_s);
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
 
         QVERIFY(p.click(u"mnuBerichtMehrere"_s));
         p.answerFile(saved);
         QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
-        walk(Window(u"dlgBesuch"_s), u"visit dialog"_s);
-        Window(u"dlgBesuch"_s)->close();
+        walk(window(u"dlgBesuch"_s), u"visit dialog"_s);
+        window(u"dlgBesuch"_s)->close();
 
         QVERIFY(p.click(MenuGrid));
         QVERIFY(p.click(MenuStart));

@@ -37,7 +37,7 @@ class TestServiceModes : public QObject {
         env.devices = devices;
         env.endProgram = [this] { ++m_ends; };
         m_main = std::make_unique<MainWindow>(env);
-        m_main->LoadMainWindow();
+        m_main->load();
         m_main->show();
         return m_main.get();
     }
@@ -62,18 +62,18 @@ class TestServiceModes : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = false;
         ConnectionTestActive = false;
         MeasurementMode = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        m_dir = ProgramDir();
+        m_dir = programDir();
         m_ends = 0;
     }
     void cleanup()
     {
         m_main.reset();
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         m_dir.reset();
     }
 
@@ -124,7 +124,7 @@ private Q_SLOTS:
         int asked = 0;
         QPointer<CalibrationEditor> editor = openEditor(CalibrationEditor::LeaveAnswer(answer), &asked);
         const QString file = m_dir->filePath(QString::fromLatin1(CurrentFactorFileName));
-        const QByteArray before = ReadAll(file);
+        const QByteArray before = readAll(file);
 
         // Nothing edited: no question.
         main->m_calibrationAction->trigger();
@@ -144,7 +144,7 @@ private Q_SLOTS:
             QCOMPARE(main->commands().calibrationWindow(), editor.data());
         else
             QTRY_VERIFY(editor.isNull());
-        QCOMPARE(ReadAll(file) != before, written);
+        QCOMPARE(readAll(file) != before, written);
     }
 
     // "Diagnose" opens the first port in its own list and leaves the settings bar's choice
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(main->commands().modeWindow(), panel);
         QCOMPARE(panel->m_portLabel->text(), "COM3 lässt sich nicht öffnen.");
         // The panel tells the port's trouble itself; the main window adds no message.
-        QVERIFY(NoticeTexts(main).isEmpty());
+        QVERIFY(noticeTexts(main).isEmpty());
     }
 
     void diagnosisWithoutAPort()

@@ -21,23 +21,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Fixture(const QString& name)
+QString fixturePath(const QString& name)
 {
     // The fixtures of the suites of the recording's and the grid's files.
     return QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../") + name);
 }
 
 // A copy of a fixture in the program's folder, as a user keeps the files of a visit.
-QString Copied(ProgramPath& p, const QString& fixture)
+QString copied(ProgramPath& p, const QString& fixture)
 {
     const QString copy = p.file(QFileInfo(fixture).fileName());
-    if (!QFile::exists(copy) && !QFile::copy(Fixture(fixture), copy))
+    if (!QFile::exists(copy) && !QFile::copy(fixturePath(fixture), copy))
         qFatal("cannot copy %s", qPrintable(fixture));
     return copy;
 }
 
 // Writes `lines` as a file of the program's: Windows-1252, each line ended by CR LF.
-QString Written(ProgramPath& p, const QString& name, const QStringList& lines)
+QString written(ProgramPath& p, const QString& name, const QStringList& lines)
 {
     const QString path = p.file(name);
     QFile f(path);
@@ -50,7 +50,7 @@ QString Written(ProgramPath& p, const QString& name, const QStringList& lines)
 
 // A recording of five readings at 100 V/m taken on `day` ("14.12.24") from 10:15:02, whose
 // note's date is `noteDate` (written as it stands, as a user typed it).
-QString RecordingFile(ProgramPath& p, const QString& name, const QString& day, const QString& noteDate, int level)
+QString recordingFile(ProgramPath& p, const QString& name, const QString& day, const QString& noteDate, int level)
 {
     QStringList lines{u"Messung    \tAufzeichnung"_s,
                       u"Software V.\t2.0"_s,
@@ -68,11 +68,11 @@ QString RecordingFile(ProgramPath& p, const QString& name, const QString& day, c
                       u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s};
     for (int s = 0; s < 5; ++s)
         lines << u"%1\t10:15:%2\t%3,0\t%3,0\t0,0\t0,0"_s.arg(day).arg(s + 2, 2, 10, QChar(u'0')).arg(level + s);
-    return Written(p, name, lines);
+    return written(p, name, lines);
 }
 
 // A grid at 100 V/m with every point measured, whose note's date is `noteDate`.
-QString GridFile(ProgramPath& p, const QString& name, const QString& noteDate, int level)
+QString gridFile(ProgramPath& p, const QString& name, const QString& noteDate, int level)
 {
     QStringList lines{u"Messung    \tRastermessung 3x3"_s,
                       u"Software V.\t2.0"_s,
@@ -87,10 +87,10 @@ QString GridFile(ProgramPath& p, const QString& name, const QString& noteDate, i
                       u"MesspunktNr\tErsatz\tX\tY\tZ"_s};
     for (int k = 1; k <= 9; ++k)
         lines << u"Messpunkt%1 \t%2,0\t%2,0\t0,0\t0,0"_s.arg(k).arg(level + k);
-    return Written(p, name, lines);
+    return written(p, name, lines);
 }
 
-int PdfPages(const QString& pdf)
+int pdfPages(const QString& pdf)
 {
     QProcess p;
     p.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {pdf});
@@ -107,7 +107,7 @@ class TestVisitPaths : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ResetProgramState();
+        resetProgramState();
         if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()
             || QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
             QSKIP("pdftotext and pdfinfo (poppler-utils) are missing: scripts/install-deps.sh installs them");
@@ -147,10 +147,10 @@ private Q_SLOTS:
         ProgramPath p;
         QVERIFY(p.start());
         QVERIFY(p.click(menu));
-        p.answerFile(Copied(p, shown));
+        p.answerFile(copied(p, shown));
         QVERIFY(p.click(u"tlbReplay"_s));
         QCOMPARE(p.text(u"mnuVergleichen"_s), u"Vergleichen mit…"_s);
-        p.answerFile(Copied(p, chosen));
+        p.answerFile(copied(p, chosen));
         QVERIFY(p.click(u"mnuVergleichen"_s));
         QVERIFY(p.find(u"dlgVergleich/lblSeite"_s));
         const QString pdf = p.file(u"vergleich.pdf"_s);
@@ -158,8 +158,8 @@ private Q_SLOTS:
         QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY2(p.takeNotices().isEmpty(), "no notice");
-        QCOMPARE(PdfPages(pdf), 1);
-        const QString text = PdfText(pdf);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf);
         for (const QString& t : texts)
             QVERIFY2(text.contains(t), qPrintable(t + u" not in: "_s + text));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
@@ -213,11 +213,11 @@ private Q_SLOTS:
         ProgramPath p;
         if (menu == MenuRecording) {
             // The earlier one the higher: after the change the field went down.
-            RecordingFile(p, u"vom14.dat"_s, u"14.12.24"_s, earlierNote, 50);
-            RecordingFile(p, u"vom16.dat"_s, u"16.12.24"_s, laterNote, 10);
+            recordingFile(p, u"vom14.dat"_s, u"14.12.24"_s, earlierNote, 50);
+            recordingFile(p, u"vom16.dat"_s, u"16.12.24"_s, laterNote, 10);
         } else {
-            GridFile(p, u"vom14.dat"_s, earlierNote, 50);
-            GridFile(p, u"vom16.dat"_s, laterNote, 10);
+            gridFile(p, u"vom14.dat"_s, earlierNote, 50);
+            gridFile(p, u"vom16.dat"_s, laterNote, 10);
         }
         const QString other = shown == u"vom14.dat"_s ? u"vom16.dat"_s : u"vom14.dat"_s;
         const QString after = before == shown ? other : shown;
@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(p.takeNotices().isEmpty());
         QCOMPARE(p.proposedNames().last(), QFileInfo(before).completeBaseName() + u" \u2013 "_s
                                                + QFileInfo(after).completeBaseName() + u".pdf"_s);
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         // The two sides in the head, the footer names them before → after.
         QVERIFY2(text.contains(u"vorher "_s + before) && text.contains(u"nachher "_s + after), qPrintable(text));
         QVERIFY2(text.contains(before + u" \u2192 "_s + after), qPrintable(text));
@@ -261,12 +261,12 @@ private Q_SLOTS:
         QFETCH(bool, overShown);
         ProgramPath p;
         const bool recording = menu == MenuRecording;
-        const QString shown = recording ? RecordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50)
-                                        : GridFile(p, u"a.dat"_s, u"14.12.24"_s, 50);
-        const QString chosen = recording ? RecordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10)
-                                         : GridFile(p, u"b.dat"_s, u"16.12.24"_s, 10);
-        const QByteArray shownBytes = ReadAll(shown);
-        const QByteArray chosenBytes = ReadAll(chosen);
+        const QString shown = recording ? recordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50)
+                                        : gridFile(p, u"a.dat"_s, u"14.12.24"_s, 50);
+        const QString chosen = recording ? recordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10)
+                                         : gridFile(p, u"b.dat"_s, u"16.12.24"_s, 10);
+        const QByteArray shownBytes = readAll(shown);
+        const QByteArray chosenBytes = readAll(chosen);
         QVERIFY(p.start());
         QVERIFY(p.click(menu));
         p.answerFile(shown);
@@ -279,9 +279,9 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().startsWith(Text(FindingText::ReportNotSaved)), qPrintable(notices.first()));
-        QCOMPARE(ReadAll(shown), shownBytes);
-        QCOMPARE(ReadAll(chosen), chosenBytes);
+        QVERIFY2(notices.first().startsWith(text(FindingText::ReportNotSaved)), qPrintable(notices.first()));
+        QCOMPARE(readAll(shown), shownBytes);
+        QCOMPARE(readAll(chosen), chosenBytes);
     }
 
     // A grid measured and saved compares under the name it was saved as, in the window and in
@@ -289,7 +289,7 @@ private Q_SLOTS:
     void savedGridComparesUnderItsName()
     {
         ProgramPath p;
-        const QString other = GridFile(p, u"vorher.dat"_s, QString(), 50);
+        const QString other = gridFile(p, u"vorher.dat"_s, QString(), 50);
         QVERIFY(p.start());
         QVERIFY(p.click(MenuGrid));
         QVERIFY(p.click(MenuStart));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(p.proposedNames().last(), u"halle \u2013 vorher.pdf"_s);
-        const QString text = PdfText(pdf);
+        const QString text = pdfText(pdf);
         QVERIFY2(text.contains(u"halle.dat \u2192 vorher.dat"_s), qPrintable(text));
         QVERIFY2(!text.contains(u"Rastermessung 3x3"_s), qPrintable(text));
     }
@@ -328,8 +328,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         ProgramPath p;
-        const QString file = RecordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50);
-        const QString other = RecordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10);
+        const QString file = recordingFile(p, u"a.dat"_s, u"14.12.24"_s, QString(), 50);
+        const QString other = recordingFile(p, u"b.dat"_s, u"16.12.24"_s, QString(), 10);
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
         if (way == u"window"_s) {
@@ -350,7 +350,7 @@ private Q_SLOTS:
             QCOMPARE(qobject_cast<QListWidget*>(p.find(u"dlgBesuch/lstVergleiche"_s))->count(), 0);
         }
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(p.takeNotices(), QStringList{Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(p.takeNotices(), QStringList{text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(file))});
     }
 
     // A file of the other kind is refused with the reason, and nothing opens.
@@ -359,9 +359,9 @@ private Q_SLOTS:
         ProgramPath p;
         QVERIFY(p.start());
         QVERIFY(p.click(MenuRecording));
-        p.answerFile(Copied(p, u"tools/data/stats_recording.dat"_s));
+        p.answerFile(copied(p, u"tools/data/stats_recording.dat"_s));
         QVERIFY(p.click(u"tlbReplay"_s));
-        p.answerFile(Copied(p, u"grid/data/before.dat"_s));
+        p.answerFile(copied(p, u"grid/data/before.dat"_s));
         QVERIFY(p.click(u"mnuVergleichen"_s));
         QCOMPARE(p.takeNotices().size(), 1);
         QVERIFY(!p.find(u"dlgVergleich/lblSeite"_s));
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuBerichtMehrere"_s));
         for (const QString& file :
              {u"tools/data/stats_recording.dat"_s, u"grid/data/before.dat"_s, u"tools/data/visit_after.dat"_s}) {
-            p.answerFile(Copied(p, file));
+            p.answerFile(copied(p, file));
             QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
         }
         QCOMPARE(qobject_cast<QListWidget*>(p.find(u"dlgBesuch/lstMessungen"_s))->count(), 3);
@@ -399,13 +399,13 @@ private Q_SLOTS:
         QVERIFY(p.click(u"dlgBesuch/cmdBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY(p.takeNotices().isEmpty());
-        QCOMPARE(PdfPages(pdf), 5);
-        const QString first = PdfText(pdf, 1);
+        QCOMPARE(pdfPages(pdf), 5);
+        const QString first = pdfText(pdf, 1);
         for (const QString& t :
              {u"Familie Berger"_s, u"Inhalt"_s, u"50,00"_s, u"57,90"_s, u"8,00"_s, u"Seite 1 von 5"_s})
             QVERIFY2(first.contains(t), qPrintable(t + u" not in: "_s + first));
-        QVERIFY(PdfText(pdf, 5).contains(u"Seite 5 von 5"_s));
-        QVERIFY(PdfText(pdf, 5).contains(u"Vergleich vorher"_s));
+        QVERIFY(pdfText(pdf, 5).contains(u"Seite 5 von 5"_s));
+        QVERIFY(pdfText(pdf, 5).contains(u"Vergleich vorher"_s));
     }
 
     // A title longer than a line: on the first page it goes on over the next line, broken
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.click(u"mnuBerichtMehrere"_s));
         for (const QString& file : {u"tools/data/stats_recording.dat"_s, u"tools/data/visit_after.dat"_s}) {
-            p.answerFile(Copied(p, file));
+            p.answerFile(copied(p, file));
             QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
         }
         const QString longTitle = u"Familie Berger-Schoenhausen, Hauptstrasse 123 in Oberammergau, Wohnung im "
@@ -452,8 +452,8 @@ private Q_SLOTS:
         QCOMPARE(heading.join(u' '), longTitle);
         QVERIFY2(lineTops.size() >= 2, "on more than one line");
         // Below it, the page as before: the place and the table of the measurements.
-        QVERIFY(PdfText(pdf, 1).contains(u"Messungen (V/m)"_s));
-        QCOMPARE(PdfPages(pdf), 3);
+        QVERIFY(pdfText(pdf, 1).contains(u"Messungen (V/m)"_s));
+        QCOMPARE(pdfPages(pdf), 3);
     }
 };
 

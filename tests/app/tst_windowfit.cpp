@@ -42,7 +42,7 @@ struct Element {
 };
 
 // Every element of the window: its place and its font's size.
-std::map<QString, Element> Elements(QWidget* form)
+std::map<QString, Element> elements(QWidget* form)
 {
     std::map<QString, Element> elements;
     for (QWidget* w : form->findChildren<QWidget*>()) {
@@ -54,7 +54,7 @@ std::map<QString, Element> Elements(QWidget* form)
 }
 
 // The buttons and clickable labels a person sees in the window.
-QList<QWidget*> Clickables(QWidget* form)
+QList<QWidget*> clickablesOf(QWidget* form)
 {
     QList<QWidget*> found;
     for (QWidget* w : form->findChildren<QWidget*>())
@@ -64,7 +64,7 @@ QList<QWidget*> Clickables(QWidget* form)
 }
 
 // The part of `element` its window shows, in the coordinates of the window area's view.
-QRect ShownPart(QMdiArea* area, QWidget* form, QWidget* element)
+QRect shownPart(QMdiArea* area, QWidget* form, QWidget* element)
 {
     const QRect inForm = QRect(element->mapTo(form, QPoint()), element->size()) & form->rect();
     return inForm.translated(form->mapTo(area->viewport(), QPoint()));
@@ -72,11 +72,11 @@ QRect ShownPart(QMdiArea* area, QWidget* form, QWidget* element)
 
 // Scrolls the window area so that what its window shows of `element` lies wholly in view; false
 // when it cannot.
-bool ScrollTo(QMdiArea* area, QWidget* form, QWidget* element)
+bool scrollTo(QMdiArea* area, QWidget* form, QWidget* element)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QRect view = area->viewport()->rect();
-        const QRect rect = ShownPart(area, form, element);
+        const QRect rect = shownPart(area, form, element);
         if (view.contains(rect))
             return true;
         const auto by = [](int low, int high, int viewLow, int viewHigh) {
@@ -92,15 +92,15 @@ bool ScrollTo(QMdiArea* area, QWidget* form, QWidget* element)
 }
 
 // The middle of what the window shows of `element`, in the main window.
-QPoint MiddleOf(MainWindow* main, QWidget* form, QWidget* element)
+QPoint middleOf(MainWindow* main, QWidget* form, QWidget* element)
 {
-    return main->mdiArea()->viewport()->mapTo(main, ShownPart(main->mdiArea(), form, element).center());
+    return main->mdiArea()->viewport()->mapTo(main, shownPart(main->mdiArea(), form, element).center());
 }
 
 // A click of the mouse on the main window where `element` shows, as the window system sends it.
-void ClickThroughWindow(MainWindow* main, QWidget* form, QWidget* element)
+void clickThroughWindow(MainWindow* main, QWidget* form, QWidget* element)
 {
-    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, MiddleOf(main, form, element));
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, middleOf(main, form, element));
     QCoreApplication::processEvents();
 }
 
@@ -151,7 +151,7 @@ QStringList CutOff(MainWindow* main, QWidget* form)
     return faults;
 }
 
-QString ShotsDir()
+QString shotsDir()
 {
     const QString dir = QStringLiteral(KAVELO_FIT_SHOTS_DIR);
     QDir().mkpath(dir);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(form);
         main->grab(); // every caption fitted, as on the screen
         const QSize laidOut = form->size();
-        const std::map<QString, Element> asLaidOut = Elements(form);
+        const std::map<QString, Element> asLaidOut = elements(form);
         QVERIFY(!asLaidOut.empty());
 
         main->resize(size);
@@ -201,22 +201,22 @@ private Q_SLOTS:
         QMdiArea* area = main->mdiArea();
         const QString tag = QString::fromLatin1(QTest::currentDataTag()); // "grid en 900x700"
         const QString name = tag.section(u' ', 0, 1).replace(u' ', u'-') + u'-' + tag.section(u' ', 2);
-        QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u".png"_s)));
+        QVERIFY(main->grab().save(QDir(shotsDir()).filePath(name + u".png"_s)));
 
-        const double scale = DrawingScale(form);
+        const double scale = drawingScale(form);
         const bool smaller = size.width() < ProgramSize.width() || size.height() < ProgramSize.height();
         if (auto* recording = qobject_cast<RecordingWindow*>(form); smaller && recording) {
             // Smaller than the program: the recording's chart gives way and the window is drawn a
             // little smaller, whole, with nothing to scroll to; a click reaches its options.
             QVERIFY2(scale < 1.0 && scale >= SmallestFormScale, qPrintable(QString::number(scale)));
-            QVERIFY(form->width() < ScaledRect(QRect(QPoint(), laidOut), scale).width());
+            QVERIFY(form->width() < scaledRect(QRect(QPoint(), laidOut), scale).width());
             const QStringList cutOff = CutOff(main, form);
             QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u", "_s)));
             const QStringList chart = ChartFaults(recording);
             QVERIFY2(chart.isEmpty(), qPrintable(chart.join(u", "_s)));
-            ClickThroughWindow(main, form, recording->m_backgroundLabels[1]);
+            clickThroughWindow(main, form, recording->m_backgroundLabels[1]);
             QCOMPARE(recording->backgroundMode(), 1);
-            ClickThroughWindow(main, form, recording->m_backgroundLabels[0]); // and back to light
+            clickThroughWindow(main, form, recording->m_backgroundLabels[0]); // and back to light
             QCOMPARE(recording->backgroundMode(), 0);
         } else if (smaller) {
             // Smaller than the program: the window keeps its size and the area scrolls to every
@@ -226,34 +226,34 @@ private Q_SLOTS:
             QVERIFY(area->viewport()->height() < laidOut.height()); // some of it is out of view
             const QSize view = area->viewport()->size();
             for (QWidget* element : form->findChildren<QLabel*>()) {
-                const QSize shown = ShownPart(area, form, element).size();
+                const QSize shown = shownPart(area, form, element).size();
                 if (element->isVisible() && shown.width() <= view.width() && shown.height() <= view.height())
-                    QVERIFY2(ScrollTo(area, form, element), qPrintable(element->objectName()));
+                    QVERIFY2(scrollTo(area, form, element), qPrintable(element->objectName()));
             }
-            const QList<QWidget*> clickables = Clickables(form);
+            const QList<QWidget*> clickables = clickablesOf(form);
             QVERIFY(mode == 1 || clickables.size() >= 2); // the display window has none
             for (QWidget* element : clickables) {
-                QVERIFY2(ScrollTo(area, form, element), qPrintable(element->objectName()));
-                QWidget* hit = main->childAt(MiddleOf(main, form, element));
+                QVERIFY2(scrollTo(area, form, element), qPrintable(element->objectName()));
+                QWidget* hit = main->childAt(middleOf(main, form, element));
                 QVERIFY2(hit == element || element->isAncestorOf(hit),
                          qPrintable(element->objectName() + u" covered by "_s + (hit ? hit->objectName() : u"-"_s)));
             }
             if (auto* grid = qobject_cast<GridWindow*>(form)) {
-                QVERIFY(ScrollTo(area, form, grid->m_keepMapBox)); // "fixiert (langsam)", below the fold before
+                QVERIFY(scrollTo(area, form, grid->m_keepMapBox)); // "fixiert (langsam)", below the fold before
                 const bool fixed = grid->m_keepMapBox->isChecked();
-                ClickThroughWindow(main, form, grid->m_keepMapBox);
+                clickThroughWindow(main, form, grid->m_keepMapBox);
                 QCOMPARE(grid->m_keepMapBox->isChecked(), !fixed);
             }
             // Scrolled to the last element reached: what a person sees there.
-            QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(name + u"-scrolled.png"_s)));
+            QVERIFY(main->grab().save(QDir(shotsDir()).filePath(name + u"-scrolled.png"_s)));
         } else {
             // Larger: the window grows with the area's room, keeps its proportions, and needs no
             // scrolling; its texts are set in larger fonts, not stretched.
             const double expected =
-                FormScaleFor(laidOut, area->size(), ProgramSize - (size - area->size())); // the rule, checked below
+                formScaleFor(laidOut, area->size(), ProgramSize - (size - area->size())); // the rule, checked below
             QCOMPARE(scale, expected);
             QVERIFY(!area->horizontalScrollBar()->isVisible() && !area->verticalScrollBar()->isVisible());
-            QCOMPARE(form->size(), ScaledRect(QRect(QPoint(), laidOut), scale).size());
+            QCOMPARE(form->size(), scaledRect(QRect(QPoint(), laidOut), scale).size());
             QVERIFY(form->width() <= area->width() && form->height() <= area->height());
             if (size.height() > ProgramSize.height()) {
                 QVERIFY2(scale > 1.3, qPrintable(QString::number(scale)));
@@ -269,16 +269,16 @@ private Q_SLOTS:
                 QCOMPARE(larger->m_chartPicture->image().size(), larger->m_chartPicture->size());
             }
             if (auto* grid = qobject_cast<GridWindow*>(form))
-                QCOMPARE(grid->m_map->size(), ScaledRect(DesignGeometry(grid->m_map), scale).size());
+                QCOMPARE(grid->m_map->size(), scaledRect(designGeometry(grid->m_map), scale).size());
         }
 
         // Back at the program's own size, every element is where and as large as it was laid out.
         main->resize(ProgramSize);
         p.settle();
         main->grab();
-        QCOMPARE(DrawingScale(form), 1.0);
+        QCOMPARE(drawingScale(form), 1.0);
         QCOMPARE(form->size(), laidOut);
-        const std::map<QString, Element> again = Elements(form);
+        const std::map<QString, Element> again = elements(form);
         for (const auto& [element, was] : asLaidOut) {
             if (element == u"shpMarker"_s)
                 continue; // follows the mouse, which the clicks above moved
@@ -366,19 +366,19 @@ private Q_SLOTS:
         p.elapse(2000); // the chart drawn anew, the statistics brought up to date
         main->grab(); // every caption fitted, as on the screen
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
-        QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(u"whole-"_s + tag + u".png"_s)));
+        QVERIFY(main->grab().save(QDir(shotsDir()).filePath(u"whole-"_s + tag + u".png"_s)));
 
         if (mode == 4 && size == ProgramSize && stage >= Stage::Statistics) {
             // The grid's table leaves no room beside it at the program's own size: the window keeps
             // its size, and the area scrolls to every button and label.
-            QCOMPARE(DrawingScale(form), 1.0);
+            QCOMPARE(drawingScale(form), 1.0);
             const QSize view = main->mdiArea()->viewport()->size();
-            QList<QWidget*> elements = Clickables(form);
+            QList<QWidget*> elements = clickablesOf(form);
             for (QLabel* label : form->findChildren<QLabel*>())
                 elements << label;
             for (QWidget* element : elements)
                 if (element->isVisible() && element->width() <= view.width() && element->height() <= view.height())
-                    QVERIFY2(ScrollTo(main->mdiArea(), form, element), qPrintable(element->objectName()));
+                    QVERIFY2(scrollTo(main->mdiArea(), form, element), qPrintable(element->objectName()));
             return;
         }
         const QStringList cutOff = CutOff(main, form);
@@ -410,7 +410,7 @@ private Q_SLOTS:
         p.elapse(5000);
         RecordingWindow* recording = p.recording();
         QVERIFY(recording && recording->running());
-        QVERIFY(DrawingScale(recording) > 1.3);
+        QVERIFY(drawingScale(recording) > 1.3);
         QStringList faults = ChartFaults(recording);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
         QVERIFY(GridDrawnWhole(recording));
@@ -536,7 +536,7 @@ private Q_SLOTS:
         const QString min = panel->m_valueTable->horizontalHeaderItem(3)->text();
         QVERIFY2(min.contains(u"V/m"_s), qPrintable(min));
         QVERIFY(!panel->m_valueTable->horizontalHeaderItem(1)->text().contains(u"V/m"_s)); // a count
-        QVERIFY(main->grab().save(QDir(ShotsDir()).filePath(u"statistics-docked.png"_s)));
+        QVERIFY(main->grab().save(QDir(shotsDir()).filePath(u"statistics-docked.png"_s)));
 
         // It goes with its window.
         QVERIFY(p.click(MenuStop));
@@ -565,7 +565,7 @@ private:
     {
         QStringList faults;
         const ChartPicture* chart = recording->m_chartPicture;
-        const double scale = DrawingScale(recording);
+        const double scale = drawingScale(recording);
         if (chart->image().size() != chart->size() || chart->image().devicePixelRatio() != scale)
             faults << u"chart drawn at %1x%2 (ratio %3) in %4x%5"_s.arg(chart->image().width())
                           .arg(chart->image().height())
@@ -592,8 +592,8 @@ private:
     {
         ChartPicture* chart = recording->m_chartPicture;
         const QImage shown = chart->grab().toImage();
-        const double scale = DrawingScale(recording);
-        const ChartGeometry g(DesignGeometry(chart).size());
+        const double scale = drawingScale(recording);
+        const ChartGeometry g(designGeometry(chart).size());
         const auto px = [scale](double twips) { return int(std::lround(twips / TwipsPerPixel * scale)); };
         const int right = px(ChartGeometry::Left + g.W);
         const int bottom = px(ChartGeometry::Top + g.H);
@@ -611,10 +611,10 @@ private:
     static int AxisTitlePixels(RecordingWindow* recording)
     {
         ChartPicture* chart = recording->m_chartPicture;
-        const ChartGeometry g(DesignGeometry(chart).size());
-        const ChartText title = TitleTexts(recording->chart(), g)[0];
-        const QFontMetricsF metrics(ChartFont());
-        const double scale = DrawingScale(recording);
+        const ChartGeometry g(designGeometry(chart).size());
+        const ChartText title = titleTexts(recording->chart(), g)[0];
+        const QFontMetricsF metrics(chartFont());
+        const double scale = drawingScale(recording);
         const double width = metrics.horizontalAdvance(title.text);
         const QRect box = QRectF((title.x / TwipsPerPixel - width / 2) * scale, title.y / TwipsPerPixel * scale,
                                  width * scale, metrics.height() * scale)

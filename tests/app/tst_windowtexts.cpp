@@ -51,10 +51,10 @@ const char* const LanguageCaptions[LanguageCount] = {"German", "English", "Frenc
 // Texts of the German file that the given language's file does not have as well: any of them
 // on screen is German where it should not be. Each becomes a pattern: its %1 ... stand for any
 // text, and a longer text is found inside a line, a short one only as the whole line.
-QList<QRegularExpression> GermanOnly(Language language)
+QList<QRegularExpression> germanOnly(Language language)
 {
-    const Texts& german = LanguageTable(Language::German);
-    const Texts& own = LanguageTable(language);
+    const Texts& german = languageTable(Language::German);
+    const Texts& own = languageTable(language);
     QSet<QString> ownTexts;
     for (const QString& t : own)
         ownTexts.insert(t.trimmed());
@@ -85,18 +85,18 @@ struct Findings {
     QStringList shown; // every caption, for the expected texts
 };
 
-QString Name(const QObject* o)
+QString name(const QObject* o)
 {
     return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName();
 }
 
 // A Qt dialog's own path boxes show folders, not captions.
-bool IsPathBox(const QComboBox* box)
+bool isPathBox(const QComboBox* box)
 {
     return box->objectName() == u"lookInCombo"_s;
 }
 
-void CheckGerman(const QString& where, const QString& text, const QList<QRegularExpression>& german, Findings& f)
+void checkGerman(const QString& where, const QString& text, const QList<QRegularExpression>& german, Findings& f)
 {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         for (const QRegularExpression& pattern : german) {
@@ -109,7 +109,7 @@ void CheckGerman(const QString& where, const QString& text, const QList<QRegular
 }
 
 // A table's headings and cells: each column as wide as its widest text needs.
-void InspectTable(QTableWidget* table, const QList<QRegularExpression>& german, Findings& f)
+void inspectTable(QTableWidget* table, const QList<QRegularExpression>& german, Findings& f)
 {
     const QAbstractItemView* view = table;
     for (int c = 0; c < table->columnCount(); ++c) {
@@ -124,11 +124,11 @@ void InspectTable(QTableWidget* table, const QList<QRegularExpression>& german, 
             if (t.contains(u'\n'))
                 f.shown << t.split(u'\n'); // a heading of two lines shows each
 
-            CheckGerman(Name(table), t, german, f);
+            checkGerman(name(table), t, german, f);
         }
         const int needed = std::max(view->sizeHintForColumn(c), table->horizontalHeader()->sectionSizeHint(c));
         if (!table->isColumnHidden(c) && table->columnWidth(c) < needed)
-            f.cut << u"%1: column %2 \"%3\" %4 px wide, needs %5"_s.arg(Name(table))
+            f.cut << u"%1: column %2 \"%3\" %4 px wide, needs %5"_s.arg(name(table))
                          .arg(c)
                          .arg(texts.value(0))
                          .arg(table->columnWidth(c))
@@ -136,11 +136,11 @@ void InspectTable(QTableWidget* table, const QList<QRegularExpression>& german, 
     }
     const int width = table->horizontalHeader()->length() + 2 * table->frameWidth();
     if (table->width() < width)
-        f.cut << u"%1: %2 px wide, its columns %3"_s.arg(Name(table)).arg(table->width()).arg(width);
+        f.cut << u"%1: %2 px wide, its columns %3"_s.arg(name(table)).arg(table->width()).arg(width);
 }
 
 // Looks at every element of `top` that a user sees.
-void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
+void inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
 {
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
@@ -153,7 +153,7 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
             // The title bar: the window's title beside its icon and three buttons.
             const int room = w->width() - 100;
             if (QFontMetrics(QApplication::font()).horizontalAdvance(w->windowTitle()) > room)
-                f.cut << u"%1: title \"%2\" wider than %3 px"_s.arg(Name(w), w->windowTitle()).arg(room);
+                f.cut << u"%1: title \"%2\" wider than %3 px"_s.arg(name(w), w->windowTitle()).arg(room);
         }
         const bool element = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)
                              || qobject_cast<QGroupBox*>(w) || qobject_cast<QComboBox*>(w);
@@ -164,7 +164,7 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
         if (auto* group = qobject_cast<QGroupBox*>(w))
             texts << group->title();
         auto* box = qobject_cast<QComboBox*>(w);
-        if (box && !IsPathBox(box))
+        if (box && !isPathBox(box))
             for (int i = 0; i < box->count(); ++i)
                 texts << box->itemText(i);
         if (!w->toolTip().isEmpty())
@@ -174,29 +174,29 @@ void Inspect(QWidget* top, const QList<QRegularExpression>& german, Findings& f)
         for (const QString& t : std::as_const(texts)) {
             f.shown << t;
             if (!languageButton)
-                CheckGerman(Name(w), t, german, f);
+                checkGerman(name(w), t, german, f);
         }
         if (auto* table = qobject_cast<QTableWidget*>(w))
-            InspectTable(table, german, f);
-        if (element && !(box && IsPathBox(box)) && !TextFits(w, w->font())) {
+            inspectTable(table, german, f);
+        if (element && !(box && isPathBox(box)) && !textFits(w, w->font())) {
             const QString caption = box ? box->currentText() : texts.value(0);
             f.cut << u"%1 (%2): \"%3\" in %4 x %5 px at %6 pt"_s
-                         .arg(Name(w), QString::fromLatin1(w->metaObject()->className()), caption)
-                         .arg(TextRoom(w).width())
-                         .arg(TextRoom(w).height())
+                         .arg(name(w), QString::fromLatin1(w->metaObject()->className()), caption)
+                         .arg(textRoom(w).width())
+                         .arg(textRoom(w).height())
                          .arg(w->font().pointSizeF());
         }
     }
     for (QAction* action : top->findChildren<QAction*>()) {
         for (const QString& t : {action->text(), action->toolTip()}) {
             f.shown << t;
-            CheckGerman(Name(action), QString(t).remove(QLatin1Char('&')), german, f);
+            checkGerman(name(action), QString(t).remove(QLatin1Char('&')), german, f);
         }
     }
 }
 
 // Draws the window (which fits its texts) and keeps the picture.
-void Picture(QWidget* window, const QString& name)
+void savePicture(QWidget* window, const QString& name)
 {
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
@@ -210,7 +210,7 @@ void Picture(QWidget* window, const QString& name)
 
 // Runs `trigger`, which opens a modal dialog and waits for it; the dialog is pictured, looked
 // at and closed as a user would close it.
-void WithModal(const std::function<void()>& trigger, const QString& picture, const QList<QRegularExpression>& german,
+void withModal(const std::function<void()>& trigger, const QString& picture, const QList<QRegularExpression>& german,
                Findings& f, bool* seen)
 {
     *seen = false;
@@ -223,8 +223,8 @@ void WithModal(const std::function<void()>& trigger, const QString& picture, con
         poll.stop();
         *seen = true;
         modal->show();
-        Picture(modal, picture);
-        Inspect(modal, german, f);
+        savePicture(modal, picture);
+        inspect(modal, german, f);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -235,12 +235,12 @@ void WithModal(const std::function<void()>& trigger, const QString& picture, con
 }
 
 // A measurement file of the tests of kavelo-probe.
-QString ToolFixture(const char* name)
+QString toolFixture(const char* name)
 {
     return QStringLiteral(KAVELO_DATA_DIR "/../tests/tools/data/") + QLatin1String(name);
 }
 
-QString WriteBadGridFile(const QString& dir)
+QString writeBadGridFile(const QString& dir)
 {
     const QString path = QDir(dir).filePath(u"kaputt.dat"_s);
     QFile file(path);
@@ -257,10 +257,10 @@ class TestWindowTexts : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        UseProgramFont();
-        m_dir = ProgramDir();
+        useProgramFont();
+        m_dir = programDir();
         for (int l = 0; l < LanguageCount; ++l)
-            QVERIFY2(!LoadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageCaptions[l]);
+            QVERIFY2(!loadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageCaptions[l]);
     }
 
     void cleanup()
@@ -269,7 +269,7 @@ private Q_SLOTS:
         NoteDialog::discard(NoteKind::Grid);
         QVERIFY(!AssessmentChoice::instance().choose(QString(), nullptr));
         QFile::remove(QDir(m_dir->path()).filePath(AssessmentFileName));
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         QCoreApplication::processEvents();
     }
 
@@ -333,11 +333,11 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(QStringList, expected);
         const auto lang = Language(language);
-        FreshProgramState();
-        ActivateLanguage(lang);
-        UseQtTranslations(lang);
+        freshProgramState();
+        activateLanguage(lang);
+        useQtTranslations(lang);
         const QList<QRegularExpression> german =
-            lang == Language::German ? QList<QRegularExpression>{} : GermanOnly(lang);
+            lang == Language::German ? QList<QRegularExpression>{} : germanOnly(lang);
         const QString picture = u"%1-%2"_s.arg(window, QString::fromLatin1(LanguageCaptions[language]));
         Findings f;
 
@@ -350,10 +350,10 @@ private Q_SLOTS:
         if (window == u"start"_s) {
             StartWindow start{FileLocations(m_dir->path())};
             start.show();
-            Picture(&start, picture);
-            Inspect(&start, german, f);
+            savePicture(&start, picture);
+            inspect(&start, german, f);
         } else {
-            auto main = LoadedMainWindow(
+            auto main = loadedMainWindow(
                 m_dir->path(), SerialDeviceMap(), [] { return QDateTime::currentDateTime(); },
                 [](QString* why) {
                     *why = u"-"_s;
@@ -388,7 +388,7 @@ private Q_SLOTS:
                     QVERIFY(!grid->pointTexts(k)[0].isEmpty());
                 }
                 if (window == u"gridleave"_s) {
-                    WithModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
+                    withModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
                               &modalSeen);
                 } else {
                     grid->drawPicture();
@@ -406,16 +406,16 @@ private Q_SLOTS:
                     grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
                         return QString();
                     };
-                    WithModal([grid] { grid->saveGrid(); }, picture, german, f, &modalSeen);
+                    withModal([grid] { grid->saveGrid(); }, picture, german, f, &modalSeen);
                 } else if (window == u"openrefused"_s) {
-                    const QString bad = WriteBadGridFile(m_dir->path());
+                    const QString bad = writeBadGridFile(m_dir->path());
                     grid->dialogs.openFileName = [bad](QWidget*, const QString&, const QString&) { return bad; };
                     grid->openGridFile();
                     const auto boxes = main->findChildren<QMessageBox*>();
                     QVERIFY(!boxes.isEmpty());
                     shown = boxes.last();
                 } else if (window == u"filedialog"_s) {
-                    WithModal([grid] { grid->openGridFile(); }, picture, german, f, &modalSeen);
+                    withModal([grid] { grid->openGridFile(); }, picture, german, f, &modalSeen);
                 }
             } else if (window == u"statsrecording"_s || window == u"statsgrid"_s) {
                 // A file shown, read against an assessment, its statistics opened.
@@ -428,14 +428,14 @@ private Q_SLOTS:
                     auto* gridWindow = main->findChild<GridWindow*>();
                     QVERIFY(gridWindow);
                     gridWindow->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
-                        return ToolFixture("report_grid.dat");
+                        return toolFixture("report_grid.dat");
                     };
                     gridWindow->openGridFile();
                     measuring = gridWindow;
                 } else {
                     auto* recording = main->findChild<RecordingWindow*>();
                     QVERIFY(recording);
-                    QVERIFY(recording->showRecordingFile(ToolFixture("stats_recording.dat")));
+                    QVERIFY(recording->showRecordingFile(toolFixture("stats_recording.dat")));
                     measuring = recording;
                 }
                 auto* entry = measuring->findChild<QAction*>(u"mnuStatistik"_s);
@@ -452,8 +452,8 @@ private Q_SLOTS:
                 main->showNotices();
                 auto* notice = main->findChild<QMessageBox*>(u"msgNotice"_s);
                 QVERIFY(notice);
-                QVERIFY(notice->text().contains(TextOrDesign(NotAColourText).arg(u"rot"_s)));
-                QVERIFY(notice->text().contains(Text(FindingText::ShippedApply)));
+                QVERIFY(notice->text().contains(textOrDesign(NotAColourText).arg(u"rot"_s)));
+                QVERIFY(notice->text().contains(text(FindingText::ShippedApply)));
                 shown = notice;
             } else if (window == u"calibration"_s || window == u"leavequestion"_s) {
                 main->m_calibrationAction->trigger();
@@ -462,7 +462,7 @@ private Q_SLOTS:
                     QVERIFY(editor);
                     editor->m_rangeFactorBoxes[0]->setFocus();
                     QTest::keyClicks(editor->m_rangeFactorBoxes[0], u"1"_s);
-                    WithModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
+                    withModal([&main] { main->runSideMenuCommand(SideMenuCommand::Display); }, picture, german, f,
                               &modalSeen);
                 }
             } else if (window == u"diagnosis"_s) {
@@ -477,10 +477,10 @@ private Q_SLOTS:
             const bool modal = window == u"savequestion"_s || window == u"leavequestion"_s || window == u"filedialog"_s
                                || window == u"gridleave"_s;
             if (!modal) {
-                Picture(shown, picture);
-                Inspect(shown, german, f);
+                savePicture(shown, picture);
+                inspect(shown, german, f);
                 if (shown != main.get())
-                    Inspect(main.get(), german, f);
+                    inspect(main.get(), german, f);
             }
         }
 

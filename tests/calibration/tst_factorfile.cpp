@@ -14,12 +14,12 @@ namespace {
 
 const QString CurrentName = QString::fromLatin1(CurrentFactorFileName);
 
-QString Fixture(const char* name)
+QString fixture(const char* name)
 {
     return QStringLiteral(KAVELO_TEST_DATA "/") + QString::fromLatin1(name);
 }
 
-QByteArray ReadBytes(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -27,19 +27,19 @@ QByteArray ReadBytes(const QString& path)
     return file.readAll();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Line `number` (from 1) of a CR LF file, without its line end.
-QByteArray LineOf(const QByteArray& file, int number)
+QByteArray lineOf(const QByteArray& file, int number)
 {
     return file.split('\n').value(number - 1).chopped(1);
 }
 
-QByteArray WithLine(const QByteArray& file, int number, const QByteArray& text)
+QByteArray withLine(const QByteArray& file, int number, const QByteArray& text)
 {
     QList<QByteArray> lines = file.split('\n');
     lines[number - 1] = text + '\r';
@@ -47,13 +47,13 @@ QByteArray WithLine(const QByteArray& file, int number, const QByteArray& text)
 }
 
 // Keeps the 27-byte label of a value line and puts `value` after it.
-QByteArray WithValue(const QByteArray& file, int number, const QByteArray& value)
+QByteArray withValue(const QByteArray& file, int number, const QByteArray& value)
 {
-    return WithLine(file, number, LineOf(file, number).left(27) + value);
+    return withLine(file, number, lineOf(file, number).left(27) + value);
 }
 
 // Live state that no file of these tests holds, to see whether a call changed it.
-void SetSentinelState()
+void setSentinelState()
 {
     RangeFactorTable.fill(7.0f);
     FilterFactorTable.fill(8.0f);
@@ -63,7 +63,7 @@ void SetSentinelState()
     AxisFactors = {3.0f, 4.0f, 5.0f};
 }
 
-bool HasSentinelState()
+bool hasSentinelState()
 {
     for (float f : RangeFactorTable)
         if (f != 7.0f)
@@ -76,7 +76,7 @@ bool HasSentinelState()
            && AxisFactors.z == 5.0f;
 }
 
-FactorBoxTexts SentinelBoxes()
+FactorBoxTexts sentinelBoxes()
 {
     FactorBoxTexts boxes;
     boxes.serial = QStringLiteral("OLD");
@@ -94,17 +94,17 @@ bool operator==(const FactorBoxTexts& a, const FactorBoxTexts& b)
 }
 
 // The roundtrip fixture's boxes in the given separator setting.
-FactorBoxTexts FixtureBoxes(int flag)
+FactorBoxTexts fixtureBoxes(int flag)
 {
     DecimalCommaFlag = flag;
     FactorBoxTexts boxes;
-    if (auto error = LoadFactorFile(QString(), Fixture("roundtrip.KFA"), false, boxes))
+    if (auto error = loadFactorFile(QString(), fixture("roundtrip.KFA"), false, boxes))
         qFatal("%s", qPrintable(error->message()));
     return boxes;
 }
 
 // Box 0..8 range, 9..17 filter, 18 battery.
-QString& Box(FactorBoxTexts& boxes, int box)
+QString& boxText(FactorBoxTexts& boxes, int box)
 {
     if (box < 9)
         return boxes.range[static_cast<std::size_t>(box)];
@@ -151,8 +151,8 @@ void TestFactorFile::roundTrip_data()
     const QString shipped = QStringLiteral(KAVELO_DATA_DIR "/") + CurrentName;
     QTest::newRow("shipped, comma") << shipped << 0 << QDate(2026, 12, 1);
     QTest::newRow("shipped, point") << shipped << 1 << QDate(2026, 12, 1);
-    QTest::newRow("fixture, comma") << Fixture("roundtrip.KFA") << 0 << QDate(2025, 3, 17);
-    QTest::newRow("fixture, point") << Fixture("roundtrip.KFA") << 1 << QDate(2025, 3, 17);
+    QTest::newRow("fixture, comma") << fixture("roundtrip.KFA") << 0 << QDate(2025, 3, 17);
+    QTest::newRow("fixture, point") << fixture("roundtrip.KFA") << 1 << QDate(2025, 3, 17);
 }
 
 // Editor load then save gives back the file byte for byte (same creation date).
@@ -166,23 +166,23 @@ void TestFactorFile::roundTrip()
     QVERIFY(dir.isValid());
 
     FactorBoxTexts boxes;
-    const auto loaded = LoadFactorFile(QString(), path, false, boxes);
+    const auto loaded = loadFactorFile(QString(), path, false, boxes);
     QVERIFY2(!loaded, qPrintable(loaded ? loaded->message() : QString()));
-    const auto saved = SaveFactorFile(dir.path(), boxes, date);
+    const auto saved = saveFactorFile(dir.path(), boxes, date);
     QVERIFY2(!saved, qPrintable(saved ? saved->message() : QString()));
 
-    QCOMPARE(ReadBytes(dir.filePath(CurrentName)), ReadBytes(path));
+    QCOMPARE(readBytes(dir.filePath(CurrentName)), readBytes(path));
 }
 
 void TestFactorFile::shippedFiles()
 {
     DecimalCommaFlag = 0;
     const QString dataDir = QStringLiteral(KAVELO_DATA_DIR);
-    QCOMPARE(ReadBytes(dataDir + QStringLiteral("/OriginaleFaktoren.KFA")),
-             ReadBytes(dataDir + QLatin1Char('/') + CurrentName));
+    QCOMPARE(readBytes(dataDir + QStringLiteral("/OriginaleFaktoren.KFA")),
+             readBytes(dataDir + QLatin1Char('/') + CurrentName));
 
-    SetSentinelState();
-    QVERIFY(!LoadFactorsAtStart(dataDir, CurrentName));
+    setSentinelState();
+    QVERIFY(!loadFactorsAtStart(dataDir, CurrentName));
     QCOMPARE(CalibrationSerial, QStringLiteral("DEMO"));
     QCOMPARE(CalibrationDate, QStringLiteral("01.12.2026"));
     for (std::size_t i = 0; i < 9; ++i) {
@@ -208,15 +208,15 @@ void TestFactorFile::lineEnds()
     DecimalCommaFlag = 1;
     QTemporaryDir dir;
     const QString lfPath = dir.filePath(QStringLiteral("lf.KFA"));
-    QByteArray bytes = ReadBytes(Fixture("roundtrip.KFA")).replace("\r\n", lineEnd);
+    QByteArray bytes = readBytes(fixture("roundtrip.KFA")).replace("\r\n", lineEnd);
     if (lineEnd == "\r\n")
         bytes.chop(2);
-    QVERIFY(WriteBytes(lfPath, bytes));
+    QVERIFY(writeBytes(lfPath, bytes));
 
     FactorFileContents crlf;
     FactorFileContents lf;
-    QVERIFY(!ReadFactorFile(Fixture("roundtrip.KFA"), FactorReadMode::Start, crlf));
-    const auto error = ReadFactorFile(lfPath, FactorReadMode::Start, lf);
+    QVERIFY(!readFactorFile(fixture("roundtrip.KFA"), FactorReadMode::Start, crlf));
+    const auto error = readFactorFile(lfPath, FactorReadMode::Start, lf);
     QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
     QVERIFY(lf.texts == crlf.texts);
     QCOMPARE(lf.texts.battery, QStringLiteral("0.0102"));
@@ -246,10 +246,10 @@ void TestFactorFile::commaFile()
     QFETCH(QString, filter1);
     QFETCH(QString, battery);
     DecimalCommaFlag = flag;
-    SetSentinelState();
+    setSentinelState();
 
-    FactorBoxTexts boxes = SentinelBoxes();
-    QVERIFY(!LoadFactorFile(QString(), Fixture("commas.KFA"), false, boxes));
+    FactorBoxTexts boxes = sentinelBoxes();
+    QVERIFY(!loadFactorFile(QString(), fixture("commas.KFA"), false, boxes));
     QCOMPARE(boxes.range[0], range0);
     QCOMPARE(boxes.filter[1], filter1);
     QCOMPARE(boxes.battery, battery);
@@ -289,13 +289,13 @@ void TestFactorFile::lineElevenRounding()
     QFETCH(float, number);
     DecimalCommaFlag = flag;
     QTemporaryDir dir;
-    QVERIFY(WriteBytes(dir.filePath(CurrentName), WithValue(ReadBytes(Fixture("line11.KFA")), 11, value)));
+    QVERIFY(writeBytes(dir.filePath(CurrentName), withValue(readBytes(fixture("line11.KFA")), 11, value)));
 
     FactorBoxTexts boxes;
-    QVERIFY(!LoadFactorFile(dir.path(), CurrentName, true, boxes));
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, boxes));
     QCOMPARE(boxes.filter[0], text);
     QCOMPARE(FilterFactorTable[0], number);
-    const QChar sep = DecimalSeparator();
+    const QChar sep = decimalSeparator();
     QCOMPARE(boxes.filter[1], QStringLiteral("1.0000").replace(QLatin1Char('.'), sep));
     QCOMPARE(boxes.filter[3], QStringLiteral("0.987654").replace(QLatin1Char('.'), sep));
     QVERIFY(FilterFactorTable[3] == 0.987654f);
@@ -304,11 +304,11 @@ void TestFactorFile::lineElevenRounding()
 void TestFactorFile::startModeDoesNotRound()
 {
     DecimalCommaFlag = 0;
-    QVERIFY(!LoadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA")));
+    QVERIFY(!loadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA")));
     QVERIFY(FilterFactorTable[0] == 0.987654f);
 
     FactorFileContents contents;
-    QVERIFY(!ReadFactorFile(Fixture("line11.KFA"), FactorReadMode::Start, contents));
+    QVERIFY(!readFactorFile(fixture("line11.KFA"), FactorReadMode::Start, contents));
     QCOMPARE(contents.texts.filter[0], QStringLiteral("0,987654"));
 }
 
@@ -348,12 +348,12 @@ void TestFactorFile::headerLines()
     QFETCH(QString, startText);
     DecimalCommaFlag = 1;
     QTemporaryDir dir;
-    QVERIFY(WriteBytes(dir.filePath(CurrentName), WithLine(ReadBytes(Fixture("roundtrip.KFA")), number, line)));
+    QVERIFY(writeBytes(dir.filePath(CurrentName), withLine(readBytes(fixture("roundtrip.KFA")), number, line)));
     const auto liveText = [&] { return number == 2 ? CalibrationSerial : CalibrationDate; };
 
-    SetSentinelState();
-    FactorBoxTexts boxes = SentinelBoxes();
-    const auto editorError = LoadFactorFile(dir.path(), CurrentName, true, boxes);
+    setSentinelState();
+    FactorBoxTexts boxes = sentinelBoxes();
+    const auto editorError = loadFactorFile(dir.path(), CurrentName, true, boxes);
     QCOMPARE(!editorError, readable);
     if (readable) {
         QCOMPARE(number == 2 ? boxes.serial : boxes.date, editorText);
@@ -361,19 +361,19 @@ void TestFactorFile::headerLines()
         QCOMPARE(boxes.range[0], QStringLiteral("0.9876"));
     } else {
         QCOMPARE(editorError->line, number);
-        QVERIFY(boxes == SentinelBoxes());
-        QVERIFY(HasSentinelState());
+        QVERIFY(boxes == sentinelBoxes());
+        QVERIFY(hasSentinelState());
     }
 
-    SetSentinelState();
-    const auto startError = LoadFactorsAtStart(dir.path(), CurrentName);
+    setSentinelState();
+    const auto startError = loadFactorsAtStart(dir.path(), CurrentName);
     QCOMPARE(!startError, readable);
     if (readable) {
         QCOMPARE(liveText(), startText);
         QCOMPARE(RangeFactorTable[0], 0.9876f);
     } else {
         QCOMPARE(startError->line, number);
-        QVERIFY(HasSentinelState());
+        QVERIFY(hasSentinelState());
     }
 }
 
@@ -396,34 +396,34 @@ void TestFactorFile::brokenFileChangesNothing()
     DecimalCommaFlag = 1;
     const QString dataDir = QStringLiteral(KAVELO_TEST_DATA);
 
-    SetSentinelState();
-    FactorBoxTexts boxes = SentinelBoxes();
-    const auto editorError = LoadFactorFile(dataDir, name, true, boxes);
+    setSentinelState();
+    FactorBoxTexts boxes = sentinelBoxes();
+    const auto editorError = loadFactorFile(dataDir, name, true, boxes);
     QVERIFY(editorError);
     QCOMPARE(editorError->line, line);
     QCOMPARE(QFileInfo(editorError->file).fileName(), name);
     QVERIFY(editorError->message().contains(name));
     if (line > 0)
         QVERIFY(editorError->message().contains(QStringLiteral("Zeile %1:").arg(line)));
-    QVERIFY(boxes == SentinelBoxes());
-    QVERIFY(HasSentinelState());
+    QVERIFY(boxes == sentinelBoxes());
+    QVERIFY(hasSentinelState());
 
-    const auto startError = LoadFactorsAtStart(dataDir, name);
+    const auto startError = loadFactorsAtStart(dataDir, name);
     QVERIFY(startError);
     QCOMPARE(startError->line, line);
-    QVERIFY(HasSentinelState());
+    QVERIFY(hasSentinelState());
 }
 
 void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
 {
     DecimalCommaFlag = 0;
     QTemporaryDir dir;
-    FactorBoxTexts boxes = FixtureBoxes(0);
+    FactorBoxTexts boxes = fixtureBoxes(0);
     boxes.range[4] = QStringLiteral("1,5");
-    SetSentinelState();
+    setSentinelState();
 
-    QVERIFY(!SaveFactorFile(dir.path(), boxes, QDate(2026, 12, 24)));
-    QCOMPARE(LineOf(ReadBytes(dir.filePath(CurrentName)), 3), QByteArray("Erstellungsdatum : 24.12.2026"));
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24)));
+    QCOMPARE(lineOf(readBytes(dir.filePath(CurrentName)), 3), QByteArray("Erstellungsdatum : 24.12.2026"));
     QCOMPARE(RangeFactorTable[4], 1.5f);
     QCOMPARE(FilterFactorTable[0], 0.9877f);
     // Battery, serial, date and axis factors belong to the last load.
@@ -432,8 +432,8 @@ void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
     QCOMPARE(CalibrationDate, QStringLiteral("01.01.2000"));
     QCOMPARE(AxisFactors.x, 3.0f);
 
-    FactorBoxTexts reloaded = SentinelBoxes();
-    QVERIFY(!LoadFactorFile(dir.path(), CurrentName, true, reloaded));
+    FactorBoxTexts reloaded = sentinelBoxes();
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, reloaded));
     QCOMPARE(reloaded.date, QStringLiteral("24.12.2026"));
     QCOMPARE(CalibrationDate, QStringLiteral("24.12.2026"));
 }
@@ -460,18 +460,18 @@ void TestFactorFile::saveValueTexts()
     QFETCH(QString, text);
     QFETCH(QByteArray, line);
     QTemporaryDir dir;
-    FactorBoxTexts boxes = FixtureBoxes(flag);
-    Box(boxes, box) = text;
+    FactorBoxTexts boxes = fixtureBoxes(flag);
+    boxText(boxes, box) = text;
 
-    QVERIFY(!SaveFactorFile(dir.path(), boxes, QDate(2025, 3, 17)));
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2025, 3, 17)));
     const int number = box < 9    ? RangeFactorLines[static_cast<std::size_t>(box)]
                        : box < 18 ? FilterFactorLines[static_cast<std::size_t>(box - 9)]
                                   : BatteryFactorLine;
-    QCOMPARE(LineOf(ReadBytes(dir.filePath(CurrentName)), number), line);
+    QCOMPARE(lineOf(readBytes(dir.filePath(CurrentName)), number), line);
 
     // What was written reads back in the other setting too.
     DecimalCommaFlag = 1 - flag;
-    QVERIFY(!LoadFactorsAtStart(dir.path(), CurrentName));
+    QVERIFY(!loadFactorsAtStart(dir.path(), CurrentName));
 }
 
 void TestFactorFile::saveRefusesNonNumbers_data()
@@ -498,19 +498,19 @@ void TestFactorFile::saveRefusesNonNumbers()
     QFETCH(QString, text);
     QFETCH(int, line);
     QTemporaryDir dir;
-    const QByteArray previous = ReadBytes(Fixture("roundtrip.KFA"));
-    QVERIFY(WriteBytes(dir.filePath(CurrentName), previous));
-    FactorBoxTexts boxes = FixtureBoxes(flag);
-    Box(boxes, box) = text;
-    SetSentinelState();
+    const QByteArray previous = readBytes(fixture("roundtrip.KFA"));
+    QVERIFY(writeBytes(dir.filePath(CurrentName), previous));
+    FactorBoxTexts boxes = fixtureBoxes(flag);
+    boxText(boxes, box) = text;
+    setSentinelState();
 
-    const auto error = SaveFactorFile(dir.path(), boxes, QDate(2026, 12, 24));
+    const auto error = saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24));
     QVERIFY(error);
     QCOMPARE(error->line, line);
     QVERIFY(error->message().contains(CurrentName));
-    QCOMPARE(ReadBytes(dir.filePath(CurrentName)), previous);
+    QCOMPARE(readBytes(dir.filePath(CurrentName)), previous);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{CurrentName});
-    QVERIFY(HasSentinelState());
+    QVERIFY(hasSentinelState());
 }
 
 void TestFactorFile::saveFailureLeavesNothingBehind_data()
@@ -527,7 +527,7 @@ void TestFactorFile::saveFailureLeavesNothingBehind()
     QTemporaryDir dir;
     QString programDir = dir.filePath(QStringLiteral("program"));
     if (setup == QLatin1String("file")) {
-        QVERIFY(WriteBytes(programDir, "not a folder"));
+        QVERIFY(writeBytes(programDir, "not a folder"));
     } else if (setup == QLatin1String("target")) {
         // A folder in the factor file's place cannot be replaced.
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("program/") + CurrentName));
@@ -537,16 +537,16 @@ void TestFactorFile::saveFailureLeavesNothingBehind()
                + QDir(programDir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     };
     const QStringList before = listing();
-    const FactorBoxTexts boxes = FixtureBoxes(1);
-    SetSentinelState();
+    const FactorBoxTexts boxes = fixtureBoxes(1);
+    setSentinelState();
 
-    const auto error = SaveFactorFile(programDir, boxes, QDate(2026, 12, 24));
+    const auto error = saveFactorFile(programDir, boxes, QDate(2026, 12, 24));
     QVERIFY(error);
     QCOMPARE(error->line, 0);
     QCOMPARE(QFileInfo(error->file).fileName(), CurrentName);
     QVERIFY(!error->reason.isEmpty());
     QCOMPARE(listing(), before);
-    QVERIFY(HasSentinelState());
+    QVERIFY(hasSentinelState());
 }
 
 QTEST_GUILESS_MAIN(TestFactorFile)

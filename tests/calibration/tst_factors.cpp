@@ -27,8 +27,8 @@ private Q_SLOTS:
 void TestFactors::initTestCase()
 {
     // The reasons as the English program gives them.
-    QVERIFY(!LoadLanguageFile(Language::English, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-    ActivateLanguage(Language::English);
+    QVERIFY(!loadLanguageFile(Language::English, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+    activateLanguage(Language::English);
 }
 
 void TestFactors::init()
@@ -65,7 +65,7 @@ void TestFactors::axisFactors()
     QFETCH(float, y);
     QFETCH(float, z);
 
-    QVERIFY(!ComputeAxisFactors(range, filter));
+    QVERIFY(!computeAxisFactors(range, filter));
     QCOMPARE(AxisFactors.x, x);
     QCOMPARE(AxisFactors.y, y);
     QCOMPARE(AxisFactors.z, z);
@@ -84,7 +84,7 @@ void TestFactors::broadbandIgnoresFilterTable()
     QFETCH(int, range);
     FilterFactorTable.fill(FLT_MAX);
 
-    QVERIFY(!ComputeAxisFactors(range, 3));
+    QVERIFY(!computeAxisFactors(range, 3));
     QCOMPARE(AxisFactors.x, RangeFactorTable[static_cast<std::size_t>(range)]);
     QCOMPARE(AxisFactors.y, RangeFactorTable[static_cast<std::size_t>(3 + range)]);
     QCOMPARE(AxisFactors.z, RangeFactorTable[static_cast<std::size_t>(6 + range)]);
@@ -119,11 +119,11 @@ void TestFactors::overflow()
     QFETCH(float, filterZ);
     QFETCH(double, largestInput);
     QFETCH(QString, fault);
-    QVERIFY(!ComputeAxisFactors(1, filter)); // factors of another selection in place
+    QVERIFY(!computeAxisFactors(1, filter)); // factors of another selection in place
     RangeFactorTable[6] = rangeZ;
     FilterFactorTable[6] = filterZ;
 
-    const auto result = ComputeAxisFactors(0, filter, largestInput);
+    const auto result = computeAxisFactors(0, filter, largestInput);
     if (fault.isEmpty()) {
         QVERIFY2(!result, qPrintable(result ? result->message() : QString()));
         QCOMPARE(AxisFactors.z, rangeZ * (filter == 3 ? 1.0f : filterZ));
@@ -159,7 +159,7 @@ void TestFactors::commaToPoint()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(CommaToPoint(text), expected);
+    QCOMPARE(commaToPoint(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestFactors)

@@ -19,7 +19,7 @@ using namespace kavelo;
 namespace {
 
 // One element of the given kind with its text, at a size in pixels, in a window that fits.
-QWidget* MakeElement(QWidget* window, const QString& kind, const QString& text, QSize size)
+QWidget* makeElement(QWidget* window, const QString& kind, const QString& text, QSize size)
 {
     QWidget* element = nullptr;
     if (kind == QLatin1String("label"))
@@ -37,7 +37,7 @@ QWidget* MakeElement(QWidget* window, const QString& kind, const QString& text, 
         box->addItems({QStringLiteral("Demo"), text});
         element = box;
     }
-    element->setFont(SansFont(8));
+    element->setFont(sansFont(8));
     element->setGeometry(QRect(QPoint(4, 4), size));
     return element;
 }
@@ -47,7 +47,7 @@ QWidget* MakeElement(QWidget* window, const QString& kind, const QString& text, 
 class TestFitText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { UseProgramFont(); }
+    void initTestCase() { useProgramFont(); }
 
     void elements_data()
     {
@@ -88,14 +88,14 @@ private Q_SLOTS:
         QFETCH(bool, wrapped);
         QWidget window;
         window.resize(300, 120);
-        FitTexts(&window);
-        QWidget* element = MakeElement(&window, kind, text, size);
+        fitTexts(&window);
+        QWidget* element = makeElement(&window, kind, text, size);
         auto* child = kind == QLatin1String("group") ? new QLabel(QStringLiteral("COM1"), element) : nullptr;
         const QFont design = element->font();
         window.show();
         window.grab(); // drawn, and fitted first
 
-        QVERIFY2(TextFits(element, element->font()), qPrintable(QString::number(element->font().pointSizeF())));
+        QVERIFY2(textFits(element, element->font()), qPrintable(QString::number(element->font().pointSizeF())));
         QCOMPARE(element->font().pointSizeF() < design.pointSizeF(), smaller);
         auto* label = qobject_cast<QLabel*>(element);
         QCOMPARE(label && label->wordWrap(), wrapped);
@@ -109,9 +109,9 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(300, 60);
-        FitTexts(&window);
+        fitTexts(&window);
         auto* label = new QLabel(QStringLiteral("COM1 ist aktiv"), &window);
-        label->setFont(SansFont(12, true));
+        label->setFont(sansFont(12, true));
         label->setGeometry(4, 4, 200, 22);
         window.show();
         window.grab();
@@ -120,7 +120,7 @@ private Q_SLOTS:
         label->setText(QStringLiteral("Verbindung zu COM12 unterbrochen."));
         window.grab();
         QVERIFY(label->font().pointSizeF() < 12.0);
-        QVERIFY(TextFits(label, label->font()));
+        QVERIFY(textFits(label, label->font()));
         QVERIFY(label->font().bold());
 
         label->setText(QStringLiteral("COM2"));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(label->font().pointSizeF(), 12.0);
 
         // A font the window sets itself is the new design size.
-        label->setFont(SansFont(10));
+        label->setFont(sansFont(10));
         window.grab();
         QCOMPARE(label->font().pointSizeF(), 10.0);
     }
@@ -148,9 +148,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QRect, rect);
         QFETCH(bool, smaller);
-        const QFont design = SansFont(10);
+        const QFont design = sansFont(10);
         const int flags = Qt::AlignVCenter | Qt::TextWordWrap;
-        const QFont font = FittedFont(design, text, rect, flags);
+        const QFont font = fittedFont(design, text, rect, flags);
         QCOMPARE(font.pointSizeF() < design.pointSizeF(), smaller);
         const QRect used = QFontMetrics(font).boundingRect(rect, flags, text);
         QVERIFY(used.width() <= rect.width() && used.height() <= rect.height());

@@ -12,13 +12,13 @@ using namespace kavelo;
 
 namespace {
 
-SettingsIndices IndicesOf(const SettingsBar& bar)
+SettingsIndices indicesOf(const SettingsBar& bar)
 {
     return {bar.portBox()->currentIndex(),   bar.rangeBox()->currentIndex(),    bar.averagingBox()->currentIndex(),
             bar.filterBox()->currentIndex(), bar.intervalBox()->currentIndex(), bar.durationBox()->currentIndex()};
 }
 
-void Write(const QString& path, const QByteArray& bytes)
+void write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -42,7 +42,7 @@ private Q_SLOTS:
         bar.filterBox()->setCurrentIndex(2);
         bar.intervalBox()->setCurrentIndex(1);
         bar.durationBox()->setCurrentIndex(3);
-        QVERIFY(!SaveComboBoxes(bar, dir.path()));
+        QVERIFY(!saveComboBoxes(bar, dir.path()));
 
         QFile f(dir.filePath("kavelo22.cfg"));
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -52,15 +52,15 @@ private Q_SLOTS:
         SettingsBar next(&owner2);
         next.setPorts({"COM1", "COM3"});
         QCOMPARE(setComboBoxes(next, dir.path()), 6);
-        QCOMPARE(IndicesOf(next), (SettingsIndices{0, 1, 1, 2, 1, 3}));
+        QCOMPARE(indicesOf(next), (SettingsIndices{0, 1, 1, 2, 1, 3}));
         QCOMPARE(next.filterBox()->currentText(), "f > 2 kHz");
         QCOMPARE(next.durationBox()->currentText(), "30 min");
     }
 
     void lineFormat()
     {
-        QCOMPARE(FormatSettingsLine({1, 1, 0, 0, 0, 0}), QByteArray(" 1  1  0  0  0  0 \r\n"));
-        QCOMPARE(FormatSettingsLine({12, -1, 0, 3, 0, 9}), QByteArray(" 12 -1  0  3  0  9 \r\n"));
+        QCOMPARE(formatSettingsLine({1, 1, 0, 0, 0, 0}), QByteArray(" 1  1  0  0  0  0 \r\n"));
+        QCOMPARE(formatSettingsLine({12, -1, 0, 3, 0, 9}), QByteArray(" 12 -1  0  3  0  9 \r\n"));
     }
 
     void reading_data()
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<int>, numbers);
-        QCOMPARE(ParseSettingsNumbers(file), numbers);
+        QCOMPARE(parseSettingsNumbers(file), numbers);
     }
 
     // Boxes whose number is missing or not one of their indices keep the starting indices.
@@ -102,12 +102,12 @@ private Q_SLOTS:
         QFETCH(SettingsIndices, expected);
         QTemporaryDir dir;
         if (!file.isEmpty())
-            Write(dir.filePath("kavelo22.cfg"), file);
+            write(dir.filePath("kavelo22.cfg"), file);
         QWidget owner;
         SettingsBar bar(&owner);
         bar.setPorts({"COM1"});
         setComboBoxes(bar, dir.path());
-        QCOMPARE(IndicesOf(bar), expected);
+        QCOMPARE(indicesOf(bar), expected);
     }
 
     void failedSaveSaysWhy()
@@ -118,7 +118,7 @@ private Q_SLOTS:
         // A folder that is not there, and a folder in the file's place.
         QVERIFY(QDir(dir.path()).mkdir("kavelo22.cfg"));
         for (const QString& programDir : {dir.filePath("gone"), dir.path()}) {
-            const auto error = SaveComboBoxes(bar, programDir);
+            const auto error = saveComboBoxes(bar, programDir);
             QVERIFY(error);
             QVERIFY2(error->contains("kavelo22.cfg"), qPrintable(*error));
         }

@@ -28,7 +28,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(int, flag);
-        QCOMPARE(DetectDecimalCommaFlag(QLocale(locale)), flag);
+        QCOMPARE(detectDecimalCommaFlag(QLocale(locale)), flag);
     }
 
     void userNumbers_data()
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(double, value);
         DecimalCommaFlag = commaFlag;
-        const auto v = ParseUserNumber(text);
+        const auto v = parseUserNumber(text);
         QCOMPARE(v.has_value(), !qIsNaN(value));
         if (v)
             QCOMPARE(*v, value);
@@ -58,11 +58,11 @@ private Q_SLOTS:
 
     void leadingNumbers()
     {
-        QCOMPARE(LeadingNumber("  100 V/m"), 100);
-        QCOMPARE(LeadingNumber("    10 V/m"), 10);
-        QCOMPARE(LeadingNumber("1000 V/m"), 1000);
-        QCOMPARE(LeadingNumber("  4 sec"), 4);
-        QCOMPARE(LeadingNumber("Demo"), 0);
+        QCOMPARE(leadingNumber("  100 V/m"), 100);
+        QCOMPARE(leadingNumber("    10 V/m"), 10);
+        QCOMPARE(leadingNumber("1000 V/m"), 1000);
+        QCOMPARE(leadingNumber("  4 sec"), 4);
+        QCOMPARE(leadingNumber("Demo"), 0);
     }
 
     void settingsBarEntriesAndStartingIndices()
@@ -92,7 +92,7 @@ private Q_SLOTS:
         const MeasureSelection s = bar.selection();
         QCOMPARE(s.rangeValue, 10);
         QCOMPARE(s.filterIndex, 3);
-        QCOMPARE(SelectionFor(2, 3).rangeValue, 10);
+        QCOMPARE(selectionFor(2, 3).rangeValue, 10);
     }
 
     void takeOverSettings()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         bar.filterBox()->setCurrentIndex(2);
         int shown = 0;
         connect(&bar, &SettingsBar::showRecordingWindow, [&shown] { ++shown; });
-        bar.TakeOverSettings();
+        bar.takeOverSettings();
         QCOMPARE(SelectedMinutes, 360);
         QCOMPARE(SelectedSeconds, 21600);
         QCOMPARE(SettingsRecord.durationIndex, 7);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(SettingsRecord.rangeIndex, 1);
         QCOMPARE(shown, 0);
         MeasurementMode = 3;
-        bar.TakeOverSettings();
+        bar.takeOverSettings();
         QCOMPARE(shown, 1);
         MeasurementMode = 0;
     }
@@ -127,16 +127,16 @@ private Q_SLOTS:
         SettingsBar bar(&owner);
         const QList<QComboBox*> all{bar.portBox(),      bar.rangeBox(),    bar.filterBox(),
                                     bar.averagingBox(), bar.intervalBox(), bar.durationBox()};
-        bar.LockSettingsBar();
+        bar.lockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(!box->isEnabled());
         MeasurementMode = 4;
-        bar.UnlockSettingsBar();
+        bar.unlockSettingsBar();
         QCOMPARE((QList<bool>{all[0]->isEnabled(), all[1]->isEnabled(), all[2]->isEnabled(), all[3]->isEnabled(),
                               all[4]->isEnabled(), all[5]->isEnabled()}),
                  (QList<bool>{true, true, true, false, false, false}));
         MeasurementMode = 3;
-        bar.UnlockSettingsBar();
+        bar.unlockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(box->isEnabled());
         MeasurementMode = 0;
@@ -150,15 +150,15 @@ private Q_SLOTS:
                                    {"\\Device\\Serial33", "COM34", "/dev/ttyS33"},
                                    {"COM0", "COM7", "/dev/pts/4"},
                                    {"\\device\\ProlificSerial2", "COM5", "/dev/ttyACM2"}});
-        QCOMPARE(EnumerateSerialPorts(map), (QStringList{"COM1", "COM7", "COM5", "COM5"}));
-        QCOMPARE(EnumerateSerialPorts(SerialDeviceMap()), QStringList{});
+        QCOMPARE(enumerateSerialPorts(map), (QStringList{"COM1", "COM7", "COM5", "COM5"}));
+        QCOMPARE(enumerateSerialPorts(SerialDeviceMap()), QStringList{});
 
         QString result = "kept";
-        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", "\\device\\serial0",
+        QVERIFY(!registryReadValue(map, RegistryRoot::LocalMachine, "HARDWARE\\DEVICEMAP\\OTHER", "\\device\\serial0",
                                    result));
-        QVERIFY(!RegistryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath, "\\device\\serial1", result));
+        QVERIFY(!registryReadValue(map, RegistryRoot::LocalMachine, SerialCommKeyPath, "\\device\\serial1", result));
         QCOMPARE(result, "kept");
-        QVERIFY(RegistryReadValue(map, RegistryRoot::LocalMachine, "hardware\\devicemap\\serialcomm",
+        QVERIFY(registryReadValue(map, RegistryRoot::LocalMachine, "hardware\\devicemap\\serialcomm",
                                   "\\DEVICE\\SERIAL0", result));
         QCOMPARE(result, "COM1");
         QCOMPARE(map.devicePathOf(7), "/dev/pts/4");
@@ -205,7 +205,7 @@ private Q_SLOTS:
             text += QStringLiteral("COM%1 /dev/pts/%1\n").arg(n);
         QStringList warnings;
         const SerialDeviceMap map(SerialDeviceMap::parseBindings(text, "serialports.cfg", &warnings));
-        const QStringList ports = EnumerateSerialPorts(map);
+        const QStringList ports = enumerateSerialPorts(map);
         QCOMPARE(ports.size(), 33);
         QCOMPARE(ports.last(), "COM33");
         QCOMPARE(map.entries().size(), 33); // what is not listed cannot be opened either

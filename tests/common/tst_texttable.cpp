@@ -13,7 +13,7 @@ using namespace kavelo;
 
 namespace {
 
-QSet<int> DefinedIndices(const Texts& t)
+QSet<int> definedIndices(const Texts& t)
 {
     QSet<int> set;
     for (int i = 0; i < TextCount; ++i)
@@ -31,7 +31,7 @@ private Q_SLOTS:
     {
         TextTable = Texts{};
         for (int i = 0; i < LanguageCount; ++i)
-            LanguageTable(Language(i)) = Texts{};
+            languageTable(Language(i)) = Texts{};
     }
 
     void lineRules_data()
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(int, index);
         QFETCH(QString, text);
-        const auto entry = ParseLanguageLine(line);
+        const auto entry = parseLanguageLine(line);
         QCOMPARE(entry.has_value(), index >= 0);
         if (entry) {
             QCOMPARE(entry->first, index);
@@ -73,9 +73,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QFile::copy(KAVELO_TEST_DATA "/rules.lng", dir.filePath("KAVELO.EN")));
         TextTable[150] = "left from before";
-        QVERIFY(!LoadLanguageFile(Language::English, dir.path()));
-        QVERIFY(DefinedIndices(TextTable).contains(150)); // nothing activated yet
-        ActivateLanguage(Language::English);
+        QVERIFY(!loadLanguageFile(Language::English, dir.path()));
+        QVERIFY(definedIndices(TextTable).contains(150)); // nothing activated yet
+        activateLanguage(Language::English);
 
         QCOMPARE(TextTable[12], "Beginn der Messung"); // the later line wins
         QCOMPARE(TextTable[9], "Anzeig");
@@ -84,30 +84,30 @@ private Q_SLOTS:
         QCOMPARE(TextTable[8], "Messung"); // last line without a line end
         QCOMPARE(TextTable[19], "");
         QCOMPARE(TextTable[0], ""); // stored, never activated
-        QCOMPARE(LanguageTable(Language::English)[0], "no number");
+        QCOMPARE(languageTable(Language::English)[0], "no number");
         QCOMPARE(TextTable[201], "too far"); // past the windows' captions, still a text
-        QCOMPARE(DefinedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27, 201}));
-        QCOMPARE(DefinedIndices(LanguageTable(Language::German)), QSet<int>{});
+        QCOMPARE(definedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27, 201}));
+        QCOMPARE(definedIndices(languageTable(Language::German)), QSet<int>{});
     }
 
     void fileWithoutAnyTextLineActivatesEmptyTexts()
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(KAVELO_TEST_DATA "/noblank.lng", dir.filePath("KAVELO.SP")));
-        ActivateDesignTexts();
-        QVERIFY(!LoadLanguageFile(Language::Spanish, dir.path()));
-        ActivateLanguage(Language::Spanish);
-        QCOMPARE(DefinedIndices(TextTable), QSet<int>{});
+        activateDesignTexts();
+        QVERIFY(!loadLanguageFile(Language::Spanish, dir.path()));
+        activateLanguage(Language::Spanish);
+        QCOMPARE(definedIndices(TextTable), QSet<int>{});
     }
 
     void missingFileLeavesTheTableAlone()
     {
         QTemporaryDir dir;
-        LanguageTable(Language::French)[5] = "Quitter";
-        const auto error = LoadLanguageFile(Language::French, dir.path());
+        languageTable(Language::French)[5] = "Quitter";
+        const auto error = loadLanguageFile(Language::French, dir.path());
         QVERIFY(error);
         QVERIFY2(error->contains("KAVELO.FR"), qPrintable(*error));
-        QCOMPARE(LanguageTable(Language::French)[5], "Quitter");
+        QCOMPARE(languageTable(Language::French)[5], "Quitter");
     }
 
     void lineEnds_data()
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         Texts t;
-        QCOMPARE(ReadLanguageText(text, t), 2);
+        QCOMPARE(readLanguageText(text, t), 2);
         QCOMPARE(t[1], "Datei");
         QCOMPARE(t[2], "Neu");
     }
@@ -131,15 +131,15 @@ private Q_SLOTS:
     // windows carry without a language, and every file keeps to its byte format.
     void shippedFiles()
     {
-        const QSet<int> design = DefinedIndices(DesignTexts());
+        const QSet<int> design = definedIndices(designTexts());
         QVERIFY(design.size() > 100);
         for (int i = 0; i < LanguageCount; ++i) {
             const auto language = Language(i);
-            QVERIFY(!LoadLanguageFile(language, QStringLiteral(KAVELO_DATA_DIR)));
-            const Texts& table = LanguageTable(language);
-            QCOMPARE(DefinedIndices(table), design);
+            QVERIFY(!loadLanguageFile(language, QStringLiteral(KAVELO_DATA_DIR)));
+            const Texts& table = languageTable(language);
+            QCOMPARE(definedIndices(table), design);
 
-            QFile file(QDir(KAVELO_DATA_DIR).filePath(LanguageFileName(language)));
+            QFile file(QDir(KAVELO_DATA_DIR).filePath(languageFileName(language)));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray bytes = file.readAll();
             QVERIFY(bytes.endsWith("\r\n"));
@@ -147,9 +147,9 @@ private Q_SLOTS:
             for (const char c : bytes)
                 QVERIFY(c != 0);
         }
-        QCOMPARE(LanguageTable(Language::German), DesignTexts());
-        QCOMPARE(DesignTexts()[38], " Display");
-        QCOMPARE(DesignTexts()[32], "Weiter ");
+        QCOMPARE(languageTable(Language::German), designTexts());
+        QCOMPARE(designTexts()[38], " Display");
+        QCOMPARE(designTexts()[32], "Weiter ");
     }
 
     // A translation names what its German text names: the same %1, %2 ... (a lost one would
@@ -165,14 +165,14 @@ private Q_SLOTS:
             return found;
         };
         for (int i = 0; i < LanguageCount; ++i)
-            QVERIFY(!LoadLanguageFile(Language(i), QStringLiteral(KAVELO_DATA_DIR)));
-        const Texts& german = LanguageTable(Language::German);
+            QVERIFY(!loadLanguageFile(Language(i), QStringLiteral(KAVELO_DATA_DIR)));
+        const Texts& german = languageTable(Language::German);
         for (int l = 1; l < LanguageCount; ++l) {
-            const Texts& other = LanguageTable(Language(l));
+            const Texts& other = languageTable(Language(l));
             for (int i = 0; i < TextCount; ++i)
                 QVERIFY2(placeholders(other[std::size_t(i)]) == placeholders(german[std::size_t(i)]),
                          qPrintable(QStringLiteral("%1, text %2: \"%3\"")
-                                        .arg(LanguageFileName(Language(l)))
+                                        .arg(languageFileName(Language(l)))
                                         .arg(i)
                                         .arg(other[std::size_t(i)])));
         }
@@ -205,8 +205,8 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(QString, entry);
         QFETCH(QString, shown);
-        QVERIFY(!LoadLanguageFile(Language(language), QStringLiteral(KAVELO_DATA_DIR)));
-        QCOMPARE(DurationShownText(entry, Language(language)), shown);
+        QVERIFY(!loadLanguageFile(Language(language), QStringLiteral(KAVELO_DATA_DIR)));
+        QCOMPARE(durationShownText(entry, Language(language)), shown);
     }
 
     // Qt's own texts (file dialogs, message-box buttons) follow the chosen language; English
@@ -225,10 +225,10 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         QFETCH(QString, cancel);
-        const auto error = UseQtTranslations(Language(language));
+        const auto error = useQtTranslations(Language(language));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
-        QVERIFY(!UseQtTranslations(Language::English));
+        QVERIFY(!useQtTranslations(Language::English));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     }
 };

@@ -20,17 +20,17 @@ class TestDisplayBand : public QObject {
 private Q_SLOTS:
     void bandOfTheResultant()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = true;
         MeasurementMode = 4;
         DecimalCommaFlag = 0;
         RangeFactorTable.fill(1.0f);
         FilterFactorTable.fill(1.0f);
         AssessmentChoice& choice = AssessmentChoice::instance();
-        choice.reset(ShippedAssessments());
+        choice.reset(shippedAssessments());
         FakeHost host;
         host.settingsBar()->rangeBox()->setCurrentIndex(0);
-        host.settingsBar()->TakeOverSettings();
+        host.settingsBar()->takeOverSettings();
         DisplayWindow w(host);
         w.initialize();
         w.onCycleTimer(); // a demo reading
@@ -43,7 +43,7 @@ private Q_SLOTS:
         QVERIFY2(w.m_bandLabel->text().startsWith(u"bis 50 % des Referenzwerts ("_s),
                  qPrintable(w.m_bandLabel->text()));
         QVERIFY(w.m_bandLabel->text().endsWith(u" % von 5000 V/m)"_s));
-        QVERIFY(w.m_bandLabel->styleSheet().contains(ChosenAssessment()->bands[0].colour.name()));
+        QVERIFY(w.m_bandLabel->styleSheet().contains(chosenAssessment()->bands[0].colour.name()));
 
         QVERIFY(!choice.choose(QString()));
         QVERIFY(!w.m_bandLabel->isVisibleTo(&w));

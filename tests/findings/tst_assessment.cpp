@@ -18,9 +18,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-AssessmentCatalogue Parsed(const QByteArray& text)
+AssessmentCatalogue parsed(const QByteArray& text)
 {
-    auto parsed = ParseAssessments(text, "test.txt");
+    auto parsed = parseAssessments(text, "test.txt");
     if (auto* error = std::get_if<QString>(&parsed))
         qWarning("%s", qPrintable(*error));
     return std::get<AssessmentCatalogue>(parsed);
@@ -35,8 +35,8 @@ private Q_SLOTS:
     {
         QFile file(KAVELO_DATA_DIR "/Bewertungen.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(ShippedAssessmentText(), file.readAll()); // the program carries the shipped file
-        const AssessmentCatalogue& c = ShippedAssessments();
+        QCOMPARE(shippedAssessmentText(), file.readAll()); // the program carries the shipped file
+        const AssessmentCatalogue& c = shippedAssessments();
         QCOMPARE(c.assessments.size(), std::size_t(3));
         const Assessment& sleeping = c.assessments[0];
         QCOMPARE(sleeping.key(), "Schlafplatz (Vorsorge)");
@@ -69,23 +69,23 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(int, band);
-        const Assessment& sleeping = ShippedAssessments().assessments[0];
+        const Assessment& sleeping = shippedAssessments().assessments[0];
         QCOMPARE(int(sleeping.bandOf(value)), band);
         // The counts of a run of values agree with the band of each.
-        const std::vector<int> counts = CountsUpTo({value}, UpperBounds(sleeping));
+        const std::vector<int> counts = countsUpTo({value}, upperBounds(sleeping));
         QCOMPARE(counts[std::size_t(band)], 1);
     }
 
     void percentOfTheLimit()
     {
-        const Assessment* publicLevel = ShippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        const Assessment* publicLevel = shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(*publicLevel->percentOfLimit(5200.0), 104.0);
-        QCOMPARE(BandText(*publicLevel, 5200.0, Language::English, "of"),
-                 QString::fromUtf8(DecimalSeparator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
+        QCOMPARE(bandText(*publicLevel, 5200.0, Language::English, "of"),
+                 QString::fromUtf8(decimalSeparator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
                                                               : "above the reference level (104.0 % of 5000 V/m)"));
         QCOMPARE(int(publicLevel->bandOf(5000.0)), 1); // the limit itself is kept
-        QVERIFY(!ShippedAssessments().assessments[0].percentOfLimit(3.0));
+        QVERIFY(!shippedAssessments().assessments[0].percentOfLimit(3.0));
     }
 
     // The percentage never contradicts the band: a value above the limit or a band's bound never
@@ -109,12 +109,12 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, percent);
         QFETCH(int, band);
-        const Assessment* publicLevel = ShippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
+        const Assessment* publicLevel = shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(int(publicLevel->bandOf(value)), band);
-        const QString shown = QString(percent).replace(u'.', DecimalSeparator());
-        QCOMPARE(PercentOfLimitText(*publicLevel, value), shown);
-        QVERIFY(BandText(*publicLevel, value, Language::German, "von").contains(u"(%1 % von"_s.arg(shown)));
+        const QString shown = QString(percent).replace(u'.', decimalSeparator());
+        QCOMPARE(percentOfLimitText(*publicLevel, value), shown);
+        QVERIFY(bandText(*publicLevel, value, Language::German, "von").contains(u"(%1 % von"_s.arg(shown)));
     }
 
     void malformedFileIsRefusedWithItsLine_data()
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(int, line);
         QFETCH(QString, why);
-        const auto parsed = ParseAssessments(text, "Bewertungen.txt");
+        const auto parsed = parseAssessments(text, "Bewertungen.txt");
         const QString* error = std::get_if<QString>(&parsed);
         QVERIFY(error);
         QVERIFY2(error->contains(QStringLiteral("Zeile %1:").arg(line)), qPrintable(*error));
@@ -181,16 +181,16 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         const auto lang = Language(language);
-        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        const Texts& table = LanguageTable(lang);
-        ActivateLanguage(lang);
+        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        const Texts& table = languageTable(lang);
+        activateLanguage(lang);
         QTemporaryDir dir(QDir::tempPath() + "/%1 und %2-XXXXXX");
         QVERIFY(QDir(dir.path()).mkdir(AssessmentFileName)); // a folder in the file's place
         const QString path = QDir(dir.path()).filePath(AssessmentFileName);
-        const auto parsed = ParseAssessments("assessment = A\nlimit = 5\nband = - | r%2t | x\n", path);
+        const auto parsed = parseAssessments("assessment = A\nlimit = 5\nband = - | r%2t | x\n", path);
         QString problem;
-        const AssessmentCatalogue loaded = LoadAssessments(FileLocations(dir.path()), &problem);
-        ActivateDesignTexts();
+        const AssessmentCatalogue loaded = loadAssessments(FileLocations(dir.path()), &problem);
+        activateDesignTexts();
 
         const QString* error = std::get_if<QString>(&parsed);
         QVERIFY(error);
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(*error, expected);
         QVERIFY2(problem.startsWith(table[AssessmentFileUnreadableText].arg(QDir::toNativeSeparators(path), QString())),
                  qPrintable(problem));
-        QCOMPARE(loaded.assessments.size(), ShippedAssessments().assessments.size());
+        QCOMPARE(loaded.assessments.size(), shippedAssessments().assessments.size());
         if (lang != Language::German)
             QVERIFY2(!error->contains("Zeile") && !problem.contains("Bewertungsdatei"), qPrintable(*error + problem));
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         // A byte order mark, CR LF, a decimal comma, blanks around the fields, one name for all.
         const AssessmentCatalogue c =
-            Parsed("\xef\xbb\xbf# c\r\n  Assessment=A \r\nband = 0,5 |#aabbcc| x\r\nband=-|#AABBCC|y\r\n");
+            parsed("\xef\xbb\xbf# c\r\n  Assessment=A \r\nband = 0,5 |#aabbcc| x\r\nband=-|#AABBCC|y\r\n");
         QCOMPARE(c.assessments.size(), std::size_t(1));
         QCOMPARE(c.assessments[0].bands[0].upper, 0.5);
         QCOMPARE(c.assessments[0].bands[0].colour, QColor(0xaa, 0xbb, 0xcc));
@@ -218,7 +218,7 @@ private Q_SLOTS:
     // A file of comments alone is refused with its reason, and the shipped assessments apply.
     void fileWithoutAssessmentGivesTheShippedBands()
     {
-        const auto parsed = ParseAssessments("# nothing but a comment\n\n# and another\n", "Bewertungen.txt");
+        const auto parsed = parseAssessments("# nothing but a comment\n\n# and another\n", "Bewertungen.txt");
         const QString* error = std::get_if<QString>(&parsed);
         QVERIFY(error);
         QVERIFY2(error->contains("Bewertungen.txt") && error->contains("keine Bewertung"), qPrintable(*error));
@@ -228,9 +228,9 @@ private Q_SLOTS:
         file.write("# assessment = mine\n");
         file.close();
         QString problem;
-        const AssessmentCatalogue c = LoadAssessments(FileLocations(dir.path()), &problem);
+        const AssessmentCatalogue c = loadAssessments(FileLocations(dir.path()), &problem);
         QVERIFY2(problem.contains("keine Bewertung"), qPrintable(problem));
-        QCOMPARE(c.assessments.size(), ShippedAssessments().assessments.size());
+        QCOMPARE(c.assessments.size(), shippedAssessments().assessments.size());
     }
 
     void malformedUserFileGivesTheShippedBands()
@@ -238,9 +238,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QFile::copy(KAVELO_TEST_DATA "/bands_bad_colour.txt", dir.filePath(AssessmentFileName)));
         QString problem;
-        const AssessmentCatalogue c = LoadAssessments(FileLocations(dir.path()), &problem);
+        const AssessmentCatalogue c = loadAssessments(FileLocations(dir.path()), &problem);
         QVERIFY2(problem.contains("Zeile 9:") && problem.contains("rot"), qPrintable(problem));
-        QCOMPARE(c.assessments.size(), ShippedAssessments().assessments.size());
+        QCOMPARE(c.assessments.size(), shippedAssessments().assessments.size());
         QCOMPARE(c.assessments[0].key(), "Schlafplatz (Vorsorge)");
     }
 
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(!choice.choose("Sleeping place (precaution)", &files));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
-        choice.reset(ShippedAssessments());
+        choice.reset(shippedAssessments());
         QVERIFY(!choice.chosen());
         QVERIFY(!choice.load(files)); // the next start
         QVERIFY(choice.chosen());

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, separator);
         QFETCH(QString, field);
-        QCOMPARE(CsvField(text, separator.at(0)), field);
+        QCOMPARE(csvField(text, separator.at(0)), field);
     }
 
     void numbersFollowTheDecimalSetting_data()
@@ -124,7 +124,7 @@ private Q_SLOTS:
         CsvTable t(CsvFormat{false});
         t.addComment("place", value);
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(t.bytes(), ',', &why);
+        const auto records = testsupport::readCsvStrictly(t.bytes(), ',', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(0), (QStringList{"# place", written}));
     }
@@ -137,7 +137,7 @@ private Q_SLOTS:
             t.addRow({"time", "resultant"});
             t.addRow({"2026-12-15T17:34:17", t.number("1.5")});
             QString why;
-            const auto records = testsupport::ReadCsvStrictly(t.bytes(), comma ? ';' : ',', &why);
+            const auto records = testsupport::readCsvStrictly(t.bytes(), comma ? ';' : ',', &why);
             QVERIFY2(records, qPrintable(why));
             QCOMPARE(records->size(), 3);
             QCOMPARE(records->at(0), (QStringList{"# place", "Flur \"oben\"; links, hinten"}));

@@ -34,12 +34,12 @@ private Q_SLOTS:
         QFETCH(double, expected);
         std::vector<double> sorted(values.begin(), values.end());
         std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(Percentile(sorted, p), expected);
+        QCOMPARE(percentile(sorted, p), expected);
     }
 
     void summaryLeavesOverflowOut()
     {
-        const QuantitySummary s = Summarize({4.0, 12.34, 5.0, 9.0, 6.0, 8.0, 7.0}, 1);
+        const QuantitySummary s = summarize({4.0, 12.34, 5.0, 9.0, 6.0, 8.0, 7.0}, 1);
         QCOMPARE(s.count, 7);
         QCOMPARE(s.overflow, 1);
         QCOMPARE(s.min, 4.0);
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(t[2].count, 2);
         QCOMPARE(t[2].mean, 2.0);
         QCOMPARE(a.readings(), 2);
-        const QList<QByteArray> lines = StatisticsTsv(t).split('\n');
+        const QList<QByteArray> lines = statisticsTsv(t).split('\n');
         QCOMPARE(lines.at(1), QByteArray("resultant\t0\t2\t\t\t\t\t"));
         QCOMPARE(lines.at(3), QByteArray("y\t2\t0\t1.00\t2.00\t2.00\t2.90\t3.00"));
     }
@@ -88,7 +88,7 @@ private Q_SLOTS:
         }
         const StatisticsTable t = a.table();
         for (std::size_t k = 0; k < QuantityCount; ++k) {
-            const QuantitySummary s = Summarize(values[k], k == 0 ? overflow : 0);
+            const QuantitySummary s = summarize(values[k], k == 0 ? overflow : 0);
             QCOMPARE(t[k].count, s.count);
             QCOMPARE(t[k].overflow, s.overflow);
             QCOMPARE(t[k].min, s.min);
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void tableHasItsHeaderAndFourRows()
     {
-        const QByteArray text = StatisticsTsv(StatisticsTable{});
+        const QByteArray text = statisticsTsv(StatisticsTable{});
         QVERIFY(text.startsWith("quantity\tn\toverflow\tmin\tmean\tmedian\tp95\tmax\n"));
         QCOMPARE(text.count('\n'), 5);
         QVERIFY(text.endsWith("z\t0\t0\t\t\t\t\t\n"));

@@ -52,9 +52,9 @@ void TestColourScale::findCol()
     QFETCH(int, blue);
     QFETCH(float, clamped);
     ColourScale scale;
-    QVERIFY(scale.SetScale(range));
-    const std::int32_t colour = scale.FindCol(value);
-    QCOMPARE(colour, PackedColour(red, green, blue));
+    QVERIFY(scale.setScale(range));
+    const std::int32_t colour = scale.findCol(value);
+    QCOMPARE(colour, packedColour(red, green, blue));
     QCOMPARE(colour, red + 256 * green + 65536 * blue);
     QCOMPARE(value, clamped);
 }
@@ -64,12 +64,12 @@ void TestColourScale::breakpointTakesItsOwnColour()
     // A value on a breakpoint uses the segment that ends there, for every range.
     for (int range = 0; range < 3; ++range) {
         ColourScale scale;
-        QVERIFY(scale.SetScale(range));
+        QVERIFY(scale.setScale(range));
         for (std::size_t i = 0; i < 9; ++i) {
             float v = scale.ColourBreakpoints[i];
             const std::int32_t expected =
-                PackedColour(int(ColourStops.red[i]), int(ColourStops.green[i]), int(ColourStops.blue[i]));
-            QCOMPARE(scale.FindCol(v), expected);
+                packedColour(int(ColourStops.red[i]), int(ColourStops.green[i]), int(ColourStops.blue[i]));
+            QCOMPARE(scale.findCol(v), expected);
         }
     }
 }
@@ -92,28 +92,28 @@ void TestColourScale::setScaleLabels()
     QFETCH(QStringList, texts);
     DecimalCommaFlag = decimalCommaFlag;
     ColourScale scale;
-    QVERIFY(scale.SetScale(range));
+    QVERIFY(scale.setScale(range));
     QCOMPARE(QStringList(scale.legendTexts.begin(), scale.legendTexts.end()), texts);
 }
 
 void TestColourScale::noRangeChangesNothing()
 {
     ColourScale scale;
-    QVERIFY(scale.SetScale(1));
+    QVERIFY(scale.setScale(1));
     const Table9 before = scale.ColourBreakpoints;
-    QVERIFY(!scale.SetScale(-1));
+    QVERIFY(!scale.setScale(-1));
     QCOMPARE(scale.ColourBreakpoints, before);
     QCOMPARE(scale.legendTexts[4], QStringLiteral("100"));
     QCOMPARE(scale.ColourBreakpoints[0], 1.0f);
     // Range 10 V/m holds the floats nearest to 0.1 ... 0.7.
-    QVERIFY(scale.SetScale(2));
+    QVERIFY(scale.setScale(2));
     QCOMPARE(scale.ColourBreakpoints[0], 0.1f);
     QCOMPARE(scale.ColourBreakpoints[3], 0.7f);
 }
 
 void TestColourScale::legendStrip()
 {
-    const QImage strip = LegendStrip();
+    const QImage strip = legendStrip();
     QCOMPARE(strip.size(), QSize(663, 17));
     QCOMPARE(QColor(strip.pixel(0, 0)), QColor(255, 255, 255));
     QCOMPARE(QColor(strip.pixel(331, 5)), QColor(253, 172, 9)); // the fifth of nine stops, orange

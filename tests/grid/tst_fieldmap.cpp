@@ -13,24 +13,24 @@ namespace {
 
 using Values = std::array<float, 9>;
 
-GridPointTable PointsWith(const Values& values)
+GridPointTable pointsWith(const Values& values)
 {
-    GridPointTable points = GridPointCoordinates();
+    GridPointTable points = gridPointCoordinates();
     for (std::size_t k = 0; k < 9; ++k)
         points[k].value = values[k];
     return points;
 }
 
-QImage Blank()
+QImage blank()
 {
     QImage image(MapWidth, MapHeight, QImage::Format_RGB32);
     image.fill(qRgb(1, 2, 3));
     return image;
 }
 
-QColor ColourOf(const ColourScale& scale, float v)
+QColor colourOf(const ColourScale& scale, float v)
 {
-    return QColor(RgbOf(scale.FindCol(v)));
+    return QColor(rgbOf(scale.findCol(v)));
 }
 
 } // namespace
@@ -56,7 +56,7 @@ private Q_SLOTS:
 
 void TestFieldMap::gridPoints()
 {
-    const GridPointTable p = GridPointCoordinates();
+    const GridPointTable p = gridPointCoordinates();
     QCOMPARE(p[0].x, 33.25f);
     QCOMPARE(p[0].y, 33.25f);
     QCOMPARE(p[4].x, 332.5f);
@@ -69,11 +69,11 @@ void TestFieldMap::gridPoints()
 
 void TestFieldMap::roundsHalvesToEven()
 {
-    QCOMPARE(RoundEven(166.25f), 166);
-    QCOMPARE(RoundEven(332.5f), 332);
-    QCOMPARE(RoundEven(333.5f), 334);
-    QCOMPARE(RoundEven(33.25f), 33);
-    QCOMPARE(RoundEven(631.75f), 632);
+    QCOMPARE(roundEven(166.25f), 166);
+    QCOMPARE(roundEven(332.5f), 332);
+    QCOMPARE(roundEven(333.5f), 334);
+    QCOMPARE(roundEven(33.25f), 33);
+    QCOMPARE(roundEven(631.75f), 632);
 }
 
 void TestFieldMap::bilinear_data()
@@ -97,7 +97,7 @@ void TestFieldMap::bilinear()
     QFETCH(float, expected);
     float result = -1;
     // bottom-left point 2, top-left point 1, bottom-right point 5, top-right point 4
-    BilinearInterpolation(result, x, y, 20, 33.25f, 166.25f, 10, 33.25f, 33.25f, 40, 332.5f, 166.25f, 30, 332.5f,
+    bilinearInterpolation(result, x, y, 20, 33.25f, 166.25f, 10, 33.25f, 33.25f, 40, 332.5f, 166.25f, 30, 332.5f,
                           33.25f);
     QCOMPARE(result, expected);
 }
@@ -123,7 +123,7 @@ void TestFieldMap::missingPoints()
     QFETCH(QString, list);
     std::array<QString, 9> row;
     std::copy(texts.begin(), texts.end(), row.begin());
-    QCOMPARE(MissingPointList(row), list);
+    QCOMPARE(missingPointList(row), list);
 }
 
 void TestFieldMap::valueOfText_data()
@@ -148,17 +148,17 @@ void TestFieldMap::valueOfText()
 {
     QFETCH(QString, text);
     QFETCH(float, value);
-    QCOMPARE(GridValueOf(text, 100), value);
+    QCOMPARE(gridValueOf(text, 100), value);
 }
 
 void TestFieldMap::allValuesEqual()
 {
     ColourScale scale;
-    QVERIFY(scale.SetScale(0));
-    QImage image = Blank();
-    PaintFieldMap(image, PointsWith({85, 85, 85, 85, 85, 85, 85, 85, 85}), scale);
-    const QColor c = ColourOf(scale, 85);
-    const QColor lowest = ColourOf(scale, 0);
+    QVERIFY(scale.setScale(0));
+    QImage image = blank();
+    paintFieldMap(image, pointsWith({85, 85, 85, 85, 85, 85, 85, 85, 85}), scale);
+    const QColor c = colourOf(scale, 85);
+    const QColor lowest = colourOf(scale, 0);
     QCOMPARE(c, QColor(254, 213, 4));
     for (int y = 0; y < MapHeight; ++y) {
         for (int x = 0; x < MapWidth; ++x) {
@@ -176,10 +176,10 @@ void TestFieldMap::overflowCornerTendsToFullScale()
 {
     // "OVERFL" at point 9 counts with the full scale of 1000 V/m: black in the corner.
     ColourScale scale;
-    QVERIFY(scale.SetScale(0));
-    const float full = GridValueOf(QStringLiteral("OVERFL"), 1000);
-    QImage image = Blank();
-    PaintFieldMap(image, PointsWith({10, 10, 10, 10, 10, 10, 10, 10, full}), scale);
+    QVERIFY(scale.setScale(0));
+    const float full = gridValueOf(QStringLiteral("OVERFL"), 1000);
+    QImage image = blank();
+    paintFieldMap(image, pointsWith({10, 10, 10, 10, 10, 10, 10, 10, full}), scale);
     const QColor corner(image.pixel(631, 298));
     QCOMPARE(corner.red(), 0);
     QCOMPARE(corner.green(), 0);
@@ -214,11 +214,11 @@ void TestFieldMap::fastWalkEqualsPerPixelWalk()
     QFETCH(int, range);
     QFETCH(Values, values);
     ColourScale scale;
-    QCOMPARE(scale.SetScale(range), range >= 0);
-    QImage fast = Blank();
-    QImage perPixel = Blank();
-    PaintFieldMap(fast, PointsWith(values), scale);
-    PaintFieldMapPerPixel(perPixel, PointsWith(values), scale);
+    QCOMPARE(scale.setScale(range), range >= 0);
+    QImage fast = blank();
+    QImage perPixel = blank();
+    paintFieldMap(fast, pointsWith(values), scale);
+    paintFieldMapPerPixel(perPixel, pointsWith(values), scale);
     QCOMPARE(fast, perPixel);
 }
 
@@ -251,14 +251,14 @@ void TestFieldMap::mapsStayPixelForPixel()
     QFETCH(Values, values);
     QFETCH(QString, hash);
     ColourScale scale;
-    QCOMPARE(scale.SetScale(range), range >= 0);
-    QImage picture = Blank();
+    QCOMPARE(scale.setScale(range), range >= 0);
+    QImage picture = blank();
     // A pattern under the map: every pixel the map does not paint must keep its own colour.
     for (int y = 0; y < MapHeight; ++y)
         for (int x = 0; x < MapWidth; ++x)
             picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
-    PaintFieldMap(picture, PointsWith(values), scale);
-    QCOMPARE(PictureHash(picture), hash);
+    paintFieldMap(picture, pointsWith(values), scale);
+    QCOMPARE(pictureHash(picture), hash);
 }
 
 QTEST_GUILESS_MAIN(TestFieldMap)

@@ -12,16 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-GridFileContent Fixture(const char* name)
+GridFileContent fixture(const char* name)
 {
-    auto read = ReadGridFile(QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name), 1);
+    auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name), 1);
     if (const auto* error = std::get_if<QString>(&read))
         qFatal("%s", qPrintable(*error));
     return std::get<GridFileContent>(read);
 }
 
 // The texts of the report's text blocks, one after the other.
-QStringList TextBlocks(const ReportDocument& doc)
+QStringList textBlocks(const ReportDocument& doc)
 {
     QStringList texts;
     for (const ReportBlock& b : doc.blocks)
@@ -37,7 +37,7 @@ class TestGridCompare : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DecimalCommaFlag = 1;
     }
 
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(bool, changed);
         QFETCH(double, difference);
         QFETCH(double, ratio);
-        const GridComparison c = CompareGrids(Fixture("before.dat"), Fixture("after.dat"));
+        const GridComparison c = compareGrids(fixture("before.dat"), fixture("after.dat"));
         const GridPointChange& p = c.points[std::size_t(point - 1)];
         QCOMPARE(bool(p.change), changed);
         if (!changed)
@@ -79,13 +79,13 @@ private Q_SLOTS:
 
     void largestReduction()
     {
-        const GridComparison c = CompareGrids(Fixture("before.dat"), Fixture("after.dat"));
+        const GridComparison c = compareGrids(fixture("before.dat"), fixture("after.dat"));
         QCOMPARE(c.largestReduction, std::optional<std::size_t>(8));
         // Compared the other way round nothing went down at point 9; the largest drop is point 6's.
-        QCOMPARE(CompareGrids(Fixture("after.dat"), Fixture("before.dat")).largestReduction,
+        QCOMPARE(compareGrids(fixture("after.dat"), fixture("before.dat")).largestReduction,
                  std::optional<std::size_t>(5));
         // A grid against itself: no point went down.
-        QVERIFY(!CompareGrids(Fixture("before.dat"), Fixture("before.dat")).largestReduction);
+        QVERIFY(!compareGrids(fixture("before.dat"), fixture("before.dat")).largestReduction);
     }
 
     // The page: the table per point as the files write the values, the change where there is
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void reportPage()
     {
         const ReportDocument doc =
-            GridComparisonReport(Fixture("before.dat"), u"/x/before.dat"_s, Fixture("after.dat"), u"/x/after.dat"_s,
+            gridComparisonReport(fixture("before.dat"), u"/x/before.dat"_s, fixture("after.dat"), u"/x/after.dat"_s,
                                  Language::German, QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
         const ReportTable* table = nullptr;
         for (const ReportBlock& b : doc.blocks)
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(table->rows[5], (QStringList{u"6"_s, u"12.3"_s, u"15.3"_s, u"+3.00"_s, u"1.24"_s}));
         QCOMPARE(table->rows[6], (QStringList{u"7"_s, u"0.00"_s, u"0.4"_s, u"+0.40"_s, QString()}));
         QCOMPARE(table->rows[8], (QStringList{u"9"_s, u"57.9"_s, u"7.9"_s, u"-50.00"_s, u"0.14"_s}));
-        const QStringList texts = TextBlocks(doc);
+        const QStringList texts = textBlocks(doc);
         QVERIFY2(texts.contains(u"Größte Abnahme: Punkt 9, um 50.00 V/m"_s), qPrintable(texts.join(u'|')));
         QVERIFY(texts.join(u'|').contains(u"Messbereiche unterscheiden sich (vorher 100 V/m, nachher 1000 V/m)"_s));
         QVERIFY(texts.join(u'|').contains(u"Filter unterscheiden sich: vorher f < 30 Hz, nachher f < 70 Hz"_s));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"vorher: Ohne Farbkarte, denn es fehlen noch die Messpunkte: 4"_s));
         QVERIFY(!texts.join(u'|').contains(u"nachher: Ohne"_s));
         // Every point measured or overflowed on both sides: both maps side by side.
-        QVERIFY(hasMaps(GridComparisonReport(Fixture("after.dat"), u"a.dat"_s, Fixture("after.dat"), u"b.dat"_s,
+        QVERIFY(hasMaps(gridComparisonReport(fixture("after.dat"), u"a.dat"_s, fixture("after.dat"), u"b.dat"_s,
                                              Language::German, QDateTime())));
         QCOMPARE(doc.footer.contains(u"before.dat \u2192 after.dat"_s), true);
     }

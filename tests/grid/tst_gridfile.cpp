@@ -12,7 +12,7 @@ using namespace kavelo;
 
 namespace {
 
-QByteArray Fixture(const QString& name)
+QByteArray fixture(const QString& name)
 {
     QFile f(QStringLiteral(KAVELO_TEST_DATA "/") + name);
     if (!f.open(QIODevice::ReadOnly))
@@ -21,7 +21,7 @@ QByteArray Fixture(const QString& name)
 }
 
 // The content of the fixture comma.dat: range 100 V/m, points 3 and 8 not measured.
-GridFileContent CommaContent()
+GridFileContent commaContent()
 {
     GridFileContent c;
     c.note = {QStringLiteral("03.02.25 09:05:07"), QStringLiteral("Halle 3"), QStringLiteral("Müller"),
@@ -40,7 +40,7 @@ GridFileContent CommaContent()
     return c;
 }
 
-void CompareContent(const GridFileContent& got, const GridFileContent& want)
+void compareContent(const GridFileContent& got, const GridFileContent& want)
 {
     QCOMPARE(got.note.date, want.note.date);
     QCOMPARE(got.note.place, want.note.place);
@@ -72,23 +72,23 @@ private Q_SLOTS:
 
 void TestGridFile::writesTwentyLinesByteForByte()
 {
-    QCOMPARE(GridFileBytes(CommaContent()), Fixture(QStringLiteral("comma.dat")));
+    QCOMPARE(gridFileBytes(commaContent()), fixture(QStringLiteral("comma.dat")));
     // Points 3 and 8 not measured: their first field and four tabs.
-    const QList<QByteArray> lines = GridFileBytes(CommaContent()).split('\n');
+    const QList<QByteArray> lines = gridFileBytes(commaContent()).split('\n');
     QCOMPARE(lines[13], QByteArray("Messpunkt3 \t\t\t\t\r"));
     QCOMPARE(lines[18], QByteArray("Messpunkt8 \t\t\t\t\r"));
 }
 
 void TestGridFile::noteLineBreaksStayOnTheirLine()
 {
-    GridFileContent c = CommaContent();
+    GridFileContent c = commaContent();
     c.note.comment = QStringLiteral("erste Zeile\r\nzweite\ndritte");
     c.note.place = QStringLiteral("Halle\r3");
-    const QByteArray bytes = GridFileBytes(c);
+    const QByteArray bytes = gridFileBytes(c);
     QCOMPARE(bytes.count("\r\n"), 20);
     QCOMPARE(bytes.count('\r'), 20);
     QCOMPARE(bytes.count('\n'), 20);
-    const auto read = ParseGridFile(bytes, 0, QStringLiteral("x.dat"));
+    const auto read = parseGridFile(bytes, 0, QStringLiteral("x.dat"));
     QVERIFY(std::holds_alternative<GridFileContent>(read));
     QCOMPARE(std::get<GridFileContent>(read).note.comment, QStringLiteral("erste Zeile zweite dritte"));
     QCOMPARE(std::get<GridFileContent>(read).note.place, QStringLiteral("Halle 3"));
@@ -105,17 +105,17 @@ void TestGridFile::roundTrip_data()
 void TestGridFile::roundTrip()
 {
     QFETCH(int, decimalCommaFlag);
-    GridFileContent c = CommaContent();
+    GridFileContent c = commaContent();
     if (decimalCommaFlag == 1)
         for (auto& point : c.points)
             for (QString& t : point)
                 t.replace(QLatin1Char(','), QLatin1Char('.'));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.dat"));
-    QCOMPARE(WriteGridFile(path, c), std::nullopt);
-    const auto read = ReadGridFile(path, decimalCommaFlag);
+    QCOMPARE(writeGridFile(path, c), std::nullopt);
+    const auto read = readGridFile(path, decimalCommaFlag);
     QVERIFY(std::holds_alternative<GridFileContent>(read));
-    CompareContent(std::get<GridFileContent>(read), c);
+    compareContent(std::get<GridFileContent>(read), c);
     // Nothing but the file itself is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grid.dat")});
 }
@@ -123,7 +123,7 @@ void TestGridFile::roundTrip()
 void TestGridFile::pointsLoadedInCommaSetting()
 {
     // Written with decimal points and LF line ends, read where the decimal separator is a comma.
-    const auto read = ParseGridFile(Fixture(QStringLiteral("points.dat")), 0, QStringLiteral("points.dat"));
+    const auto read = parseGridFile(fixture(QStringLiteral("points.dat")), 0, QStringLiteral("points.dat"));
     QVERIFY(std::holds_alternative<GridFileContent>(read));
     const GridFileContent& c = std::get<GridFileContent>(read);
     QCOMPARE(c.points[0], (GridPointTexts{"12,34", "12,34", "0,00", "0,00"}));
@@ -138,11 +138,11 @@ void TestGridFile::refusedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("why");
-    QTest::newRow("cut in line 15") << Fixture(QStringLiteral("cut.dat"))
+    QTest::newRow("cut in line 15") << fixture(QStringLiteral("cut.dat"))
                                     << QStringLiteral("Sie endet nach Zeile 15; eine Rastermessung hat 20 Zeilen.");
-    QTest::newRow("point line with three tabs") << Fixture(QStringLiteral("fewtabs.dat"))
+    QTest::newRow("point line with three tabs") << fixture(QStringLiteral("fewtabs.dat"))
                                                 << QStringLiteral("Zeile 16 (Messpunkt 5) hat 3 Tabulatoren statt 4.");
-    QTest::newRow("a recording") << Fixture(QStringLiteral("recording.dat"))
+    QTest::newRow("a recording") << fixture(QStringLiteral("recording.dat"))
                                  << QStringLiteral("Zeile 12 (Messpunkt 1) hat 1 Tabulatoren statt 4.");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("Die Datei ist leer.");
     QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
@@ -153,7 +153,7 @@ void TestGridFile::refusedFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
-    const auto read = ParseGridFile(bytes, 0, QStringLiteral("/tmp/x.dat"));
+    const auto read = parseGridFile(bytes, 0, QStringLiteral("/tmp/x.dat"));
     QVERIFY(std::holds_alternative<QString>(read));
     QCOMPARE(std::get<QString>(read),
              QStringLiteral("Die Datei \"/tmp/x.dat\" ist keine vollständige Rastermessung und wurde nicht geladen.\n")
@@ -183,10 +183,10 @@ void TestGridFile::notAFileIsRefusedAtOnce()
         // A whole grid file at its start, then far more than any grid file has.
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(Fixture(QStringLiteral("comma.dat"))), Fixture(QStringLiteral("comma.dat")).size());
+        QCOMPARE(f.write(fixture(QStringLiteral("comma.dat"))), fixture(QStringLiteral("comma.dat")).size());
         QVERIFY(f.resize(qint64(5) * 1024 * 1024));
     }
-    const auto read = ReadGridFile(path, 0);
+    const auto read = readGridFile(path, 0);
     QVERIFY(std::holds_alternative<QString>(read));
     const QString& message = std::get<QString>(read);
     QVERIFY2(message.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n").arg(path))
@@ -199,7 +199,7 @@ void TestGridFile::failedSaveNamesFileAndKeepsOldOne()
     QTemporaryDir dir;
     // A folder that does not exist.
     const QString missing = dir.filePath(QStringLiteral("fehlt/grid.dat"));
-    const auto error = WriteGridFile(missing, CommaContent());
+    const auto error = writeGridFile(missing, commaContent());
     QVERIFY(error);
     QVERIFY2(error->contains(missing), qPrintable(*error));
     QVERIFY(error->count(QLatin1Char('\n')) == 1 && !error->endsWith(QLatin1Char('\n')));
@@ -209,7 +209,7 @@ void TestGridFile::failedSaveNamesFileAndKeepsOldOne()
     QFile inside(taken + QStringLiteral("/inhalt.txt"));
     QVERIFY(inside.open(QIODevice::WriteOnly));
     inside.close();
-    const auto error2 = WriteGridFile(taken, CommaContent());
+    const auto error2 = writeGridFile(taken, commaContent());
     QVERIFY(error2);
     QVERIFY2(error2->contains(taken), qPrintable(*error2));
     QVERIFY(QFileInfo(taken).isDir());
@@ -219,13 +219,13 @@ void TestGridFile::failedSaveNamesFileAndKeepsOldOne()
 
 void TestGridFile::selectionTexts()
 {
-    QCOMPARE(RangeIndexOfFileText(QStringLiteral("1000 V/m")), 0);
-    QCOMPARE(RangeIndexOfFileText(QStringLiteral("100 V/m")), 1);
-    QCOMPARE(RangeIndexOfFileText(QStringLiteral("10 V/m")), 2);
-    QCOMPARE(RangeIndexOfFileText(QStringLiteral("  100 V/m")), std::nullopt);
-    QCOMPARE(FilterIndexOfFileText(QStringLiteral("f > 2 kHz")), 2);
-    QCOMPARE(FilterIndexOfFileText(QStringLiteral("Breitband")), 3);
-    QCOMPARE(FilterIndexOfFileText(QStringLiteral("Broadband")), std::nullopt);
+    QCOMPARE(rangeIndexOfFileText(QStringLiteral("1000 V/m")), 0);
+    QCOMPARE(rangeIndexOfFileText(QStringLiteral("100 V/m")), 1);
+    QCOMPARE(rangeIndexOfFileText(QStringLiteral("10 V/m")), 2);
+    QCOMPARE(rangeIndexOfFileText(QStringLiteral("  100 V/m")), std::nullopt);
+    QCOMPARE(filterIndexOfFileText(QStringLiteral("f > 2 kHz")), 2);
+    QCOMPARE(filterIndexOfFileText(QStringLiteral("Breitband")), 3);
+    QCOMPARE(filterIndexOfFileText(QStringLiteral("Broadband")), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestGridFile)

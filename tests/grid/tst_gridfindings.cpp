@@ -24,11 +24,11 @@ class TestGridFindings : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = true;
         MeasurementMode = 2;
         DecimalCommaFlag = 0;
-        AssessmentChoice::instance().reset(ShippedAssessments());
+        AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
         m_host->locations = m_dir.path();
         m_host->settingsBar()->rangeBox()->setCurrentIndex(1);
@@ -56,11 +56,11 @@ private Q_SLOTS:
         for (std::size_t k = 1; k <= 9; ++k) // no assessment: white, as ever
             QVERIFY(w->m_resultantCells[k]->styleSheet().contains(u"#ffffff"_s));
         QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
-        const Assessment& a = *ChosenAssessment();
+        const Assessment& a = *chosenAssessment();
         const std::array<int, 9> bands{0, -1, -1, 1, 1, 2, 2, 2, 3};
         for (std::size_t k = 1; k <= 9; ++k) {
             const QString colour =
-                bands[k - 1] < 0 ? u"#ffffff"_s : BandTint(a.bands[std::size_t(bands[k - 1])].colour).name();
+                bands[k - 1] < 0 ? u"#ffffff"_s : bandTint(a.bands[std::size_t(bands[k - 1])].colour).name();
             for (QLabel* label : {w->m_resultantCells[k], w->m_xCells[k], w->m_yCells[k], w->m_zCells[k]})
                 QVERIFY2(label->styleSheet().contains(colour), qPrintable(label->styleSheet()));
         }
@@ -89,7 +89,7 @@ private Q_SLOTS:
         GridWindow* w = m_window.get();
         m_host->saveFileName = m_dir.filePath(u"raster.csv"_s);
         QVERIFY(w->exportCsv());
-        const QList<QByteArray> lines = FileLines(m_host->saveFileName);
+        const QList<QByteArray> lines = fileLines(m_host->saveFileName);
         QCOMPARE(lines.size(), 8 + 1 + 9);
         QCOMPARE(lines.at(8).trimmed(), "point;resultant;x;y;z;overflow"); // a decimal comma: semicolons
         QCOMPARE(lines.at(10).trimmed(), "2;;1,0;1,0;1,0;1");
@@ -109,7 +109,7 @@ private Q_SLOTS:
         const QString shown = m_dir.filePath(u"shown.dat"_s);
         QFile::remove(shown);
         QVERIFY(QFile::copy(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), shown));
-        const QByteArray before = ReadAll(shown);
+        const QByteArray before = readAll(shown);
         w->dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
         w->openGridFile();
         QCOMPARE(m_host->notices, QStringList());
@@ -125,7 +125,7 @@ private Q_SLOTS:
         for (const QString& notice : std::as_const(m_host->notices))
             QVERIFY2(notice.contains(u"aus der die Messung stammt"_s) && notice.contains(u"shown.dat"_s),
                      qPrintable(notice));
-        QCOMPARE(ReadAll(shown), before);
+        QCOMPARE(readAll(shown), before);
     }
 
 private:

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QFETCH(bool, hasValue);
         QFETCH(double, value);
         QFETCH(bool, overflow);
-        const GridTextValue v = GridTextValueOf(text);
+        const GridTextValue v = gridTextValueOf(text);
         QCOMPARE(v.value.has_value(), hasValue);
         if (hasValue)
             QCOMPARE(*v.value, value);
@@ -49,9 +49,9 @@ private Q_SLOTS:
     void fixtureWithOverflowAndAnEmptyPoint()
     {
         // Point 2 overflowed, point 3 was not measured.
-        const auto read = ReadGridFile(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), 1);
+        const auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), 1);
         QVERIFY(std::holds_alternative<GridFileContent>(read));
-        const StatisticsTable t = GridStatistics(std::get<GridFileContent>(read).points);
+        const StatisticsTable t = gridStatistics(std::get<GridFileContent>(read).points);
         QCOMPARE(t[0].count, 7);
         QCOMPARE(t[0].overflow, 1);
         QCOMPARE(t[0].min, 4.0);
@@ -73,8 +73,8 @@ private Q_SLOTS:
         std::array<GridPointTexts, 9> points{};
         points[0] = {"1e3", "5.", "+4", "OVERFL"};
         points[1] = {" ", "", "12,5", "abc"};
-        QCOMPARE(GridUnreadableFields(points), 4);
-        const StatisticsTable t = GridStatistics(points);
+        QCOMPARE(gridUnreadableFields(points), 4);
+        const StatisticsTable t = gridStatistics(points);
         QCOMPARE(t[0].count, 0);
         QCOMPARE(t[2].count, 1);
         QCOMPARE(t[3].overflow, 1);
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void noPointMeasured()
     {
-        const StatisticsTable t = GridStatistics({});
+        const StatisticsTable t = gridStatistics({});
         for (const QuantitySummary& s : t) {
             QCOMPARE(s.count, 0);
             QCOMPARE(s.overflow, 0);

@@ -56,11 +56,11 @@ private Q_SLOTS:
         QFETCH(QList<float>, expected);
         float v[3];
         for (int i = 0; i < 3; ++i)
-            v[i] = factors[i] * *RangeScaled(raw[i], range);
+            v[i] = factors[i] * *rangeScaled(raw[i], range);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(qAbs(v[i] - expected[i]) < 1e-4f, qPrintable(QString::number(v[i])));
-        QVERIFY(qAbs(Resultant(v[0], v[1], v[2]) - expected[3]) < 1e-3f);
-        QVERIFY(!RangeScaled(500, 3));
+        QVERIFY(qAbs(resultant(v[0], v[1], v[2]) - expected[3]) < 1e-3f);
+        QVERIFY(!rangeScaled(500, 3));
     }
 
     void statusTexts_data()
@@ -94,8 +94,8 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, display);
         QFETCH(QString, recording);
-        QCOMPARE(StatusText(code, StatusTextStyle::Display).value_or(QString()), display);
-        QCOMPARE(StatusText(code, StatusTextStyle::Recording).value_or(QString()), recording);
+        QCOMPARE(statusCodeText(code, StatusTextStyle::Display).value_or(QString()), display);
+        QCOMPARE(statusCodeText(code, StatusTextStyle::Recording).value_or(QString()), recording);
     }
 
     void conversionsWithTheProbe_data()
@@ -119,12 +119,12 @@ private Q_SLOTS:
         DemoMode = false;
         setFactors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, [range] { return SelectionFor(range, 0); }, StatusTextStyle::Display);
+            &link, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
         const CycleReading& r = cycle.reading();
-        QCOMPARE((QList<float>{r.X, r.Y, r.Z, r.E}), expected);
+        QCOMPARE((QList<float>{r.x, r.y, r.z, r.resultant}), expected);
     }
 
     void probeCycleOnTheWire()
@@ -138,7 +138,7 @@ private Q_SLOTS:
         setFactors(1.0f, 2.0f, 1.0f);
 
         MeasurementCycle cycle(
-            &link, [] { return SelectionFor(1, 3); }, StatusTextStyle::Display);
+            &link, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
         QMap<int, QString> panels;
         QString status;
         QString warning;
@@ -165,10 +165,10 @@ private Q_SLOTS:
         QCOMPARE(panels.value(7), "Ubat=4,49 V");
         QCOMPARE(warning, "A k k u  l a d e n !  U=4,49 V  (<4,5 V)");
         QCOMPARE(status, " 10 V/m      < 70 Hz");
-        QCOMPARE(cycle.reading().X, 50.0f);
-        QCOMPARE(cycle.reading().Y, 4.0f);
-        QCOMPARE(cycle.reading().Z, 102.3f);
-        QCOMPARE(cycle.reading().E, Resultant(50.0f, 4.0f, 102.3f));
+        QCOMPARE(cycle.reading().x, 50.0f);
+        QCOMPARE(cycle.reading().y, 4.0f);
+        QCOMPARE(cycle.reading().z, 102.3f);
+        QCOMPARE(cycle.reading().resultant, resultant(50.0f, 4.0f, 102.3f));
         QCOMPARE(cycle.rawZ(), 1023);
 
         // The next tick runs a whole new cycle.
@@ -185,7 +185,7 @@ private Q_SLOTS:
         DecimalCommaFlag = 0;
         setFactors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display);
+            &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
         QMap<int, QString> panels{{3, "135"}, {7, "Ubat=4,86 V"}};
         std::optional<bool> warning;
         connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(panels.value(7), "");
         QCOMPARE(warning, std::optional<bool>(false));
         QVERIFY(status.isEmpty());
-        QCOMPARE(cycle.reading().E, 0.0f);
+        QCOMPARE(cycle.reading().resultant, 0.0f);
     }
 
     void demoCycleLeavesPanelsAndStatusAlone()
@@ -210,7 +210,7 @@ private Q_SLOTS:
         ProbeLink link;
         UniformSource random(99);
         MeasurementCycle cycle(
-            &link, [] { return SelectionFor(0, 0); }, StatusTextStyle::Display);
+            &link, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
         cycle.setRandomSource(&random);
         QSignalSpy panels(&cycle, &MeasurementCycle::panelText);
         QSignalSpy status(&cycle, &MeasurementCycle::statusText);
@@ -219,10 +219,10 @@ private Q_SLOTS:
         QVERIFY(cycle.tick());
         QCOMPARE(finished.size(), 1);
         const CycleReading r = cycle.reading();
-        QVERIFY(r.X >= 0.0f && r.X <= 550.0f);
-        QVERIFY(r.Y >= 0.0f && r.Y <= 440.0f);
-        QVERIFY(r.Z >= 0.0f && r.Z <= 55.0f);
-        QCOMPARE(r.E, Resultant(r.X, r.Y, r.Z));
+        QVERIFY(r.x >= 0.0f && r.x <= 550.0f);
+        QVERIFY(r.y >= 0.0f && r.y <= 440.0f);
+        QVERIFY(r.z >= 0.0f && r.z <= 55.0f);
+        QCOMPARE(r.resultant, resultant(r.x, r.y, r.z));
         QVERIFY(panels.isEmpty());
         QVERIFY(status.isEmpty());
         QVERIFY(battery.isEmpty());
@@ -240,7 +240,7 @@ private Q_SLOTS:
         setFactors(1.0f, 1.0f, 1.0f);
         auto* window = new QObject;
         auto* cycle = new MeasurementCycle(
-            &link, [] { return SelectionFor(1, 0); }, StatusTextStyle::Display, window);
+            &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
         int signals_ = 0;
         connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });

@@ -32,13 +32,13 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, widths);
         DecimalCommaFlag = commaFlag;
-        const CycleReading r{xyz[0], xyz[1], xyz[2], Resultant(xyz[0], xyz[1], xyz[2])};
-        const auto shares = RelativeShares(r, 427);
+        const CycleReading r{xyz[0], xyz[1], xyz[2], resultant(xyz[0], xyz[1], xyz[2])};
+        const auto shares = relativeShares(r, 427);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(shares[std::size_t(i)].percentText, texts[i]);
             QCOMPARE(shares[std::size_t(i)].barWidth, widths[i]);
         }
-        QCOMPARE(FullSharePercentText(), commaFlag ? "100.00 %" : "100,00 %");
+        QCOMPARE(fullSharePercentText(), commaFlag ? "100.00 %" : "100,00 %");
     }
 
     void valueTexts_data()
@@ -61,16 +61,16 @@ private Q_SLOTS:
         QFETCH(int, range);
         QFETCH(QString, text);
         DecimalCommaFlag = commaFlag;
-        QCOMPARE(FieldValueText(value, range), text);
+        QCOMPARE(fieldValueText(value, range), text);
     }
 
     void overflowPanels()
     {
-        QVERIFY(PanelShowsOverflow("1023"));
-        QVERIFY(PanelShowsOverflow("2000"));
-        QVERIFY(!PanelShowsOverflow("1022"));
-        QVERIFY(!PanelShowsOverflow(""));
-        QVERIFY(!PanelShowsOverflow("Ubat=4,86 V"));
+        QVERIFY(panelShowsOverflow("1023"));
+        QVERIFY(panelShowsOverflow("2000"));
+        QVERIFY(!panelShowsOverflow("1022"));
+        QVERIFY(!panelShowsOverflow(""));
+        QVERIFY(!panelShowsOverflow("Ubat=4,86 V"));
     }
 };
 

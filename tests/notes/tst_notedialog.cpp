@@ -22,7 +22,7 @@ class TestNoteDialog : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         MeasurementMode = 0;
         NoteDialog::discard(NoteKind::Recording);
         NoteDialog::discard(NoteKind::Grid);
@@ -93,7 +93,7 @@ private Q_SLOTS:
         d.setClock([] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5, 7)); });
         QTest::mouseClick(d.m_nowButton, Qt::LeftButton);
         QCOMPARE(d.date(), u"03.02.25 09:05:07"_s);
-        QCOMPARE(NoteDialog::NowText(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 59))), u"14.12.24 23:59:59"_s);
+        QCOMPARE(NoteDialog::nowText(QDateTime(QDate(2024, 12, 14), QTime(23, 59, 59))), u"14.12.24 23:59:59"_s);
     }
 
     void enterIsRefused()
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(d.comment(), u"one two three four"_s);
         d.setTexts(u"d"_s, u"p"_s, u"o"_s, u"a\nb"_s);
         QCOMPARE(d.comment(), u"a b"_s);
-        QCOMPARE(WithoutLineBreaks(u"x\u2028y\u2029z"_s), u"x y z"_s);
+        QCOMPARE(withoutLineBreaks(u"x\u2028y\u2029z"_s), u"x y z"_s);
     }
 
     void closeKeepsTextsDiscardEmpties()
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QFETCH(QRect, area);
         QFETCH(QRect, window);
         QFETCH(QPoint, place);
-        QCOMPARE(NotePlace(area, window, QSize(541, 250)), place);
+        QCOMPARE(notePlace(area, window, QSize(541, 250)), place);
     }
 
     void opensWhereTheUserMovedIt()

@@ -14,7 +14,7 @@ using namespace kavelo;
 
 namespace {
 
-bool Touch(const QString& path)
+bool touch(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
@@ -84,8 +84,8 @@ private Q_SLOTS:
         const QString data = root.filePath(QStringLiteral("share/kavelo"));
         const QString user = root.filePath(QStringLiteral("home/data/kavelo"));
         QVERIFY(QDir().mkpath(data));
-        QVERIFY(Touch(data + QStringLiteral("/kavelo22.cfg")));
-        QVERIFY(Touch(data + QStringLiteral("/Aktuelle_Faktoren.KFA")));
+        QVERIFY(touch(data + QStringLiteral("/kavelo22.cfg")));
+        QVERIFY(touch(data + QStringLiteral("/Aktuelle_Faktoren.KFA")));
         const FileLocations files(data, user);
 
         QCOMPARE(files.readable(QStringLiteral("kavelo22.cfg")), data + QStringLiteral("/kavelo22.cfg"));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(user));
         QCOMPARE(files.writable(QStringLiteral("kavelo22.cfg")), user + QStringLiteral("/kavelo22.cfg"));
         QVERIFY(QFileInfo(user).isDir());
-        QVERIFY(Touch(user + QStringLiteral("/kavelo22.cfg")));
+        QVERIFY(touch(user + QStringLiteral("/kavelo22.cfg")));
         QCOMPARE(files.readable(QStringLiteral("kavelo22.cfg")), user + QStringLiteral("/kavelo22.cfg"));
         QCOMPARE(files.readable(QStringLiteral("Aktuelle_Faktoren.KFA")),
                  data + QStringLiteral("/Aktuelle_Faktoren.KFA"));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(dir.mkpath(docFolder));
         for (const QString& code : manuals) {
             const QString name = dir.filePath(docFolder + "/manual-" + QString(code).remove('/') + ".html");
-            QVERIFY(code.endsWith('/') ? QDir().mkpath(name) : Touch(name));
+            QVERIFY(code.endsWith('/') ? QDir().mkpath(name) : touch(name));
         }
         // The portable program's folder holds its shipped files; installed, they lie in share/kavelo.
         const bool installed = docFolder.startsWith("share");

@@ -26,7 +26,7 @@ namespace {
 enum class Stand { Fifo, DevZero, Folder, Huge };
 
 // Puts `stand` at `path`; false when this system cannot make it.
-bool Place(Stand stand, const QString& path)
+bool place(Stand stand, const QString& path)
 {
     switch (stand) {
     case Stand::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
@@ -63,20 +63,20 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, stand);
         QTemporaryDir dir;
-        QVERIFY(Place(Stand(stand), dir.filePath(file)));
+        QVERIFY(place(Stand(stand), dir.filePath(file)));
 
         if (file == QLatin1String(CurrentFactorFileName)) {
             RangeFactorTable.fill(2.0f);
-            const auto error = LoadFactorsAtStart(dir.path(), file);
+            const auto error = loadFactorsAtStart(dir.path(), file);
             QVERIFY(error);
             QVERIFY2(!error->reason.isEmpty() && error->message().contains(file), qPrintable(error->message()));
             QCOMPARE(RangeFactorTable[4], 2.0f);
         } else if (file == QLatin1String("KAVELO.DE")) {
-            LanguageTable(Language::German)[12] = QStringLiteral("unchanged");
-            const auto error = LoadLanguageFile(Language::German, dir.path());
+            languageTable(Language::German)[12] = QStringLiteral("unchanged");
+            const auto error = loadLanguageFile(Language::German, dir.path());
             QVERIFY(error);
             QVERIFY2(error->contains(file), qPrintable(*error));
-            QCOMPARE(LanguageTable(Language::German)[12], QStringLiteral("unchanged"));
+            QCOMPARE(languageTable(Language::German)[12], QStringLiteral("unchanged"));
         } else if (file == SettingsFileName) {
             QWidget owner;
             SettingsBar bar(&owner);
@@ -104,10 +104,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(100, 'x')) == 100);
         f.close();
         QString why;
-        QCOMPARE(ReadInputFile(f.fileName(), &why, 100).value_or(QByteArray()), QByteArray(100, 'x'));
-        QVERIFY(!ReadInputFile(f.fileName(), &why, 99));
+        QCOMPARE(readInputFile(f.fileName(), &why, 100).value_or(QByteArray()), QByteArray(100, 'x'));
+        QVERIFY(!readInputFile(f.fileName(), &why, 99));
         QVERIFY(why.contains("99"));
-        QVERIFY(!ReadInputFile(dir.filePath("missing"), &why));
+        QVERIFY(!readInputFile(dir.filePath("missing"), &why));
         QVERIFY(why.contains("kann nicht geöffnet werden"));
     }
 };

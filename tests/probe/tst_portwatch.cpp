@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Waits until the port has reported an error (its errorOccurred, watched by `failed`).
-bool PortReportsAFailure(QSignalSpy& failed)
+bool portReportsAFailure(QSignalSpy& failed)
 {
     return QTest::qWaitFor(
         [&] {
@@ -67,15 +67,15 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("x 500"));
         QSignalSpy input(m_watch, &PortWatch::inputWaiting);
         QSignalSpy due(m_watch, &PortWatch::due);
-        QVERIFY(WriteNow(*m_port, "MX\r"));
-        const long before = ThreadWakeUps();
+        QVERIFY(writeNow(*m_port, "MX\r"));
+        const long before = threadWakeUps();
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 400ms));
         QVERIFY(m_watch->asleep());
         QVERIFY(due.wait(10000));
-        const long wakeUps = ThreadWakeUps() - before;
+        const long wakeUps = threadWakeUps() - before;
         QVERIFY(!m_watch->asleep());
         QCOMPARE(input.size(), 0);
-        QCOMPARE(TakeWaitingInput(*m_port), QByteArray("ABCDEFGHIJKLMNOP500?"));
+        QCOMPARE(takeWaitingInput(*m_port), QByteArray("ABCDEFGHIJKLMNOP500?"));
         QVERIFY(!m_watch->watched());
         // Watched, the port wakes the thread for every character (20 here); a few wake-ups
         // belong to the simulated probe's log of the command.
@@ -95,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(input.size(), 0);
         m_watch->watch();
         QVERIFY(input.wait(5000));
-        QCOMPARE(TakeWaitingInput(*m_port), QByteArray("abc"));
+        QCOMPARE(takeWaitingInput(*m_port), QByteArray("abc"));
         QVERIFY(m_sim.control("send 7"));
         QVERIFY(input.wait(5000));
-        QCOMPARE(TakeWaitingInput(*m_port), QByteArray("7"));
+        QCOMPARE(takeWaitingInput(*m_port), QByteArray("7"));
         QCOMPARE(due.size(), 0);
     }
 
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QSignalSpy failed(m_port, &QSerialPort::errorOccurred);
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 60s));
         QVERIFY(m_sim.control("hangup 0"));
-        QVERIFY(WriteNow(*m_port, "MX\r"));
-        QVERIFY(PortReportsAFailure(failed));
+        QVERIFY(writeNow(*m_port, "MX\r"));
+        QVERIFY(portReportsAFailure(failed));
         QVERIFY(!m_watch->attached());
     }
 
@@ -122,13 +122,13 @@ private Q_SLOTS:
         QSignalSpy failed(m_port, &QSerialPort::errorOccurred);
         QSignalSpy due(m_watch, &PortWatch::due);
         QVERIFY(m_sim.control("hangup 0"));
-        QVERIFY(WriteNow(*m_port, "MX\r"));
+        QVERIFY(writeNow(*m_port, "MX\r"));
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 20ms));
         // Neither is looked at until both are there.
         QThread::msleep(100);
         QVERIFY(due.wait(5000));
         QVERIFY(m_watch->sleepUntil(std::chrono::steady_clock::now() + 60s));
-        QVERIFY(PortReportsAFailure(failed));
+        QVERIFY(portReportsAFailure(failed));
         QVERIFY(!m_watch->attached());
         QCOMPARE(due.size(), 1);
     }

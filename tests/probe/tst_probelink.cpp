@@ -51,13 +51,13 @@ const QList<QByteArray> CycleCommands{"MX", "MY", "MZ", "RS", "MB", "RS", "RS", 
                                       "RS", "RS", "RS", "RS", "RS", "RS", "RS", "RS"};
 const QStringList SimValues{"x 500", "y 120", "z 30", "battery 486", "status 129"};
 
-int OwnValue(const QByteArray& command)
+int ownValue(const QByteArray& command)
 {
     static const QHash<QByteArray, int> values{{"MX", 500}, {"MY", 120}, {"MZ", 30}, {"MB", 486}, {"RS", 129}};
     return values.value(command);
 }
 
-QList<int> Values(const QList<ProbeReply>& replies)
+QList<int> valuesOf(const QList<ProbeReply>& replies)
 {
     QList<int> values;
     for (const ProbeReply& r : replies)
@@ -65,16 +65,16 @@ QList<int> Values(const QList<ProbeReply>& replies)
     return values;
 }
 
-QList<int> OwnValues(int cycles)
+QList<int> ownValues(int cycles)
 {
     QList<int> values;
     for (int i = 0; i < cycles; ++i)
         for (const QByteArray& c : CycleCommands)
-            values << OwnValue(c);
+            values << ownValue(c);
     return values;
 }
 
-QList<ProbeReply> RunCycles(ProbeLink& link, int cycles)
+QList<ProbeReply> runCycles(ProbeLink& link, int cycles)
 {
     QList<ProbeReply> replies;
     for (int i = 0; i < cycles; ++i)
@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         DemoMode = false;
         m_link = std::make_unique<ProbeLink>();
-        m_link->setLimits(ShortLimits());
+        m_link->setLimits(shortLimits());
         QVERIFY(m_sim.start());
         QVERIFY(m_link->open(m_sim.devicePath()));
     }
@@ -165,14 +165,14 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("pace on"));
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(gapMs)));
         for (int i = 0; i < late; ++i)
-            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
+            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(ownValue(CycleCommands[i]))));
         QVERIFY(m_sim.control("script " + pieces));
         QSignalSpy stale(m_link.get(), &ProbeLink::staleInputDiscarded);
 
-        const QList<ProbeReply> replies = RunCycles(*m_link, 11);
-        QList<int> expected = OwnValues(11);
+        const QList<ProbeReply> replies = runCycles(*m_link, 11);
+        QList<int> expected = ownValues(11);
         expected[late] = 0;
-        QCOMPARE(Values(replies), expected);
+        QCOMPARE(valuesOf(replies), expected);
         QCOMPARE(replies[late].outcome, ProbeReply::Outcome::TimedOut);
         QVERIFY(!stale.isEmpty());
         QCOMPARE(stale.constLast().first().toByteArray().right(1), QByteArray("?"));
@@ -209,21 +209,21 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("pace on"));
         if (idleMs > 0) {
-            QCOMPARE(Values(runJob(*m_link, {"MB"})), QList<int>{486});
+            QCOMPARE(valuesOf(runJob(*m_link, {"MB"})), QList<int>{486});
             QTest::qWait(idleMs);
         }
         QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(lateMs)));
         for (int i = 0; i < late; ++i)
-            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(OwnValue(CycleCommands[i]))));
-        QVERIFY(m_sim.control(QStringLiteral("script |%1?").arg(OwnValue(CycleCommands[late]))));
+            QVERIFY(m_sim.control(QStringLiteral("script %1?").arg(ownValue(CycleCommands[i]))));
+        QVERIFY(m_sim.control(QStringLiteral("script |%1?").arg(ownValue(CycleCommands[late]))));
         const auto holdsTheLoop = connect(m_link.get(), &ProbeLink::replyTimedOut, [slowMs](const QByteArray&) {
             if (slowMs > 0)
                 QThread::msleep(ulong(slowMs));
         });
 
-        const QList<ProbeReply> replies = RunCycles(*m_link, 4);
+        const QList<ProbeReply> replies = runCycles(*m_link, 4);
         disconnect(holdsTheLoop);
-        const QList<int> own = OwnValues(4);
+        const QList<int> own = ownValues(4);
         QCOMPARE(replies.size(), own.size());
         int zeros = 0;
         for (qsizetype i = 0; i < replies.size(); ++i) {
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(replies[late].value, 0);
         // Only the commands sent while the probe was held up go without their values.
         QVERIFY2(zeros <= 1 + lateMs / ProbeLink::ReplyTimeoutMs, qPrintable(QString::number(zeros)));
-        QCOMPARE(Values(replies.mid(2 * CycleCommands.size())), OwnValues(2));
+        QCOMPARE(valuesOf(replies.mid(2 * CycleCommands.size())), ownValues(2));
         QCOMPARE(m_link->owedReplies(), 0);
     }
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
     {
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(paceAtTestSpeed(m_sim));
         QVERIFY(m_sim.control("script 500?"));
         QVERIFY(m_sim.control("script")); // MY is heard, never answered
         QElapsedTimer clock;
@@ -257,17 +257,17 @@ private Q_SLOTS:
         QList<ProbeReply> replies;
         while (replies.size() < 40 * CycleCommands.size()) {
             replies += runJob(*m_link, CycleCommands);
-            if (Values(replies.mid(replies.size() - CycleCommands.size())) == OwnValues(1))
+            if (valuesOf(replies.mid(replies.size() - CycleCommands.size())) == ownValues(1))
                 break;
         }
-        const QList<int> own = OwnValues(int(replies.size() / CycleCommands.size()));
+        const QList<int> own = ownValues(int(replies.size() / CycleCommands.size()));
         for (qsizetype i = 0; i < replies.size(); ++i)
             QVERIFY2(replies[i].value == own[i] || replies[i].value == 0, qPrintable(QString::number(i)));
         QCOMPARE(replies[1].value, 0);
-        QCOMPARE(Values(replies.mid(replies.size() - CycleCommands.size())), OwnValues(1));
+        QCOMPARE(valuesOf(replies.mid(replies.size() - CycleCommands.size())), ownValues(1));
         // Within a quiet line's wait and a few limits, not never.
         QVERIFY(clock.elapsed() < m_link->limits().owedReplyLifetimeMs + 20 * m_link->limits().replyTimeoutMs);
-        QCOMPARE(Values(RunCycles(*m_link, 2)), OwnValues(2));
+        QCOMPARE(valuesOf(runCycles(*m_link, 2)), ownValues(2));
     }
 
     // Digits after a reply's "?" answer no command: the next read gets its own reply.
@@ -290,15 +290,15 @@ private Q_SLOTS:
     {
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(paceAtTestSpeed(m_sim));
         bool sent = false;
         m_link->run(nullptr, {{"MX", [&](const ProbeReply&) {
                                    // Written to the port before the next cycle's first command.
                                    sent = m_sim.control("send 777?");
                                }}});
-        QList<ProbeReply> replies = RunCycles(*m_link, 3);
+        QList<ProbeReply> replies = runCycles(*m_link, 3);
         QVERIFY(sent);
-        QCOMPARE(Values(replies), OwnValues(3));
+        QCOMPARE(valuesOf(replies), ownValues(3));
         QVERIFY(m_link->resynchronisations() > 0);
     }
 
@@ -309,20 +309,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("offsetMs");
         for (int ms : {5, 12, 20, 30, 50, 100, 200, 400})
-            QTest::addRow("%d ms into the cycle", ms) << Scaled(ms);
+            QTest::addRow("%d ms into the cycle", ms) << scaled(ms);
     }
     void reopenWhileAReplyIsOnTheWire()
     {
         QFETCH(int, offsetMs);
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(paceAtTestSpeed(m_sim));
         auto* window = new QObject; // the stopped window: its job is dropped with it
-        m_link->run(window, CycleStepsInto(nullptr));
+        m_link->run(window, cycleStepsInto(nullptr));
         QTest::qWait(offsetMs);
         delete window;
         QVERIFY(m_link->open(m_sim.devicePath()));
-        QCOMPARE(Values(RunCycles(*m_link, 10)), OwnValues(10));
+        QCOMPARE(valuesOf(runCycles(*m_link, 10)), ownValues(10));
     }
 
     // The same, with time between the stop and the start and a late reply in flight.
@@ -330,15 +330,15 @@ private Q_SLOTS:
     {
         for (const QString& c : SimValues)
             QVERIFY(m_sim.control(c));
-        QVERIFY(PaceAtTestSpeed(m_sim));
-        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(Scaled(600))));
+        QVERIFY(paceAtTestSpeed(m_sim));
+        QVERIFY(m_sim.control(QStringLiteral("gap %1").arg(scaled(600))));
         QVERIFY(m_sim.control("script 5|00?"));
         m_link->run(nullptr, {{"MX", {}}});
-        QTest::qWait(Scaled(100));
+        QTest::qWait(scaled(100));
         m_link->close();
-        QTest::qWait(Scaled(100));
+        QTest::qWait(scaled(100));
         QVERIFY(m_link->open(m_sim.devicePath()));
-        QCOMPARE(Values(RunCycles(*m_link, 2)), OwnValues(2));
+        QCOMPARE(valuesOf(runCycles(*m_link, 2)), ownValues(2));
     }
 
     // Another program sent a command and let go of the port before its reply was through (a
@@ -354,7 +354,7 @@ private Q_SLOTS:
         m_link->close();
         {
             ProbeLink other;
-            other.setLimits(ShortLimits());
+            other.setLimits(shortLimits());
             QVERIFY(other.open(m_sim.devicePath()));
             bool left = false;
             ProbeStep step{"MY", {}};
@@ -366,7 +366,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return left; }, 10000));
         }
         QVERIFY(m_link->open(m_sim.devicePath()));
-        QCOMPARE(Values(runJob(*m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
+        QCOMPARE(valuesOf(runJob(*m_link, {"MX", "MZ", "MB", "RS"})), (QList<int>{500, 30, 486, 129}));
     }
 
     // At the wire's own pace the link sleeps through a reply as long as its command's last one.
@@ -393,12 +393,12 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         QVERIFY(m_sim.control("pace on"));
         // Replies read as they come first teach the link their lengths and pace.
-        QCOMPARE(Values(runJob(*m_link, {"MX", "MY", "MX", "MY", "MX", "MY"})),
+        QCOMPARE(valuesOf(runJob(*m_link, {"MX", "MY", "MX", "MY", "MX", "MY"})),
                  (QList<int>{500, 120, 500, 120, 500, 120}));
         for (const QString& c : controls)
             QVERIFY(m_sim.control(c));
         const auto replies = runJob(*m_link, {"MX", "MY", "MX", "MY"});
-        QCOMPARE(Values(replies), values);
+        QCOMPARE(valuesOf(replies), values);
         for (const ProbeReply& r : replies)
             QCOMPARE(r.outcome, ProbeReply::Outcome::Complete);
     }
@@ -433,9 +433,9 @@ private Q_SLOTS:
         };
         runCycle(); // teaches the link the replies' lengths and pace
         runCycle();
-        const long before = ThreadWakeUps();
+        const long before = threadWakeUps();
         const qsizetype characters = runCycle() + runCycle();
-        const long wakeUps = ThreadWakeUps() - before;
+        const long wakeUps = threadWakeUps() - before;
         QVERIFY(characters > 2 * 3 * CycleCommands.size());
         QVERIFY2(wakeUps < 2 * 2 * CycleCommands.size(),
                  qPrintable(QStringLiteral("%1 wake-ups for %2 characters").arg(wakeUps).arg(characters)));
@@ -451,14 +451,14 @@ private Q_SLOTS:
         QVERIFY(m_sim.control("silent on"));
         QElapsedTimer clock;
         clock.start();
-        const auto replies = RunCycles(*m_link, 1);
+        const auto replies = runCycles(*m_link, 1);
         const qint64 elapsed = clock.elapsed();
-        QCOMPARE(Values(replies), QList<int>(CycleCommands.size(), 0));
+        QCOMPARE(valuesOf(replies), QList<int>(CycleCommands.size(), 0));
         const qint64 bound = CycleCommands.size() * m_link->limits().replyTimeoutMs * 12 / 10;
         QVERIFY2(elapsed <= bound, qPrintable(QStringLiteral("%1 ms > %2 ms").arg(elapsed).arg(bound)));
         // When it speaks again, its first reply counts.
         QVERIFY(m_sim.control("silent off"));
-        QCOMPARE(Values(runJob(*m_link, {"MB"})), QList<int>{480});
+        QCOMPARE(valuesOf(runJob(*m_link, {"MB"})), QList<int>{480});
     }
 
     void silentProbeGivesZeroAfterTheLimitWhileTheLoopRuns()
@@ -467,12 +467,12 @@ private Q_SLOTS:
         int ticks = 0;
         QTimer ui;
         connect(&ui, &QTimer::timeout, [&ticks] { ++ticks; });
-        ui.start(Scaled(20));
+        ui.start(scaled(20));
         QSignalSpy timedOut(m_link.get(), &ProbeLink::replyTimedOut);
         QElapsedTimer clock;
         clock.start();
         const auto replies = runJob(*m_link, {"MX"});
-        QVERIFY(clock.elapsed() >= m_link->limits().replyTimeoutMs - Scaled(50));
+        QVERIFY(clock.elapsed() >= m_link->limits().replyTimeoutMs - scaled(50));
         QCOMPARE(replies[0].outcome, ProbeReply::Outcome::TimedOut);
         QCOMPARE(replies[0].value, 0);
         QCOMPARE(timedOut.size(), 1);
@@ -483,7 +483,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("x 321"));
         bool sent = false;
-        SendMeasureSettings(*m_link, nullptr, 2, 3, [&sent] { sent = true; });
+        sendMeasureSettings(*m_link, nullptr, 2, 3, [&sent] { sent = true; });
         QVERIFY(QTest::qWaitFor([&] { return sent; }, 5000));
         const auto replies = runJob(*m_link, {"MX", "RS"});
         QCOMPARE(replies[0].value, 321);
@@ -493,7 +493,7 @@ private Q_SLOTS:
 
     void jobOfAVanishedCallerIsDropped()
     {
-        QVERIFY(PaceAtTestSpeed(m_sim));
+        QVERIFY(paceAtTestSpeed(m_sim));
         auto* caller = new QObject;
         bool called = false;
         bool doneCalled = false;
@@ -598,9 +598,9 @@ private Q_SLOTS:
             if (round == 0) {
                 QVERIFY(restored.wait(3 * m_link->limits().reconnectIntervalMs));
                 QVERIFY(m_link->isOpen());
-                QCOMPARE(Values(runJob(*m_link, {"RS"})), QList<int>{129});
+                QCOMPARE(valuesOf(runJob(*m_link, {"RS"})), QList<int>{129});
             } else {
-                QTest::qWait(2 * m_link->limits().reconnectIntervalMs + Scaled(200));
+                QTest::qWait(2 * m_link->limits().reconnectIntervalMs + scaled(200));
                 QVERIFY(!m_link->isOpen());
                 QCOMPARE(restored.size(), 1);
             }
@@ -627,33 +627,33 @@ private Q_SLOTS:
     {
         const SerialDeviceMap devices(
             {{"COM0", "COM7", m_sim.devicePath()}, {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
-        PortOpenResult r = OpenMeasuringPort(*m_link, 0, "Demo", devices);
+        PortOpenResult r = openMeasuringPort(*m_link, 0, "Demo", devices);
         QVERIFY(DemoMode);
         QVERIFY(!m_link->isOpen());
         QVERIFY(r.error.isEmpty());
 
-        r = OpenMeasuringPort(*m_link, 1, "COM7", devices);
+        r = openMeasuringPort(*m_link, 1, "COM7", devices);
         QVERIFY(!DemoMode);
         QVERIFY(r.opened);
         QCOMPARE(runJob(*m_link, {"RS"})[0].value, 129);
 
-        r = OpenMeasuringPort(*m_link, 2, "COM8", devices);
+        r = openMeasuringPort(*m_link, 2, "COM8", devices);
         QVERIFY(!r.opened);
         QVERIFY(r.error.contains("COM8"));
         QVERIFY(!DemoMode);
 
-        r = OpenMeasuringPort(*m_link, 3, "COM9", devices);
+        r = openMeasuringPort(*m_link, 3, "COM9", devices);
         QVERIFY(!r.opened);
         QVERIFY(!r.error.isEmpty());
 
-        InitEinstellungen(0);
+        initMeasureSettings(0);
         QVERIFY(DemoMode);
         QCOMPARE(SettingsRecord.averagingCounts, (std::array<int, 3>{1, 5, 10}));
         DemoMode = false;
     }
 
 private:
-    static QList<ProbeStep> CycleStepsInto(QList<ProbeReply>* replies)
+    static QList<ProbeStep> cycleStepsInto(QList<ProbeReply>* replies)
     {
         QList<ProbeStep> steps;
         for (const QByteArray& c : CycleCommands)

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(int, value);
         QFETCH(bool, fits);
-        const auto v = DigitsValue(reply);
+        const auto v = digitsValue(reply);
         QCOMPARE(v.has_value(), fits);
         if (fits)
             QCOMPARE(*v, value);
@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, entry);
         QFETCH(int, number);
-        QCOMPARE(PortNumberOf(entry).value_or(-1), number);
+        QCOMPARE(portNumberOf(entry).value_or(-1), number);
     }
 
     void settingsCodeTable()
@@ -109,14 +109,14 @@ private Q_SLOTS:
         const int expected[3][4] = {{128, 132, 136, 140}, {129, 133, 137, 141}, {131, 135, 139, 143}};
         for (int r = 0; r < 3; ++r)
             for (int f = 0; f < 4; ++f)
-                QCOMPARE(SettingsCode(r, f).value_or(-1), expected[r][f]);
-        QVERIFY(!SettingsCode(3, 0));
-        QVERIFY(!SettingsCode(0, 4));
-        QVERIFY(!SettingsCode(-1, 0));
+                QCOMPARE(settingsCode(r, f).value_or(-1), expected[r][f]);
+        QVERIFY(!settingsCode(3, 0));
+        QVERIFY(!settingsCode(0, 4));
+        QVERIFY(!settingsCode(-1, 0));
         // The measurement cycle compares exactly these codes, in this order.
         QCOMPARE(SettingsCodeTable.size(), size_t(12));
-        QCOMPARE(QByteArray("WS") + QByteArray::number(*SettingsCode(2, 3)), QByteArray("WS143"));
-        QCOMPARE(QByteArray("WS") + QByteArray::number(*SettingsCode(1, 0)), QByteArray("WS129"));
+        QCOMPARE(QByteArray("WS") + QByteArray::number(*settingsCode(2, 3)), QByteArray("WS143"));
+        QCOMPARE(QByteArray("WS") + QByteArray::number(*settingsCode(1, 0)), QByteArray("WS129"));
     }
 
     void batteryText_data()
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         DecimalCommaFlag = commaFlag;
         BatteryFactor = factor;
-        const BatteryReading b = BatteryReadingOf(raw);
+        const BatteryReading b = batteryReadingOf(raw);
         QCOMPARE(b.text, text);
         QCOMPARE(b.warning, warning);
         if (warning)
@@ -162,20 +162,20 @@ private Q_SLOTS:
         std::optional<int> status = 1;
         std::optional<BatteryReading> battery = BatteryReading{};
         ProbeLink link; // never opened: in demo mode nothing may reach it
-        ReadStatus(link, nullptr, [&](std::optional<int> v) {
+        readStatus(link, nullptr, [&](std::optional<int> v) {
             status = v;
             ++calls;
         });
-        ReadBattery(link, nullptr, [&](std::optional<BatteryReading> v) {
+        readBattery(link, nullptr, [&](std::optional<BatteryReading> v) {
             battery = v;
             ++calls;
         });
         std::optional<int> axis = 1;
-        ReadAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) {
+        readAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) {
             axis = v;
             ++calls;
         });
-        SendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
+        sendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
         QCOMPARE(calls, 4);
         QVERIFY(!status);
         QVERIFY(!battery);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         UniformSource random(12345);
         for (int window = 0; window < 500; ++window) {
             DemoDrift drift;
-            const AxisTriple v = DemoReading(1000, {1.0f, 1.0f, 1.0f}, drift, random);
+            const AxisTriple v = demoReading(1000, {1.0f, 1.0f, 1.0f}, drift, random);
             QVERIFY(v.x >= 0.0f && v.x <= 550.0f);
             QVERIFY(v.y >= 0.0f && v.y <= 440.0f);
             QVERIFY(v.z >= 0.0f && v.z <= 55.0f);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         // r1..r3 move the drifts, r4..r6 scale X, Y, Z.
         FixedSource random({0.1, 0.9, 0.5, 0.5, 0.25, 0.8});
         DemoDrift drift;
-        const AxisTriple v = DemoReading(1000, {1.0f, 2.0f, 1.0f}, drift, random);
+        const AxisTriple v = demoReading(1000, {1.0f, 2.0f, 1.0f}, drift, random);
         QCOMPARE(drift.dX, -0.04f);
         QCOMPARE(drift.dY, 0.04f);
         QCOMPARE(drift.dZ, 0.0f);
@@ -218,8 +218,8 @@ private Q_SLOTS:
         UniformSource a(7), b(7);
         DemoDrift da, db;
         for (int i = 0; i < 20; ++i) {
-            const AxisTriple va = DemoReading(100, {1.0f, 2.0f, 3.0f}, da, a);
-            const AxisTriple vb = DemoReading(100, {1.0f, 2.0f, 3.0f}, db, b);
+            const AxisTriple va = demoReading(100, {1.0f, 2.0f, 3.0f}, da, a);
+            const AxisTriple vb = demoReading(100, {1.0f, 2.0f, 3.0f}, db, b);
             QCOMPARE(va.x, vb.x);
             QCOMPARE(va.z, vb.z);
         }

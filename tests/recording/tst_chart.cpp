@@ -20,17 +20,17 @@ namespace {
 // The chart picture at the window's size: 11380 x 9560 twips.
 const QSize PictureSize(759, 637);
 
-ChartRecord Chart(int span, int rangeValue)
+ChartRecord chart(int span, int rangeValue)
 {
     ChartRecord c;
     c.allocate(span);
-    SetChartRange(c, rangeValue);
+    setChartRange(c, rangeValue);
     for (std::size_t i = 0; i < 4; ++i)
-        c.curves[i].colour = CurveColours()[i];
+        c.curves[i].colour = curveColours()[i];
     return c;
 }
 
-void AddPoint(ChartRecord& c, int curve, float t, float v)
+void addPoint(ChartRecord& c, int curve, float t, float v)
 {
     CurveRecord& r = c.curves[std::size_t(curve - 1)];
     ++r.pointCount;
@@ -38,17 +38,17 @@ void AddPoint(ChartRecord& c, int curve, float t, float v)
     r.values[std::size_t(r.pointCount)] = v;
 }
 
-QImage Draw(const ChartRecord& c, int mode = 0, bool withoutCurves = false, int averaging = 1,
+QImage draw(const ChartRecord& c, int mode = 0, bool withoutCurves = false, int averaging = 1,
             CurveDrawing drawing = CurveDrawing::ByPixelColumn)
 {
     QImage image(PictureSize, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     QPainter p(&image);
-    DrawChart(p, PictureSize, c, BackgroundColours(mode), withoutCurves, averaging, drawing);
+    drawChart(p, PictureSize, c, backgroundColours(mode), withoutCurves, averaging, drawing);
     return image;
 }
 
-int CountColour(const QImage& image, QColor colour, QRect area = {})
+int countColour(const QImage& image, QColor colour, QRect area = {})
 {
     if (area.isNull())
         area = image.rect();
@@ -67,9 +67,9 @@ enum class Data {
     Extremes, // values far beyond the range, infinite and not a number, on the bounds exactly
 };
 
-ChartRecord PinnedChart(int span, int points, int rangeValue, Data data, const std::array<int, 4>& widths)
+ChartRecord pinnedChart(int span, int points, int rangeValue, Data data, const std::array<int, 4>& widths)
 {
-    ChartRecord c = Chart(span, rangeValue);
+    ChartRecord c = chart(span, rangeValue);
     QRandomGenerator random(29);
     const float top = 1.5f * float(rangeValue);
     const std::array<float, 10> extremes{-1e30f,
@@ -102,7 +102,7 @@ ChartRecord PinnedChart(int span, int points, int rangeValue, Data data, const s
             }
             if (t > float(span))
                 break;
-            AddPoint(c, i, t, value);
+            addPoint(c, i, t, value);
         }
     }
     if (data == Data::Gaps)
@@ -110,7 +110,7 @@ ChartRecord PinnedChart(int span, int points, int rangeValue, Data data, const s
     return c;
 }
 
-QStringList TextsOf(const std::vector<ChartText>& labels)
+QStringList textsOf(const std::vector<ChartText>& labels)
 {
     QStringList out;
     for (const ChartText& l : labels)
@@ -130,26 +130,26 @@ private Q_SLOTS:
     void bandLinesInsideTheYRange()
     {
         // Range 100 V/m: y from 0 to 150; the bound at 200 lies outside and is not drawn.
-        ChartRecord c = Chart(120, 100);
+        ChartRecord c = chart(120, 100);
         const QColor band(200, 16, 46);
-        QCOMPARE(CountColour(Draw(c), band), 0);
+        QCOMPARE(countColour(draw(c), band), 0);
         c.bandLines = {{5.0f, band}, {50.0f, band}, {200.0f, band}};
-        const QImage image = Draw(c);
+        const QImage image = draw(c);
         const ChartGeometry g(PictureSize);
         int rows = 0;
         for (int y = 0; y < image.height(); ++y)
-            rows += CountColour(image, band, QRect(0, y, image.width(), 1)) > 100 ? 1 : 0;
+            rows += countColour(image, band, QRect(0, y, image.width(), 1)) > 100 ? 1 : 0;
         QCOMPARE(rows, 2);
-        const int y50 = int(std::lround(g.Y(c, 50.0) / 15.0));
-        QVERIFY(CountColour(image, band, QRect(0, y50 - 1, image.width(), 3)) > 100);
+        const int y50 = int(std::lround(g.y(c, 50.0) / 15.0));
+        QVERIFY(countColour(image, band, QRect(0, y50 - 1, image.width(), 3)) > 100);
         // Redrawn a second at a time, the canvas gives the same picture.
         ChartCanvas canvas;
         QImage kept;
-        canvas.update(kept, PictureSize, c, BackgroundColours(0), false, 1);
-        AddPoint(c, 4, 1.0f, 20.0f);
-        AddPoint(c, 4, 2.0f, 30.0f);
-        canvas.update(kept, PictureSize, c, BackgroundColours(0), false, 1);
-        QCOMPARE(kept, Draw(c));
+        canvas.update(kept, PictureSize, c, backgroundColours(0), false, 1);
+        addPoint(c, 4, 1.0f, 20.0f);
+        addPoint(c, 4, 2.0f, 30.0f);
+        canvas.update(kept, PictureSize, c, backgroundColours(0), false, 1);
+        QCOMPARE(kept, draw(c));
     }
 
     void timeLabels_data()
@@ -169,10 +169,10 @@ private Q_SLOTS:
         QFETCH(int, span);
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, lines);
-        const ChartRecord c = Chart(span, 1000);
+        const ChartRecord c = chart(span, 1000);
         const ChartGeometry g(PictureSize);
-        const std::vector<ChartText> labels = TimeLabels(c, g);
-        QCOMPARE(TextsOf(labels), texts);
+        const std::vector<ChartText> labels = timeLabels(c, g);
+        QCOMPARE(textsOf(labels), texts);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             QCOMPARE(labels[i].anchor, ChartText::Anchor::Centre); // centred under its grid line
             QCOMPARE(labels[i].x, ChartGeometry::Left + g.W * lines[int(i)] / 12);
@@ -197,13 +197,13 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(QString, title);
         const auto lang = Language(language);
-        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        ActivateLanguage(lang);
-        const ChartRecord c = Chart(43200, 1000);
-        ActivateDesignTexts();
+        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        activateLanguage(lang);
+        const ChartRecord c = chart(43200, 1000);
+        activateDesignTexts();
         QCOMPARE(c.xTitle, title);
         QVERIFY(c.title.contains(u"[min]"_s));
-        QCOMPARE(LanguageTable(lang)[ChartTimeAxisText], title);
+        QCOMPARE(languageTable(lang)[ChartTimeAxisText], title);
     }
 
     void valueLabels_data()
@@ -234,10 +234,10 @@ private Q_SLOTS:
         QFETCH(QString, second);
         QFETCH(QString, last);
         DecimalCommaFlag = commaFlag;
-        const ChartRecord c = Chart(120, range);
+        const ChartRecord c = chart(120, range);
         QCOMPARE(c.yMax, 1.5f * float(range));
         const ChartGeometry g(PictureSize);
-        const std::vector<ChartText> labels = ValueLabels(c, g);
+        const std::vector<ChartText> labels = valueLabels(c, g);
         QCOMPARE(labels.size(), std::size_t(16));
         QCOMPARE(labels.front().text, first);
         QCOMPARE(labels[1].text, second);
@@ -264,7 +264,7 @@ private Q_SLOTS:
     {
         QFETCH(float, maximum);
         QFETCH(int, decimals);
-        QCOMPARE(LabelDecimals(maximum), decimals);
+        QCOMPARE(labelDecimals(maximum), decimals);
     }
 
     void geometry()
@@ -273,12 +273,12 @@ private Q_SLOTS:
         QCOMPARE(g.width, 11385.0);
         QCOMPARE(g.W, 11385.0 - 1200);
         QCOMPARE(g.H, 9555.0 - 1000);
-        const ChartRecord c = Chart(120, 100);
-        QCOMPARE(g.X(c, 0), 800.0);
-        QCOMPARE(g.X(c, 120), 800 + g.W);
-        QCOMPARE(g.Y(c, 0), 400 + g.H);
-        QCOMPARE(g.Y(c, 150), 400.0);
-        const std::vector<ChartText> titles = TitleTexts(c, g);
+        const ChartRecord c = chart(120, 100);
+        QCOMPARE(g.x(c, 0), 800.0);
+        QCOMPARE(g.x(c, 120), 800 + g.W);
+        QCOMPARE(g.y(c, 0), 400 + g.H);
+        QCOMPARE(g.y(c, 150), 400.0);
+        const std::vector<ChartText> titles = titleTexts(c, g);
         QCOMPARE(titles[0].text, u"Zeit [min] =>"_s);
         QCOMPARE(titles[0].y, 400 + g.H + 280);
         QCOMPARE(titles[1].text, u"Elektrische Feldstärke in [V/m] über der Zeit in [min]"_s);
@@ -288,28 +288,28 @@ private Q_SLOTS:
 
     void smoothedValue()
     {
-        ChartRecord c = Chart(120, 100);
+        ChartRecord c = chart(120, 100);
         for (int j = 1; j <= 30; ++j)
-            AddPoint(c, 2, float(j), float(j * j));
+            addPoint(c, 2, float(j), float(j * j));
         auto mean = [](int from, int to) {
             float sum = 0;
             for (int k = from; k <= to; ++k)
                 sum += float(k * k);
             return sum / float(to - from + 1);
         };
-        QCOMPARE(SmoothedValue(c, 2, 1, 10), 1.0f);
-        QCOMPARE(SmoothedValue(c, 2, 3, 10), mean(1, 3));
-        QCOMPARE(SmoothedValue(c, 2, 25, 10), mean(16, 25));
-        QCOMPARE(SmoothedValue(c, 2, 25, 1), 625.0f);
-        QCOMPARE(SmoothedValue(c, 2, 25, 5), mean(21, 25));
+        QCOMPARE(smoothedValue(c, 2, 1, 10), 1.0f);
+        QCOMPARE(smoothedValue(c, 2, 3, 10), mean(1, 3));
+        QCOMPARE(smoothedValue(c, 2, 25, 10), mean(16, 25));
+        QCOMPARE(smoothedValue(c, 2, 25, 1), 625.0f);
+        QCOMPARE(smoothedValue(c, 2, 25, 5), mean(21, 25));
         // The point count limits the window too.
         c.curves[1].pointCount = 4;
-        QCOMPARE(SmoothedValue(c, 2, 25, 10), mean(22, 25));
+        QCOMPARE(smoothedValue(c, 2, 25, 10), mean(22, 25));
         // From the averaging taken over last.
         c.curves[1].pointCount = 30;
         SettingsRecord.averagingCounts = {1, 5, 10};
         SettingsRecord.averagingIndex = 2;
-        QCOMPARE(SmoothedValue(c, 2, 25), mean(16, 25));
+        QCOMPARE(smoothedValue(c, 2, 25), mean(16, 25));
     }
 
     void smoothedValuesAtOnceAreTheSame_data()
@@ -327,18 +327,18 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(int, averaging);
-        ChartRecord c = Chart(43200, 100);
+        ChartRecord c = chart(43200, 100);
         QRandomGenerator random(3);
         for (int j = 1; j <= count; ++j)
-            AddPoint(c, 1, float(j), float(random.bounded(150.0)));
+            addPoint(c, 1, float(j), float(random.bounded(150.0)));
         std::vector<float> all;
-        SmoothedValues(c, 1, averaging, all);
+        smoothedValues(c, 1, averaging, all);
         QCOMPARE(all.size(), std::size_t(count) + 1);
         for (int j = 1; j <= count; ++j)
-            if (all[std::size_t(j)] != SmoothedValue(c, 1, j, averaging))
+            if (all[std::size_t(j)] != smoothedValue(c, 1, j, averaging))
                 QFAIL(qPrintable(u"point %1: %2 against %3"_s.arg(j)
                                      .arg(all[std::size_t(j)])
-                                     .arg(SmoothedValue(c, 1, j, averaging))));
+                                     .arg(smoothedValue(c, 1, j, averaging))));
     }
 
     void segmentTest_data()
@@ -361,53 +361,53 @@ private Q_SLOTS:
         QFETCH(float, p);
         QFETCH(float, q);
         QFETCH(bool, drawn);
-        const ChartRecord c = Chart(120, 100);
-        QCOMPARE(SegmentDrawn(c, ta, p, q), drawn);
+        const ChartRecord c = chart(120, 100);
+        QCOMPARE(segmentDrawn(c, ta, p, q), drawn);
     }
 
     void segmentAboveTheGridIsDrawnWhole()
     {
-        ChartRecord c = Chart(120, 100);
-        AddPoint(c, 3, 10, 140); // inside
-        AddPoint(c, 3, 11, 300); // far above the top of the grid
-        const QImage image = Draw(c);
+        ChartRecord c = chart(120, 100);
+        addPoint(c, 3, 10, 140); // inside
+        addPoint(c, 3, 11, 300); // far above the top of the grid
+        const QImage image = draw(c);
         const QColor red(255, 0, 0);
-        QVERIFY(CountColour(image, red, QRect(0, 0, PictureSize.width(), 20)) > 0); // above the grid's top
+        QVERIFY(countColour(image, red, QRect(0, 0, PictureSize.width(), 20)) > 0); // above the grid's top
         // The same segment with its first value above the top is not drawn at all.
-        ChartRecord d = Chart(120, 100);
-        AddPoint(d, 3, 10, 300);
-        AddPoint(d, 3, 11, 140);
-        QCOMPARE(CountColour(Draw(d), red), 0);
+        ChartRecord d = chart(120, 100);
+        addPoint(d, 3, 10, 300);
+        addPoint(d, 3, 11, 140);
+        QCOMPARE(countColour(draw(d), red), 0);
     }
 
     void nothingForOnePointOrAHiddenCurveOrWhileStarting()
     {
-        ChartRecord c = Chart(120, 100);
-        AddPoint(c, 1, 10, 50);
+        ChartRecord c = chart(120, 100);
+        addPoint(c, 1, 10, 50);
         const QColor green(0, 255, 0);
-        QCOMPARE(CountColour(Draw(c), green), 0);
-        AddPoint(c, 1, 11, 60);
-        QVERIFY(CountColour(Draw(c), green) > 0);
-        QCOMPARE(CountColour(Draw(c, 0, true), green), 0); // StopFlag 1
+        QCOMPARE(countColour(draw(c), green), 0);
+        addPoint(c, 1, 11, 60);
+        QVERIFY(countColour(draw(c), green) > 0);
+        QCOMPARE(countColour(draw(c, 0, true), green), 0); // m_awaitingFirstValues 1
         c.curves[0].shown = 0;
-        QCOMPARE(CountColour(Draw(c), green), 0);
+        QCOMPARE(countColour(draw(c), green), 0);
     }
 
     void backgroundModes()
     {
-        ChartRecord c = Chart(120, 100);
-        AddPoint(c, 4, 10, 50);
-        AddPoint(c, 4, 60, 50);
-        c.axisColour = BackgroundColours(1).axis;
-        const QImage dark = Draw(c, 1);
+        ChartRecord c = chart(120, 100);
+        addPoint(c, 4, 10, 50);
+        addPoint(c, 4, 60, 50);
+        c.axisColour = backgroundColours(1).axis;
+        const QImage dark = draw(c, 1);
         QCOMPARE(dark.pixelColor(2, 2), QColor(120, 115, 108));
         QCOMPARE(dark.pixelColor(53, 300), QColor(255, 255, 255)); // the left grid line
-        QVERIFY(CountColour(dark, QColor(0, 0, 128)) > 0); // the curve keeps its colour
-        c.axisColour = BackgroundColours(0).axis;
-        const QImage light = Draw(c, 0);
+        QVERIFY(countColour(dark, QColor(0, 0, 128)) > 0); // the curve keeps its colour
+        c.axisColour = backgroundColours(0).axis;
+        const QImage light = draw(c, 0);
         QCOMPARE(light.pixelColor(2, 2), QColor(255, 255, 255));
         QCOMPARE(light.pixelColor(53, 300), QColor(0, 0, 0));
-        QCOMPARE(CountColour(light, Qt::magenta), 0); // the whole picture is painted
+        QCOMPARE(countColour(light, Qt::magenta), 0); // the whole picture is painted
     }
 
     void byPixelColumnDrawsTheSamePicture_data()
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QFETCH(int, span);
         QFETCH(int, lineWidth);
         QFETCH(int, averaging);
-        ChartRecord c = Chart(span, 100);
+        ChartRecord c = chart(span, 100);
         QRandomGenerator random(7);
         for (int i = 1; i <= 4; ++i) {
             c.curves[std::size_t(i - 1)].lineWidth = lineWidth;
@@ -435,16 +435,16 @@ private Q_SLOTS:
             for (int j = 1; j <= span; ++j) {
                 v += float(random.bounded(2.0) - 1.0) * (j % 5000 < 50 ? 60.0f : 3.0f);
                 // Excursions above the top and below the bottom exercise the segment test.
-                AddPoint(c, i, float(j), v);
+                addPoint(c, i, float(j), v);
             }
         }
-        const QImage decimated = Draw(c, 0, false, averaging, CurveDrawing::ByPixelColumn);
-        const QImage every = Draw(c, 0, false, averaging, CurveDrawing::EverySegment);
-        QVERIFY(CountColour(every, QColor(0, 0, 128)) > 100);
+        const QImage decimated = draw(c, 0, false, averaging, CurveDrawing::ByPixelColumn);
+        const QImage every = draw(c, 0, false, averaging, CurveDrawing::EverySegment);
+        QVERIFY(countColour(every, QColor(0, 0, 128)) > 100);
         QCOMPARE(decimated, every);
     }
 
-    // Whole pictures pinned by their fingerprints, drawn by DrawChart and by the canvas the
+    // Whole pictures pinned by their fingerprints, drawn by drawChart and by the canvas the
     // window uses (also at twice the pixels): 12-hour pages full and at their end, gaps and
     // stretches not measured, values beyond every bound, each range, both backgrounds, the
     // texts in German and English. A faster drawing must give these very pixels. The texts
@@ -505,20 +505,20 @@ private Q_SLOTS:
         QFETCH(bool, withoutCurves);
         QFETCH(double, scale);
         QFETCH(QString, hash);
-        if (QFontInfo(ChartFont()).family() != u"Liberation Sans"_s)
+        if (QFontInfo(chartFont()).family() != u"Liberation Sans"_s)
             QSKIP("The prints were made with Liberation Sans, the chart's font here");
         const auto lang = Language(language);
-        QVERIFY(!LoadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        ActivateLanguage(lang);
-        ChartRecord c = PinnedChart(span, points, range, data, {widths[0], widths[1], widths[2], widths[3]});
-        ActivateDesignTexts();
-        c.axisColour = BackgroundColours(mode).axis;
+        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        activateLanguage(lang);
+        ChartRecord c = pinnedChart(span, points, range, data, {widths[0], widths[1], widths[2], widths[3]});
+        activateDesignTexts();
+        c.axisColour = backgroundColours(mode).axis;
         if (data == Data::Gaps)
             c.bandLines = {{float(range) * 0.4f, QColor(200, 16, 46)}, {float(range), QColor(0, 128, 255)}};
-        const ChartColours colours = BackgroundColours(mode);
+        const ChartColours colours = backgroundColours(mode);
         QImage picture;
         if (scale == 1.0) {
-            picture = Draw(c, mode, withoutCurves, averaging);
+            picture = draw(c, mode, withoutCurves, averaging);
         } else {
             ChartCanvas canvas;
             canvas.update(picture, PictureSize, c, colours, withoutCurves, averaging, scale);
@@ -527,8 +527,8 @@ private Q_SLOTS:
         ChartCanvas canvas;
         QImage kept;
         canvas.update(kept, PictureSize, c, colours, withoutCurves, averaging);
-        QCOMPARE(kept, Draw(c, mode, withoutCurves, averaging));
-        QCOMPARE(PictureHash(picture), hash);
+        QCOMPARE(kept, draw(c, mode, withoutCurves, averaging));
+        QCOMPARE(pictureHash(picture), hash);
     }
 
     // The window redraws through a canvas that only draws the columns new points reach; after
@@ -551,7 +551,7 @@ private Q_SLOTS:
         QFETCH(int, filled);
         QFETCH(int, lineWidth);
         QFETCH(int, averaging);
-        ChartRecord c = Chart(span, 100);
+        ChartRecord c = chart(span, 100);
         QRandomGenerator random(11);
         std::array<float, 4> v{40, 60, 80, 100};
         auto addSecond = [&](int j) {
@@ -559,7 +559,7 @@ private Q_SLOTS:
                 float& x = v[std::size_t(i - 1)];
                 // Steps large enough to cross each other and leave the grid now and then.
                 x += float(random.bounded(2.0) - 1.0) * (j % 97 < 5 ? 80.0f : 6.0f);
-                AddPoint(c, i, float(j), x);
+                addPoint(c, i, float(j), x);
             }
         };
         for (int i = 0; i < 4; ++i)
@@ -568,7 +568,7 @@ private Q_SLOTS:
             addSecond(j);
         ChartCanvas canvas;
         QImage image;
-        const ChartColours colours = BackgroundColours(0);
+        const ChartColours colours = backgroundColours(0);
         QCOMPARE(canvas.update(image, PictureSize, c, colours, false, averaging), QRect(QPoint(0, 0), PictureSize));
         QCOMPARE(canvas.update(image, PictureSize, c, colours, false, averaging), QRect()); // nothing new
         int partial = 0;
@@ -581,40 +581,40 @@ private Q_SLOTS:
             const QRect changed = canvas.update(image, PictureSize, c, colours, false, averaging);
             if (changed.width() < PictureSize.width() / 4)
                 ++partial;
-            QCOMPARE(image, Draw(c, 0, false, averaging));
+            QCOMPARE(image, draw(c, 0, false, averaging));
         }
         QVERIFY(partial > (span - filled) / 2); // the redraws were partial ones
     }
 
     void canvasRedrawsAllWhenMoreThanPointsChanged()
     {
-        ChartRecord c = Chart(120, 100);
+        ChartRecord c = chart(120, 100);
         for (int j = 1; j <= 60; ++j)
             for (int i = 1; i <= 4; ++i)
-                AddPoint(c, i, float(j), float(20 * i + j % 9));
+                addPoint(c, i, float(j), float(20 * i + j % 9));
         ChartCanvas canvas;
         QImage image;
-        canvas.update(image, PictureSize, c, BackgroundColours(0), false, 1);
+        canvas.update(image, PictureSize, c, backgroundColours(0), false, 1);
         const QRect whole(QPoint(0, 0), PictureSize);
         // A new page with as many points, a new range, the other background, the stop.
-        ChartRecord page = Chart(120, 100);
+        ChartRecord page = chart(120, 100);
         for (int j = 1; j <= 61; ++j)
             for (int i = 1; i <= 4; ++i)
-                AddPoint(page, i, float(j), float(30 * i));
-        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(0), false, 1), whole);
-        QCOMPARE(image, Draw(page));
-        SetChartRange(page, 10);
-        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(0), false, 1), whole);
-        page.axisColour = BackgroundColours(1).axis;
-        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), false, 1), whole);
-        QCOMPARE(image, Draw(page, 1));
-        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), true, 1), whole);
-        QCOMPARE(image, Draw(page, 1, true));
+                addPoint(page, i, float(j), float(30 * i));
+        QCOMPARE(canvas.update(image, PictureSize, page, backgroundColours(0), false, 1), whole);
+        QCOMPARE(image, draw(page));
+        setChartRange(page, 10);
+        QCOMPARE(canvas.update(image, PictureSize, page, backgroundColours(0), false, 1), whole);
+        page.axisColour = backgroundColours(1).axis;
+        QCOMPARE(canvas.update(image, PictureSize, page, backgroundColours(1), false, 1), whole);
+        QCOMPARE(image, draw(page, 1));
+        QCOMPARE(canvas.update(image, PictureSize, page, backgroundColours(1), true, 1), whole);
+        QCOMPARE(image, draw(page, 1, true));
         // Points whose times fall back are drawn in full, not by columns.
-        AddPoint(page, 4, 5, 50);
+        addPoint(page, 4, 5, 50);
         page.curves[0].pointCount = page.curves[1].pointCount = page.curves[2].pointCount = 62;
-        QCOMPARE(canvas.update(image, PictureSize, page, BackgroundColours(1), false, 1), whole);
-        QCOMPARE(image, Draw(page, 1));
+        QCOMPARE(canvas.update(image, PictureSize, page, backgroundColours(1), false, 1), whole);
+        QCOMPARE(image, draw(page, 1));
     }
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run file beside the protocol and the recording a run left: read back as written, a damaged
+// The run file beside the log and the recording a run left: read back as written, a damaged
 // one named with its line, and only a recording that did not end, with its whole lines.
 #include "../support/filelines.h"
 
@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-RunRecord Running()
+RunRecord running()
 {
     RecordingHeader settings;
     settings.range = u" 1000 V/m"_s;
@@ -30,7 +30,7 @@ RunRecord Running()
 const QByteArray Line1 = "14.12.24\t10:15:02\t52,3\t30,1\t40,2\t12,0\r\n";
 const QByteArray Line2 = "14.12.24\t10:15:04\t52,4\t30,1\t40,3\t12,0\r\n";
 
-bool Write(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -41,40 +41,40 @@ bool Write(const QString& path, const QByteArray& bytes)
 class TestLeftRecording : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { ActivateDesignTexts(); }
+    void init() { activateDesignTexts(); }
 
     void runFileReadsBackAndEnds()
     {
         QTemporaryDir dir;
-        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
-        QCOMPARE(RunFilePath(protocol), dir.filePath(u"Protokoll.run"_s));
-        QVERIFY(!WriteRunRecord(RunFilePath(protocol), Running()));
-        const QList<QByteArray> lines = FileLines(RunFilePath(protocol));
+        const QString log = dir.filePath(u"Protokoll.tmp"_s);
+        QCOMPARE(runFilePath(log), dir.filePath(u"Protokoll.run"_s));
+        QVERIFY(!writeRunRecord(runFilePath(log), running()));
+        const QList<QByteArray> lines = fileLines(runFilePath(log));
         QCOMPARE(lines.size(), 16);
         QCOMPARE(lines[7], QByteArray("Bereich    \t1000 V/m\r"));
         QCOMPARE(lines[14], QByteArray("Beginn     \t2024-12-14T10:15:00\r"));
         QCOMPARE(lines[15], QByteArray("Ende       \t\r"));
-        const auto read = ReadRunRecord(RunFilePath(protocol));
+        const auto read = readRunRecord(runFilePath(log));
         QVERIFY(read && std::holds_alternative<RunRecord>(*read));
         const RunRecord& record = std::get<RunRecord>(*read);
         QCOMPARE(record.settings.range, u"1000 V/m"_s);
         QCOMPARE(record.settings.averaging, u"1"_s);
         QCOMPARE(record.settings.filter, u"f > 2 kHz"_s);
-        QCOMPARE(record.started, Running().started);
+        QCOMPARE(record.started, running().started);
         QVERIFY(!record.ended.isValid());
 
-        QVERIFY(Write(protocol, Line1 + Line2));
+        QVERIFY(write(log, Line1 + Line2));
         QString problem;
-        QVERIFY(FindLeftRecording(protocol, &problem));
+        QVERIFY(findLeftRecording(log, &problem));
         const QDateTime end(QDate(2024, 12, 14), QTime(10, 17, 0));
-        QVERIFY(!MarkRunEnded(protocol, end));
-        QCOMPARE(FileLines(RunFilePath(protocol)).value(15), QByteArray("Ende       \t2024-12-14T10:17:00\r"));
-        QVERIFY(!FindLeftRecording(protocol, &problem));
+        QVERIFY(!markRunEnded(log, end));
+        QCOMPARE(fileLines(runFilePath(log)).value(15), QByteArray("Ende       \t2024-12-14T10:17:00\r"));
+        QVERIFY(!findLeftRecording(log, &problem));
         QVERIFY(problem.isEmpty());
-        // The settings stay for a later save of the protocol.
-        const auto saved = ReadProtocolRecording(protocol, {});
-        QVERIFY(std::holds_alternative<ProtocolRecording>(saved));
-        QCOMPARE(std::get<ProtocolRecording>(saved).data.rangeValue, 1000);
+        // The settings stay for a later save of the log.
+        const auto saved = readLogRecording(log, {});
+        QVERIFY(std::holds_alternative<LogRecording>(saved));
+        QCOMPARE(std::get<LogRecording>(saved).data.rangeValue, 1000);
     }
 
     void damagedRunFileIsNamed_data()
@@ -94,12 +94,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, to);
         QFETCH(QString, said);
         QTemporaryDir dir;
-        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
-        QVERIFY(Write(protocol, Line1));
-        QVERIFY(Write(RunFilePath(protocol), RunRecordBytes(Running()).replace(from, to)));
+        const QString log = dir.filePath(u"Protokoll.tmp"_s);
+        QVERIFY(write(log, Line1));
+        QVERIFY(write(runFilePath(log), runRecordBytes(running()).replace(from, to)));
         QString problem;
-        QVERIFY(!FindLeftRecording(protocol, &problem));
-        QVERIFY2(problem.contains(QDir::toNativeSeparators(RunFilePath(protocol))) && problem.contains(said),
+        QVERIFY(!findLeftRecording(log, &problem));
+        QVERIFY2(problem.contains(QDir::toNativeSeparators(runFilePath(log))) && problem.contains(said),
                  qPrintable(problem));
     }
 
@@ -108,20 +108,20 @@ private Q_SLOTS:
     void leftRecordingHasItsWholeLinesOnly()
     {
         QTemporaryDir dir;
-        const QString protocol = dir.filePath(u"Protokoll.tmp"_s);
-        QVERIFY(!WriteRunRecord(RunFilePath(protocol), Running()));
+        const QString log = dir.filePath(u"Protokoll.tmp"_s);
+        QVERIFY(!writeRunRecord(runFilePath(log), running()));
         QString problem;
-        QVERIFY(Write(protocol, {}));
-        QVERIFY(!FindLeftRecording(protocol, &problem));
+        QVERIFY(write(log, {}));
+        QVERIFY(!findLeftRecording(log, &problem));
         QVERIFY(problem.isEmpty());
-        QVERIFY(Write(protocol, Line1 + Line2 + "14.12.24\t10:15:06\t52"));
-        const auto left = FindLeftRecording(protocol, &problem);
+        QVERIFY(write(log, Line1 + Line2 + "14.12.24\t10:15:06\t52"));
+        const auto left = findLeftRecording(log, &problem);
         QVERIFY(left);
         QCOMPARE(left->data.lines.size(), std::size_t(2));
         QCOMPARE(left->lines, Line1 + Line2);
         QCOMPARE(left->data.header.interval, u"2 sec"_s);
-        QVERIFY2(LeftRecordingSummary(*left, protocol).contains(u" 2 Messwerte bis 10:15:04 Uhr"_s),
-                 qPrintable(LeftRecordingSummary(*left, protocol)));
+        QVERIFY2(leftRecordingSummary(*left, log).contains(u" 2 Messwerte bis 10:15:04 Uhr"_s),
+                 qPrintable(leftRecordingSummary(*left, log)));
     }
 };
 

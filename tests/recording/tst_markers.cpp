@@ -25,15 +25,15 @@ namespace {
 
 const QString Fixture = QStringLiteral(KAVELO_TEST_DATA "/marked.dat");
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-RecordingData ReadFixture()
+RecordingData readFixture()
 {
-    auto read = ReadRecordingFile(Fixture);
+    auto read = readRecordingFile(Fixture);
     if (auto* error = std::get_if<QString>(&read))
         qFatal("%s", qPrintable(*error));
     return std::get<RecordingData>(std::move(read));
@@ -59,7 +59,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, recording);
         QFETCH(QString, companion);
-        QCOMPARE(MarkerFilePath(recording), companion);
+        QCOMPARE(markerFilePath(recording), companion);
     }
 
     // Every marker back as written, in time order and numbered so, whatever its text holds; no
@@ -72,13 +72,13 @@ private Q_SLOTS:
                                       {3, 1500, u"F3 aus\tund\nFI"_s},
                                       {9, 1500, u"„gleichzeitig“ ✓"_s},
                                       {1, 45000000, QString()}};
-        QVERIFY(!WriteMarkerFile(path, markers, {}));
+        QVERIFY(!writeMarkerFile(path, markers, {}));
         const QByteArray bytes = [&] {
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         QCOMPARE(bytes.left(28), QByteArray("1\t0:00:01.500\tF3 aus\tund FI\n"));
-        const MarkerFileContent back = ReadMarkerFile(path);
+        const MarkerFileContent back = readMarkerFile(path);
         QCOMPARE(back.notice, QString());
         QCOMPARE(back.markers.size(), 4);
         const QList<std::tuple<int, qint64, QString>> expected{{1, 1500, u"F3 aus\tund FI"_s},
@@ -89,9 +89,9 @@ private Q_SLOTS:
             const Marker& m = back.markers[i];
             QCOMPARE(std::tuple(m.number, m.msecsFromStart, m.text), expected[i]);
         }
-        QVERIFY(!WriteMarkerFile(path, {}, {}));
+        QVERIFY(!writeMarkerFile(path, {}, {}));
         QVERIFY(!QFile::exists(path));
-        const MarkerFileContent none = ReadMarkerFile(path);
+        const MarkerFileContent none = readMarkerFile(path);
         QVERIFY(none.markers.isEmpty() && none.notice.isEmpty());
     }
 
@@ -107,18 +107,18 @@ private Q_SLOTS:
         // Close below the limit at once, then a marker at a time past it.
         while (markers.size() < 1024 * 1024 / 220)
             add();
-        while (MarkerFileBytes(markers).size() <= 1024 * 1024)
+        while (markerFileBytes(markers).size() <= 1024 * 1024)
             add();
         const Marker over = markers.takeLast();
-        QVERIFY(!WriteMarkerFile(path, markers, {}));
-        const QByteArray written = ReadAll(path);
-        QCOMPARE(ReadMarkerFile(path).markers.size(), markers.size());
-        const auto refused = WriteMarkerFile(path, markers << over, {});
+        QVERIFY(!writeMarkerFile(path, markers, {}));
+        const QByteArray written = readAll(path);
+        QCOMPARE(readMarkerFile(path).markers.size(), markers.size());
+        const auto refused = writeMarkerFile(path, markers << over, {});
         QVERIFY(refused);
         QCOMPARE(*refused,
-                 TextOrDesign(MarkersNotSavedText)
-                     .arg(QDir::toNativeSeparators(path), TextOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
-        QCOMPARE(ReadAll(path), written);
+                 textOrDesign(MarkersNotSavedText)
+                     .arg(QDir::toNativeSeparators(path), textOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+        QCOMPARE(readAll(path), written);
     }
 
     // A damaged companion file opens: its good lines are the markers, the first bad line is
@@ -148,8 +148,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString data = dir.filePath(u"n.dat"_s);
         QVERIFY(QFile::copy(Fixture, data));
-        QVERIFY(WriteBytes(MarkerFilePath(data), bytes));
-        auto read = ReadRecordingFile(data);
+        QVERIFY(writeBytes(markerFilePath(data), bytes));
+        auto read = readRecordingFile(data);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& r = std::get<RecordingData>(read);
         QCOMPARE(r.lines.size(), std::size_t(12));
@@ -159,22 +159,22 @@ private Q_SLOTS:
             return;
         }
         QVERIFY2(r.markerNotice.contains(u" %1 "_s.arg(badLine)), qPrintable(r.markerNotice));
-        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
+        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(markerFilePath(data))), qPrintable(r.markerNotice));
     }
     void unreadableCompanionFileIsNamed()
     {
         QTemporaryDir dir;
         const QString data = dir.filePath(u"n.dat"_s);
         QVERIFY(QFile::copy(Fixture, data));
-        QVERIFY(QDir().mkpath(MarkerFilePath(data))); // a folder in its place
-        auto read = ReadRecordingFile(data);
+        QVERIFY(QDir().mkpath(markerFilePath(data))); // a folder in its place
+        auto read = readRecordingFile(data);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& r = std::get<RecordingData>(read);
         QVERIFY(r.markers.isEmpty());
-        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(MarkerFilePath(data))), qPrintable(r.markerNotice));
+        QVERIFY2(r.markerNotice.contains(QDir::toNativeSeparators(markerFilePath(data))), qPrintable(r.markerNotice));
         // Writing markers there fails with the file named, and the folder stays.
-        const auto error = WriteMarkerFile(MarkerFilePath(data), {{1, 0, u"x"_s}}, {});
-        QVERIFY(error && error->contains(QDir::toNativeSeparators(MarkerFilePath(data))));
+        const auto error = writeMarkerFile(markerFilePath(data), {{1, 0, u"x"_s}}, {});
+        QVERIFY(error && error->contains(QDir::toNativeSeparators(markerFilePath(data))));
     }
 
     // The fixture: resultants 10 12 11 | 50 52 48 | 51 5 6 4 7 5 at 1 s, markers at 3.5 s
@@ -182,10 +182,10 @@ private Q_SLOTS:
     // companion file's third line is bad.
     void stretchesBetweenMarkers()
     {
-        const RecordingData data = ReadFixture();
+        const RecordingData data = readFixture();
         QVERIFY2(data.markerNotice.contains(u" 3 "_s), qPrintable(data.markerNotice));
         QCOMPARE(data.markers.size(), 2);
-        const std::vector<Segment> s = RecordingSegments(data, data.markers);
+        const std::vector<Segment> s = recordingSegments(data, data.markers);
         QCOMPARE(s.size(), std::size_t(3));
         const QList<std::tuple<qint64, qint64, QString, int, double, double, double>> expected{
             {0, 3500, QString(), 3, 11.0, 11.0, 12.0},
@@ -197,9 +197,9 @@ private Q_SLOTS:
                                 g.resultant.max),
                      expected[qsizetype(i)]);
         }
-        QVERIFY(RecordingSegments(data, {}).empty());
+        QVERIFY(recordingSegments(data, {}).empty());
         // The report's table of them: the opening marker's number, times to the second.
-        const ReportTable t = SegmentTable(s, nullptr, Language::German);
+        const ReportTable t = segmentTable(s, nullptr, Language::German);
         QCOMPARE(t.rows.at(1), (QStringList{u"1"_s, u"0:00:03"_s, u"0:00:07"_s, u"F3 aus"_s, u"3"_s, u"50.00"_s,
                                             u"50.00"_s, u"52.00"_s}));
         QCOMPARE(t.rows.at(2).mid(4), (QStringList{u"6"_s, u"13.00"_s, u"5.50"_s, u"51.00"_s}));
@@ -220,15 +220,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(int, rows);
-        RecordingData data = ReadFixture();
+        RecordingData data = readFixture();
         if (how != u"read"_s) {
             QFile f(Fixture);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            data = std::get<RecordingData>(ParseRecordingFile(f.readAll(), Fixture));
+            data = std::get<RecordingData>(parseRecordingFile(f.readAll(), Fixture));
         }
         if (how == u"none"_s)
-            ReadMarkersOf(data, u"/no/such/folder/x.dat"_s);
-        const ReportDocument doc = RecordingReport(data, Fixture, Language::German, nullptr, QDateTime());
+            readMarkersOf(data, u"/no/such/folder/x.dat"_s);
+        const ReportDocument doc = recordingReport(data, Fixture, Language::German, nullptr, QDateTime());
         const ReportTable* stretches = nullptr;
         for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i)
             if (doc.blocks[i].kind == ReportBlock::Kind::Heading
@@ -242,8 +242,8 @@ private Q_SLOTS:
     // always was.
     void csvCarriesTheMarkers()
     {
-        RecordingData data = ReadFixture();
-        const QByteArray csv = RecordingCsv(data, CsvFormat{});
+        RecordingData data = readFixture();
+        const QByteArray csv = recordingCsv(data, CsvFormat{});
         QVERIFY2(csv.contains("\r\n# marker,1,2024-12-14T10:15:03.500,F3 aus\r\n"
                               "# marker,2,2024-12-14T10:15:07,Netzfreischalter ein\r\n"
                               "time,resultant,x,y,z,overflow,marker\r\n"),
@@ -253,11 +253,11 @@ private Q_SLOTS:
         QVERIFY(csv.contains("\r\n2024-12-14T10:15:07,51.0,30.6,40.8,0.0,0,2\r\n"));
         QCOMPARE(csv.count(",0,\r\n"), 10);
 
-        const QByteArray semicolon = RecordingCsv(data, CsvFormat{true});
+        const QByteArray semicolon = recordingCsv(data, CsvFormat{true});
         QVERIFY(semicolon.contains("\r\n2024-12-14T10:15:04;50,0;30,0;40,0;0,0;0;1\r\n"));
 
         data.markers.clear();
-        const QByteArray plain = RecordingCsv(data, CsvFormat{});
+        const QByteArray plain = recordingCsv(data, CsvFormat{});
         QVERIFY(!plain.contains("marker"));
         QVERIFY(plain.contains("\r\ntime,resultant,x,y,z,overflow\r\n2024-12-14T10:15:01,10.0,6.0,8.0,0.0,0\r\n"));
     }
@@ -303,23 +303,23 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"weg.dat"_s);
         QVERIFY(QFile::copy(Fixture, path));
-        QVERIFY(WriteBytes(MarkerFilePath(path), companion));
-        auto read = ReadRecordingFile(path);
+        QVERIFY(writeBytes(markerFilePath(path), companion));
+        auto read = readRecordingFile(path);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(data.lines.size(), std::size_t(12)); // the data file is read as it is
         QCOMPARE(data.away.size(), stretches);
         QCOMPARE(!data.markerNotice.isEmpty(), notice);
-        const StatisticsTable table = RecordingStatistics(data);
+        const StatisticsTable table = recordingStatistics(data);
         QCOMPARE(table[0].count, count);
         QCOMPARE(table[0].median, median);
-        QCOMPARE(int(SortedResultants(data).size()), count);
+        QCOMPARE(int(sortedResultants(data).size()), count);
         int inStretches = 0;
-        for (const Segment& g : RecordingSegments(data, {{1, 3500, u"F3 aus"_s}}))
+        for (const Segment& g : recordingSegments(data, {{1, 3500, u"F3 aus"_s}}))
             inStretches += g.resultant.count;
         QCOMPARE(inStretches, count);
-        QCOMPARE(ProbeAwayText(data.away, Language::German), said);
-        const ReportDocument doc = RecordingReport(data, path, Language::German, nullptr, QDateTime());
+        QCOMPARE(probeAwayText(data.away, Language::German), said);
+        const ReportDocument doc = recordingReport(data, path, Language::German, nullptr, QDateTime());
         const bool reported = std::any_of(doc.blocks.begin(), doc.blocks.end(), [&](const ReportBlock& b) {
             return b.kind == ReportBlock::Kind::Text && b.text == said;
         });
@@ -329,10 +329,10 @@ private Q_SLOTS:
 
         // Written back as read: the stretches after the markers, and a file of stretches alone
         // stays.
-        QVERIFY(!WriteMarkerFile(MarkerFilePath(path), data.markers, data.away));
-        QCOMPARE(ReadMarkerFile(MarkerFilePath(path)).away, data.away);
-        QVERIFY(!WriteMarkerFile(MarkerFilePath(path), {}, data.away));
-        QCOMPARE(QFile::exists(MarkerFilePath(path)), stretches > 0);
+        QVERIFY(!writeMarkerFile(markerFilePath(path), data.markers, data.away));
+        QCOMPARE(readMarkerFile(markerFilePath(path)).away, data.away);
+        QVERIFY(!writeMarkerFile(markerFilePath(path), {}, data.away));
+        QCOMPARE(QFile::exists(markerFilePath(path)), stretches > 0);
     }
 };
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The protocol file and the recording data file: bytes, line ends, code page, separators,
+// The log file and the recording data file: bytes, line ends, code page, separators,
 // lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"
 
@@ -25,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-RecordingHeader FixtureHeader()
+RecordingHeader fixtureHeader()
 {
     RecordingHeader h;
     h.date = u"03.02.25 09:05:07"_s;
@@ -40,11 +40,11 @@ RecordingHeader FixtureHeader()
     return h;
 }
 
-std::array<QString, 4> Texts(std::array<double, 4> values)
+std::array<QString, 4> texts(std::array<double, 4> values)
 {
     std::array<QString, 4> out;
     for (std::size_t i = 0; i < 4; ++i)
-        out[i] = FormatFixed(values[i], 1);
+        out[i] = formatFixed(values[i], 1);
     return out;
 }
 
@@ -72,38 +72,38 @@ class TestRecordingFiles : public QObject {
 private Q_SLOTS:
     void windows1252()
     {
-        QCOMPARE(ToWindows1252(u"aÄß€‚Ÿ"_s), QByteArray("a\xC4\xDF\x80\x82\x9F"));
+        QCOMPARE(toWindows1252(u"aÄß€‚Ÿ"_s), QByteArray("a\xC4\xDF\x80\x82\x9F"));
         // A byte the code page leaves undefined is read as the control character of its number
         // and written back as that byte: a file read and written again keeps every byte.
-        QCOMPARE(ToWindows1252(u"\u2192x\U0001F600y\u0081"_s), QByteArray("?x?y\x81"));
+        QCOMPARE(toWindows1252(u"\u2192x\U0001F600y\u0081"_s), QByteArray("?x?y\x81"));
         QByteArray every;
         for (int b = 0; b < 256; ++b)
             every.append(char(b));
-        QCOMPARE(ToWindows1252(FromWindows1252(every)), every);
+        QCOMPARE(toWindows1252(fromWindows1252(every)), every);
     }
 
-    void protocolLine_data()
+    void logLine_data()
     {
         QTest::addColumn<int>("commaFlag");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("decimal comma") << 0 << QByteArray("14.12.24\t10:15:03\t52,3\t30,1\t40,2\t12,0\r\n");
         QTest::newRow("decimal point") << 1 << QByteArray("14.12.24\t10:15:03\t52.3\t30.1\t40.2\t12.0\r\n");
     }
-    void protocolLine()
+    void logLine()
     {
         QFETCH(int, commaFlag);
         QFETCH(QByteArray, line);
         DecimalCommaFlag = commaFlag;
         const QDateTime at(QDate(2024, 12, 14), QTime(10, 15, 3));
-        QCOMPARE(ProtocolLine(at, Texts({52.3, 30.1, 40.2, 12.0})), line);
+        QCOMPARE(logLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
         // 24-hour clock and two-digit fields.
-        QCOMPARE(ProtocolLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
+        QCOMPARE(logLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
                  QByteArray("03.02.25\t21:05:07\t1\t2\t3\t4\r\n"));
     }
 
     void headerTrimsAndNamesAveraging()
     {
-        const QList<QByteArray> lines = RecordingHeaderLines(FixtureHeader()).split('\n');
+        const QList<QByteArray> lines = recordingHeaderLines(fixtureHeader()).split('\n');
         QCOMPARE(lines.size(), 15); // 14 lines and the empty rest after the last CR LF
         QCOMPARE(lines[9], QByteArray("Dauer      \t2 min\r"));
         QCOMPARE(lines[10], QByteArray("Mittelung  \t1 Wert(e)\r"));
@@ -123,93 +123,93 @@ private Q_SLOTS:
         QFETCH(QString, fixture);
         DecimalCommaFlag = commaFlag;
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(QString::fromLatin1(ProtocolFileName));
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(protocolPath));
-        QVERIFY(protocol.writeLine(
-            ProtocolLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), Texts({52.3, 30.1, 40.2, 12.0})), 0));
-        QVERIFY(protocol.writeLine(
-            ProtocolLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), Texts({1234.5, 0.0, 0.1, 99.94})), 1000));
-        protocol.close();
+        const QString logPath = dir.filePath(QString::fromLatin1(LogFileName));
+        RecordingLog log;
+        QVERIFY(!log.open(logPath));
+        QVERIFY(log.writeLine(
+            logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})), 0));
+        QVERIFY(log.writeLine(
+            logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})), 1000));
+        log.close();
 
         const QString target = dir.filePath(u"messung.dat"_s);
-        QCOMPARE(SaveRecording(target, FixtureHeader(), protocolPath), std::nullopt);
-        QCOMPARE(ReadAll(target), ReadAll(QDir(KAVELO_TEST_DATA).filePath(fixture)));
+        QCOMPARE(saveRecording(target, fixtureHeader(), logPath), std::nullopt);
+        QCOMPARE(readAll(target), readAll(QDir(KAVELO_TEST_DATA).filePath(fixture)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
     }
 
     void lineIsOnDiskAsSoonAsWritten()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QString::fromLatin1(ProtocolFileName));
-        QVERIFY(Write(path, "left from the last recording\r\n"));
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(path));
-        QCOMPARE(ReadAll(path), QByteArray()); // created anew
+        const QString path = dir.filePath(QString::fromLatin1(LogFileName));
+        QVERIFY(write(path, "left from the last recording\r\n"));
+        RecordingLog log;
+        QVERIFY(!log.open(path));
+        QCOMPARE(readAll(path), QByteArray()); // created anew
         const QByteArray first = "14.12.24\t10:15:03\t1\t2\t3\t4\r\n";
-        QVERIFY(protocol.writeLine(first, 0));
-        QCOMPARE(ReadAll(path), first); // another handle sees it while the file is open
-        QVERIFY(protocol.writeLine(first, 1000));
-        QCOMPARE(ReadAll(path), first + first);
-        QCOMPARE(protocol.linesWritten(), 2);
+        QVERIFY(log.writeLine(first, 0));
+        QCOMPARE(readAll(path), first); // another handle sees it while the file is open
+        QVERIFY(log.writeLine(first, 1000));
+        QCOMPARE(readAll(path), first + first);
+        QCOMPARE(log.linesWritten(), 2);
     }
 
     void syncedAtLeastEveryTenSeconds()
     {
         QTemporaryDir dir;
-        ProtocolFile protocol;
-        QVERIFY(!protocol.open(dir.filePath(u"p.tmp"_s)));
+        RecordingLog log;
+        QVERIFY(!log.open(dir.filePath(u"p.tmp"_s)));
         for (qint64 ms = 0; ms < 10000; ms += 1000)
-            protocol.writeLine("x\r\n", ms);
-        QCOMPARE(protocol.syncCount(), 0);
-        protocol.writeLine("x\r\n", 10000);
-        QCOMPARE(protocol.syncCount(), 1);
+            log.writeLine("x\r\n", ms);
+        QCOMPARE(log.syncCount(), 0);
+        log.writeLine("x\r\n", 10000);
+        QCOMPARE(log.syncCount(), 1);
         // With a long interval every line is synced: each is 10 s or more after the last sync.
-        protocol.writeLine("x\r\n", 20000);
-        QCOMPARE(protocol.syncCount(), 2);
+        log.writeLine("x\r\n", 20000);
+        QCOMPARE(log.syncCount(), 2);
         // A line waiting is synced by the check even when no further line comes.
-        protocol.writeLine("x\r\n", 21000);
-        protocol.syncIfDue(25000);
-        QCOMPARE(protocol.syncCount(), 2);
-        protocol.syncIfDue(31000);
-        QCOMPARE(protocol.syncCount(), 3);
-        protocol.close();
-        QVERIFY(!protocol.isOpen());
-        protocol.close(); // closing a closed file does nothing
+        log.writeLine("x\r\n", 21000);
+        log.syncIfDue(25000);
+        QCOMPARE(log.syncCount(), 2);
+        log.syncIfDue(31000);
+        QCOMPARE(log.syncCount(), 3);
+        log.close();
+        QVERIFY(!log.isOpen());
+        log.close(); // closing a closed file does nothing
     }
 
-    void protocolThatCannotBeCreated()
+    void logThatCannotBeCreated()
     {
-        ProtocolFile protocol;
-        const auto error = protocol.open(u"/nonexistent-folder/Protokoll.tmp"_s);
+        RecordingLog log;
+        const auto error = log.open(u"/nonexistent-folder/Protokoll.tmp"_s);
         QVERIFY(error);
         QVERIFY2(error->contains(u"Protokoll.tmp"_s), qPrintable(*error));
-        QVERIFY(!protocol.writeLine("x\r\n", 0));
+        QVERIFY(!log.writeLine("x\r\n", 0));
     }
 
     // A line that the file size limit cuts, as a full disk does, is cut off again, and the
     // error says the system's reason (a write taken in part has none of its own). No line
     // follows it, so each line of the file stays in its place.
-    void protocolWriteFailureIsKept()
+    void logWriteFailureIsKept()
     {
         QTemporaryDir dir;
-        ProtocolFile protocol;
+        RecordingLog log;
         const QString path = dir.filePath(u"p.tmp"_s);
-        QVERIFY(!protocol.open(path));
+        QVERIFY(!log.open(path));
         {
             const FileSizeLimit limit(8);
-            QVERIFY(protocol.writeLine("1234\r\n", 0));
-            QVERIFY(!protocol.writeLine("5678\r\n", 1000));
+            QVERIFY(log.writeLine("1234\r\n", 0));
+            QVERIFY(!log.writeLine("5678\r\n", 1000));
         }
-        QVERIFY(protocol.writeError());
-        QVERIFY(protocol.writeError()->contains(u"p.tmp"_s));
+        QVERIFY(log.writeError());
+        QVERIFY(log.writeError()->contains(u"p.tmp"_s));
         const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
-        QVERIFY2(protocol.writeError()->contains(reason), qPrintable(*protocol.writeError()));
-        QCOMPARE(protocol.systemError(), reason);
-        QCOMPARE(ReadAll(path), QByteArray("1234\r\n"));
-        QVERIFY(!protocol.writeLine("9012\r\n", 2000));
-        QCOMPARE(ReadAll(path), QByteArray("1234\r\n"));
-        QCOMPARE(protocol.linesWritten(), 1);
+        QVERIFY2(log.writeError()->contains(reason), qPrintable(*log.writeError()));
+        QCOMPARE(log.systemError(), reason);
+        QCOMPARE(readAll(path), QByteArray("1234\r\n"));
+        QVERIFY(!log.writeLine("9012\r\n", 2000));
+        QCOMPARE(readAll(path), QByteArray("1234\r\n"));
+        QCOMPARE(log.linesWritten(), 1);
     }
 
     void failedSaveLeavesOldFileAndSaysWhy_data()
@@ -223,26 +223,26 @@ private Q_SLOTS:
     {
         QFETCH(QString, why);
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(u"Protokoll.tmp"_s);
+        const QString logPath = dir.filePath(u"Protokoll.tmp"_s);
         QString target = dir.filePath(u"alt.dat"_s);
         const QByteArray old = "a complete older recording\r\n";
-        QVERIFY(Write(target, old));
+        QVERIFY(write(target, old));
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         if (tag != u"no protocol file"_s)
-            QVERIFY(Write(protocolPath, QByteArray(100000, 'x')));
+            QVERIFY(write(logPath, QByteArray(100000, 'x')));
         if (tag == u"folder missing"_s)
             target = dir.filePath(u"gone/alt.dat"_s);
 
         std::optional<QString> error;
         if (tag == u"disk full"_s) {
             const FileSizeLimit limit(4096);
-            error = SaveRecording(target, FixtureHeader(), protocolPath);
+            error = saveRecording(target, fixtureHeader(), logPath);
         } else {
-            error = SaveRecording(target, FixtureHeader(), protocolPath);
+            error = saveRecording(target, fixtureHeader(), logPath);
         }
         QVERIFY(error);
         QVERIFY2(error->contains(why), qPrintable(*error));
-        QCOMPARE(ReadAll(dir.filePath(u"alt.dat"_s)), old);
+        QCOMPARE(readAll(dir.filePath(u"alt.dat"_s)), old);
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         left.sort();
         const QStringList expected =
@@ -250,46 +250,46 @@ private Q_SLOTS:
         QCOMPARE(left, expected);
     }
 
-    // A pipe in place of the protocol file would block the recording's start (or the save) for
+    // A pipe in place of the log file would block the recording's start (or the save) for
     // ever, and a link to a device would fill the disk: both are refused at once.
-    void protocolThatIsNoFileIsRefused_data()
+    void logThatIsNoFileIsRefused_data()
     {
         QTest::addColumn<bool>("pipe");
         QTest::newRow("a pipe without a reader") << true;
         QTest::newRow("a link to /dev/zero") << false;
     }
-    void protocolThatIsNoFileIsRefused()
+    void logThatIsNoFileIsRefused()
     {
         QFETCH(bool, pipe);
         QTemporaryDir dir;
-        const QString protocolPath = dir.filePath(u"Protokoll.tmp"_s);
+        const QString logPath = dir.filePath(u"Protokoll.tmp"_s);
         if (pipe)
-            QCOMPARE(mkfifo(QFile::encodeName(protocolPath).constData(), 0600), 0);
+            QCOMPARE(mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
         else
-            QVERIFY(QFile::link(u"/dev/zero"_s, protocolPath));
-        ProtocolFile protocol;
-        const auto openError = protocol.open(protocolPath);
+            QVERIFY(QFile::link(u"/dev/zero"_s, logPath));
+        RecordingLog log;
+        const auto openError = log.open(logPath);
         QVERIFY(openError);
         QVERIFY2(openError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*openError));
-        QVERIFY(!protocol.isOpen());
+        QVERIFY(!log.isOpen());
 
         const QString target = dir.filePath(u"alt.dat"_s);
         const QByteArray old = "a complete older recording\r\n";
-        QVERIFY(Write(target, old));
-        const auto saveError = SaveRecording(target, FixtureHeader(), protocolPath);
+        QVERIFY(write(target, old));
+        const auto saveError = saveRecording(target, fixtureHeader(), logPath);
         QVERIFY(saveError);
         QVERIFY2(saveError->contains(u"keine gewöhnliche Datei"_s), qPrintable(*saveError));
-        QCOMPARE(ReadAll(target), old);
+        QCOMPARE(readAll(target), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 2);
     }
 
     void recordingFolderIsMade()
     {
         QTemporaryDir dir;
-        const QString folder = RecordingFolder(dir.path());
+        const QString folder = recordingFolder(dir.path());
         QCOMPARE(folder, dir.filePath(u"Aufzeichnung"_s));
         QVERIFY(QFileInfo(folder).isDir());
-        QCOMPARE(RecordingFolder(dir.path()), folder); // an existing folder is kept
+        QCOMPARE(recordingFolder(dir.path()), folder); // an existing folder is kept
     }
 
     // What the save wrote reads back to its texts and values, and written again gives the same
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QFETCH(int, commaFlag);
         DecimalCommaFlag = commaFlag;
         const QString path = QStringLiteral(KAVELO_TEST_DATA "/") + fixture;
-        const auto read = ReadRecordingFile(path);
+        const auto read = readRecordingFile(path);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(data.header.place, u"Labor 2"_s);
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(data.lines[1].date, QDate(2024, 12, 14));
         QCOMPARE(data.lines[1].time, QTime(10, 15, 4));
         QCOMPARE(data.lines[1].values, (std::array<double, 4>{1234.5, 0.0, 0.1, 99.9}));
-        QCOMPARE(RecordingFileBytes(data), ReadAll(path));
+        QCOMPARE(recordingFileBytes(data), readAll(path));
     }
 
     // A file that is no complete recording is refused with its name, the line and the reason.
@@ -331,7 +331,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("why");
-        const QByteArray good = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
+        const QByteArray good = readAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
         const QList<QByteArray> lines = good.split('\n');
         const auto with = [&lines](int line, const QByteArray& text) {
             QList<QByteArray> changed = lines;
@@ -339,10 +339,10 @@ private Q_SLOTS:
             return changed.join('\n');
         };
         QTest::newRow("empty") << QByteArray() << u"leer"_s;
-        QTest::newRow("grid file") << ReadAll(QStringLiteral(KAVELO_TEST_DATA "/grid.dat"))
+        QTest::newRow("grid file") << readAll(QStringLiteral(KAVELO_TEST_DATA "/grid.dat"))
                                    << u"Zeile 1: Die Datei enthält eine Messung der Art \"Rastermessung 3x3\""_s;
         QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << u"Zeile 1:"_s;
-        QTest::newRow("cut header") << ReadAll(QStringLiteral(KAVELO_TEST_DATA "/cut_header.dat"))
+        QTest::newRow("cut header") << readAll(QStringLiteral(KAVELO_TEST_DATA "/cut_header.dat"))
                                     << u"endet nach Zeile 9"_s;
         QTest::newRow("column heading cut") << lines.mid(0, 13).join('\n') + "\nDatum     \tZei" << u"Zeile 14:"_s;
         QTest::newRow("unknown range") << with(8, "Bereich    \t5 V/m") << u"Zeile 8: \"5 V/m\""_s;
@@ -360,7 +360,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, why);
-        const auto read = ParseRecordingFile(bytes, u"probe.dat"_s);
+        const auto read = parseRecordingFile(bytes, u"probe.dat"_s);
         QVERIFY(std::holds_alternative<QString>(read));
         const QString message = std::get<QString>(read);
         QVERIFY2(message.contains(u"\"probe.dat\""_s) && message.contains(why), qPrintable(message));
@@ -387,14 +387,14 @@ private Q_SLOTS:
     void csvRowsAreThoseOfThePlainWay()
     {
         QFETCH(QByteArray, line);
-        const QByteArray file = RecordingHeaderLines(FixtureHeader()) + line + "\r\n" + line + "\r\n";
-        const auto read = ParseRecordingFile(file, u"x.dat"_s);
+        const QByteArray file = recordingHeaderLines(fixtureHeader()) + line + "\r\n" + line + "\r\n";
+        const auto read = parseRecordingFile(file, u"x.dat"_s);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(int(data.lines.size()), 2);
         for (const bool decimalComma : {false, true}) {
             const CsvFormat format{decimalComma};
-            const QByteArray csv = RecordingCsv(data, format);
+            const QByteArray csv = recordingCsv(data, format);
             // The plain way, row by row.
             CsvTable rows(format);
             for (const RecordingLine& l : data.lines) {
@@ -418,8 +418,8 @@ private Q_SLOTS:
                          QByteArray(fields.at(k + 2)).replace(',', '.').toDouble());
         }
         const QByteArray largest =
-            RecordingCsv(std::get<RecordingData>(ParseRecordingFile(
-                             RecordingHeaderLines(FixtureHeader())
+            recordingCsv(std::get<RecordingData>(parseRecordingFile(
+                             recordingHeaderLines(fixtureHeader())
                                  + "15.12.26\t20:00:01\t99999999,999999\t-0,5\t16777217\t1234567,89\r\n",
                              u"x.dat"_s)),
                          CsvFormat{true});
@@ -430,18 +430,18 @@ private Q_SLOTS:
     // CR and LF leaves a whole line.
     void cutLastLineIsLeftOut()
     {
-        const auto cut = ReadRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat"));
+        const auto cut = readRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat"));
         QVERIFY(std::holds_alternative<RecordingData>(cut));
         QCOMPARE(int(std::get<RecordingData>(cut).lines.size()), 2);
         QCOMPARE(std::get<RecordingData>(cut).cutLine, 17);
 
-        QByteArray bytes = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
+        QByteArray bytes = readAll(QStringLiteral(KAVELO_TEST_DATA "/recording_comma.dat"));
         bytes.chop(1);
-        const auto beforeLf = ParseRecordingFile(bytes, u"x.dat"_s);
+        const auto beforeLf = parseRecordingFile(bytes, u"x.dat"_s);
         QCOMPARE(int(std::get<RecordingData>(beforeLf).lines.size()), 2);
         QCOMPARE(std::get<RecordingData>(beforeLf).cutLine, 0);
         // Only the header, as a recording stopped before its first interval leaves it.
-        const auto header = ParseRecordingFile(RecordingHeaderLines(FixtureHeader()), u"x.dat"_s);
+        const auto header = parseRecordingFile(recordingHeaderLines(fixtureHeader()), u"x.dat"_s);
         QVERIFY(std::holds_alternative<RecordingData>(header));
         QVERIFY(std::get<RecordingData>(header).lines.empty());
     }
@@ -466,10 +466,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, last);
         QFETCH(int, readings);
         QFETCH(int, cutLine);
-        QList<QByteArray> lines = ReadAll(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat")).split('\n');
+        QList<QByteArray> lines = readAll(QStringLiteral(KAVELO_TEST_DATA "/recording_cut.dat")).split('\n');
         QCOMPARE(lines.size(), 17);
         lines.last() = last;
-        const auto read = ParseRecordingFile(lines.join('\n'), u"x.dat"_s);
+        const auto read = parseRecordingFile(lines.join('\n'), u"x.dat"_s);
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(int(data.lines.size()), readings);
@@ -480,14 +480,14 @@ private Q_SLOTS:
     // per interval, and a time axis over the whole file when it outlasts its duration.
     void replayChart()
     {
-        const auto read = ReadRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat"));
+        const auto read = readRecordingFile(QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat"));
         QVERIFY(std::holds_alternative<RecordingData>(read));
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(data.averagingCount, 5);
         QCOMPARE(data.header.filter, u"Breitband"_s);
         ChartRecord chart;
         chart.allocate(120);
-        FillReplayChart(data, chart);
+        fillReplayChart(data, chart);
         QCOMPARE(chart.xMax, 360.0f); // 15 lines of 10 s do not fit in "2 min"
         for (const CurveRecord& c : chart.curves)
             QCOMPARE(c.pointCount, 15);
@@ -497,10 +497,10 @@ private Q_SLOTS:
         QCOMPARE(chart.curves[2].values[15], 2.75f); // Z
         QCOMPARE(chart.curves[3].values[1], float(data.lines[0].values[0])); // the resultant
 
-        QCOMPARE(ReplaySpan(120, 120), 120);
-        QCOMPARE(ReplaySpan(120, 0), 120);
-        QCOMPARE(ReplaySpan(1800, 3601), 7200);
-        QCOMPARE(ReplaySpan(43200, 43210), 43920);
+        QCOMPARE(replaySpan(120, 120), 120);
+        QCOMPARE(replaySpan(120, 0), 120);
+        QCOMPARE(replaySpan(1800, 3601), 7200);
+        QCOMPARE(replaySpan(43200, 43210), 43920);
     }
 
     // The command-line recording's file: refused when it exists, unless it is to be replaced;
@@ -513,19 +513,19 @@ private Q_SLOTS:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
-        ProtocolFile file;
-        const auto refused = file.open(path, ProtocolFile::Creation::NewOnly);
+        RecordingLog file;
+        const auto refused = file.open(path, RecordingLog::Creation::NewOnly);
         QVERIFY(refused && refused->contains(u"exists.dat"_s));
-        QCOMPARE(ReadAll(path), QByteArray("old"));
-        QVERIFY(!file.open(path, ProtocolFile::Creation::Replace));
-        QVERIFY(file.writeHeader(RecordingHeaderLines(FixtureHeader()), 0));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QVERIFY(!file.open(path, RecordingLog::Creation::Replace));
+        QVERIFY(file.writeHeader(recordingHeaderLines(fixtureHeader()), 0));
         QCOMPARE(file.syncCount(), 1);
         QCOMPARE(file.linesWritten(), 0);
-        QVERIFY(std::holds_alternative<RecordingData>(ReadRecordingFile(path)));
+        QVERIFY(std::holds_alternative<RecordingData>(readRecordingFile(path)));
     }
 
 private:
-    static bool Write(const QString& path, const QByteArray& bytes)
+    static bool write(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();

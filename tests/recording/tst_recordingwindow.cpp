@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording window on a stand-in main window, clock and timers driven by the test: its
 // elements, whole recordings at 1 and 4 seconds, a recording across midnight, the display
-// step, the protocol file, the chart options, the note and the save.
+// step, the log file, the chart options, the note and the save.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
 
@@ -30,12 +30,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<QByteArray> ProtocolLines(const QString& dir)
+QList<QByteArray> logLines(const QString& dir)
 {
-    return FileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
+    return fileLines(QDir(dir).filePath(u"Protokoll.tmp"_s));
 }
 
-bool HasColour(const QImage& image, const QColor& colour)
+bool hasColour(const QImage& image, const QColor& colour)
 {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -51,7 +51,7 @@ class TestRecordingWindow : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = true;
         MeasurementMode = 3;
         DecimalCommaFlag = 0;
@@ -86,11 +86,10 @@ private Q_SLOTS:
         QCOMPARE(w->m_noteButton->text(), u"Notiz"_s);
         QCOMPARE(w->m_noteButton->toolTip(), u"Notiz zur Aufzeichnung"_s);
         QVERIFY(!w->m_noteButton->isEnabled());
-        QVERIFY(!w->m_protocolBox->isVisibleTo(w));
+        QVERIFY(!w->m_logBox->isVisibleTo(w));
         QVERIFY(!w->m_durationLabel->isVisibleTo(w)); // until the mode choice shows it
         w->chosen();
-        QVERIFY(w->m_protocolBox->isChecked() && w->m_durationLabel->isVisibleTo(w)
-                && w->m_durationFrame->isVisibleTo(w));
+        QVERIFY(w->m_logBox->isChecked() && w->m_durationLabel->isVisibleTo(w) && w->m_durationFrame->isVisibleTo(w));
         QCOMPARE(w->findChild<QFrame*>(u"Picture8"_s)->palette().color(QPalette::Window), QColor(255, 128, 0));
         QCOMPARE(w->findChild<QFrame*>(u"Picture10"_s)->palette().color(QPalette::Window), QColor(0, 0, 128));
         for (int i = 1; i <= 4; ++i)
@@ -100,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(Qt::white));
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true); // opens a saved recording
-        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_logTimer})
             QVERIFY(!t->isActive());
     }
 
@@ -119,16 +118,16 @@ private Q_SLOTS:
         QFETCH(int, points);
         QFETCH(int, lines);
         RecordingWindow* w = started(1, interval, 0);
-        QCOMPARE(w->m_protocolTimer->interval(), RecordingWindow::ProtocolIntervalsMs[std::size_t(interval)]);
+        QCOMPARE(w->m_logTimer->interval(), RecordingWindow::LogIntervalsMs[std::size_t(interval)]);
         const int seconds = runSeconds(w, 200);
         QCOMPARE(seconds, 120); // the duration ends it
         QVERIFY(!w->running());
-        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_protocolTimer})
+        for (QTimer* t : {w->m_labelTimer, w->m_cycleTimer, w->m_samplingTimer, w->m_chartTimer, w->m_logTimer})
             QVERIFY(!t->isActive());
         for (const CurveRecord& c : w->chart().curves)
             QCOMPARE(c.pointCount, points);
-        QVERIFY(!w->protocol().isOpen());
-        QCOMPARE(ProtocolLines(m_dir.path()).size(), lines);
+        QVERIFY(!w->log().isOpen());
+        QCOMPARE(logLines(m_dir.path()).size(), lines);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QVERIFY(m_host->settingsBar()->durationBox()->isEnabled());
@@ -147,11 +146,11 @@ private Q_SLOTS:
         });
         QCOMPARE(seconds, 120);
         QVERIFY(!w->running());
-        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
-        QCOMPARE(protocol.size(), 120);
-        QVERIFY(protocol.first().startsWith("14.12.24\t23:59:01\t"));
-        QVERIFY(protocol[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
-        QVERIFY(protocol.last().startsWith("14.12.24\t23:01:00\t"));
+        const QList<QByteArray> log = logLines(m_dir.path());
+        QCOMPARE(log.size(), 120);
+        QVERIFY(log.first().startsWith("14.12.24\t23:59:01\t"));
+        QVERIFY(log[59].startsWith("15.12.24\t00:00:00\t")); // wall-clock date and time
+        QVERIFY(log.last().startsWith("14.12.24\t23:01:00\t"));
         QCOMPARE(w->chart().curves[0].pointCount, 119);
     }
 
@@ -163,16 +162,16 @@ private Q_SLOTS:
         w->onLabelTimer();
         QCOMPARE(w->m_resultantValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->ProtocolTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
+        QCOMPARE(w->m_valueTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
         m_host->panels[5] = u"1023"_s;
         w->onLabelTimer();
         QCOMPARE(w->m_yValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_resultantValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
-        QCOMPARE(w->ProtocolTexts[2], u"0,0"_s); // the protocol keeps the number
+        QCOMPARE(w->m_valueTexts[2], u"0,0"_s); // the log keeps the number
     }
 
-    void demoValuesReachLabelsChartAndProtocol()
+    void demoValuesReachLabelsChartAndLog()
     {
         RecordingWindow* w = started(2, 0, 0); // 10 V/m: two decimals
         runSeconds(w, 5);
@@ -180,12 +179,12 @@ private Q_SLOTS:
         QVERIFY(w->m_resultantValue->text().endsWith(u" V/m"_s));
         QCOMPARE(w->m_resultantValue->text().section(u',', 1).size(), 2 + 4);
         QCOMPARE(w->chart().curves[3].pointCount, 5);
-        const QList<QByteArray> protocol = ProtocolLines(m_dir.path());
-        QCOMPARE(protocol.size(), 5);
-        QCOMPARE(protocol[0].split('\t').size(), 6);
-        QCOMPARE(protocol[4].split('\t')[2], w->ProtocolTexts[0].toLatin1());
-        QVERIFY(w->ProtocolTexts[0].toLatin1() != "0,00");
-        m_host->settingsBar()->UnlockSettingsBar();
+        const QList<QByteArray> log = logLines(m_dir.path());
+        QCOMPARE(log.size(), 5);
+        QCOMPARE(log[0].split('\t').size(), 6);
+        QCOMPARE(log[4].split('\t')[2], w->m_valueTexts[0].toLatin1());
+        QVERIFY(w->m_valueTexts[0].toLatin1() != "0,00");
+        m_host->settingsBar()->unlockSettingsBar();
         w->stopMeasurement();
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
     }
@@ -208,11 +207,11 @@ private Q_SLOTS:
         QVERIFY(orangePixels() > 0);
         QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 0);
-        QVERIFY(!w->colourBox[2]->isVisible());
+        QVERIFY(!w->m_colourBoxes[2]->isVisible());
         QCOMPARE(orangePixels(), 0);
         QTest::mouseClick(w->m_curveBoxes[2], Qt::LeftButton);
         QCOMPARE(w->chart().curves[1].shown, 1);
-        QVERIFY(w->colourBox[2]->isVisible());
+        QVERIFY(w->m_colourBoxes[2]->isVisible());
         const int widthTwo = orangePixels();
         QVERIFY(widthTwo > 0);
 
@@ -278,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_durationFrame->frameStyle(), int(QFrame::NoFrame));
     }
 
-    void protocolThatCannotBeCreatedIsToldOnce()
+    void logThatCannotBeCreatedIsToldOnce()
     {
         m_host->locations = m_dir.filePath(u"missing-folder"_s);
         RecordingWindow* w = started(0, 0, 0);
@@ -339,13 +338,13 @@ private Q_SLOTS:
         QCOMPARE(m_host->saveDialogs[0],
                  (QStringList{u"Aufzeichnung speichern"_s, m_dir.filePath(u"Aufzeichnung/2025-02-03 Labor.dat"_s),
                               u"Daten(*.dat)"_s}));
-        const QList<QByteArray> lines = ReadAll(target).split('\n');
+        const QList<QByteArray> lines = readAll(target).split('\n');
         QCOMPARE(lines.size(), 14 + 12 + 1);
         QCOMPARE(lines[3], QByteArray("Ort        \tLabor\r"));
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[8], QByteArray("Intervall  \t10 sec\r"));
         QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
-        QCOMPARE(lines[14] + '\n', ProtocolLines(m_dir.path())[0] + '\n');
+        QCOMPARE(lines[14] + '\n', logLines(m_dir.path())[0] + '\n');
     }
 
     void failedSaveSaysWhyAndKeepsTheNoteOpen()
@@ -402,9 +401,9 @@ private Q_SLOTS:
         QVERIFY(note.isReadOnly() && note.m_placeBox->isReadOnly() && !note.m_nowButton->isEnabled());
 
         const QColor green(0, 255, 0);
-        QVERIFY(HasColour(w->m_chartPicture->image(), green));
+        QVERIFY(hasColour(w->m_chartPicture->image(), green));
         QTest::mouseClick(w->m_curveBoxes[1], Qt::LeftButton);
-        QVERIFY(!HasColour(w->m_chartPicture->image(), green));
+        QVERIFY(!hasColour(w->m_chartPicture->image(), green));
         QTest::mouseClick(w->m_backgroundLabels[1], Qt::LeftButton);
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         // The window goes, and the file's note with it.
@@ -465,7 +464,7 @@ private Q_SLOTS:
         };
         w->openMeasurement();
         QVERIFY(!dialogShown);
-        QCOMPARE(m_host->notices, QStringList{Text(ReplayRefusedText)});
+        QCOMPARE(m_host->notices, QStringList{text(ReplayRefusedText)});
         QVERIFY(w->running() && w->m_samplingTimer->isActive());
         QCOMPARE(w->chart().curves[0].pointCount, 2);
     }
@@ -485,7 +484,7 @@ private Q_SLOTS:
         };
         w->dialogs.askUnsaved = [&](QWidget*, const QString& text) {
             ++asked;
-            [&] { QCOMPARE(text, Text(ReplayUnsavedText)); }();
+            [&] { QCOMPARE(text, text(ReplayUnsavedText)); }();
             return answer;
         };
         w->openMeasurement();
@@ -527,11 +526,11 @@ private Q_SLOTS:
         w->openMeasurement();
         QCOMPARE(m_host->notices, QStringList());
         const ChartRecord& shown = w->chart();
-        QCOMPARE(shown.curves[0].pointCount, 120); // a protocol line for every second
+        QCOMPARE(shown.curves[0].pointCount, 120); // a log line for every second
         QCOMPARE(shown.xMax, 120.0f);
         for (std::size_t c = 0; c < 4; ++c)
             for (std::size_t j = 1; j <= 119; ++j) {
-                const float rounded = QStringView(FormatFixedPoint(double(live.curves[c].values[j]), 1)).toFloat();
+                const float rounded = QStringView(formatFixedPoint(double(live.curves[c].values[j]), 1)).toFloat();
                 QCOMPARE(shown.curves[c].values[j], rounded);
                 QCOMPARE(shown.curves[c].times[j], live.curves[c].times[j]);
             }
@@ -542,7 +541,7 @@ private Q_SLOTS:
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
         const StatisticsTable live = w->statistics();
-        QCOMPARE(live[0].count, 120); // one reading per protocol line
+        QCOMPARE(live[0].count, 120); // one reading per log line
         const QString target = m_dir.filePath(u"Aufzeichnung/statistik.dat"_s);
         m_host->saveFileName = target;
         QVERIFY(w->saveRecording());
@@ -559,7 +558,7 @@ private Q_SLOTS:
         // The shown file as CSV and as a report, through the host's save dialog.
         m_host->saveFileName = m_dir.filePath(u"statistik.csv"_s);
         QVERIFY(w->exportCsv());
-        QCOMPARE(FileLines(m_host->saveFileName).size(), 11 + 1 + 120);
+        QCOMPARE(fileLines(m_host->saveFileName).size(), 11 + 1 + 120);
         m_host->saveFileName = m_dir.filePath(u"statistik"_s);
         QVERIFY(w->saveReport());
         QFile pdf(m_dir.filePath(u"statistik.pdf"_s));
@@ -568,33 +567,33 @@ private Q_SLOTS:
         QCOMPARE(m_host->notices, QStringList());
     }
 
-    // No save, CSV or report writes the file the recording comes from (the protocol, or the
+    // No save, CSV or report writes the file the recording comes from (the log, or the
     // file shown), also not through a link or a path through a linked folder; the window says why.
     void outputsNeverReplaceTheirSource()
     {
         RecordingWindow* w = started(1, 0, 0);
         runSeconds(w, 200);
-        const QString protocol = m_dir.filePath(u"Protokoll.tmp"_s);
-        const QByteArray protocolBefore = ReadAll(protocol);
+        const QString log = m_dir.filePath(u"Protokoll.tmp"_s);
+        const QByteArray logBefore = readAll(log);
         for (const char* name : {"link.dat", "link.csv", "same"})
             QFile::remove(m_dir.filePath(QLatin1String(name)));
-        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.dat"_s)));
-        QVERIFY(QFile::link(protocol, m_dir.filePath(u"link.csv"_s)));
+        QVERIFY(QFile::link(log, m_dir.filePath(u"link.dat"_s)));
+        QVERIFY(QFile::link(log, m_dir.filePath(u"link.csv"_s)));
         QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
         m_host->saveFileName = m_dir.filePath(u"link.dat"_s);
         QVERIFY(!w->saveRecording());
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
-        QCOMPARE(ReadAll(protocol), protocolBefore);
+        QCOMPARE(readAll(log), logBefore);
 
         const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
         m_host->saveFileName = saved;
         QVERIFY(w->saveRecording());
         QVERIFY(w->showRecordingFile(saved));
-        const QByteArray savedBefore = ReadAll(saved);
+        const QByteArray savedBefore = readAll(saved);
         m_host->saveFileName = m_dir.filePath(u"same/Aufzeichnung/quelle.dat"_s);
         QVERIFY(!w->saveReport());
-        QCOMPARE(ReadAll(saved), savedBefore);
+        QCOMPARE(readAll(saved), savedBefore);
         QCOMPARE(m_host->notices.size(), 3);
         for (const QString& notice : std::as_const(m_host->notices))
             QVERIFY2(notice.contains(u"aus der die Messung stammt"_s), qPrintable(notice));
@@ -603,7 +602,7 @@ private Q_SLOTS:
     void statisticsPanelAndBandsFollowTheRecording()
     {
         AssessmentChoice& choice = AssessmentChoice::instance();
-        choice.reset(ShippedAssessments());
+        choice.reset(shippedAssessments());
         RecordingWindow* w = started(1, 0, 1);
         w->showStatistics();
         StatisticsPanel* panel = w->statisticsPanel();
@@ -646,7 +645,7 @@ private:
         bar->intervalBox()->setCurrentIndex(interval);
         bar->durationBox()->setCurrentIndex(duration);
         bar->averagingBox()->setCurrentIndex(0);
-        bar->TakeOverSettings();
+        bar->takeOverSettings();
         m_window = new RecordingWindow(*m_host);
         m_window->initialize();
         m_window->setTitle(u"Aufzeichnung"_s);
@@ -657,7 +656,7 @@ private:
     {
         RecordingWindow* w = loaded(range, interval, duration);
         w->chosen();
-        m_host->settingsBar()->LockSettingsBar();
+        m_host->settingsBar()->lockSettingsBar();
         w->prepareStart();
         w->startMeasurement();
         return w;
@@ -681,8 +680,8 @@ private:
                 w->onSamplingTimer();
             if (w->m_chartTimer->isActive())
                 w->onChartTimer();
-            if (w->m_protocolTimer->isActive() && s % (w->m_protocolTimer->interval() / 1000) == 0)
-                w->onProtocolTimer();
+            if (w->m_logTimer->isActive() && s % (w->m_logTimer->interval() / 1000) == 0)
+                w->onLogTimer();
             if (each)
                 each(s);
         }

@@ -114,10 +114,10 @@ private Q_SLOTS:
 
     void wholeSeconds()
     {
-        QCOMPARE(RecordingSampler::WholeSeconds(0, 999), qint64(1));
-        QCOMPARE(RecordingSampler::WholeSeconds(0, 1499), qint64(1));
-        QCOMPARE(RecordingSampler::WholeSeconds(0, 1500), qint64(2));
-        QCOMPARE(RecordingSampler::WholeSeconds(1000, 0), qint64(-1));
+        QCOMPARE(RecordingSampler::wholeSeconds(0, 999), qint64(1));
+        QCOMPARE(RecordingSampler::wholeSeconds(0, 1499), qint64(1));
+        QCOMPARE(RecordingSampler::wholeSeconds(0, 1500), qint64(2));
+        QCOMPARE(RecordingSampler::wholeSeconds(1000, 0), qint64(-1));
     }
 };
 

@@ -58,7 +58,7 @@ class TestCalibrationEditor : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DecimalCommaFlag = 0;
         MeasurementMode = 0;
         RangeFactorTable = {};
@@ -66,7 +66,7 @@ private Q_SLOTS:
         BatteryFactor = 0.0f;
         CalibrationSerial.clear();
         CalibrationDate.clear();
-        m_dir = ProgramDir();
+        m_dir = programDir();
         m_host = std::make_unique<FakeHost>();
         m_host->setProgramDir(m_dir->path());
         m_host->setNow(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, put);
         DecimalCommaFlag = flag;
-        const std::optional<QChar> result = FilterFactorKey(typed.front(), text);
+        const std::optional<QChar> result = filterFactorKey(typed.front(), text);
         QCOMPARE(result ? QString(*result) : QString(), put);
     }
 
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QFETCH(float, value);
         QFETCH(QString, text);
         DecimalCommaFlag = flag;
-        QCOMPARE(FactorBoxText(value), text);
+        QCOMPARE(factorBoxText(value), text);
     }
 
     // Opening shows the tables in their short form, the serial and date, the texts, and sets
@@ -287,13 +287,13 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, serial);
         QFETCH(bool, shown);
-        QByteArray file = ReadAll(Fixtures + "/roundtrip.KFA");
+        QByteArray file = readAll(Fixtures + "/roundtrip.KFA");
         file.replace("Seriennummer     : K-20731", "Seriennummer     : " + serial);
-        Write(current(), file);
+        write(current(), file);
         CalibrationEditor* w = loadedWindow();
         QCOMPARE(w->m_serialBox->text(), QString::fromLatin1(serial));
         QCOMPARE(w->m_messageLabel->isVisibleTo(w), shown);
-        QCOMPARE(ShowsDemoNotice(QString::fromLatin1(serial)), shown);
+        QCOMPARE(showsDemoNotice(QString::fromLatin1(serial)), shown);
     }
 
     // A maker's file from the disk becomes the current factor file at once and hides the notice.
@@ -310,12 +310,12 @@ private Q_SLOTS:
         QCOMPARE(m_requests[0].title, "KAVELO10 Herstellerwerte laden");
         QCOMPARE(m_requests[0].filter, "*.kfa");
         QCOMPARE(m_requests[0].defaultSuffix, "kfa");
-        QCOMPARE(m_requests[0].startFolder, RemovableMediaFolder(RemovableMediaCandidates(), QDir::homePath()));
+        QCOMPARE(m_requests[0].startFolder, removableMediaFolder(removableMediaCandidates(), QDir::homePath()));
         QVERIFY(m_host->notices.isEmpty());
         QVERIFY(!w->m_messageLabel->isVisibleTo(w));
         QCOMPARE(w->m_serialBox->text(), "K-20731");
         QCOMPARE(RangeFactorTable[0], 0.9876f);
-        const QByteArray written = ReadAll(current());
+        const QByteArray written = readAll(current());
         QVERIFY(written.contains("Seriennummer     : K-20731\r\n"));
         QVERIFY(written.contains("Erstellungsdatum : 15.12.2026\r\n"));
         QVERIFY(written.contains(": 0.9876\r\n"));
@@ -347,10 +347,10 @@ private Q_SLOTS:
         QFETCH(bool, writable);
         if (!writable) {
             // A user folder below a plain file cannot be made, whoever runs the test.
-            Write(m_dir->filePath("blocker"), "a file, no folder");
+            write(m_dir->filePath("blocker"), "a file, no folder");
             m_host->locations = FileLocations(m_dir->path(), m_dir->filePath("blocker/user"));
         }
-        const QByteArray before = ReadAll(current());
+        const QByteArray before = readAll(current());
         CalibrationEditor* w = loadedWindow();
         const QString serial = CalibrationSerial;
         const QString date = CalibrationDate;
@@ -361,7 +361,7 @@ private Q_SLOTS:
         w->openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
         QTest::mouseClick(w->m_loadDisketteButton, Qt::LeftButton);
 
-        QCOMPARE(ReadAll(current()), before);
+        QCOMPARE(readAll(current()), before);
         QCOMPARE(RangeFactorTable, range);
         QCOMPARE(FilterFactorTable, filter);
         QCOMPARE(BatteryFactor, battery);
@@ -427,14 +427,14 @@ private Q_SLOTS:
         QFETCH(int, index);
         QFETCH(QString, text);
         QFETCH(QString, named);
-        const QByteArray before = ReadAll(current());
+        const QByteArray before = readAll(current());
         CalibrationEditor* w = loadedWindow();
         QLineEdit* box = (filterBox ? w->m_filterFactorBoxes : w->m_rangeFactorBoxes)[std::size_t(index)];
         box->setText(text);
         QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QCOMPARE(m_host->notices.size(), 1);
         QVERIFY2(m_host->notices[0].contains(named), qPrintable(m_host->notices[0]));
-        QCOMPARE(ReadAll(current()), before);
+        QCOMPARE(readAll(current()), before);
         QVERIFY(w->hasUnsavedEdits());
     }
 
@@ -447,16 +447,16 @@ private Q_SLOTS:
             asked << text << title;
             return ok;
         };
-        const QByteArray before = ReadAll(current());
+        const QByteArray before = readAll(current());
         w->m_rangeFactorBoxes[1]->setText("1,25");
         QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QCOMPARE(asked, (QStringList{"Datei AKTUELLE_FAKTOREN.KFA  mit den  neuen Werten ersetzen ?", "Speichern"}));
-        QCOMPARE(ReadAll(current()), before);
+        QCOMPARE(readAll(current()), before);
         QVERIFY(w->hasUnsavedEdits());
 
         ok = true;
         QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
-        QVERIFY(ReadAll(current()).contains("f\xfcr Messbereich  100 V/m : 1.25\r\n"));
+        QVERIFY(readAll(current()).contains("f\xfcr Messbereich  100 V/m : 1.25\r\n"));
         QCOMPARE(RangeFactorTable[1], 1.25f);
         QVERIFY(!w->hasUnsavedEdits());
     }
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QFETCH(bool, mayGo);
         QFETCH(bool, written);
         CalibrationEditor* w = loadedWindow();
-        const QByteArray before = ReadAll(current());
+        const QByteArray before = readAll(current());
         int asked = 0;
         w->askUnsaved = [&](const QString&) {
             ++asked;
@@ -495,7 +495,7 @@ private Q_SLOTS:
         w->m_filterFactorBoxes[2]->setText(edit);
         QCOMPARE(w->mayClose(), mayGo);
         QCOMPARE(asked, 1);
-        QCOMPARE(ReadAll(current()) != before, written);
+        QCOMPARE(readAll(current()) != before, written);
         if (written)
             QCOMPARE(FilterFactorTable[2], 1.5f);
     }

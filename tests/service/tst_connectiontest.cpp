@@ -36,7 +36,7 @@ const QStringList Ports{QStringLiteral("COM1"), QStringLiteral("COM12")};
 constexpr int Com1 = 1;
 constexpr int Com12 = 2;
 
-QStringList ListLines(const QListWidget* list)
+QStringList listLines(const QListWidget* list)
 {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
@@ -45,11 +45,11 @@ QStringList ListLines(const QListWidget* list)
 }
 
 // The trace of a reply, character by character.
-QStringList TraceOf(const QByteArray& received)
+QStringList traceOf(const QByteArray& received)
 {
     QStringList lines;
     for (qsizetype i = 0; i < received.size(); ++i)
-        lines << TraceLine(int(i + 1), received[i]);
+        lines << traceLine(int(i + 1), received[i]);
     return lines;
 }
 
@@ -82,7 +82,7 @@ class TestConnectionTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DemoMode = false;
         ConnectionTestActive = false;
         MeasurementMode = 0;
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(int, counter);
         QFETCH(char, character);
         QFETCH(QString, line);
-        QCOMPARE(TraceLine(counter, character), line);
+        QCOMPARE(traceLine(counter, character), line);
     }
 
     void loadTakesTextsOpensPortAndDisablesFileCommands()
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(runTest(w));
         QCOMPARE(w->m_resultLabel->text(), Success);
         QCOMPARE(w->m_portLabel->text(), "COM12 ist aktiv!");
-        QCOMPARE(ListLines(w->m_receivedList), TraceOf(received));
+        QCOMPARE(listLines(w->m_receivedList), traceOf(received));
         QCOMPARE(w->pictureLines(), picture);
         QCOMPARE(w->m_traceView->toPlainText(), picture.join('\n'));
         QCOMPARE(w->LastReplyValue, value);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_portLabel->text(),
                  "Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen "
                  "und ihren COM-Port wählen.");
-        QCOMPARE(ListLines(w->m_receivedList), QStringList{"from an earlier test"});
+        QCOMPARE(listLines(w->m_receivedList), QStringList{"from an earlier test"});
         QVERIFY(ConnectionTestActive);
         QCOMPARE(sent.size(), 0);
         QVERIFY(!m_host->probeLink()->isOpen());

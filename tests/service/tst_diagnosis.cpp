@@ -35,7 +35,7 @@ namespace {
 // COM3 names a device that does not exist, COM5 the simulator.
 const QStringList Ports{QStringLiteral("COM3"), QStringLiteral("COM5")};
 
-QStringList ListLines(const QListWidget* list)
+QStringList listLines(const QListWidget* list)
 {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
@@ -77,7 +77,7 @@ class TestDiagnosis : public QObject {
 private Q_SLOTS:
     void init()
     {
-        ActivateDesignTexts();
+        activateDesignTexts();
         DecimalCommaFlag = 0;
         DemoMode = false;
         RangeFactorTable = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};
@@ -113,8 +113,8 @@ private Q_SLOTS:
         DiagnosisOffsets offsets;
         QByteArray command;
         for (DiagnosisSetting b : buttons) {
-            command = DiagnosisSettingsCommand(b, offsets);
-            offsets = DiagnosisOffsetsAfter(b, offsets);
+            command = diagnosisSettingsCommand(b, offsets);
+            offsets = diagnosisOffsetsAfter(b, offsets);
         }
         QCOMPARE(command, last);
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->m_portLabel->text(), "COM5 ist aktiv");
         QVERIFY(m_host->probeLink()->isOpen());
-        QCOMPARE(ListLines(w->m_receivedList).size(), 4); // "140?" traced
+        QCOMPARE(listLines(w->m_receivedList).size(), 4); // "140?" traced
         QCOMPARE(w->pictureLines().last(), "<< 140 >>");
     }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "WS135"}));
         QCOMPARE(w->offsets(), (DiagnosisOffsets{3, 4}));
         // Each button starts a fresh trace.
-        QCOMPARE(ListLines(w->m_receivedList).first(), "1:       49#   1<<");
+        QCOMPARE(listLines(w->m_receivedList).first(), "1:       49#   1<<");
         QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 135 >>"}));
     }
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(w->valueBoxes[3]->text(), "500,0 V/m");
         QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 300 >>", "4", "<< 400 >>", "2", "<< 0 >>"}));
         // Every reply is counted from 1.
-        QCOMPARE(ListLines(w->m_receivedList).at(4), "1:       52#   4<<");
+        QCOMPARE(listLines(w->m_receivedList).at(4), "1:       52#   4<<");
     }
 
     // "Akku" and "Read Status" show the raw number only.

@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-inline std::optional<QList<QStringList>> ReadCsvStrictly(const QByteArray& bytes, char separator, QString* why)
+inline std::optional<QList<QStringList>> readCsvStrictly(const QByteArray& bytes, char separator, QString* why)
 {
     QList<QStringList> records;
     QStringList record;

@@ -8,16 +8,16 @@
 #include <QList>
 
 // The whole file, or nothing when it cannot be read.
-inline QByteArray ReadAll(const QString& path)
+inline QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The file's lines split at LF, each keeping its CR; no empty line after the last line end.
-inline QList<QByteArray> FileLines(const QString& path)
+inline QList<QByteArray> fileLines(const QString& path)
 {
-    QList<QByteArray> lines = ReadAll(path).split('\n');
+    QList<QByteArray> lines = readAll(path).split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;

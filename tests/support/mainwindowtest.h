@@ -18,7 +18,7 @@
 #include <memory>
 
 // Factors 1 for every axis, range and filter.
-inline void UnitFactors()
+inline void unitFactors()
 {
     kavelo::RangeFactorTable.fill(1.0f);
     kavelo::FilterFactorTable.fill(1.0f);
@@ -27,21 +27,21 @@ inline void UnitFactors()
 
 // The shared state as a fresh program has it before a mode is chosen: German texts and number
 // format, no demo, no connection test, unit factors.
-inline void FreshProgramState()
+inline void freshProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
-    kavelo::ActivateDesignTexts();
+    kavelo::activateDesignTexts();
     kavelo::DemoMode = false;
     kavelo::ConnectionTestActive = false;
     kavelo::MeasurementMode = 0;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    UnitFactors();
+    unitFactors();
 }
 
 using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;
 
 // Loaded and shown, with the given serial devices; nothing ends the program.
-inline std::unique_ptr<kavelo::MainWindow> LoadedMainWindow(const QString& programDir,
+inline std::unique_ptr<kavelo::MainWindow> loadedMainWindow(const QString& programDir,
                                                             const kavelo::SerialDeviceMap& devices,
                                                             std::function<QDateTime()> clock, TestPrinter printer)
 {
@@ -52,19 +52,19 @@ inline std::unique_ptr<kavelo::MainWindow> LoadedMainWindow(const QString& progr
     env.endProgram = [] {};
     env.printer = std::move(printer);
     auto w = std::make_unique<kavelo::MainWindow>(env);
-    w->LoadMainWindow();
+    w->load();
     w->show();
     return w;
 }
 
 // The simulated probe started (battery 4.80 V) and bound to COM7, which the port box selects;
 // null when the simulator does not come up.
-inline std::unique_ptr<kavelo::MainWindow> ProbeMainWindow(SimProbe& sim, const QString& programDir,
+inline std::unique_ptr<kavelo::MainWindow> probeMainWindow(SimProbe& sim, const QString& programDir,
                                                            std::function<QDateTime()> clock, TestPrinter printer)
 {
     if (!sim.start({QStringLiteral("--battery"), QStringLiteral("480")}))
         return nullptr;
-    auto w = LoadedMainWindow(
+    auto w = loadedMainWindow(
         programDir,
         kavelo::SerialDeviceMap({{QStringLiteral("\\Device\\Serial6"), QStringLiteral("COM7"), sim.devicePath()}}),
         std::move(clock), std::move(printer));

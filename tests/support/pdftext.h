@@ -12,7 +12,7 @@
 
 // The text of a PDF (or of its page `page`, counted from 1) as pdftotext reads it, blanks
 // simplified; empty without pdftotext.
-inline QString PdfText(const QString& pdf, int page = 0)
+inline QString pdfText(const QString& pdf, int page = 0)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())

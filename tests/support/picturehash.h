@@ -8,7 +8,7 @@
 // A short fingerprint of a picture's pixels (row by row, the visible pixels only, as 32-bit
 // RGB): two pictures with the same fingerprint are the same pixel for pixel. Tests pin a
 // drawing with it, so that a faster way of drawing must give the very same picture.
-inline QString PictureHash(const QImage& picture)
+inline QString pictureHash(const QImage& picture)
 {
     const QImage rgb =
         picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);

@@ -21,12 +21,12 @@ inline constexpr int TimeScale = 4;
 #endif
 
 // A time of the probe's world (the real limits, the 2400 baud wire) in the tests' time.
-constexpr int Scaled(int ms)
+constexpr int scaled(int ms)
 {
     return ms / TimeScale;
 }
 
-inline kavelo::ProbeLink::Limits ShortLimits()
+inline kavelo::ProbeLink::Limits shortLimits()
 {
     return kavelo::ProbeLink::Limits{}.dividedBy(TimeScale);
 }
@@ -35,14 +35,14 @@ inline kavelo::ProbeLink::Limits ShortLimits()
 // cycle waits out 17 reply limits, the grace after the first and the quiet after each other one:
 // with the probe's own times (instrumented builds) that is some 20 s, so the wait is twice the
 // cycle's limits and never less than 20 s.
-inline int CycleWaitMs()
+inline int cycleWaitMs()
 {
-    const kavelo::ProbeLink::Limits l = ShortLimits();
+    const kavelo::ProbeLink::Limits l = shortLimits();
     return std::max(20000, 2 * (17 * (l.replyTimeoutMs + l.quietGraceMs) + l.lateReplyGraceMs));
 }
 
 // The simulated probe paced like its wire, TimeScale times as fast.
-inline bool PaceAtTestSpeed(SimProbe& sim)
+inline bool paceAtTestSpeed(SimProbe& sim)
 {
     return sim.control(QStringLiteral("pace on")) && sim.control(QStringLiteral("baud %1").arg(2400 * TimeScale));
 }

@@ -59,7 +59,7 @@ inline const QString MenuStop = QStringLiteral("lblMenu_6");
 
 // The program's shared state as a fresh start has it, German number format: each path begins
 // there.
-inline void ResetProgramState()
+inline void resetProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
     kavelo::DemoMode = false;
@@ -73,7 +73,7 @@ class ProgramPath : public QObject {
 public:
     // A program folder of its own, holding copies of the shipped files.
     ProgramPath()
-        : ProgramPath(ProgramDir())
+        : ProgramPath(programDir())
     {
     }
     // The program folder `dir` as an earlier run of the program left it; it stays.
@@ -86,7 +86,7 @@ public:
     {
         qApp->removeEventFilter(this);
         m_responder.stop();
-        DeleteTopLevelWindows();
+        deleteTopLevelWindows();
         kavelo::NoteDialog::discard(kavelo::NoteKind::Recording);
         kavelo::NoteDialog::discard(kavelo::NoteKind::Grid);
     }
@@ -132,7 +132,7 @@ public:
             m_openedUrls << url;
             return m_desktopOpens;
         };
-        QPointer<kavelo::StartWindow> splash = kavelo::StartProgram(env);
+        QPointer<kavelo::StartWindow> splash = kavelo::startProgram(env);
         QToolButton* button = splash->m_languageButtons[std::size_t(language)];
         if (button->isVisible())
             QTest::mouseClick(button, Qt::LeftButton);
@@ -144,7 +144,7 @@ public:
         return true;
     }
 
-    kavelo::MainWindow* main() const { return kavelo::ProgramMainWindow(); }
+    kavelo::MainWindow* main() const { return kavelo::programMainWindow(); }
     // What the program asked the desktop to show (the manual), in order; with `opens` false
     // the desktop has no program for it.
     const QList<QUrl>& openedUrls() const { return m_openedUrls; }
@@ -374,7 +374,7 @@ public:
     {
         std::vector<float> points;
         if (kavelo::RecordingWindow* r = recording())
-            kavelo::SmoothedValues(r->chart(), curve, r->averagingCount(), points);
+            kavelo::smoothedValues(r->chart(), curve, r->averagingCount(), points);
         if (!points.empty())
             points.erase(points.begin()); // out[0] is unused
         return points;

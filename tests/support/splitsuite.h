@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QTest>
 
-inline int RunSuite(QObject& suite, int argc, char** argv)
+inline int runSuite(QObject& suite, int argc, char** argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
@@ -41,5 +41,5 @@ inline int RunSuite(QObject& suite, int argc, char** argv)
         QCoreApplication app(argc, argv);                                                                              \
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                         \
         TestObject suite;                                                                                              \
-        return RunSuite(suite, argc, argv);                                                                            \
+        return runSuite(suite, argc, argv);                                                                            \
     }

@@ -6,7 +6,7 @@
 
 // How often the calling thread has gone to sleep waiting so far (its voluntary context
 // switches); each of its wake-ups follows one. -1 where the system cannot tell.
-inline long ThreadWakeUps()
+inline long threadWakeUps()
 {
     QFile f(QStringLiteral("/proc/thread-self/status"));
     if (!f.open(QIODevice::ReadOnly))

@@ -14,7 +14,7 @@
 #include <memory>
 
 // A program directory holding copies of the shipped files.
-inline std::unique_ptr<QTemporaryDir> ProgramDir()
+inline std::unique_ptr<QTemporaryDir> programDir()
 {
     auto dir = std::make_unique<QTemporaryDir>();
     for (const QString& name : QDir(KAVELO_DATA_DIR).entryList(QDir::Files))
@@ -22,7 +22,7 @@ inline std::unique_ptr<QTemporaryDir> ProgramDir()
     return dir;
 }
 
-inline void Write(const QString& path, const QByteArray& bytes)
+inline void write(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -30,7 +30,7 @@ inline void Write(const QString& path, const QByteArray& bytes)
 }
 
 // The texts of the message boxes a window shows.
-inline QStringList NoticeTexts(const QWidget* window)
+inline QStringList noticeTexts(const QWidget* window)
 {
     QStringList texts;
     for (const QMessageBox* box : window->findChildren<QMessageBox*>())
@@ -39,7 +39,7 @@ inline QStringList NoticeTexts(const QWidget* window)
 }
 
 // Deletes every top-level window a test left behind.
-inline void DeleteTopLevelWindows()
+inline void deleteTopLevelWindows()
 {
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -23,7 +23,7 @@ struct Run {
     QByteArray err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess p;
     p.setProcessEnvironment(environment);
@@ -40,20 +40,20 @@ Run RunProgram(const QString& program, const QStringList& arguments, const QProc
     return r;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray Gunzip(const QString& path)
+QByteArray gunzip(const QString& path)
 {
-    return RunProgram(QStringLiteral("gzip"), {QStringLiteral("-dc"), path}, QProcessEnvironment::systemEnvironment())
+    return runProgram(QStringLiteral("gzip"), {QStringLiteral("-dc"), path}, QProcessEnvironment::systemEnvironment())
         .out;
 }
 
 // Every value of `attribute="…"` in an HTML text.
-QStringList AttributeValues(const QString& html, const QString& attribute)
+QStringList attributeValues(const QString& html, const QString& attribute)
 {
     QStringList values;
     const QRegularExpression re(QStringLiteral("\\b%1=\"([^\"]*)\"").arg(attribute));
@@ -62,7 +62,7 @@ QStringList AttributeValues(const QString& html, const QString& attribute)
     return values;
 }
 
-QString ManualDir(const QString& root, const QString& layout)
+QString manualDir(const QString& root, const QString& layout)
 {
     return layout == QLatin1String("build") ? root + QStringLiteral("/bin/doc")
                                             : root + QStringLiteral("/share/doc/kavelo");
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_root.isValid());
         m_prefix = m_root.filePath(QStringLiteral("usr"));
-        const Run install = RunProgram(
+        const Run install = runProgram(
             QStringLiteral(KAVELO_CMAKE),
             {QStringLiteral("--install"), QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
             QProcessEnvironment::systemEnvironment());
@@ -128,7 +128,7 @@ private Q_SLOTS:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        const Run r = RunProgram(program, arguments, environment);
+        const Run r = runProgram(program, arguments, environment);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(QString::fromUtf8(r.err), QString());
         const QString out = QString::fromUtf8(r.out);
@@ -147,7 +147,7 @@ private Q_SLOTS:
                 const QString root =
                     QLatin1String(layout) == QLatin1String("build") ? QStringLiteral(KAVELO_BUILD_DIR) : m_prefix;
                 QTest::addRow("%s %s", layout, language)
-                    << ManualDir(root, QLatin1String(layout)) << QString::fromLatin1(language);
+                    << manualDir(root, QLatin1String(layout)) << QString::fromLatin1(language);
             }
     }
     void manualInEachLayout()
@@ -155,22 +155,22 @@ private Q_SLOTS:
         QFETCH(QString, dir);
         QFETCH(QString, language);
         const QString html =
-            QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-") + language + QStringLiteral(".html")));
+            QString::fromUtf8(readAll(dir + QStringLiteral("/manual-") + language + QStringLiteral(".html")));
         QVERIFY2(!html.isEmpty(), qPrintable(dir));
         QVERIFY(html.contains(QStringLiteral("<html lang=\"%1\">").arg(language)));
-        const QStringList ids = AttributeValues(html, QStringLiteral("id"));
+        const QStringList ids = attributeValues(html, QStringLiteral("id"));
         QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
 
-        const QStringList pictures = AttributeValues(html, QStringLiteral("src"));
+        const QStringList pictures = attributeValues(html, QStringLiteral("src"));
         QVERIFY(!pictures.isEmpty());
         for (const QString& picture : pictures) {
             QVERIFY2(picture.startsWith(QLatin1String("pictures/")), qPrintable(picture));
             QImageReader reader(dir + u'/' + picture);
             QVERIFY2(reader.canRead(), qPrintable(dir + u'/' + picture));
         }
-        QCOMPARE(html.count(QStringLiteral("<img ")), AttributeValues(html, QStringLiteral("alt")).size());
+        QCOMPARE(html.count(QStringLiteral("<img ")), attributeValues(html, QStringLiteral("alt")).size());
 
-        for (const QString& link : AttributeValues(html, QStringLiteral("href"))) {
+        for (const QString& link : attributeValues(html, QStringLiteral("href"))) {
             if (link.startsWith(u'#'))
                 QVERIFY2(ids.contains(link.mid(1)), qPrintable(link));
             else
@@ -181,11 +181,11 @@ private Q_SLOTS:
     // A reader who switches language finds the same chapters.
     void manualsHaveTheSameChapters()
     {
-        const QString dir = ManualDir(QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("build"));
+        const QString dir = manualDir(QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("build"));
         const QStringList en =
-            AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-en.html"))), QStringLiteral("id"));
+            attributeValues(QString::fromUtf8(readAll(dir + QStringLiteral("/manual-en.html"))), QStringLiteral("id"));
         const QStringList de =
-            AttributeValues(QString::fromUtf8(ReadAll(dir + QStringLiteral("/manual-de.html"))), QStringLiteral("id"));
+            attributeValues(QString::fromUtf8(readAll(dir + QStringLiteral("/manual-de.html"))), QStringLiteral("id"));
         QVERIFY(en.size() > 10);
         QCOMPARE(de, en);
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, section);
         const QString page = m_prefix + QStringLiteral("/share/man/man1/") + program + QStringLiteral(".1.gz");
-        const QString text = QString::fromUtf8(Gunzip(page));
+        const QString text = QString::fromUtf8(gunzip(page));
         QVERIFY2(text.contains(QStringLiteral(".TH ") + program.toUpper()), qPrintable(page));
         QVERIFY(text.contains(Version));
         QVERIFY2(text.contains(section), qPrintable(text));
@@ -227,19 +227,19 @@ private Q_SLOTS:
     void packageDocuments()
     {
         const QString doc = m_prefix + QStringLiteral("/share/doc/kavelo/");
-        const QString copyright = QString::fromUtf8(ReadAll(doc + QStringLiteral("copyright")));
+        const QString copyright = QString::fromUtf8(readAll(doc + QStringLiteral("copyright")));
         QVERIFY(copyright.startsWith(
             QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
         QVERIFY(copyright.contains(QStringLiteral("\nLicense: GPL-3.0-or-later\n")));
 
-        const QString changelog = QString::fromUtf8(Gunzip(doc + QStringLiteral("changelog.gz")));
+        const QString changelog = QString::fromUtf8(gunzip(doc + QStringLiteral("changelog.gz")));
         QCOMPARE(changelog.section(u'\n', 0, 0), QStringLiteral("kavelo (%1) unstable; urgency=medium").arg(Version));
         const QString signature = QRegularExpression(QStringLiteral("\n -- ([^\n]*>)  ")).match(changelog).captured(1);
         QVERIFY2(!signature.isEmpty(), qPrintable(changelog));
 
         const QString metainfo =
-            QString::fromUtf8(ReadAll(m_prefix + QStringLiteral("/share/metainfo/io.kavelo.Kavelo.metainfo.xml")));
-        QCOMPARE(AttributeValues(metainfo, QStringLiteral("version")).value(1), Version); // after the XML one
+            QString::fromUtf8(readAll(m_prefix + QStringLiteral("/share/metainfo/io.kavelo.Kavelo.metainfo.xml")));
+        QCOMPARE(attributeValues(metainfo, QStringLiteral("version")).value(1), Version); // after the XML one
         QVERIFY(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">io.kavelo.Kavelo.desktop<")));
         QVERIFY(QFile::exists(m_prefix + QStringLiteral("/share/applications/io.kavelo.Kavelo.desktop")));
         QVERIFY2(metainfo.contains(

@@ -42,7 +42,7 @@ namespace {
 
 // ----- the driven program (child process) -----
 
-void Say(const QString& line)
+void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
@@ -53,7 +53,7 @@ void Say(const QString& line)
 const QString UserFolderName = QStringLiteral("kavelo");
 
 // Path and content hash of every file below `root`, and every folder.
-QMap<QString, QByteArray> Snapshot(const QString& root)
+QMap<QString, QByteArray> snapshot(const QString& root)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -70,7 +70,7 @@ QMap<QString, QByteArray> Snapshot(const QString& root)
     return files;
 }
 
-bool Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, QByteArray* out,
+bool run(const QString& program, const QStringList& args, const QProcessEnvironment& env, QByteArray* out,
          QByteArray* err = nullptr)
 {
     QProcess p;
@@ -89,7 +89,7 @@ bool Run(const QString& program, const QStringList& args, const QProcessEnvironm
     return true;
 }
 
-QProcessEnvironment UserEnvironment(const QString& home)
+QProcessEnvironment userEnvironment(const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -100,13 +100,13 @@ QProcessEnvironment UserEnvironment(const QString& home)
     return env;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void MakeReadOnly(const QString& root)
+void makeReadOnly(const QString& root)
 {
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QStringList paths{root};
@@ -119,7 +119,7 @@ void MakeReadOnly(const QString& root)
     }
 }
 
-QStringList Lines(const QByteArray& out, const char* prefix)
+QStringList lines(const QByteArray& out, const char* prefix)
 {
     QStringList found;
     for (const QByteArray& line : out.split('\n'))
@@ -135,13 +135,13 @@ class TestInstall : public QObject {
 public:
     // Runs the program living in `programDir` through settings, display, recording and factor edits
     // in demo mode, then says every message it showed. 0 when every step could be taken.
-    static int Drive(int argc, char** argv, const QString& programDir)
+    static int drive(int argc, char** argv, const QString& programDir)
     {
         QApplication app(argc, argv);
         QLocale::setDefault(QLocale::c());
-        StartWindow* splash = StartProgram(FileLocations::forExecutable(programDir));
+        StartWindow* splash = startProgram(FileLocations::forExecutable(programDir));
         splash->chooseLanguage(0);
-        MainWindow* w = ProgramMainWindow();
+        MainWindow* w = programMainWindow();
         if (!w)
             return 10;
         w->settingsBar()->portBox()->setCurrentIndex(0); // Demo
@@ -153,7 +153,7 @@ public:
         QTest::qWait(1200);
         w->runSideMenuCommand(SideMenuCommand::Stop);
         if (auto* value = w->findChild<QLabel*>(QStringLiteral("lblErsatzFSt")))
-            Say(QStringLiteral("DISPLAY ") + value->text());
+            say(QStringLiteral("DISPLAY ") + value->text());
 
         w->runSideMenuCommand(SideMenuCommand::Recording);
         w->runSideMenuCommand(SideMenuCommand::Start);
@@ -161,9 +161,9 @@ public:
         QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
         if (!recording)
             return 11;
-        // Long enough for two protocol lines of the 1-second interval.
+        // Long enough for two log lines of the 1-second interval.
         QTest::qWait(3200);
-        Say(QStringLiteral("RECORDING %1")
+        say(QStringLiteral("RECORDING %1")
                 .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
@@ -186,7 +186,7 @@ public:
         editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
 
         for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
-            Say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
+            say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
         w->commands().exitProgram();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return 0;
@@ -203,7 +203,7 @@ private Q_SLOTS:
         m_prefix = m_root.filePath(QStringLiteral("usr"));
         QByteArray out;
         QVERIFY(
-            Run(QStringLiteral(KAVELO_CMAKE),
+            run(QStringLiteral(KAVELO_CMAKE),
                 {QStringLiteral("--install"), QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
                 QProcessEnvironment::systemEnvironment(), &out));
         m_bin = m_prefix + QStringLiteral("/bin");
@@ -219,10 +219,10 @@ private Q_SLOTS:
               "share/icons/hicolor/256x256/apps/kavelo.png"})
             QVERIFY2(QFileInfo(m_prefix + u'/' + QLatin1String(file)).size() > 0, file);
         QVERIFY(QFileInfo(m_bin + QStringLiteral("/kavelo")).isExecutable());
-        const QByteArray desktop = ReadAll(m_prefix + QStringLiteral("/share/applications/io.kavelo.Kavelo.desktop"));
+        const QByteArray desktop = readAll(m_prefix + QStringLiteral("/share/applications/io.kavelo.Kavelo.desktop"));
         QVERIFY(desktop.contains("\nExec=kavelo\n"));
         QVERIFY(desktop.contains("\nIcon=kavelo\n"));
-        QVERIFY(ReadAll(m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kavelo.svg")).contains("<svg"));
+        QVERIFY(readAll(m_prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/kavelo.svg")).contains("<svg"));
         QImage png(m_prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/kavelo.png"));
         QCOMPARE(png.size(), QSize(48, 48));
     }
@@ -230,8 +230,8 @@ private Q_SLOTS:
     // Read-only installed files, a user folder from the environment: the program's files go there.
     void installedProgramWritesOnlyToTheUserFolder()
     {
-        MakeReadOnly(m_prefix);
-        const QMap<QString, QByteArray> installed = Snapshot(m_prefix);
+        makeReadOnly(m_prefix);
+        const QMap<QString, QByteArray> installed = snapshot(m_prefix);
         const QString home = m_root.filePath(QStringLiteral("home"));
         const QString user = home + QStringLiteral("/data/") + UserFolderName;
         QVERIFY(QDir().mkpath(user));
@@ -241,25 +241,25 @@ private Q_SLOTS:
             QVERIFY(cfg.open(QIODevice::WriteOnly));
             cfg.write("COM9 /dev/kavelo-test-port\n");
         }
-        const QProcessEnvironment env = UserEnvironment(home);
+        const QProcessEnvironment env = userEnvironment(home);
         QByteArray out;
-        QVERIFY(Run(m_bin + QStringLiteral("/kavelo-probe"), {QStringLiteral("ports")}, env, &out));
+        QVERIFY(run(m_bin + QStringLiteral("/kavelo-probe"), {QStringLiteral("ports")}, env, &out));
         QVERIFY2(out.contains("COM9\t/dev/kavelo-test-port"), out.constData());
-        QVERIFY(Run(m_bin + QStringLiteral("/kavelo-probe"),
+        QVERIFY(run(m_bin + QStringLiteral("/kavelo-probe"),
                     {QStringLiteral("measure"), QStringLiteral("--port"), QStringLiteral("Demo"),
                      QStringLiteral("--range"), QStringLiteral("0"), QStringLiteral("--filter"), QStringLiteral("0")},
                     env, &out));
         QCOMPARE(out.count('\n'), 1);
 
-        QVERIFY(Run(QCoreApplication::applicationFilePath(), {QStringLiteral("--drive"), m_bin}, env, &out));
-        QVERIFY2(Lines(out, "NOTICE ").isEmpty(), out.constData());
-        QCOMPARE(Lines(out, "RECORDING "), QStringList{QStringLiteral("running")});
+        QVERIFY(run(QCoreApplication::applicationFilePath(), {QStringLiteral("--drive"), m_bin}, env, &out));
+        QVERIFY2(lines(out, "NOTICE ").isEmpty(), out.constData());
+        QCOMPARE(lines(out, "RECORDING "), QStringList{QStringLiteral("running")});
 
-        QVERIFY(ReadAll(user + QStringLiteral("/kavelo22.cfg")).endsWith("\r\n"));
-        QVERIFY(ReadAll(user + QStringLiteral("/Protokoll.tmp")).count("\r\n") >= 2);
-        const QByteArray factors = ReadAll(user + QStringLiteral("/Aktuelle_Faktoren.KFA"));
+        QVERIFY(readAll(user + QStringLiteral("/kavelo22.cfg")).endsWith("\r\n"));
+        QVERIFY(readAll(user + QStringLiteral("/Protokoll.tmp")).count("\r\n") >= 2);
+        const QByteArray factors = readAll(user + QStringLiteral("/Aktuelle_Faktoren.KFA"));
         QVERIFY2(factors.contains("1.25\r\n"), factors.constData());
-        QCOMPARE(Snapshot(m_prefix), installed);
+        QCOMPARE(snapshot(m_prefix), installed);
 
         // The installed program itself starts (its start window waits for the user).
         QProcess kavelo;
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(!kavelo.waitForFinished(1500));
         kavelo.kill();
         kavelo.waitForFinished();
-        QCOMPARE(Snapshot(m_prefix), installed);
+        QCOMPARE(snapshot(m_prefix), installed);
     }
 
     // Neither the program's folder nor the user folder can be written: the program starts,
@@ -284,13 +284,13 @@ private Q_SLOTS:
             QVERIFY(block.open(QIODevice::WriteOnly));
         }
         QByteArray out;
-        QVERIFY(Run(QCoreApplication::applicationFilePath(), {QStringLiteral("--drive"), m_bin}, UserEnvironment(home),
+        QVERIFY(run(QCoreApplication::applicationFilePath(), {QStringLiteral("--drive"), m_bin}, userEnvironment(home),
                     &out));
-        const QStringList display = Lines(out, "DISPLAY ");
+        const QStringList display = lines(out, "DISPLAY ");
         QCOMPARE(display.size(), 1);
         QVERIFY2(!display.first().isEmpty(), out.constData());
-        QCOMPARE(Lines(out, "RECORDING "), QStringList{QStringLiteral("running")});
-        const QStringList notices = Lines(out, "NOTICE ");
+        QCOMPARE(lines(out, "RECORDING "), QStringList{QStringLiteral("running")});
+        const QStringList notices = lines(out, "NOTICE ");
         for (const char* file : {"kavelo22.cfg", "Protokoll.tmp", "Aktuelle_Faktoren.KFA"})
             QVERIFY2(notices.filter(QLatin1String(file)).size() == 1, qPrintable(file + (u'\n' + notices.join(u'\n'))));
         QCOMPARE(notices.size(), 3);
@@ -324,16 +324,16 @@ private Q_SLOTS:
                                   QStringLiteral("--clear-groups")}
                       + command;
         }
-        MakeReadOnly(portable);
-        const QMap<QString, QByteArray> before = Snapshot(portable);
+        makeReadOnly(portable);
+        const QMap<QString, QByteArray> before = snapshot(portable);
         QByteArray out;
-        QVERIFY(Run(command.first(), command.mid(1), UserEnvironment(home), &out));
-        QVERIFY2(Lines(out, "NOTICE ").isEmpty(), out.constData());
+        QVERIFY(run(command.first(), command.mid(1), userEnvironment(home), &out));
+        QVERIFY2(lines(out, "NOTICE ").isEmpty(), out.constData());
         const QString user = home + QStringLiteral("/data/") + UserFolderName;
         QVERIFY(QFileInfo::exists(user + QStringLiteral("/kavelo22.cfg")));
-        QVERIFY(ReadAll(user + QStringLiteral("/Protokoll.tmp")).count("\r\n") >= 2);
-        QVERIFY(ReadAll(user + QStringLiteral("/Aktuelle_Faktoren.KFA")).contains("1.25\r\n"));
-        QCOMPARE(Snapshot(portable), before);
+        QVERIFY(readAll(user + QStringLiteral("/Protokoll.tmp")).count("\r\n") >= 2);
+        QVERIFY(readAll(user + QStringLiteral("/Aktuelle_Faktoren.KFA")).contains("1.25\r\n"));
+        QCOMPARE(snapshot(portable), before);
     }
 
 private:
@@ -345,7 +345,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--drive") == 0)
-        return TestInstall::Drive(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return TestInstall::drive(argc, argv, QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
     TestInstall test;
     return QTest::qExec(&test, argc, argv);

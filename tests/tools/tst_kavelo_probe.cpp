@@ -295,8 +295,8 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        const QList<QByteArray> lines = FileLines(out);
-        QList<QByteArray> expected = FileLines(KAVELO_TEST_DATA "/record_header.dat");
+        const QList<QByteArray> lines = fileLines(out);
+        QList<QByteArray> expected = fileLines(KAVELO_TEST_DATA "/record_header.dat");
         QCOMPARE(lines.size(), 14 + 12);
         QVERIFY(QDateTime::fromString(QString::fromLatin1(lines[2].mid(12).chopped(1)), "dd.MM.yy HH:mm:ss").isValid());
         expected[2] = lines[2];
@@ -317,7 +317,7 @@ private Q_SLOTS:
                                "--interval", "10", "--minutes", "2", "--out", out},
                               60000);
         QCOMPARE(r.exitCode, 0);
-        const QList<QByteArray> lines = FileLines(out);
+        const QList<QByteArray> lines = fileLines(out);
         QCOMPARE(lines.size(), 14 + 12);
         QCOMPARE(lines[7], QByteArray("Bereich    \t100 V/m\r"));
         QCOMPARE(lines[11], QByteArray("Filter     \tf < 30 Hz\r"));
@@ -335,12 +335,12 @@ private Q_SLOTS:
                 {"record", "--dir", m_dir.path(), "--port", "Demo", "--range", "0", "--filter", "0", "--interval", "1",
                  "--minutes", "12", "--out", out});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileLines(out).size() >= 14 + 3, 20000);
         p.terminate();
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        const auto read = kavelo::ReadRecordingFile(out);
+        const auto read = kavelo::readRecordingFile(out);
         QVERIFY(std::holds_alternative<kavelo::RecordingData>(read));
         const kavelo::RecordingData& data = std::get<kavelo::RecordingData>(read);
         QCOMPARE(data.cutLine, 0);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QDir::toNativeSeparators(out)) && r.err.contains(".marks"), qPrintable(r.err));
         QCOMPARE(QFileInfo::exists(out), exists);
         if (exists)
-            QCOMPARE(ReadAll(out), marks);
+            QCOMPARE(readAll(out), marks);
         QVERIFY(m_sim.commands().isEmpty());
     }
 
@@ -386,7 +386,7 @@ private Q_SLOTS:
     void recordTakesMarkersFromStandardInput()
     {
         const QString out = m_dir.filePath("night.dat");
-        const QString marks = kavelo::MarkerFilePath(out);
+        const QString marks = kavelo::markerFilePath(out);
         QVERIFY(QFile(marks).open(QIODevice::WriteOnly)); // a stale one of that name goes
         QProcess p;
         p.setProcessEnvironment(toolEnvironment());
@@ -396,10 +396,10 @@ private Q_SLOTS:
         QVERIFY(p.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marks), 20000);
         p.write("m F3 aus\n");
-        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 5, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileLines(out).size() >= 14 + 5, 20000);
         p.write("hallo\nm\n  m Netzfreischalter ein"); // the last without its line end
         p.closeWriteChannel();
-        QTRY_COMPARE_WITH_TIMEOUT(kavelo::ReadMarkerFile(marks).markers.size(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(kavelo::readMarkerFile(marks).markers.size(), 3, 20000);
         QVERIFY(p.state() == QProcess::Running);
         p.terminate();
         QVERIFY(p.waitForFinished(10000));
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(err.count('\n'), 1);
         QVERIFY2(err.contains("\"hallo\""), qPrintable(err));
 
-        const kavelo::MarkerFileContent m = kavelo::ReadMarkerFile(marks);
+        const kavelo::MarkerFileContent m = kavelo::readMarkerFile(marks);
         QCOMPARE(m.notice, QString());
         QCOMPARE(m.markers[0].text, QString("F3 aus"));
         QCOMPARE(m.markers[1].text, QString());
@@ -436,14 +436,14 @@ private Q_SLOTS:
                 {"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--interval", "1",
                  "--minutes", "12", "--out", out});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(FileLines(out).size() >= 14 + 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fileLines(out).size() >= 14 + 2, 20000);
         m_sim.kill();
         QVERIFY(p.waitForFinished(10000));
         QVERIFY(p.exitCode() != 0);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(err.count('\n'), 1);
         QVERIFY2(err.contains("COM7"), qPrintable(err));
-        const auto read = kavelo::ReadRecordingFile(out);
+        const auto read = kavelo::readRecordingFile(out);
         QVERIFY(std::holds_alternative<kavelo::RecordingData>(read));
         QVERIFY(std::get<kavelo::RecordingData>(read).lines.size() >= 2);
     }
@@ -523,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(cause), qPrintable(r.err));
-        QCOMPARE(ReadAll(existing), QByteArray("older file"));
+        QCOMPARE(readAll(existing), QByteArray("older file"));
         QVERIFY(!QFile::exists("x.dat"));
         QVERIFY(QFileInfo(folder).isDir() && !QFileInfo(fifo).isFile());
     }

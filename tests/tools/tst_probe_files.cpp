@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(f.readAll(), decimalComma ? ';' : ',', &why);
+        const auto records = testsupport::readCsvStrictly(f.readAll(), decimalComma ? ';' : ',', &why);
         QVERIFY2(records, qPrintable(why));
         for (int i = 0; i < firstRow; ++i) {
             QVERIFY(records->at(i).first().startsWith("# "));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         const QByteArray bytes = f.readAll();
         QVERIFY(bytes.contains("# place;\"Schlafzimmer \"\"Nord\"\"; Bett\"\r\n"));
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(bytes, ';', &why);
+        const auto records = testsupport::readCsvStrictly(bytes, ';', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(0), (QStringList{"# measurement", "Aufzeichnung"}));
         QCOMPARE(records->at(1), (QStringList{"# date", "15.12.26 17:34:15"}));
@@ -280,7 +280,7 @@ private Q_SLOTS:
         const Run r = runTool({"export", fixture("stats_grid.dat"), "--out", "-"});
         QCOMPARE(r.exitCode, 0);
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(r.out, ',', &why);
+        const auto records = testsupport::readCsvStrictly(r.out, ',', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(10), (QStringList{"2", "", "", "1.50", "0.25", "1"}));
         QCOMPARE(records->at(11), (QStringList{"3", "", "", "", "", "0"}));
@@ -304,7 +304,7 @@ private Q_SLOTS:
         const Run csv = runTool({"export", fixture("grid_by_hand.dat"), "--out", "-"});
         QCOMPARE(csv.exitCode, 0);
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(csv.out, ',', &why);
+        const auto records = testsupport::readCsvStrictly(csv.out, ',', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(9), (QStringList{"1", "", "", "0.00", "0.00", "0"}));
         QCOMPARE(records->at(10), (QStringList{"2", "", "", "0.00", "0.00", "0"}));
@@ -400,7 +400,7 @@ private Q_SLOTS:
         const Run r = runTool({"export", file, "--out", "-"});
         QCOMPARE(r.exitCode, 0);
         QString why;
-        const auto records = testsupport::ReadCsvStrictly(r.out, ',', &why);
+        const auto records = testsupport::readCsvStrictly(r.out, ',', &why);
         QVERIFY2(records, qPrintable(why));
         QCOMPARE(records->at(1), (QStringList{"# date", "'+49 30 1234"}));
         QCOMPARE(records->at(2), (QStringList{"# place", "'=HYPERLINK(\"http://x\",\"y\")"}));

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     svg.setTitle(QStringLiteral("KAVELO"));
     {
         QPainter p(&svg);
-        kavelo::PaintProgramIcon(p, SvgSize);
+        kavelo::paintProgramIcon(p, SvgSize);
     }
 
     for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
-            kavelo::PaintProgramIcon(p, size);
+            kavelo::paintProgramIcon(p, size);
         }
         const QString name = out.filePath(QStringLiteral("kavelo-%1.png").arg(size));
         if (!image.save(name)) {

@@ -41,9 +41,9 @@ int refuse(const QString& message)
 
 // Reads a recording or a grid file; a recording whose last line was cut while it was written is
 // read without it, with a warning.
-std::variant<Measurement, QString> ReadInput(const QString& path)
+std::variant<Measurement, QString> readInput(const QString& path)
 {
-    auto read = ReadMeasurementFile(path);
+    auto read = readMeasurementFile(path);
     if (const auto* m = std::get_if<Measurement>(&read)) {
         if (const auto* data = std::get_if<RecordingData>(&m->content); data && data->cutLine > 0)
             std::fprintf(stderr,
@@ -54,7 +54,7 @@ std::variant<Measurement, QString> ReadInput(const QString& path)
             std::fprintf(stderr, "kavelo-probe: warning: %s\n", qPrintable(data->markerNotice));
         if (const auto* data = std::get_if<RecordingData>(&m->content); data && !data->away.isEmpty())
             std::fprintf(stderr, "kavelo-probe: warning: %s: %s\n", qPrintable(QDir::toNativeSeparators(path)),
-                         qPrintable(ProbeAwayText(data->away, Language::English)));
+                         qPrintable(probeAwayText(data->away, Language::English)));
     }
     return read;
 }
@@ -62,12 +62,12 @@ std::variant<Measurement, QString> ReadInput(const QString& path)
 // Where a command writes its file: --out, else the input's name with `suffix`. Nullopt, and the
 // reason, when that is the input file itself (also through a link), which is never replaced, or
 // a file that exists and --overwrite was not given.
-std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& suffix, QString* why)
+std::optional<QString> outputPath(const FileCommandOptions& o, const QString& suffix, QString* why)
 {
     const QFileInfo input(o.file);
     const QString out = o.out.isEmpty() ? input.dir().filePath(input.completeBaseName() + suffix) : o.out;
     for (const QString& source : o.inputs())
-        if (const auto refused = SourceWouldBeReplaced(out, source)) {
+        if (const auto refused = sourceWouldBeReplaced(out, source)) {
             *why = u"the output would be the input file: %1"_s.arg(*refused);
             return std::nullopt;
         }
@@ -79,63 +79,63 @@ std::optional<QString> OutputPath(const FileCommandOptions& o, const QString& su
 }
 
 // Writes a command's output: to standard output for "-", else to its file as a whole.
-int WriteOutput(const FileCommandOptions& o, const QString& suffix, const QByteArray& bytes)
+int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteArray& bytes)
 {
     if (o.out == u"-"_s) {
         std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
         return std::fflush(stdout) == 0 ? 0 : refuse(u"cannot write to standard output"_s);
     }
     QString why;
-    const auto out = OutputPath(o, suffix, &why);
+    const auto out = outputPath(o, suffix, &why);
     if (!out)
         return refuse(why);
-    if (const auto error = ReplaceFile(*out, bytes))
+    if (const auto error = replaceFile(*out, bytes))
         return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(*out), *error));
     return 0;
 }
 
 } // namespace
 
-int StatsCommand(const FileCommandOptions& o)
+int statsCommand(const FileCommandOptions& o)
 {
-    auto read = ReadInput(o.file);
+    auto read = readInput(o.file);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
     const MeasurementContent& file = std::get<Measurement>(read).content;
     const StatisticsTable table = std::holds_alternative<RecordingData>(file)
-                                      ? RecordingStatistics(std::get<RecordingData>(file))
-                                      : GridStatistics(std::get<GridFileContent>(file).points);
-    const QByteArray text = StatisticsTsv(table);
+                                      ? recordingStatistics(std::get<RecordingData>(file))
+                                      : gridStatistics(std::get<GridFileContent>(file).points);
+    const QByteArray text = statisticsTsv(table);
     std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
     // A recording's unreadable value refuses the file; a grid's counts as not measured.
     if (const auto* grid = std::get_if<GridFileContent>(&file))
-        if (const int unreadable = GridUnreadableFields(grid->points); unreadable > 0)
+        if (const int unreadable = gridUnreadableFields(grid->points); unreadable > 0)
             std::fprintf(stderr, "kavelo-probe: warning: %d %s no number and %s left out as not measured\n", unreadable,
                          unreadable == 1 ? "field is" : "fields are", unreadable == 1 ? "is" : "are");
     return 0;
 }
 
-int ExportCommand(const FileCommandOptions& o)
+int exportCommand(const FileCommandOptions& o)
 {
-    auto read = ReadInput(o.file);
+    auto read = readInput(o.file);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
     const MeasurementContent& file = std::get<Measurement>(read).content;
     const CsvFormat format{o.decimalComma};
     const QByteArray csv = std::holds_alternative<RecordingData>(file)
-                               ? RecordingCsv(std::get<RecordingData>(file), format)
-                               : GridCsv(std::get<GridFileContent>(file), format);
-    return WriteOutput(o, u".csv"_s, csv);
+                               ? recordingCsv(std::get<RecordingData>(file), format)
+                               : gridCsv(std::get<GridFileContent>(file), format);
+    return writeOutput(o, u".csv"_s, csv);
 }
 
-int ReportCommand(const FileCommandOptions& o)
+int reportCommand(const FileCommandOptions& o)
 {
-    const Language language = LanguageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
+    const Language language = languageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
     const Assessment* assessment = nullptr;
     AssessmentCatalogue catalogue;
     if (!o.assessment.isEmpty()) {
         QString problem;
-        catalogue = LoadAssessments(o.files, &problem);
+        catalogue = loadAssessments(o.files, &problem);
         if (!problem.isEmpty())
             std::fprintf(stderr, "kavelo-probe: warning: %s (the shipped assessments apply)\n",
                          qPrintable(QString(problem).replace(u'\n', u' ')));
@@ -150,14 +150,14 @@ int ReportCommand(const FileCommandOptions& o)
         }
     }
     if (!o.isVisit()) {
-        auto read = ReadInput(o.file);
+        auto read = readInput(o.file);
         if (auto* error = std::get_if<QString>(&read))
             return refuse(*error);
         // The language's texts; without its file the German ones.
-        LoadLanguageFile(language, o.files);
+        loadLanguageFile(language, o.files);
         const QDateTime made = QDateTime::currentDateTime();
-        const ReportDocument doc = MeasurementReport(std::get<Measurement>(read), language, assessment, made);
-        return WriteOutput(o, u".pdf"_s, ReportPdfBytes(doc));
+        const ReportDocument doc = measurementReport(std::get<Measurement>(read), language, assessment, made);
+        return writeOutput(o, u".pdf"_s, reportPdfBytes(doc));
     }
 
     // A visit: every file is read (each once) before anything is written.
@@ -165,24 +165,24 @@ int ReportCommand(const FileCommandOptions& o)
     for (const QString& path : o.inputs()) {
         if (read.contains(path))
             continue;
-        auto one = ReadInput(path);
+        auto one = readInput(path);
         if (auto* error = std::get_if<QString>(&one))
             return refuse(*error);
         read.insert(path, std::get<Measurement>(std::move(one)));
     }
     // Told in the tool's English, before the report's language is loaded.
     for (const auto& [before, after] : o.compares) {
-        if (IsSameFile(before, after))
-            return refuse(Text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(before)));
+        if (isSameFile(before, after))
+            return refuse(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(before)));
         if (read.value(before).isRecording() != read.value(after).isRecording())
-            return refuse(Text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
+            return refuse(text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
     }
-    LoadLanguageFile(language, o.files);
+    loadLanguageFile(language, o.files);
     if (o.reportFiles.isEmpty() && o.compares.size() == 1 && !o.titleGiven) {
         const auto& [before, after] = o.compares.first();
         const auto doc =
-            ComparisonReport(read.value(before), read.value(after), language, QDateTime::currentDateTime());
-        return WriteOutput(o, u".pdf"_s, ReportPdfBytes(*doc));
+            comparisonReport(read.value(before), read.value(after), language, QDateTime::currentDateTime());
+        return writeOutput(o, u".pdf"_s, reportPdfBytes(*doc));
     }
     VisitRequest request;
     request.title = o.title;
@@ -193,10 +193,10 @@ int ReportCommand(const FileCommandOptions& o)
         request.measurements.push_back(read.value(path));
     for (const auto& [before, after] : o.compares)
         request.comparisons.emplace_back(read.value(before), read.value(after));
-    auto book = VisitReport(request);
+    auto book = visitReport(request);
     if (auto* error = std::get_if<QString>(&book))
         return refuse(*error);
-    return WriteOutput(o, u".pdf"_s, ReportBookPdfBytes(std::get<ReportBook>(book)));
+    return writeOutput(o, u".pdf"_s, reportBookPdfBytes(std::get<ReportBook>(book)));
 }
 
 } // namespace kavelo

@@ -43,13 +43,13 @@ struct FileCommandOptions {
     }
 };
 
-int StatsCommand(const FileCommandOptions& o);
+int statsCommand(const FileCommandOptions& o);
 // The file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
-int ExportCommand(const FileCommandOptions& o);
+int exportCommand(const FileCommandOptions& o);
 // The PDF report of the file to --out ("-": standard output), in the language (DE when none is given), read
 // against the named assessment when one is given; of several files, comparisons or with a title
 // the report of a visit; of one comparison alone (no file, no title) that comparison's page, as
 // the windows save it. Needs a QGuiApplication (fonts).
-int ReportCommand(const FileCommandOptions& o);
+int reportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

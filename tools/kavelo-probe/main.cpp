@@ -108,8 +108,8 @@ int listPorts(const Options& o)
     for (const QString& w : warnings)
         warn(w);
     out() << DemoPortEntry << "\t(no probe, simulated values)\n";
-    for (const QString& name : EnumerateSerialPorts(map))
-        out() << name << '\t' << map.devicePathOf(PortNumberOf(name).value_or(-1)) << '\n';
+    for (const QString& name : enumerateSerialPorts(map))
+        out() << name << '\t' << map.devicePathOf(portNumberOf(name).value_or(-1)) << '\n';
     out().flush();
     return 0;
 }
@@ -121,11 +121,11 @@ QString openPort(ProbeLink& link, const Options& o)
     const SerialDeviceMap map = SerialDeviceMap::system(o.files, &warnings);
     for (const QString& w : warnings)
         warn(w);
-    if (!PortNumberOf(o.port))
+    if (!portNumberOf(o.port))
         return QStringLiteral("\"%1\" is not a serial port name (COMn)").arg(o.port);
-    if (!EnumerateSerialPorts(map).contains(o.port, Qt::CaseInsensitive))
+    if (!enumerateSerialPorts(map).contains(o.port, Qt::CaseInsensitive))
         return QStringLiteral("unknown port %1; \"kavelo-probe ports\" lists the known ones").arg(o.port);
-    const PortOpenResult r = OpenMeasuringPort(link, 1, o.port, map);
+    const PortOpenResult r = openMeasuringPort(link, 1, o.port, map);
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
@@ -145,7 +145,7 @@ void setUpLink(ProbeLink& link)
 }
 
 // A probe that misses a reply is told of once on standard error, not at every command.
-void WarnOnceOfSilence(ProbeLink& link, const QString& port)
+void warnOnceOfSilence(ProbeLink& link, const QString& port)
 {
     auto warned = std::make_shared<bool>(false);
     const int limitMs = link.limits().replyTimeoutMs;
@@ -163,15 +163,15 @@ void WarnOnceOfSilence(ProbeLink& link, const QString& port)
 // mode switched on) and the conversion factors of the chosen range. Empty when all went well.
 QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const MeasureSelection& sel)
 {
-    if (const auto error = LoadFactorsAtStart(o.files, CurrentFactorFileName))
+    if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName))
         return error->message();
     if (demo) {
         DemoMode = true;
-        DemoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+        demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     } else if (QString error = openPort(link, o); !error.isEmpty()) {
         return error;
     }
-    if (const auto fault = ComputeConversionFactors(sel))
+    if (const auto fault = computeConversionFactors(sel))
         return fault->message();
     return {};
 }
@@ -181,7 +181,7 @@ int measure(QCoreApplication& app, const Options& o)
     ProbeLink link;
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
-    const MeasureSelection sel = SelectionFor(o.range, o.filter);
+    const MeasureSelection sel = selectionFor(o.range, o.filter);
     if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
         return fail(error);
 
@@ -196,7 +196,7 @@ int measure(QCoreApplication& app, const Options& o)
         else if (panel == 7)
             battery = text;
     });
-    WarnOnceOfSilence(link, o.port);
+    warnOnceOfSilence(link, o.port);
     bool warnedStale = false;
     QObject::connect(&link, &ProbeLink::staleInputDiscarded, [&] {
         if (!warnedStale)
@@ -215,7 +215,7 @@ int measure(QCoreApplication& app, const Options& o)
         quitLater(1);
     });
 
-    const int decimals = RangeDecimals(o.range).value_or(0);
+    const int decimals = rangeDecimals(o.range).value_or(0);
     int done = 0;
     QObject::connect(&cycle, &MeasurementCycle::finished, [&] {
         if (done >= o.cycles || lost)
@@ -223,17 +223,17 @@ int measure(QCoreApplication& app, const Options& o)
         const QDateTime now = QDateTime::currentDateTime();
         const CycleReading& r = cycle.reading();
         // As the display shows them: an overflowing axis, and the resultant with it, has no value.
-        const bool overflow[3] = {!demo && IsOverflow(cycle.rawX()), !demo && IsOverflow(cycle.rawY()),
-                                  !demo && IsOverflow(cycle.rawZ())};
+        const bool overflow[3] = {!demo && isOverflow(cycle.rawX()), !demo && isOverflow(cycle.rawY()),
+                                  !demo && isOverflow(cycle.rawZ())};
         const auto value = [decimals](float v, bool over) {
-            return over ? OverflowText : FormatFixedPoint(v, decimals);
+            return over ? OverflowText : formatFixedPoint(v, decimals);
         };
         QStringList fields{now.toString(QStringLiteral("dd.MM.yy")),
                            now.toString(QStringLiteral("hh:mm:ss")),
-                           value(r.E, overflow[0] || overflow[1] || overflow[2]),
-                           value(r.X, overflow[0]),
-                           value(r.Y, overflow[1]),
-                           value(r.Z, overflow[2])};
+                           value(r.resultant, overflow[0] || overflow[1] || overflow[2]),
+                           value(r.x, overflow[0]),
+                           value(r.y, overflow[1]),
+                           value(r.z, overflow[2])};
         // Demo readings have no raw values, status or battery: those fields stay empty.
         if (demo)
             fields << QString() << QString() << QString() << QString() << QString();
@@ -251,7 +251,7 @@ int measure(QCoreApplication& app, const Options& o)
     // The same pace as the display: a tick every 500 ms that is skipped while a cycle is on the wire.
     ticker.setInterval(500 / speedup());
     QObject::connect(&ticker, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
-    SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
+    sendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
         cycle.tick();
         ticker.start();
     });
@@ -290,7 +290,7 @@ int send(QCoreApplication& app, const Options& o)
 int StopPipe[2] = {-1, -1};
 
 // Only writes a byte: the event loop does the rest, outside the handler.
-extern "C" void OnStopSignal(int)
+extern "C" void onStopSignal(int)
 {
     const int saved = errno;
     const char byte = 1;
@@ -316,7 +316,7 @@ void onStopSignals(QObject* context, const std::function<void()>& stop)
         stop();
     });
     struct sigaction action { };
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
@@ -396,20 +396,20 @@ int recordingSecondMs()
 int record(QCoreApplication& app, const Options& o)
 {
     // Before the probe is touched: such a file would be replaced by its own markers.
-    if (const auto refused = RefusedRecordingName(o.out))
+    if (const auto refused = refusedRecordingName(o.out))
         return fail(*refused);
     // A note text the file cannot hold is refused before anything is measured or written, as the
     // note dialog refuses it; it would be saved with "?" in its place.
     const std::pair<const char*, const QString*> noteTexts[] = {
         {"--place", &o.place}, {"--operator", &o.operatorName}, {"--comment", &o.comment}};
     for (const auto& [option, text] : noteTexts)
-        if (const auto refused = Windows1252Refusal(*text))
+        if (const auto refused = windows1252Refusal(*text))
             return fail(QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(option), *text, *refused));
 
     ProbeLink link;
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
-    const MeasureSelection sel = SelectionFor(o.range, o.filter);
+    const MeasureSelection sel = selectionFor(o.range, o.filter);
     if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
         return fail(error);
 
@@ -418,12 +418,12 @@ int record(QCoreApplication& app, const Options& o)
         std::size_t(std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) - DurationMinutes.begin());
     const int duration = DurationSeconds[durationIndex];
     RecordingHeader header;
-    header.date = NoteDialog::NowText(QDateTime::currentDateTime());
+    header.date = NoteDialog::nowText(QDateTime::currentDateTime());
     header.place = o.place;
     header.operatorName = o.operatorName;
     header.comment = o.comment;
     header.range = RangeEntries.at(o.range);
-    header.interval = IntervalEntries.at(IntervalSeconds().indexOf(o.interval));
+    header.interval = IntervalEntries.at(intervalSeconds().indexOf(o.interval));
     header.duration = DurationEntries.at(qsizetype(durationIndex));
     header.averaging = AveragingEntries.at(0);
     header.filter = o.filter < FilterEntries.size() ? FilterEntries.at(o.filter) : BroadbandDefault;
@@ -435,14 +435,14 @@ int record(QCoreApplication& app, const Options& o)
     const auto nowMs = [&clock, secondMs] { return clock.elapsed() * 1000 / secondMs; };
 
     RecordingRun run(o.interval, duration, duration, o.interval * 1000);
-    ProtocolFile& file = run.protocol();
-    const auto creation = o.overwrite ? ProtocolFile::Creation::Replace : ProtocolFile::Creation::NewOnly;
+    RecordingLog& file = run.log();
+    const auto creation = o.overwrite ? RecordingLog::Creation::Replace : RecordingLog::Creation::NewOnly;
     if (file.open(o.out, creation)) {
         if (!o.overwrite && QFileInfo::exists(o.out))
             return fail(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
         return fail(QStringLiteral("cannot create %1: %2").arg(o.out, file.systemError()));
     }
-    if (!file.writeHeader(RecordingHeaderLines(header), nowMs())) {
+    if (!file.writeHeader(recordingHeaderLines(header), nowMs())) {
         file.close();
         return fail(QStringLiteral("cannot write to %1: %2").arg(o.out, file.systemError()));
     }
@@ -452,7 +452,7 @@ int record(QCoreApplication& app, const Options& o)
     QVector<Marker> markers;
     const auto keepMarkers = [&] {
         const bool toldAlready = run.markersPending();
-        if (const auto error = run.keepMarkers(MarkerFilePath(o.out), markers, {}); error && !toldAlready)
+        if (const auto error = run.keepMarkers(markerFilePath(o.out), markers, {}); error && !toldAlready)
             warn(*error);
     };
     keepMarkers();
@@ -466,11 +466,11 @@ int record(QCoreApplication& app, const Options& o)
 
     QTimer cycleTimer;
     QTimer samplingTimer;
-    QTimer protocolTimer;
+    QTimer logTimer;
     cycleTimer.setInterval(std::max(1, 500 * secondMs / 1000));
     samplingTimer.setInterval(secondMs);
     samplingTimer.setTimerType(Qt::PreciseTimer);
-    protocolTimer.setInterval(o.interval * secondMs);
+    logTimer.setInterval(o.interval * secondMs);
     const bool progress = stderrIsTerminal();
     bool finished = false;
     // Ends the recording: the file is synced and closed with every whole line in it.
@@ -478,7 +478,7 @@ int record(QCoreApplication& app, const Options& o)
         if (finished)
             return;
         finished = true;
-        for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+        for (QTimer* t : {&cycleTimer, &samplingTimer, &logTimer})
             t->stop();
         file.close();
         if (progress)
@@ -495,8 +495,8 @@ int record(QCoreApplication& app, const Options& o)
     };
 
     QObject::connect(&cycleTimer, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
-    QObject::connect(&protocolTimer, &QTimer::timeout, [&] {
-        if (!run.writeProtocolLine(QDateTime::currentDateTime(), nowMs()))
+    QObject::connect(&logTimer, &QTimer::timeout, [&] {
+        if (!run.writeLogLine(QDateTime::currentDateTime(), nowMs()))
             writeFailed();
     });
     QObject::connect(&samplingTimer, &QTimer::timeout, [&] {
@@ -507,7 +507,7 @@ int record(QCoreApplication& app, const Options& o)
             return;
         }
         if (progress) {
-            const qint64 elapsed = RecordingSampler::WholeSeconds(run.sampler().recordingStartMs(), now);
+            const qint64 elapsed = RecordingSampler::wholeSeconds(run.sampler().recordingStartMs(), now);
             std::fprintf(stderr, "\r%s / %s   E %s   X %s   Y %s   Z %s V/m   ", qPrintable(clockText(elapsed)),
                          qPrintable(clockText(duration)), qPrintable(run.texts()[0]), qPrintable(run.texts()[1]),
                          qPrintable(run.texts()[2]), qPrintable(run.texts()[3]));
@@ -517,7 +517,7 @@ int record(QCoreApplication& app, const Options& o)
             finish(0);
     });
 
-    WarnOnceOfSilence(link, o.port);
+    warnOnceOfSilence(link, o.port);
     QObject::connect(&link, &ProbeLink::portLost, [&](const QString& reason) {
         if (finished)
             return;
@@ -534,46 +534,46 @@ int record(QCoreApplication& app, const Options& o)
         if (finished)
             return;
         const qint64 at = run.delivered() ? std::max<qint64>(0, nowMs() - run.sampler().recordingStartMs()) : 0;
-        markers = NumberedMarkers(markers << Marker{0, at, text});
+        markers = numberedMarkers(markers << Marker{0, at, text});
         // The recording ends when the port is lost: it has no stretch without the probe.
         keepMarkers();
     });
 
-    SendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
+    sendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
         if (finished)
             return;
-        AfterFirstValues(cycle, [&] {
+        afterFirstValues(cycle, [&] {
             if (finished)
                 return;
             run.start(nowMs());
-            for (QTimer* t : {&cycleTimer, &samplingTimer, &protocolTimer})
+            for (QTimer* t : {&cycleTimer, &samplingTimer, &logTimer})
                 t->start();
         });
     });
     return app.exec();
 }
 
-// Saves the protocol of the program's last recording, in the user folder of the program in
+// Saves the log of the program's last recording, in the user folder of the program in
 // --dir, as a recording data file with the settings and markers kept beside it: also one that
 // the program left unfinished (it ended while the recording ran), which it then offers no more.
 int recover(const Options& o)
 {
-    const QString protocol = o.files.writable(QString::fromLatin1(ProtocolFileName));
+    const QString log = o.files.writable(QString::fromLatin1(LogFileName));
     const auto refuse = [](const QString& why) {
         fail(why);
         return 1;
     };
-    if (!QFileInfo::exists(RunFilePath(protocol)))
+    if (!QFileInfo::exists(runFilePath(log)))
         return refuse(QStringLiteral("no recording of the program to save: %1 is missing (a recording made before the "
                                      "program kept its settings beside the protocol has none)")
-                          .arg(QDir::toNativeSeparators(RunFilePath(protocol))));
-    auto read = ReadProtocolRecording(protocol, {});
+                          .arg(QDir::toNativeSeparators(runFilePath(log))));
+    auto read = readLogRecording(log, {});
     if (const auto* error = std::get_if<QString>(&read))
         return refuse(QString(*error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    const ProtocolRecording& recording = *std::get_if<ProtocolRecording>(&read);
+    const LogRecording& recording = *std::get_if<LogRecording>(&read);
     if (recording.data.lines.empty())
-        return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(protocol)));
-    if (const auto refused = SourceWouldBeReplaced(o.out, protocol))
+        return refuse(QStringLiteral("%1 holds no reading; nothing is saved").arg(QDir::toNativeSeparators(log)));
+    if (const auto refused = sourceWouldBeReplaced(o.out, log))
         return refuse(*refused);
     if (!o.overwrite && QFileInfo::exists(o.out))
         return refuse(QStringLiteral("%1 exists already and is left as it is (--overwrite replaces it)").arg(o.out));
@@ -581,18 +581,18 @@ int recover(const Options& o)
         warn(recording.data.markerNotice);
 
     RecordingHeader header = recording.data.header;
-    header.date = NoteDialog::NowText(recording.run->started);
+    header.date = NoteDialog::nowText(recording.run->started);
     header.place = o.place;
     header.operatorName = o.operatorName;
     header.comment = o.comment;
-    if (const auto error = SaveRecordingLines(o.out, header, recording.lines))
+    if (const auto error = saveRecordingLines(o.out, header, recording.lines))
         return refuse(*error);
-    if (const auto error = WriteMarkerFile(MarkerFilePath(o.out), recording.data.markers, recording.data.away))
+    if (const auto error = writeMarkerFile(markerFilePath(o.out), recording.data.markers, recording.data.away))
         warn(*error);
-    if (const auto error = MarkRunEnded(protocol, QDateTime::currentDateTime()))
+    if (const auto error = markRunEnded(log, QDateTime::currentDateTime()))
         warn(*error);
     out() << QStringLiteral("saved the recording of %1 (%2 readings, %3 markers%4) as %5\n")
-                 .arg(NoteDialog::NowText(recording.run->started))
+                 .arg(NoteDialog::nowText(recording.run->started))
                  .arg(qsizetype(recording.data.lines.size()))
                  .arg(recording.data.markers.size())
                  .arg(recording.run->ended.isValid() ? QString() : QStringLiteral("; it had not ended"), o.out);
@@ -605,7 +605,7 @@ QtMessageHandler QtMessages = nullptr;
 // Qt notes on standard error that XDG_RUNTIME_DIR is unset and which folder it takes instead: a
 // remark about the desktop session, not about the tool's work, whose standard error is its own.
 // Every other message of Qt passes on as Qt would print it.
-void ToolMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void toolMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
@@ -619,7 +619,7 @@ void ToolMessages(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
-    QtMessages = qInstallMessageHandler(ToolMessages);
+    QtMessages = qInstallMessageHandler(toolMessages);
     // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
     // terminal has no display to show anything on.
     const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
@@ -645,9 +645,9 @@ int main(int argc, char** argv)
         o.dir = QCoreApplication::applicationDirPath();
     o.files = FileLocations::forExecutable(o.dir);
     // The tool speaks English; its few texts from the language files too (else German).
-    if (!LoadLanguageFile(Language::English, o.files))
-        ActivateLanguage(Language::English);
-    DecimalCommaFlag = DetectDecimalCommaFlag(QLocale::system());
+    if (!loadLanguageFile(Language::English, o.files))
+        activateLanguage(Language::English);
+    DecimalCommaFlag = detectDecimalCommaFlag(QLocale::system());
 
     if (o.command == QLatin1String("ports"))
         return listPorts(o);
@@ -671,10 +671,10 @@ int main(int argc, char** argv)
         f.overwrite = o.overwrite;
         f.files = o.files;
         if (o.command == QLatin1String("export"))
-            return ExportCommand(f);
+            return exportCommand(f);
         if (o.command == QLatin1String("report"))
-            return ReportCommand(f);
-        return StatsCommand(f);
+            return reportCommand(f);
+        return statsCommand(f);
     }
     return send(app, o);
 }

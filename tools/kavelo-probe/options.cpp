@@ -60,11 +60,11 @@ bool isFileCommand(const QString& command)
            || command == QLatin1String("report");
 }
 
-QList<int> IntervalSeconds()
+QList<int> intervalSeconds()
 {
     QList<int> seconds;
     for (const QString& entry : IntervalEntries)
-        seconds << LeadingNumber(entry);
+        seconds << leadingNumber(entry);
     return seconds;
 }
 
@@ -149,7 +149,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         else if (a == QLatin1String("--cycles"))
             good = parseInt(v, 1, 1000000, &o.cycles);
         else if (a == QLatin1String("--interval"))
-            good = parseInt(v, 1, 10, &o.interval) && IntervalSeconds().contains(o.interval);
+            good = parseInt(v, 1, 10, &o.interval) && intervalSeconds().contains(o.interval);
         else if (a == QLatin1String("--minutes"))
             good = parseInt(v, 1, 720, &o.minutes)
                    && std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) != DurationMinutes.end();

@@ -43,7 +43,7 @@ struct Options {
 bool isFileCommand(const QString& command);
 
 // The recording's interval box: 1, 2, 4 and 10 seconds.
-QList<int> IntervalSeconds();
+QList<int> intervalSeconds();
 
 // The options of the command line (the program's name first); nullopt and a message on error.
 std::optional<Options> parse(const QStringList& args, QString* error);

@@ -42,7 +42,7 @@ using namespace kavelo;
 
 namespace {
 
-bool Save(QWidget* window, const QString& dir, const QString& name)
+bool save(QWidget* window, const QString& dir, const QString& name)
 {
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     if (!window->grab().save(path)) {
@@ -53,7 +53,7 @@ bool Save(QWidget* window, const QString& dir, const QString& name)
     return true;
 }
 
-void Settle()
+void settle()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -98,35 +98,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    StartWindow* splash = StartProgram(QCoreApplication::applicationDirPath());
-    Settle();
-    bool saved = Save(splash, out, QStringLiteral("StartWindow"));
+    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath());
+    settle();
+    bool saved = save(splash, out, QStringLiteral("StartWindow"));
     splash->chooseLanguage(language);
-    Settle();
-    MainWindow* main = ProgramMainWindow();
+    settle();
+    MainWindow* main = programMainWindow();
     if (!main) {
         std::fprintf(stderr, "kavelo-shots: the main window did not open\n");
         return 1;
     }
     if (mainSize.isValid()) {
         main->resize(mainSize);
-        Settle();
+        settle();
     }
-    saved = Save(main, out, QStringLiteral("MainWindow")) && saved;
+    saved = save(main, out, QStringLiteral("MainWindow")) && saved;
     // Each menu open under its title, with its underlined letters and keys; then "Über KAVELO".
     for (QAction* title : main->menuBar()->actions()) {
         QMenu* menu = title->menu();
         if (!menu)
             continue;
         menu->popup(main->menuBar()->mapToGlobal(main->menuBar()->actionGeometry(title).bottomLeft()));
-        Settle();
-        saved = Save(menu, out, QStringLiteral("Menu-") + menu->objectName()) && saved;
+        settle();
+        saved = save(menu, out, QStringLiteral("Menu-") + menu->objectName()) && saved;
         menu->hide();
     }
     main->openAbout();
-    Settle();
+    settle();
     if (auto* about = main->findChild<AboutDialog*>()) {
-        saved = Save(about, out, QStringLiteral("AboutDialog")) && saved;
+        saved = save(about, out, QStringLiteral("AboutDialog")) && saved;
         about->close();
     }
 
@@ -144,17 +144,17 @@ int main(int argc, char** argv)
         display->onCycleTimer();
         display->onLabelTimer();
     }
-    Settle();
-    saved = Save(display, out, QStringLiteral("DisplayWindow")) && saved;
-    saved = Save(main, out, QStringLiteral("MainWindow-display")) && saved;
+    settle();
+    saved = save(display, out, QStringLiteral("DisplayWindow")) && saved;
+    saved = save(main, out, QStringLiteral("MainWindow-display")) && saved;
     main->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The calibration editor with the shipped factors.
     main->commands().openCalibrationEditor();
-    Settle();
+    settle();
     if (CalibrationEditor* editor = main->commands().calibrationWindow()) {
-        saved = Save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
-        saved = Save(main, out, QStringLiteral("MainWindow-kalib")) && saved;
+        saved = save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
+        saved = save(main, out, QStringLiteral("MainWindow-kalib")) && saved;
     } else {
         std::fprintf(stderr, "kavelo-shots: the calibration editor did not open\n");
         saved = false;
@@ -162,9 +162,9 @@ int main(int argc, char** argv)
 
     // The diagnosis panel as it opens on the machine's first port (or without one).
     main->commands().openDiagnosis();
-    Settle();
+    settle();
     if (DiagnosisPanel* panel = main->commands().diagnosisWindow()) {
-        saved = Save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
+        saved = save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
     } else {
         std::fprintf(stderr, "kavelo-shots: the diagnosis panel did not open\n");
         saved = false;
@@ -184,15 +184,15 @@ int main(int argc, char** argv)
         grid->takeReading();
     }
     grid->hoverPoint(5);
-    Settle();
-    saved = Save(grid, out, QStringLiteral("GridWindow-measuring")) && saved;
+    settle();
+    saved = save(grid, out, QStringLiteral("GridWindow-measuring")) && saved;
     main->runSideMenuCommand(SideMenuCommand::Stop);
     grid->drawPicture();
-    Settle();
-    saved = Save(grid, out, QStringLiteral("GridWindow")) && saved;
-    saved = Save(main, out, QStringLiteral("MainWindow-grid")) && saved;
+    settle();
+    saved = save(grid, out, QStringLiteral("GridWindow")) && saved;
+    saved = save(main, out, QStringLiteral("MainWindow-grid")) && saved;
     // A demo recording of 6 minutes at 1 s, 4 minutes into it, in a main window of its own on
-    // a driven clock (in a scratch program directory, so no protocol file is left behind).
+    // a driven clock (in a scratch program directory, so no log file is left behind).
     QTemporaryDir scratch;
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
                 scratch.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     env.monotonicClock = [&mono] { return mono; };
     env.endProgram = [] {};
     MainWindow recordingMain(env);
-    recordingMain.LoadMainWindow();
+    recordingMain.load();
     recordingMain.resize(main->size());
     recordingMain.show();
     SettingsBar* bar = recordingMain.settingsBar();
@@ -230,16 +230,16 @@ int main(int argc, char** argv)
             recording->onLabelTimer();
         }
         recording->onSamplingTimer();
-        recording->onProtocolTimer();
+        recording->onLogTimer();
     }
     recording->onChartTimer();
-    Settle();
-    saved = Save(recording, out, QStringLiteral("RecordingWindow")) && saved;
-    saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
+    settle();
+    saved = save(recording, out, QStringLiteral("RecordingWindow")) && saved;
+    saved = save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
     // Its statistics, docked beside the chart.
     recording->showStatistics();
-    Settle();
-    saved = Save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
+    settle();
+    saved = save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
     recordingMain.runSideMenuCommand(SideMenuCommand::Stop);
     return saved ? 0 : 1;
 }
