@@ -55,18 +55,18 @@ int child(int argc, char** argv)
     const int seconds = std::atoi(argv[4]);
 
     StartWindow* splash = startProgram(programDir);
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = programMainWindow();
     if (!main)
         return 1;
-    QComboBox* ports = main->settingsBar()->m_portBox;
+    QComboBox* ports = main->settingsBar()->portBox();
     const int portIndex = ports->findText(port);
     if (portIndex < 0) {
         std::fprintf(stderr, "bench_display: %s is not in the port box\n", qPrintable(port));
         return 1;
     }
     ports->setCurrentIndex(portIndex);
-    main->commands().connectionTestWindow()->m_continueButton->click();
+    main->commands().connectionTestWindow()->leaveTest();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display)
@@ -90,7 +90,7 @@ int child(int argc, char** argv)
             const double cpu = cpuSeconds() - cpuStart;
             const double elapsed = double(wall.nsecsElapsed()) / 1e9;
             std::printf("%.6f %.6f %d %ld %s\n", cpu, elapsed, cycles, processWakeUps() - wakeStart,
-                        qPrintable(display->m_resultantValue->text().replace(QLatin1Char(' '), QLatin1Char('_'))));
+                        qPrintable(display->shownValues().first().replace(QLatin1Char(' '), QLatin1Char('_'))));
             std::fflush(stdout);
             main->runSideMenuCommand(SideMenuCommand::Stop);
             app.exit(0);

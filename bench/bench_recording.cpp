@@ -50,10 +50,10 @@ int main(int argc, char** argv)
     main.resize(1280, 800);
     main.show();
     SettingsBar* bar = main.settingsBar();
-    bar->m_portBox->setCurrentIndex(0);
-    bar->m_durationBox->setCurrentIndex(9); // 12 std
-    bar->m_intervalBox->setCurrentIndex(0); // 1 sec
-    bar->m_averagingBox->setCurrentIndex(2); // averaging 10
+    bar->portBox()->setCurrentIndex(0);
+    bar->durationBox()->setCurrentIndex(9); // 12 std
+    bar->intervalBox()->setCurrentIndex(0); // 1 sec
+    bar->averagingBox()->setCurrentIndex(2); // averaging 10
     main.runSideMenuCommand(SideMenuCommand::Recording);
     main.runSideMenuCommand(SideMenuCommand::Start);
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
@@ -62,8 +62,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The bench runs the steps itself: the real timers must not add ticks while it runs.
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
-        t->stop();
+    r->stopTimers();
     const int seconds = hours * 3600;
     double mbAfterMinute = 0;
     const double cpuStart = cpuSeconds();

@@ -74,19 +74,19 @@ int main(int argc, char** argv)
     }
 
     StartWindow* splash = startProgram(dir.path());
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = programMainWindow();
     if (!main)
         return 1;
     main->resize(1280, 800);
     SettingsBar* bar = main->settingsBar();
-    const int com7 = bar->m_portBox->findText(QStringLiteral("COM7"));
+    const int com7 = bar->portBox()->findText(QStringLiteral("COM7"));
     if (com7 < 0) {
         std::fprintf(stderr, "bench_soak: COM7 is not in the port box\n");
         return 1;
     }
-    bar->m_portBox->setCurrentIndex(com7);
-    main->commands().connectionTestWindow()->m_continueButton->click();
+    bar->portBox()->setCurrentIndex(com7);
+    main->commands().connectionTestWindow()->leaveTest();
 
     say("soak: %d min display, then %d min recording, probe-sim paced at 2400 baud on %s (platform %s)\n",
         displayMinutes, recordingMinutes, qPrintable(device),
@@ -99,9 +99,9 @@ int main(int argc, char** argv)
     };
     const auto startRecording = [&] {
         main->runSideMenuCommand(SideMenuCommand::Stop);
-        bar->m_durationBox->setCurrentIndex(9); // 12 std
-        bar->m_intervalBox->setCurrentIndex(0); // 1 sec
-        bar->m_averagingBox->setCurrentIndex(2); // averaging 10
+        bar->durationBox()->setCurrentIndex(9); // 12 std
+        bar->intervalBox()->setCurrentIndex(0); // 1 sec
+        bar->averagingBox()->setCurrentIndex(2); // averaging 10
         main->runSideMenuCommand(SideMenuCommand::Recording);
         // The mode choice sends the settings to the probe; the start waits for them, and the
         // recording runs once the probe has answered the start's own.
@@ -119,9 +119,9 @@ int main(int argc, char** argv)
     };
     const auto lastResultant = [&]() -> QString {
         if (auto* r = qobject_cast<RecordingWindow*>(main->commands().modeWindow()))
-            return r->m_resultantValue->text();
+            return r->shownValues().first();
         if (DisplayWindow* d = main->commands().displayWindow())
-            return d->m_resultantValue->text();
+            return d->shownValues().first();
         return {};
     };
 

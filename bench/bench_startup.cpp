@@ -52,7 +52,7 @@ int child(int argc, char** argv)
     waitUntilOnScreen(app, splash);
     const long long splashShown = monotonicNs();
     const long long clicked = monotonicNs();
-    splash->m_languageButtons[0]->click();
+    splash->chooseLanguage(0);
     MainWindow* main = programMainWindow();
     if (!main)
         return 1;

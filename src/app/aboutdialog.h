@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+class TestKeyPaths;
+
 namespace kavelo {
 
 class FileLocations;
@@ -22,11 +24,13 @@ public:
     const QStringList& lines() const { return m_lines; }
     void copyLines() const;
 
-    QPushButton* m_copyButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-
 private:
     QStringList m_lines;
+
+    friend class ::TestKeyPaths;
+
+    QPushButton* m_copyButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace kavelo

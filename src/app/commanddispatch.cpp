@@ -91,9 +91,9 @@ void CommandDispatch::loadConnectionTest()
 
 void CommandDispatch::openProbePort()
 {
-    m_portInUse = m_bar->m_portBox->currentText();
+    m_portInUse = m_bar->portBox()->currentText();
     const PortOpenResult result =
-        kavelo::openMeasuringPort(*m_link, m_bar->m_portBox->currentIndex(), m_portInUse, m_frame.devices());
+        kavelo::openMeasuringPort(*m_link, m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
     else if (!DemoMode)
@@ -145,7 +145,7 @@ void CommandDispatch::reportPortRestored()
 
 QString CommandDispatch::portInUse() const
 {
-    return m_portInUse.isEmpty() ? m_bar->m_portBox->currentText() : m_portInUse;
+    return m_portInUse.isEmpty() ? m_bar->portBox()->currentText() : m_portInUse;
 }
 
 void CommandDispatch::closeMeasuringWindows()
@@ -194,7 +194,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     if (command == SideMenuCommand::Start && measuringModeOf(MeasurementMode))
         if (MeasuringWindow* window = measuringWindow(); window && !window->mayStart())
             return;
-    m_frame.m_sideMenuFrames[std::size_t(command)]->hide();
+    m_frame.hideHighlight(command);
     m_bar->takeOverSettings();
     for (QComboBox* box : m_bar->boxes()) {
         box->setEnabled(true);
@@ -204,7 +204,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     m_frame.setCommandEnabled(HostCommand::Start, true);
     // Stop (red in the side menu) is offered while a measurement runs, and only then.
     m_frame.setCommandEnabled(HostCommand::Stop, false);
-    DemoMode = m_bar->m_portBox->currentIndex() == 0;
+    DemoMode = m_bar->portBox()->currentIndex() == 0;
 
     if (const MeasuringMode* mode = measuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
@@ -249,7 +249,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
         runSideMenuCommand(mode->menuCommand);
-    DemoMode = m_bar->m_portBox->currentIndex() == 0;
+    DemoMode = m_bar->portBox()->currentIndex() == 0;
     m_bar->lockSettingsBar();
     if (const auto fault = computeConversionFactors(m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.
@@ -504,7 +504,7 @@ void CommandDispatch::exitProgram()
         if (other != &m_frame && other->isVisible())
             other->close();
     }
-    m_frame.m_clockTimer->stop();
+    m_frame.stopClock();
     m_frame.close();
     env().endProgram();
 }

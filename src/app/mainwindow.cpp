@@ -129,7 +129,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     m_clockTimer->setObjectName(u"Timer1"_s);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::onClockTimer);
-    connect(m_bar->m_portBox, &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
+    connect(m_bar->portBox(), &QComboBox::currentIndexChanged, m_commands, &CommandDispatch::portChanged);
     connect(m_bar, &SettingsBar::portBoxOpening, this, &MainWindow::refreshPorts);
 }
 
@@ -434,9 +434,9 @@ void MainWindow::load()
     // 1. Texts of menus, side menu and tooltips.
     applyTexts();
     // 2. The filter list, its fourth entry from the text table.
-    m_bar->m_filterBox->clear();
-    m_bar->m_filterBox->addItems(FilterEntries);
-    m_bar->m_filterBox->addItem(text(19));
+    m_bar->filterBox()->clear();
+    m_bar->filterBox()->addItems(FilterEntries);
+    m_bar->filterBox()->addItem(text(19));
     // 3. Status bar tooltips.
     const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
     for (const auto& [number, textId] : panelTips)
@@ -458,9 +458,9 @@ void MainWindow::load()
         m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotLoadedText), error->message(),
                                            textOrDesign(ValuesStayZeroText));
     // 11. The duration list.
-    m_bar->m_durationBox->clear();
-    m_bar->m_durationBox->addItems(DurationEntries);
-    m_bar->m_durationBox->setCurrentIndex(0);
+    m_bar->durationBox()->clear();
+    m_bar->durationBox()->addItems(DurationEntries);
+    m_bar->durationBox()->setCurrentIndex(0);
     // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
     if (const auto problem = AssessmentChoice::instance().load(m_env.files))
         m_notices << *problem + u"\n\n"_s + text(FindingText::ShippedApply);
@@ -689,6 +689,16 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         keepAtTopLeft();
+}
+
+void MainWindow::hideHighlight(SideMenuCommand command)
+{
+    m_sideMenuFrames[std::size_t(command)]->hide();
+}
+
+void MainWindow::stopClock()
+{
+    m_clockTimer->stop();
 }
 
 void MainWindow::showHighlight(int index)

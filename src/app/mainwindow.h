@@ -27,6 +27,15 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 
+class TestDisplayMode;
+class TestGridMode;
+class TestKeyPaths;
+class TestMainWindow;
+class TestRecordingMode;
+class TestServiceModes;
+class TestWindowFit;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class ClickLabel;
@@ -83,9 +92,13 @@ public:
 
     // Date and time in the status bar.
     void onClockTimer();
+    // Stops the status bar's clock, for the program's end.
+    void stopClock();
 
     // The side-menu command, for the child windows: the dispatch's.
     void runSideMenuCommand(SideMenuCommand command) override;
+    // Takes the hover highlight off the side menu entry of `command`.
+    void hideHighlight(SideMenuCommand command);
     // What the menus, toolbar, side menu and port box do.
     CommandDispatch& commands() const { return *m_commands; }
     const MainWindowEnvironment& environment() const { return m_env; }
@@ -129,51 +142,6 @@ public:
     void openManual();
     // "Über KAVELO".
     void openAbout();
-
-    // Menus and entries.
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_editMenu = nullptr;
-    QMenu* m_measureMenu = nullptr;
-    QMenu* m_extrasMenu = nullptr;
-    QAction* m_openAction = nullptr;
-    QAction* m_saveAction = nullptr;
-    QAction* m_printAction = nullptr;
-    QAction* m_savePictureAction = nullptr;
-    QAction* m_visitReportAction = nullptr; // the report of a visit: several measurements in one PDF
-    QAction* m_quitAction = nullptr;
-    QAction* m_copyAction = nullptr;
-    QAction* m_displayAction = nullptr;
-    QAction* m_recordingAction = nullptr;
-    QAction* m_gridAction = nullptr;
-    QAction* m_startAction = nullptr;
-    QAction* m_stopAction = nullptr;
-    QAction* m_calibrationAction = nullptr;
-    QAction* m_diagnosisAction = nullptr;
-    QAction* m_connectionTestAction = nullptr;
-    QAction* m_saveSetupAction = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    QAction* m_manualAction = nullptr;
-    QAction* m_aboutAction = nullptr;
-    // Esc stops a running measurement (and only while one runs).
-    QShortcut* m_stopKey = nullptr;
-
-    // Toolbar buttons by key; positions 2, 6 and 7 are separators.
-    QToolBar* m_toolBar = nullptr;
-    QAction* m_quitButton = nullptr;
-    QAction* m_openButton = nullptr;
-    QAction* m_saveButton = nullptr;
-    QAction* m_printButton = nullptr;
-
-    // Side menu, indices 1 to 6 (entry 2 is hidden).
-    QWidget* m_sideMenu = nullptr;
-    QPushButton* m_measureHeading = nullptr;
-    std::array<ClickLabel*, 7> m_sideMenuImages{};
-    std::array<ClickLabel*, 7> m_sideMenuCaptions{};
-    std::array<QFrame*, 7> m_sideMenuFrames{};
-    QLabel* m_batteryLabel = nullptr;
-
-    QStatusBar* m_statusBar = nullptr;
-    QTimer* m_clockTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -222,6 +190,60 @@ private:
     CommandDispatch* m_commands = nullptr;
     // The measuring window's entries in the "Datei" menu while it is open.
     QList<QPointer<QAction>> m_windowEntries;
+
+    friend class ::TestDisplayMode;
+    friend class ::TestGridMode;
+    friend class ::TestKeyPaths;
+    friend class ::TestMainWindow;
+    friend class ::TestRecordingMode;
+    friend class ::TestServiceModes;
+    friend class ::TestWindowFit;
+    friend class ::TestWindowTexts;
+
+    // Menus and entries.
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_measureMenu = nullptr;
+    QMenu* m_extrasMenu = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QAction* m_savePictureAction = nullptr;
+    QAction* m_visitReportAction = nullptr; // the report of a visit: several measurements in one PDF
+    QAction* m_quitAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_displayAction = nullptr;
+    QAction* m_recordingAction = nullptr;
+    QAction* m_gridAction = nullptr;
+    QAction* m_startAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QAction* m_calibrationAction = nullptr;
+    QAction* m_diagnosisAction = nullptr;
+    QAction* m_connectionTestAction = nullptr;
+    QAction* m_saveSetupAction = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_manualAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    // Esc stops a running measurement (and only while one runs).
+    QShortcut* m_stopKey = nullptr;
+
+    // Toolbar buttons by key; positions 2, 6 and 7 are separators.
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_quitButton = nullptr;
+    QAction* m_openButton = nullptr;
+    QAction* m_saveButton = nullptr;
+    QAction* m_printButton = nullptr;
+
+    // Side menu, indices 1 to 6 (entry 2 is hidden).
+    QWidget* m_sideMenu = nullptr;
+    QPushButton* m_measureHeading = nullptr;
+    std::array<ClickLabel*, 7> m_sideMenuImages{};
+    std::array<ClickLabel*, 7> m_sideMenuCaptions{};
+    std::array<QFrame*, 7> m_sideMenuFrames{};
+    QLabel* m_batteryLabel = nullptr;
+
+    QStatusBar* m_statusBar = nullptr;
+    QTimer* m_clockTimer = nullptr;
 };
 
 } // namespace kavelo

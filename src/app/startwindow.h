@@ -9,6 +9,10 @@
 
 class QToolButton;
 
+class ProgramPath;
+class TestDisplayMode;
+class TestMainWindow;
+
 namespace kavelo {
 
 class ClickLabel;
@@ -21,10 +25,6 @@ public:
     // The language files are shipped where `files` says; their folder also becomes the current
     // directory.
     explicit StartWindow(const FileLocations& files, QWidget* parent = nullptr);
-
-    // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
-    std::array<QToolButton*, 5> m_languageButtons{};
-    ClickLabel* m_designTextsLink = nullptr;
 
     void chooseLanguage(int index);
     void continueWithoutLanguageFile();
@@ -42,6 +42,14 @@ private:
     void nameForScreenReader();
 
     FileLocations m_files;
+
+    friend class ::ProgramPath;
+    friend class ::TestDisplayMode;
+    friend class ::TestMainWindow;
+
+    // Buttons by language index: 0 German, 1 English, 2 French, 3 Spanish, 4 Italian.
+    std::array<QToolButton*, 5> m_languageButtons{};
+    ClickLabel* m_designTextsLink = nullptr;
 };
 
 } // namespace kavelo

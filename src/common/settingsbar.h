@@ -65,12 +65,13 @@ public:
     // The boxes are created as children of `owner` (the main window places them).
     explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
 
-    QComboBox* m_portBox; // a PortBox
-    QComboBox* m_rangeBox;
-    QComboBox* m_filterBox;
-    QComboBox* m_averagingBox;
-    QComboBox* m_intervalBox;
-    QComboBox* m_durationBox;
+    // The port box (a PortBox): "Demo" first, then the port names.
+    QComboBox* portBox() const { return m_portBox; }
+    QComboBox* rangeBox() const { return m_rangeBox; }
+    QComboBox* filterBox() const { return m_filterBox; }
+    QComboBox* averagingBox() const { return m_averagingBox; }
+    QComboBox* intervalBox() const { return m_intervalBox; }
+    QComboBox* durationBox() const { return m_durationBox; }
 
     // Port box: "Demo" first, then the port names.
     void setPorts(const QStringList& portNames);
@@ -101,6 +102,14 @@ Q_SIGNALS:
     void showRecordingWindow();
     // The port box is about to open its list: the time to call updatePorts.
     void portBoxOpening();
+
+private:
+    QComboBox* m_portBox; // a PortBox
+    QComboBox* m_rangeBox;
+    QComboBox* m_filterBox;
+    QComboBox* m_averagingBox;
+    QComboBox* m_intervalBox;
+    QComboBox* m_durationBox;
 };
 
 } // namespace kavelo

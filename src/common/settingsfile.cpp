@@ -19,7 +19,7 @@ namespace {
 // The boxes in the order of the file.
 std::array<QComboBox*, 6> fileOrder(const SettingsBar& bar)
 {
-    return {bar.m_portBox, bar.m_rangeBox, bar.m_averagingBox, bar.m_filterBox, bar.m_intervalBox, bar.m_durationBox};
+    return {bar.portBox(), bar.rangeBox(), bar.averagingBox(), bar.filterBox(), bar.intervalBox(), bar.durationBox()};
 }
 
 bool isSeparator(char c)

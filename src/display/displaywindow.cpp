@@ -146,7 +146,7 @@ void DisplayWindow::showBand()
     const bool overflow = m_resultantValue->text() == OverflowText;
     const bool shown = overflow || !m_resultantValue->text().isEmpty();
     // The band of the value as it is shown, rounded to the range's decimals.
-    const int decimals = rangeDecimals(m_host.settingsBar()->m_rangeBox->currentIndex()).value_or(0);
+    const int decimals = rangeDecimals(m_host.settingsBar()->rangeBox()->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
     const double value = m_cycle ? std::round(double(m_cycle->reading().resultant) * scale) / scale : 0.0;
     kavelo::showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow);
@@ -306,11 +306,16 @@ void DisplayWindow::showRelative(const CycleReading& reading)
     }
 }
 
+QStringList DisplayWindow::shownValues() const
+{
+    return {m_resultantValue->text(), m_xValue->text(), m_yValue->text(), m_zValue->text()};
+}
+
 void DisplayWindow::onLabelTimer()
 {
     if (!m_cycle)
         return;
-    const int rangeIndex = m_host.settingsBar()->m_rangeBox->currentIndex();
+    const int rangeIndex = m_host.settingsBar()->rangeBox()->currentIndex();
     // Numbers, bars and percentages of one and the same complete cycle: the last one the
     // cycle finished (a cycle renews its reading only once all its replies are in).
     const CycleReading r = m_cycle->reading();

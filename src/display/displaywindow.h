@@ -12,6 +12,10 @@
 class QLabel;
 class QTimer;
 
+class TestDisplayBand;
+class TestDisplayMode;
+class TestPathsFirstHour;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -47,8 +51,35 @@ public:
     void onRunLimitTimer();
 
     bool running() const { return m_running; }
+    // Returns the four values as shown: resultant, X, Y and Z.
+    QStringList shownValues() const;
     // The window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildElements();
+    // What a screen reader says for the values, shares and status.
+    void nameForScreenReader();
+    void newCycle();
+    // The bars and percentages of the axes' shares of this reading.
+    void showRelative(const CycleReading& reading);
+    void showBand();
+    void stopTimers();
+
+    MainWindowHost& m_host;
+    MeasurementCycle* m_cycle = nullptr;
+    QDateTime m_runStart;
+    bool m_running = false;
+    // Counts starts and stops, so a start whose settings exchange ends after a stop (or after
+    // a later start) does not switch the timers on.
+    unsigned m_runGeneration = 0;
+
+    friend class ::TestDisplayBand;
+    friend class ::TestDisplayMode;
+    friend class ::TestPathsFirstHour;
 
     QLabel* m_titleLabel = nullptr;
     std::array<QLabel*, 14> m_captions{}; // indices 8 to 13
@@ -72,27 +103,6 @@ public:
     QTimer* m_labelTimer = nullptr;
     QTimer* m_cycleTimer = nullptr;
     QTimer* m_runLimitTimer = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildElements();
-    // What a screen reader says for the values, shares and status.
-    void nameForScreenReader();
-    void newCycle();
-    // The bars and percentages of the axes' shares of this reading.
-    void showRelative(const CycleReading& reading);
-    void showBand();
-    void stopTimers();
-
-    MainWindowHost& m_host;
-    MeasurementCycle* m_cycle = nullptr;
-    QDateTime m_runStart;
-    bool m_running = false;
-    // Counts starts and stops, so a start whose settings exchange ends after a stop (or after
-    // a later start) does not switch the timers on.
-    unsigned m_runGeneration = 0;
 };
 
 } // namespace kavelo

@@ -24,10 +24,6 @@ public:
     ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString beforeName,
                    QString afterName, QStringList readFiles);
 
-    QLabel* m_pageLabel = nullptr;
-    QPushButton* m_saveReportButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-
     // Asks where and writes the PDF report; false when nothing was written.
     bool saveReport();
 
@@ -40,6 +36,10 @@ private:
     QString m_beforeName;
     QString m_afterName;
     QStringList m_readFiles;
+
+    QLabel* m_pageLabel = nullptr;
+    QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace kavelo

@@ -13,6 +13,14 @@ class QLabel;
 class QTableWidget;
 class QWidget;
 
+class TestFindingPaths;
+class TestGridFindings;
+class TestMarkerPaths;
+class TestProbeAwayPaths;
+class TestRecordingWindow;
+class TestWindowFit;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -42,14 +50,6 @@ public:
     // them.
     void showSegments(const QString& heading, const ReportTable& table);
 
-    QTableWidget* m_valueTable = nullptr;
-    QLabel* m_hintLabel = nullptr;
-    QLabel* m_missingLabel = nullptr;
-    QTableWidget* m_bandTable = nullptr;
-    QLabel* m_assessmentLabel = nullptr;
-    QLabel* m_segmentHeading = nullptr;
-    QTableWidget* m_segmentTable = nullptr;
-
     // Shows the window's panel, made the first time or after it was closed, beside the
     // measurement (where `host` puts panels).
     static void open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host);
@@ -57,6 +57,22 @@ public:
 private:
     // Each table by the caption over it, for a screen reader.
     void nameForScreenReader();
+
+    friend class ::TestFindingPaths;
+    friend class ::TestGridFindings;
+    friend class ::TestMarkerPaths;
+    friend class ::TestProbeAwayPaths;
+    friend class ::TestRecordingWindow;
+    friend class ::TestWindowFit;
+    friend class ::TestWindowTexts;
+
+    QTableWidget* m_valueTable = nullptr;
+    QLabel* m_hintLabel = nullptr;
+    QLabel* m_missingLabel = nullptr;
+    QTableWidget* m_bandTable = nullptr;
+    QLabel* m_assessmentLabel = nullptr;
+    QLabel* m_segmentHeading = nullptr;
+    QTableWidget* m_segmentTable = nullptr;
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the

@@ -440,7 +440,7 @@ bool GridWindow::event(QEvent* event)
 
 int GridWindow::rangeIndex() const
 {
-    return m_host.settingsBar()->m_rangeBox->currentIndex();
+    return m_host.settingsBar()->rangeBox()->currentIndex();
 }
 
 void GridWindow::setScale()
@@ -553,7 +553,7 @@ void GridWindow::interpolateField(int quantity)
     GridPointTable points = gridPointCoordinates();
     const std::array<QLabel*, 10>* rows[] = {&m_resultantCells, &m_xCells, &m_yCells, &m_zCells};
     if (quantity >= 0 && quantity < 4) {
-        const int fullScale = leadingNumber(m_host.settingsBar()->m_rangeBox->currentText());
+        const int fullScale = leadingNumber(m_host.settingsBar()->rangeBox()->currentText());
         for (std::size_t k = 0; k < 9; ++k)
             points[k].value = gridValueOf((*rows[quantity])[k + 1]->text(), fullScale);
     }

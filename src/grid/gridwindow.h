@@ -20,6 +20,13 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
+class TestGridFindings;
+class TestGridMode;
+class TestKeyPaths;
+class TestPathsFirstHour;
+class TestWindowFit;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class ClickLabel;
@@ -134,35 +141,6 @@ public:
     // The four texts of a point's column (1..9).
     GridPointTexts pointTexts(int point) const;
 
-    Dialogs dialogs;
-
-    QLabel* m_titleLabel = nullptr;
-    std::array<QLabel*, 14> m_tableLabels{}; // 0..8 column numbers, 9..12 row names, 13 frame
-    QLabel* m_pointsHeading = nullptr;
-    std::array<QLabel*, 10> m_resultantCells{}; // 1..9
-    std::array<QLabel*, 10> m_xCells{};
-    std::array<QLabel*, 10> m_yCells{};
-    std::array<QLabel*, 10> m_zCells{};
-    std::array<QRadioButton*, 4> m_quantityButtons{};
-    QLabel* m_mapChoiceLabel = nullptr; // the heading of the options
-    LineShape* m_quantityPointer = nullptr;
-    QPushButton* m_drawButton = nullptr;
-    QCheckBox* m_keepMapBox = nullptr;
-    QLabel* m_legendPicture = nullptr;
-    std::array<LineShape*, 19> m_legendTicks{};
-    std::array<QLabel*, 5> m_legendLabels{};
-    QLabel* m_legendUnit = nullptr;
-    QLabel* m_messageLabel = nullptr;
-    GridMapPicture* m_map = nullptr;
-    std::array<ClickLabel*, 10> m_pointLabels{}; // 1..9
-    std::array<LineShape*, 4> m_rowLines{}; // 1..3 horizontal
-    std::array<LineShape*, 4> m_columnLines{}; // 1..3 vertical
-    ClickLabel* m_cube = nullptr;
-    std::array<QLabel*, 4> m_letterLabels{};
-    QPushButton* m_noteButton = nullptr;
-    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
-    FindingActions findingActions;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -206,6 +184,42 @@ private:
     QString m_shownPath;
     // A reading taken and not yet saved.
     bool m_unsaved = false;
+
+    friend class ::TestGridFindings;
+    friend class ::TestGridMode;
+    friend class ::TestKeyPaths;
+    friend class ::TestPathsFirstHour;
+    friend class ::TestWindowFit;
+    friend class ::TestWindowTexts;
+
+    Dialogs dialogs;
+
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 14> m_tableLabels{}; // 0..8 column numbers, 9..12 row names, 13 frame
+    QLabel* m_pointsHeading = nullptr;
+    std::array<QLabel*, 10> m_resultantCells{}; // 1..9
+    std::array<QLabel*, 10> m_xCells{};
+    std::array<QLabel*, 10> m_yCells{};
+    std::array<QLabel*, 10> m_zCells{};
+    std::array<QRadioButton*, 4> m_quantityButtons{};
+    QLabel* m_mapChoiceLabel = nullptr; // the heading of the options
+    LineShape* m_quantityPointer = nullptr;
+    QPushButton* m_drawButton = nullptr;
+    QCheckBox* m_keepMapBox = nullptr;
+    QLabel* m_legendPicture = nullptr;
+    std::array<LineShape*, 19> m_legendTicks{};
+    std::array<QLabel*, 5> m_legendLabels{};
+    QLabel* m_legendUnit = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    GridMapPicture* m_map = nullptr;
+    std::array<ClickLabel*, 10> m_pointLabels{}; // 1..9
+    std::array<LineShape*, 4> m_rowLines{}; // 1..3 horizontal
+    std::array<LineShape*, 4> m_columnLines{}; // 1..3 vertical
+    ClickLabel* m_cube = nullptr;
+    std::array<QLabel*, 4> m_letterLabels{};
+    QPushButton* m_noteButton = nullptr;
+    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
+    FindingActions findingActions;
 };
 
 } // namespace kavelo

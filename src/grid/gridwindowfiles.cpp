@@ -54,8 +54,8 @@ GridFileContent GridWindow::shownContent() const
 {
     GridFileContent content;
     content.note = noteTexts();
-    content.rangeText = m_host.settingsBar()->m_rangeBox->currentText().trimmed();
-    content.filterText = m_host.settingsBar()->m_filterBox->currentText().trimmed();
+    content.rangeText = m_host.settingsBar()->rangeBox()->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->filterBox()->currentText().trimmed();
     for (int k = 1; k <= 9; ++k)
         content.points[std::size_t(k - 1)] = pointTexts(k);
     return content;
@@ -232,8 +232,8 @@ bool GridWindow::saveGrid()
 
     GridFileContent content;
     content.note = noteTexts();
-    content.rangeText = m_host.settingsBar()->m_rangeBox->currentText().trimmed();
-    content.filterText = m_host.settingsBar()->m_filterBox->currentText().trimmed();
+    content.rangeText = m_host.settingsBar()->rangeBox()->currentText().trimmed();
+    content.filterText = m_host.settingsBar()->filterBox()->currentText().trimmed();
     for (int k = 1; k <= 9; ++k)
         content.points[std::size_t(k - 1)] = pointTexts(k);
     if (const auto error = writeGridFile(path, content)) {
@@ -281,9 +281,9 @@ void GridWindow::openGridFile()
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();
     if (const auto range = rangeIndexOfFileText(content.rangeText))
-        bar->m_rangeBox->setCurrentIndex(*range);
+        bar->rangeBox()->setCurrentIndex(*range);
     if (const auto filter = filterIndexOfFileText(content.filterText))
-        bar->m_filterBox->setCurrentIndex(*filter);
+        bar->filterBox()->setCurrentIndex(*filter);
     for (int k = 1; k <= 9; ++k) {
         const GridPointTexts& texts = content.points[std::size_t(k - 1)];
         const auto n = std::size_t(k);

@@ -13,6 +13,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class ProgramPath;
+class TestGridMode;
+class TestKeyPaths;
+class TestNoteAndPortPaths;
+class TestNoteDialog;
+class TestPathsFirstHour;
+class TestRecordingMode;
+class TestRecordingWindow;
+class TestScreenReader;
+
 namespace kavelo {
 
 // Which of the two note dialogs: the recording's `frmInfoLangzeitMess` or the
@@ -117,15 +127,6 @@ public:
     void saveWithNote();
     void dismiss();
 
-    std::array<QLabel*, 4> m_captions{};
-    QLineEdit* m_dateBox = nullptr;
-    QLineEdit* m_placeBox = nullptr;
-    QLineEdit* m_operatorBox = nullptr;
-    NoteCommentEdit* m_commentBox = nullptr;
-    QPushButton* m_nowButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-
 protected:
     void hideEvent(QHideEvent* event) override;
 
@@ -148,6 +149,25 @@ private:
     std::function<QDateTime()> m_clock;
     bool m_readOnly = false;
     QPoint m_placedAt;
+
+    friend class ::ProgramPath;
+    friend class ::TestGridMode;
+    friend class ::TestKeyPaths;
+    friend class ::TestNoteAndPortPaths;
+    friend class ::TestNoteDialog;
+    friend class ::TestPathsFirstHour;
+    friend class ::TestRecordingMode;
+    friend class ::TestRecordingWindow;
+    friend class ::TestScreenReader;
+
+    std::array<QLabel*, 4> m_captions{};
+    QLineEdit* m_dateBox = nullptr;
+    QLineEdit* m_placeBox = nullptr;
+    QLineEdit* m_operatorBox = nullptr;
+    NoteCommentEdit* m_commentBox = nullptr;
+    QPushButton* m_nowButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 // Where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved

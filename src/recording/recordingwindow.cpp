@@ -89,8 +89,8 @@ void ChartPicture::paintEvent(QPaintEvent*)
     // The chart is kept in its own coordinates; drawn larger, the painter scales it.
     if (const double scale = drawingScale(this); scale != 1.0)
         p.scale(scale, scale);
-    if (drawFresh && renderingPicture())
-        drawFresh(p);
+    if (m_drawFresh && renderingPicture())
+        m_drawFresh(p);
     else
         p.drawImage(0, 0, m_image);
 }
@@ -124,10 +124,10 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     m_run = std::make_unique<RecordingRun>(1, 120, 120, LogIntervalsMs[0]);
     newCycle();
 
-    m_chartPicture->drawFresh = [this](QPainter& p) {
+    m_chartPicture->setFreshDrawing([this](QPainter& p) {
         drawChart(p, designGeometry(m_chartPicture).size(), m_chart, m_colours, m_awaitingFirstValues,
                   averagingCount());
-    };
+    });
     dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
     };
@@ -338,7 +338,7 @@ void RecordingWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
     connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
         if (m_cycle)
-            m_run->deliver(m_cycle->reading(), bar->m_rangeBox->currentIndex());
+            m_run->deliver(m_cycle->reading(), bar->rangeBox()->currentIndex());
     });
 }
 
@@ -375,10 +375,10 @@ void RecordingWindow::initialize()
 
     for (int i = 1; i <= 4; ++i)
         m_curveBoxes[std::size_t(i)]->setChecked(true);
-    m_sampleInterval = std::max(1, leadingNumber(bar->m_intervalBox->currentText()));
+    m_sampleInterval = std::max(1, leadingNumber(bar->intervalBox()->currentText()));
     m_recordingDuration = SelectedMinutes * 60;
     m_chartSpan = std::max(1, SelectedSeconds);
-    const int intervalIndex = std::clamp(bar->m_intervalBox->currentIndex(), 0, 3);
+    const int intervalIndex = std::clamp(bar->intervalBox()->currentIndex(), 0, 3);
     m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
                                            LogIntervalsMs[std::size_t(intervalIndex)]);
     m_chart.allocate(m_chartSpan);
@@ -437,14 +437,14 @@ void RecordingWindow::startMeasurement()
     NoteDialog::discard(NoteKind::Recording);
     const SettingsBar* bar = m_host.settingsBar();
     RecordingHeader settings;
-    settings.range = bar->m_rangeBox->currentText();
-    settings.interval = bar->m_intervalBox->currentText();
-    settings.duration = bar->m_durationBox->currentText();
-    settings.averaging = bar->m_averagingBox->currentText();
-    settings.filter = bar->m_filterBox->currentText();
+    settings.range = bar->rangeBox()->currentText();
+    settings.interval = bar->intervalBox()->currentText();
+    settings.duration = bar->durationBox()->currentText();
+    settings.averaging = bar->averagingBox()->currentText();
+    settings.filter = bar->filterBox()->currentText();
     m_recordedSettings = settings;
     keepRunRecord(settings);
-    const int index = std::clamp(m_host.settingsBar()->m_intervalBox->currentIndex(), 0, 3);
+    const int index = std::clamp(m_host.settingsBar()->intervalBox()->currentIndex(), 0, 3);
     m_logTimer->setInterval(LogIntervalsMs[std::size_t(index)]);
     m_run->setLogInterval(m_logTimer->interval());
     stopTimers();
@@ -503,7 +503,7 @@ void RecordingWindow::stopMeasurement()
     bar->unlockSettingsBar();
     m_host.setCommandEnabled(HostCommand::Save, true);
     closeLogFile();
-    bar->m_durationBox->setEnabled(true);
+    bar->durationBox()->setEnabled(true);
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, false); // nothing runs to be stopped
     m_host.setCommandEnabled(HostCommand::Replay, true);
@@ -739,11 +739,16 @@ bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+QStringList RecordingWindow::shownValues() const
+{
+    return {m_resultantValue->text(), m_xValue->text(), m_yValue->text(), m_zValue->text()};
+}
+
 void RecordingWindow::onLabelTimer()
 {
     if (!m_cycle)
         return;
-    const int rangeIndex = m_host.settingsBar()->m_rangeBox->currentIndex();
+    const int rangeIndex = m_host.settingsBar()->rangeBox()->currentIndex();
     const std::optional<int> decimals = rangeDecimals(rangeIndex);
     if (!decimals)
         return;
@@ -773,7 +778,7 @@ void RecordingWindow::onCycleTimer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        m_durationLabel->setText(durationShownText(m_host.settingsBar()->m_durationBox->currentText(), ActiveLanguage));
+        m_durationLabel->setText(durationShownText(m_host.settingsBar()->durationBox()->currentText(), ActiveLanguage));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.

@@ -27,6 +27,13 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 
+class TestMarkerPaths;
+class TestMisbehavingProbe;
+class TestRecordingMode;
+class TestRecordingWindow;
+class TestWindowFit;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class ClickLabel;
@@ -39,16 +46,17 @@ public:
     using QWidget::QWidget;
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
-    // Draws the chart afresh into a painter at the picture's size in its coordinates; used
-    // instead of the held image while the window is rendered for a picture file, so that a
-    // larger picture gets sharp lines and text.
-    std::function<void(QPainter&)> drawFresh;
+    // Sets how the chart is drawn afresh into a painter at the picture's size in its
+    // coordinates; used instead of the held image while the window is rendered for a picture
+    // file, so that a larger picture gets sharp lines and text.
+    void setFreshDrawing(std::function<void(QPainter&)> draw) { m_drawFresh = std::move(draw); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_image;
+    std::function<void(QPainter&)> m_drawFresh;
 };
 
 // The recording window: the four current values, the probe status, the duration and a time
@@ -155,6 +163,8 @@ public:
     void onSamplingTimer(); // sampling step
     void onChartTimer(); // chart redraw
     void onLogTimer(); // log step
+    // Stops the five timers: a caller that drives the clock runs the steps itself.
+    void stopTimers();
 
     // Chart options.
     void chooseBackground(int k);
@@ -171,14 +181,9 @@ public:
     // The markers of the recording shown: a shown file's, else this window's recording's.
     QVector<Marker> markers() const;
 
-    // Started, the first values not yet come: no curves drawn, and the recording counts as running.
-    bool m_awaitingFirstValues = false;
-    // The values as last shown (resultant, X, Y, Z), without unit.
-    std::array<QString, 4> m_valueTexts;
-
-    Dialogs dialogs;
-
     bool running() const { return m_running; }
+    // Returns the four values as shown: resultant, X, Y and Z.
+    QStringList shownValues() const;
     // A saved recording is shown, not a recording of this window.
     bool showsFile() const { return m_showsFile; }
     // The last recording stopped with log lines and was not saved since.
@@ -190,43 +195,6 @@ public:
     int backgroundMode() const { return m_backgroundMode; }
     // The readings each drawn point averages over: the chosen averaging, or a shown file's.
     int averagingCount() const;
-
-    QLabel* m_titleLabel = nullptr;
-    QFrame* m_chartFrame = nullptr;
-    ChartPicture* m_chartPicture = nullptr;
-    std::array<QLabel*, 15> m_captions{}; // indices 8 to 14
-    QLabel* m_resultantValue = nullptr;
-    QLabel* m_xValue = nullptr;
-    QLabel* m_yValue = nullptr;
-    QLabel* m_zValue = nullptr;
-    QLabel* m_durationCaption = nullptr;
-    QLabel* m_durationLabel = nullptr;
-    QFrame* m_durationFrame = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QCheckBox* m_logBox = nullptr;
-    std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
-    // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
-    std::array<QFrame*, 5> m_colourBoxes{};
-    QWidget* m_optionsPanel = nullptr;
-    std::array<ClickLabel*, 4> m_lineSamples{};
-    std::array<ClickLabel*, 4> m_lineWidthLabels{};
-    std::array<ClickLabel*, 2> m_backgroundLabels{};
-    QFrame* m_hoverMarker = nullptr;
-    // Frames around the chosen line width and the chosen background.
-    QFrame* m_widthChoiceFrame = nullptr;
-    QFrame* m_backgroundChoiceFrame = nullptr;
-    QPushButton* m_noteButton = nullptr;
-    QPushButton* m_markerButton = nullptr;
-    // Number, time and text of each marker, below the chart; shown while there are markers.
-    QTableWidget* m_markerList = nullptr;
-    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
-    FindingActions findingActions;
-
-    QTimer* m_labelTimer = nullptr;
-    QTimer* m_cycleTimer = nullptr;
-    QTimer* m_samplingTimer = nullptr;
-    QTimer* m_chartTimer = nullptr;
-    QTimer* m_logTimer = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -241,7 +209,6 @@ private:
     // What a screen reader says for the values, the curves' choices, chart and marker list.
     void nameForScreenReader();
     void newCycle();
-    void stopTimers();
     // Sets the chart colours of a background mode and redraws.
     void applyBackground(int mode);
     // Frames the line width and background in use.
@@ -331,6 +298,57 @@ private:
     // Counts starts and stops, so a start whose settings exchange ends after a stop does not
     // switch the timers on.
     unsigned m_runGeneration = 0;
+
+    friend class ::TestMarkerPaths;
+    friend class ::TestMisbehavingProbe;
+    friend class ::TestRecordingMode;
+    friend class ::TestRecordingWindow;
+    friend class ::TestWindowFit;
+    friend class ::TestWindowTexts;
+
+    // Started, the first values not yet come: no curves drawn, and the recording counts as running.
+    bool m_awaitingFirstValues = false;
+    // The values as last shown (resultant, X, Y, Z), without unit.
+    std::array<QString, 4> m_valueTexts;
+
+    Dialogs dialogs;
+
+    QLabel* m_titleLabel = nullptr;
+    QFrame* m_chartFrame = nullptr;
+    ChartPicture* m_chartPicture = nullptr;
+    std::array<QLabel*, 15> m_captions{}; // indices 8 to 14
+    QLabel* m_resultantValue = nullptr;
+    QLabel* m_xValue = nullptr;
+    QLabel* m_yValue = nullptr;
+    QLabel* m_zValue = nullptr;
+    QLabel* m_durationCaption = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    QFrame* m_durationFrame = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QCheckBox* m_logBox = nullptr;
+    std::array<QCheckBox*, 5> m_curveBoxes{}; // indices 1 to 4
+    // Colour boxes of curves 1 to 4: Picture7 (X), Picture8 (Y), Picture9 (Z), Picture10 (E).
+    std::array<QFrame*, 5> m_colourBoxes{};
+    QWidget* m_optionsPanel = nullptr;
+    std::array<ClickLabel*, 4> m_lineSamples{};
+    std::array<ClickLabel*, 4> m_lineWidthLabels{};
+    std::array<ClickLabel*, 2> m_backgroundLabels{};
+    QFrame* m_hoverMarker = nullptr;
+    // Frames around the chosen line width and the chosen background.
+    QFrame* m_widthChoiceFrame = nullptr;
+    QFrame* m_backgroundChoiceFrame = nullptr;
+    QPushButton* m_noteButton = nullptr;
+    QPushButton* m_markerButton = nullptr;
+    // Number, time and text of each marker, below the chart; shown while there are markers.
+    QTableWidget* m_markerList = nullptr;
+    // Statistics, CSV export and report: the window's context menu and entries of "Datei".
+    FindingActions findingActions;
+
+    QTimer* m_labelTimer = nullptr;
+    QTimer* m_cycleTimer = nullptr;
+    QTimer* m_samplingTimer = nullptr;
+    QTimer* m_chartTimer = nullptr;
+    QTimer* m_logTimer = nullptr;
 };
 
 } // namespace kavelo

@@ -57,11 +57,11 @@ RecordingHeader RecordingWindow::recordedSettings() const
         return *m_recordedSettings;
     RecordingHeader header;
     const SettingsBar* bar = m_host.settingsBar();
-    header.range = bar->m_rangeBox->currentText();
-    header.interval = bar->m_intervalBox->currentText();
-    header.duration = bar->m_durationBox->currentText();
-    header.averaging = bar->m_averagingBox->currentText();
-    header.filter = bar->m_filterBox->currentText();
+    header.range = bar->rangeBox()->currentText();
+    header.interval = bar->intervalBox()->currentText();
+    header.duration = bar->durationBox()->currentText();
+    header.averaging = bar->averagingBox()->currentText();
+    header.filter = bar->filterBox()->currentText();
     return header;
 }
 
@@ -428,10 +428,10 @@ bool RecordingWindow::showRecordingFile(const QString& path)
 
     // The value axis follows the file's range, as the box shows it; so does the filter.
     SettingsBar* bar = m_host.settingsBar();
-    bar->m_rangeBox->setCurrentIndex(file.rangeIndex);
-    for (int i = 0; i < bar->m_filterBox->count(); ++i)
-        if (bar->m_filterBox->itemText(i).trimmed() == file.header.filter)
-            bar->m_filterBox->setCurrentIndex(i);
+    bar->rangeBox()->setCurrentIndex(file.rangeIndex);
+    for (int i = 0; i < bar->filterBox()->count(); ++i)
+        if (bar->filterBox()->itemText(i).trimmed() == file.header.filter)
+            bar->filterBox()->setCurrentIndex(i);
 
     const std::array<QLabel*, 4> values{m_resultantValue, m_xValue, m_yValue, m_zValue};
     for (std::size_t k = 0; k < 4; ++k)

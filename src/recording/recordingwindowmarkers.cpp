@@ -44,7 +44,7 @@ void RecordingWindow::buildMarkerElements()
     connect(m_markerButton, &QPushButton::clicked, this, &RecordingWindow::setMarker);
     // The keys work wherever the main window has the focus (its side menu, its toolbar), not
     // only inside this window; in another window (the note) M is a letter.
-    QWidget* mainWindow = m_host.settingsBar()->m_rangeBox->window();
+    QWidget* mainWindow = m_host.settingsBar()->rangeBox()->window();
     for (const QKeySequence& key : {QKeySequence(Qt::Key_M), QKeySequence(Qt::CTRL | Qt::Key_M)}) {
         auto* shortcut = new QShortcut(key, mainWindow);
         shortcut->setContext(Qt::WindowShortcut);

@@ -13,6 +13,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class TestCalibrationEditor;
+class TestInstall;
+class TestKeyPaths;
+class TestServiceModes;
+class TestWindowTexts;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -37,12 +43,6 @@ public:
     };
     enum class LeaveAnswer { Save, Discard, Cancel };
 
-    // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
-    // path, empty when cancelled; the confirmation returns true for OK.
-    std::function<QString(const OpenFileRequest&)> openFileDialog;
-    std::function<bool(const QString& text, const QString& title)> confirmSave;
-    std::function<LeaveAnswer(const QString& text)> askUnsaved;
-
     // Texts, the main window's file commands, the current factor file, the boxes.
     void initialize();
     // "Herstellerwerte laden" (hidden): OriginaleFaktoren.KFA from the program's directory.
@@ -63,19 +63,6 @@ public:
     // Before the window goes: offers to save unsaved edits. False when the user stays (cancel,
     // or a save that failed).
     bool mayClose();
-
-    QLabel* m_titleLabel = nullptr;
-    std::array<QLabel*, 2> m_captions{};
-    QLineEdit* m_serialBox = nullptr;
-    QLineEdit* m_dateBox = nullptr;
-    std::array<QLineEdit*, 9> m_rangeFactorBoxes{};
-    std::array<QLineEdit*, 9> m_filterFactorBoxes{};
-    QLineEdit* m_batteryFactorBox = nullptr;
-    QPushButton* m_loadMakerButton = nullptr;
-    QPushButton* m_loadUserButton = nullptr;
-    QPushButton* m_saveUserButton = nullptr;
-    QPushButton* m_loadDisketteButton = nullptr;
-    QLabel* m_messageLabel = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +85,31 @@ private:
     QLabel* m_headingFilter = nullptr;
     std::array<QLabel*, 3> m_broadband{};
     FactorBoxTexts m_saved;
+
+    friend class ::TestCalibrationEditor;
+    friend class ::TestInstall;
+    friend class ::TestKeyPaths;
+    friend class ::TestServiceModes;
+    friend class ::TestWindowTexts;
+
+    // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
+    // path, empty when cancelled; the confirmation returns true for OK.
+    std::function<QString(const OpenFileRequest&)> openFileDialog;
+    std::function<bool(const QString& text, const QString& title)> confirmSave;
+    std::function<LeaveAnswer(const QString& text)> askUnsaved;
+
+    QLabel* m_titleLabel = nullptr;
+    std::array<QLabel*, 2> m_captions{};
+    QLineEdit* m_serialBox = nullptr;
+    QLineEdit* m_dateBox = nullptr;
+    std::array<QLineEdit*, 9> m_rangeFactorBoxes{};
+    std::array<QLineEdit*, 9> m_filterFactorBoxes{};
+    QLineEdit* m_batteryFactorBox = nullptr;
+    QPushButton* m_loadMakerButton = nullptr;
+    QPushButton* m_loadUserButton = nullptr;
+    QPushButton* m_saveUserButton = nullptr;
+    QPushButton* m_loadDisketteButton = nullptr;
+    QLabel* m_messageLabel = nullptr;
 };
 
 } // namespace kavelo

@@ -152,12 +152,12 @@ void ConnectionTestWindow::initPorts()
 {
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
-    if (!bar || !link || bar->m_portBox->currentIndex() <= 0)
+    if (!bar || !link || bar->portBox()->currentIndex() <= 0)
         return;
     // A port that cannot be opened stays closed: the test is where the user learns of it,
     // as a probe that does not answer. A port the user may not open is told at once, with
     // what to do about it.
-    const PortOpenResult result = openSelectedPort(*link, bar->m_portBox->currentText(), m_host.devices());
+    const PortOpenResult result = openSelectedPort(*link, bar->portBox()->currentText(), m_host.devices());
     if (result.accessDenied && result.error != m_refusalTold)
         m_host.showNotice(result.error);
     m_refusalTold = result.accessDenied ? result.error : QString();
@@ -171,7 +171,7 @@ void ConnectionTestWindow::runTest()
 
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
-    if (!bar || !link || bar->m_portBox->currentIndex() <= 0) {
+    if (!bar || !link || bar->portBox()->currentIndex() <= 0) {
         m_resultLabel->setText(textOrDesign(DemoModeActiveText));
         m_portLabel->setText(textOrDesign(DemoNeedsNoPortText));
         Q_EMIT testFinished();
@@ -182,7 +182,7 @@ void ConnectionTestWindow::runTest()
     // Stays until a character from the probe replaces it.
     m_resultLabel->setText(textOrDesign(ConnectionFaultyText));
     link->close();
-    m_portLabel->setText(textOrDesign(PortActiveText).arg(bar->m_portBox->currentText()));
+    m_portLabel->setText(textOrDesign(PortActiveText).arg(bar->portBox()->currentText()));
     initPorts();
 
     m_testRunning = true;
@@ -219,7 +219,7 @@ void ConnectionTestWindow::leaveTest()
     // Closing lets the main window delete this window; the steps after it use copies only.
     MainWindowHost& host = m_host;
     const SettingsBar* bar = host.settingsBar();
-    const int portIndex = bar ? bar->m_portBox->currentIndex() : -1;
+    const int portIndex = bar ? bar->portBox()->currentIndex() : -1;
     const int modeBefore = MeasurementMode;
     host.closeChild(this);
 

@@ -14,6 +14,10 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+class TestConnectionTest;
+class TestDisplayMode;
+class TestMisbehavingProbe;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -45,18 +49,8 @@ public:
     void leaveTest();
 
     bool testRunning() const { return m_testRunning; }
-    // The number of the last traced reply; 0 while a reply is being read.
-    float LastReplyValue = 0.0f;
     // The lines printed into m_traceView so far.
     QStringList pictureLines() const;
-
-    QLabel* m_titleLabel = nullptr;
-    QPushButton* m_testButton = nullptr;
-    QLabel* m_resultLabel = nullptr;
-    QLabel* m_portLabel = nullptr;
-    QPushButton* m_continueButton = nullptr;
-    QPlainTextEdit* m_traceView = nullptr;
-    QListWidget* m_receivedList = nullptr;
 
 Q_SIGNALS:
     void testFinished();
@@ -74,6 +68,21 @@ private:
     bool m_testRunning = false;
     // The refused port the user was last told of, so a test run again does not tell it again.
     QString m_refusalTold;
+
+    friend class ::TestConnectionTest;
+    friend class ::TestDisplayMode;
+    friend class ::TestMisbehavingProbe;
+
+    // The number of the last traced reply; 0 while a reply is being read.
+    float LastReplyValue = 0.0f;
+
+    QLabel* m_titleLabel = nullptr;
+    QPushButton* m_testButton = nullptr;
+    QLabel* m_resultLabel = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QPushButton* m_continueButton = nullptr;
+    QPlainTextEdit* m_traceView = nullptr;
+    QListWidget* m_receivedList = nullptr;
 };
 
 } // namespace kavelo

@@ -212,9 +212,9 @@ void DiagnosisPanel::initialize()
     m_portBox->clear();
     int chosen = 0;
     if (const SettingsBar* bar = m_host.settingsBar()) {
-        for (int i = 1; i < bar->m_portBox->count(); ++i)
-            m_portBox->addItem(bar->m_portBox->itemText(i));
-        chosen = std::max(0, bar->m_portBox->currentIndex() - 1);
+        for (int i = 1; i < bar->portBox()->count(); ++i)
+            m_portBox->addItem(bar->portBox()->itemText(i));
+        chosen = std::max(0, bar->portBox()->currentIndex() - 1);
     }
     m_portBox->setCurrentIndex(m_portBox->count() > 0 ? std::min(chosen, m_portBox->count() - 1) : -1);
 

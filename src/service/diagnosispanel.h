@@ -20,6 +20,10 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
+class TestDiagnosis;
+class TestMisbehavingProbe;
+class TestServiceModes;
+
 namespace kavelo {
 
 class MainWindowHost;
@@ -56,36 +60,8 @@ public:
     // A command or a sequence of them is on the wire.
     bool busy() const { return m_busy; }
     DiagnosisOffsets offsets() const { return m_offsets; }
-    float LastReplyValue = 0.0f;
     std::array<float, 3> axisFactors() const { return m_factors; }
     QStringList pictureLines() const;
-
-    QLabel* m_titleLabel = nullptr;
-    QGroupBox* m_portGroup = nullptr;
-    QComboBox* m_portBox = nullptr;
-    QLabel* m_portLabel = nullptr;
-    std::array<QGroupBox*, 4> axisFrames{}; // Frame3 to Frame6
-    QLineEdit* m_xFactorBox = nullptr;
-    QLineEdit* m_yFactorBox = nullptr;
-    QLineEdit* m_zFactorBox = nullptr;
-    std::array<QLabel*, 4> valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
-    QPushButton* m_startButton = nullptr;
-    QPushButton* m_lowPass30Button = nullptr;
-    QPushButton* m_lowPass70Button = nullptr;
-    QPushButton* m_highPass1kButton = nullptr;
-    QPushButton* m_broadbandButton = nullptr;
-    QPushButton* m_range1000Button = nullptr;
-    QPushButton* m_range100Button = nullptr;
-    QPushButton* m_range10Button = nullptr;
-    QPushButton* m_readXButton = nullptr;
-    QPushButton* m_readYButton = nullptr;
-    QPushButton* m_readZButton = nullptr;
-    QPushButton* m_readResultantButton = nullptr;
-    QPushButton* m_batteryButton = nullptr;
-    QPushButton* m_statusButton = nullptr;
-    QPushButton* m_quitButton = nullptr;
-    QPlainTextEdit* m_traceView = nullptr;
-    QListWidget* m_receivedList = nullptr;
 
 Q_SIGNALS:
     // The reply (or the last reply of a sequence) has ended.
@@ -115,6 +91,39 @@ private:
     std::array<float, 4> m_values{}; // X, Y, Z, E
     QString m_openPort; // the entry whose port is open; empty while none is
     bool m_busy = false;
+
+    friend class ::TestDiagnosis;
+    friend class ::TestMisbehavingProbe;
+    friend class ::TestServiceModes;
+
+    float LastReplyValue = 0.0f;
+
+    QLabel* m_titleLabel = nullptr;
+    QGroupBox* m_portGroup = nullptr;
+    QComboBox* m_portBox = nullptr;
+    QLabel* m_portLabel = nullptr;
+    std::array<QGroupBox*, 4> axisFrames{}; // Frame3 to Frame6
+    QLineEdit* m_xFactorBox = nullptr;
+    QLineEdit* m_yFactorBox = nullptr;
+    QLineEdit* m_zFactorBox = nullptr;
+    std::array<QLabel*, 4> valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_lowPass30Button = nullptr;
+    QPushButton* m_lowPass70Button = nullptr;
+    QPushButton* m_highPass1kButton = nullptr;
+    QPushButton* m_broadbandButton = nullptr;
+    QPushButton* m_range1000Button = nullptr;
+    QPushButton* m_range100Button = nullptr;
+    QPushButton* m_range10Button = nullptr;
+    QPushButton* m_readXButton = nullptr;
+    QPushButton* m_readYButton = nullptr;
+    QPushButton* m_readZButton = nullptr;
+    QPushButton* m_readResultantButton = nullptr;
+    QPushButton* m_batteryButton = nullptr;
+    QPushButton* m_statusButton = nullptr;
+    QPushButton* m_quitButton = nullptr;
+    QPlainTextEdit* m_traceView = nullptr;
+    QListWidget* m_receivedList = nullptr;
 };
 
 } // namespace kavelo

@@ -26,18 +26,6 @@ class VisitDialog : public QDialog {
 public:
     VisitDialog(QWidget* parent, MainWindowHost& host);
 
-    QLineEdit* m_titleEdit = nullptr;
-    QListWidget* m_fileList = nullptr;
-    QPushButton* m_addFileButton = nullptr;
-    QPushButton* m_removeFileButton = nullptr;
-    QComboBox* m_beforeBox = nullptr;
-    QComboBox* m_afterBox = nullptr;
-    QPushButton* m_addComparisonButton = nullptr;
-    QListWidget* m_comparisonList = nullptr;
-    QPushButton* m_removeComparisonButton = nullptr;
-    QPushButton* m_saveReportButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-
     // Reads a measurement and adds it; a file that cannot be read is told and left out.
     bool addFile(const QString& path);
     // Asks for measurement files and adds them.
@@ -59,6 +47,18 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> m_comparisons; // indices of m_measurements
     QLabel* m_measurementsLabel = nullptr;
     QLabel* m_comparisonsLabel = nullptr;
+
+    QLineEdit* m_titleEdit = nullptr;
+    QListWidget* m_fileList = nullptr;
+    QPushButton* m_addFileButton = nullptr;
+    QPushButton* m_removeFileButton = nullptr;
+    QComboBox* m_beforeBox = nullptr;
+    QComboBox* m_afterBox = nullptr;
+    QPushButton* m_addComparisonButton = nullptr;
+    QListWidget* m_comparisonList = nullptr;
+    QPushButton* m_removeComparisonButton = nullptr;
+    QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace kavelo

@@ -58,7 +58,7 @@ void runCycle(DisplayWindow* d)
 
 QStringList shownValues(const DisplayWindow* d)
 {
-    return {d->m_resultantValue->text(), d->m_xValue->text(), d->m_yValue->text(), d->m_zValue->text()};
+    return d->shownValues();
 }
 
 } // namespace
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = programMainWindow();
         QVERIFY(w && w->isVisible());
-        w->settingsBar()->m_portBox->setCurrentIndex(0);
+        w->settingsBar()->portBox()->setCurrentIndex(0);
 
         // The connection test is the first child; no mode yet, so nothing to copy or print.
         ConnectionTestWindow* test = w->commands().connectionTestWindow();
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(d->m_labelTimer->isActive() && d->m_cycleTimer->isActive() && d->m_runLimitTimer->isActive());
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && !w->m_startAction->isEnabled()
                 && w->m_sideMenuImages[6]->isEnabled());
-        QVERIFY(!w->settingsBar()->m_rangeBox->isEnabled());
+        QVERIFY(!w->settingsBar()->rangeBox()->isEnabled());
         QVERIFY(!w->probeLink()->isOpen());
 
         QSet<QString> seen;
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(!d->running() && !d->m_labelTimer->isActive() && !d->m_cycleTimer->isActive());
         QCOMPARE(shownValues(d), shown);
         QVERIFY(w->m_sideMenuImages[5]->isEnabled() && w->m_startAction->isEnabled());
-        QVERIFY(w->settingsBar()->m_rangeBox->isEnabled() && !w->settingsBar()->m_intervalBox->isEnabled());
+        QVERIFY(w->settingsBar()->rangeBox()->isEnabled() && !w->settingsBar()->intervalBox()->isEnabled());
     }
 
     // With the probe: the wire order of a start and a cycle, overflow, status texts, values.
@@ -166,8 +166,8 @@ private Q_SLOTS:
         QFETCH(QStringList, values);
         auto w = probeWindow();
         QVERIFY(m_sim.control("x " + raw[0]) && m_sim.control("y " + raw[1]) && m_sim.control("z " + raw[2]));
-        w->settingsBar()->m_rangeBox->setCurrentIndex(range);
-        w->settingsBar()->m_filterBox->setCurrentIndex(filter);
+        w->settingsBar()->rangeBox()->setCurrentIndex(range);
+        w->settingsBar()->filterBox()->setCurrentIndex(filter);
         w->runSideMenuCommand(SideMenuCommand::Display);
         DisplayWindow* d = w->commands().displayWindow();
         QTRY_VERIFY(!w->probeLink()->busy());
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         w->runSideMenuCommand(SideMenuCommand::Stop);
 
-        w->settingsBar()->m_portBox->setCurrentIndex(0);
+        w->settingsBar()->portBox()->setCurrentIndex(0);
         m_sim.clearCommands();
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(DemoMode && !w->probeLink()->isOpen());
@@ -317,10 +317,10 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
-        w->settingsBar()->m_portBox->setCurrentIndex(0);
+        w->settingsBar()->portBox()->setCurrentIndex(0);
         QVERIFY(!w->commands().displayWindow()->running());
         QVERIFY(w->probeLink()->isOpen());
-        QVERIFY(w->settingsBar()->m_portBox->isEnabled());
+        QVERIFY(w->settingsBar()->portBox()->isEnabled());
     }
 
     // A mode choice during a connection test leaves the test through its continue step.
@@ -372,7 +372,7 @@ private Q_SLOTS:
 
         // A port that cannot be opened: told once, however often the mode is chosen.
         auto absent = loadedWindow(SerialDeviceMap({{"\\Device\\Serial8", "COM9", "/nonexistent/tty9"}}));
-        absent->settingsBar()->m_portBox->setCurrentIndex(1);
+        absent->settingsBar()->portBox()->setCurrentIndex(1);
         absent->runSideMenuCommand(SideMenuCommand::Display);
         absent->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(absent->commands().displayWindow()->running());
@@ -403,9 +403,9 @@ private Q_SLOTS:
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
         QVERIFY(warnings.isEmpty());
-        const int com7 = w->settingsBar()->m_portBox->findText("COM7");
+        const int com7 = w->settingsBar()->portBox()->findText("COM7");
         QVERIFY(com7 > 0);
-        w->settingsBar()->m_portBox->setCurrentIndex(com7);
+        w->settingsBar()->portBox()->setCurrentIndex(com7);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(w->commands().displayWindow()->running());
@@ -503,7 +503,7 @@ private Q_SLOTS:
         write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
-        w->settingsBar()->m_portBox->setCurrentIndex(w->settingsBar()->m_portBox->findText("COM7"));
+        w->settingsBar()->portBox()->setCurrentIndex(w->settingsBar()->portBox()->findText("COM7"));
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         DisplayWindow* d = w->commands().displayWindow();
@@ -553,7 +553,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         unitFactors();
         RangeFactorTable[1] = 3e38f; // X at 100 V/m
-        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
+        w->settingsBar()->rangeBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QVERIFY(w->commands().displayWindow()->running());
@@ -561,14 +561,14 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Stop);
         QVERIFY(noticeTexts(w.get()).isEmpty());
 
-        w->settingsBar()->m_rangeBox->setCurrentIndex(1);
+        w->settingsBar()->rangeBox()->setCurrentIndex(1);
         w->runSideMenuCommand(SideMenuCommand::Start);
         const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains("Aktuelle_Faktoren.KFA, Zeilen 9 und 11"), qPrintable(notices.first()));
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(!d->running());
-        QVERIFY(w->settingsBar()->m_rangeBox->isEnabled()); // the user can choose again
+        QVERIFY(w->settingsBar()->rangeBox()->isEnabled()); // the user can choose again
         QVERIFY(w->m_sideMenuImages[5]->isEnabled());
         QCOMPARE(AxisFactors.x, 0.0f);
         d->onCycleTimer();

@@ -50,37 +50,11 @@ QStringList allTexts(const GridWindow* g)
     return all;
 }
 
-// Fills the value table with whole numbers as the file reader would.
-void fillTable(GridWindow* g, const std::array<QString, 9>& resultants)
-{
-    for (std::size_t k = 1; k <= 9; ++k) {
-        g->m_resultantCells[k]->setText(resultants[k - 1]);
-        g->m_xCells[k]->setText(resultants[k - 1]);
-        g->m_yCells[k]->setText(QStringLiteral("0"));
-        g->m_zCells[k]->setText(QStringLiteral("0"));
-    }
-}
-
-// One reading at point k, chosen by moving the mouse onto its label.
-void readAt(GridWindow* g, int k)
-{
-    QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
-    QCOMPARE(g->selectedPoint(), k);
-    QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
-}
-
 // The cursor's 57 pixels centre on a label's 20 within half a pixel.
 bool centredOn(const QWidget* cursor, const QWidget* label)
 {
     const QPointF d = QRectF(cursor->geometry()).center() - QRectF(label->geometry()).center();
     return std::abs(d.x()) <= 0.5 && std::abs(d.y()) <= 0.5;
-}
-
-bool mapIsEmpty(GridWindow* g)
-{
-    QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
-    white.fill(Qt::white);
-    return g->m_map->picture() == white;
 }
 
 } // namespace
@@ -188,7 +162,7 @@ private Q_SLOTS:
         auto w = probeWindow();
         QVERIFY(w);
         QVERIFY(m_sim.control("x 500") && m_sim.control("y 120") && m_sim.control("z 30"));
-        w->settingsBar()->m_rangeBox->setCurrentIndex(1);
+        w->settingsBar()->rangeBox()->setCurrentIndex(1);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         QTRY_VERIFY(!w->probeLink()->busy());
@@ -250,7 +224,7 @@ private Q_SLOTS:
     void mapWithMissingAndAllPoints()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
+        w->settingsBar()->rangeBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
@@ -317,8 +291,8 @@ private Q_SLOTS:
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         auto w = loadedWindow(SerialDeviceMap());
         QCOMPARE(DecimalCommaFlag, decimalCommaFlag);
-        w->settingsBar()->m_rangeBox->setCurrentIndex(2);
-        w->settingsBar()->m_filterBox->setCurrentIndex(3);
+        w->settingsBar()->rangeBox()->setCurrentIndex(2);
+        w->settingsBar()->filterBox()->setCurrentIndex(3);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         w->runSideMenuCommand(SideMenuCommand::Start);
         auto* g = grid(w.get());
@@ -360,8 +334,8 @@ private Q_SLOTS:
         QCOMPARE(lines[13], QByteArray("Messpunkt3 \t\t\t\t\r"));
 
         // Load it back into a fresh window with other selections.
-        w->settingsBar()->m_rangeBox->setCurrentIndex(0);
-        w->settingsBar()->m_filterBox->setCurrentIndex(0);
+        w->settingsBar()->rangeBox()->setCurrentIndex(0);
+        w->settingsBar()->filterBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Grid);
         g = grid(w.get());
         QVERIFY(allTexts(g).join("").isEmpty());
@@ -372,8 +346,8 @@ private Q_SLOTS:
         w->m_openButton->trigger();
         QCOMPARE(fileDialogTitle, QString::fromUtf8("Rastermessung öffnen"));
         QCOMPARE(allTexts(g), before);
-        QCOMPARE(w->settingsBar()->m_rangeBox->currentIndex(), 2);
-        QCOMPARE(w->settingsBar()->m_filterBox->currentIndex(), 3);
+        QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 3);
         QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
         QCOMPARE(g->m_legendLabels[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
         QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
@@ -404,7 +378,7 @@ private Q_SLOTS:
         QTest::mouseClick(g->m_drawButton, Qt::LeftButton);
         const QImage map = g->m_map->picture();
         w->runSideMenuCommand(SideMenuCommand::Stop); // opening waits for the stop
-        w->settingsBar()->m_filterBox->setCurrentIndex(2);
+        w->settingsBar()->filterBox()->setCurrentIndex(2);
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
         g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
@@ -414,7 +388,7 @@ private Q_SLOTS:
         if (!notice.isEmpty())
             QVERIFY2(notices.first().contains(notice), qPrintable(notices.first()));
         QCOMPARE(allTexts(g), before);
-        QCOMPARE(w->settingsBar()->m_filterBox->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 2);
         QCOMPARE(g->m_map->picture(), map);
         const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
         QCOMPARE(QStringList({note.date(), note.place(), note.operatorName(), note.comment()}),
@@ -444,6 +418,32 @@ private Q_SLOTS:
     }
 
 private:
+    // Fills the value table with whole numbers as the file reader would.
+    static void fillTable(GridWindow* g, const std::array<QString, 9>& resultants)
+    {
+        for (std::size_t k = 1; k <= 9; ++k) {
+            g->m_resultantCells[k]->setText(resultants[k - 1]);
+            g->m_xCells[k]->setText(resultants[k - 1]);
+            g->m_yCells[k]->setText(QStringLiteral("0"));
+            g->m_zCells[k]->setText(QStringLiteral("0"));
+        }
+    }
+
+    // One reading at point k, chosen by moving the mouse onto its label.
+    static void readAt(GridWindow* g, int k)
+    {
+        QTest::mouseMove(g->m_pointLabels[std::size_t(k)]);
+        QCOMPARE(g->selectedPoint(), k);
+        QTest::mouseClick(g->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
+    }
+
+    static bool mapIsEmpty(GridWindow* g)
+    {
+        QImage white(g->m_map->picture().size(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return g->m_map->picture() == white;
+    }
+
     GridWindow* grid(MainWindow* w) { return dynamic_cast<GridWindow*>(w->commands().measuringWindow()); }
 
     // The main window's save command with a place typed into the note, then its save button.

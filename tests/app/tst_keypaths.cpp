@@ -397,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), p.find(u"frmWAnschluss/List1"_s));
 
         p.press(QKeySequence(Qt::CTRL | Qt::Key_2));
-        QWidget* portBox = p.main()->settingsBar()->m_portBox;
+        QWidget* portBox = p.main()->settingsBar()->portBox();
         for (int i = 0; i < 3 && QApplication::focusWidget() != portBox; ++i)
             p.press(QKeySequence(Qt::Key_F6));
         QCOMPARE(QApplication::focusWidget(), portBox);

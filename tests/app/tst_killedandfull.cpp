@@ -142,16 +142,15 @@ int recordChild(int argc, char** argv)
     main.load();
     main.show();
     SettingsBar* bar = main.settingsBar();
-    bar->m_portBox->setCurrentIndex(0);
-    bar->m_durationBox->setCurrentIndex(9); // 12 std
-    bar->m_intervalBox->setCurrentIndex(0); // 1 sec
+    bar->portBox()->setCurrentIndex(0);
+    bar->durationBox()->setCurrentIndex(9); // 12 std
+    bar->intervalBox()->setCurrentIndex(0); // 1 sec
     main.runSideMenuCommand(SideMenuCommand::Recording);
     main.runSideMenuCommand(SideMenuCommand::Start);
     auto* r = qobject_cast<RecordingWindow*>(main.commands().modeWindow());
     if (!r || !r->running())
         return 3;
-    for (QTimer* t : {r->m_labelTimer, r->m_cycleTimer, r->m_samplingTimer, r->m_chartTimer, r->m_logTimer})
-        t->stop();
+    r->stopTimers();
     for (;;) {
         for (int half = 0; half < 2; ++half) {
             mono += 500;

@@ -91,9 +91,9 @@ private Q_SLOTS:
         QCOMPARE(w->m_fileMenu->title(), "&File"); // with its letter: Alt+F
         QCOMPARE(w->m_startAction->text(), "Begin"); // the later line wins
         QCOMPARE(w->m_sideMenuCaptions[5]->text(), "Begin");
-        QCOMPARE(w->settingsBar()->m_portBox->toolTip(), "Port");
+        QCOMPARE(w->settingsBar()->portBox()->toolTip(), "Port");
         QCOMPARE(w->m_quitAction->text(), ""); // not in the file
-        QCOMPARE(entries(w->settingsBar()->m_filterBox),
+        QCOMPARE(entries(w->settingsBar()->filterBox()),
                  (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Wideband"}));
         QVERIFY(noticeTexts(w).isEmpty());
     }
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_measureHeading->text(), "Messung");
         QCOMPARE(w->m_quitButton->toolTip(), "Programm beenden");
         QCOMPARE(w->panel(7)->toolTip(), designTexts()[150]);
-        QCOMPARE(w->settingsBar()->m_filterBox->itemText(3), "Breitband");
+        QCOMPARE(w->settingsBar()->filterBox()->itemText(3), "Breitband");
         const QStringList notices = noticeTexts(w);
         QCOMPARE(notices.size(), notice ? 1 : 0);
         if (notice)
@@ -186,11 +186,11 @@ private Q_SLOTS:
         w.load();
 
         const SettingsBar* bar = w.settingsBar();
-        QCOMPARE(entries(bar->m_portBox), (QStringList{"Demo", "COM1", "COM5"}));
-        QCOMPARE(bar->m_portBox->currentText(), "COM5");
-        QCOMPARE(bar->m_filterBox->count(), 4);
-        QCOMPARE(bar->m_filterBox->currentText(), "f > 2 kHz");
-        QCOMPARE(bar->m_durationBox->currentText(), "30 min");
+        QCOMPARE(entries(bar->portBox()), (QStringList{"Demo", "COM1", "COM5"}));
+        QCOMPARE(bar->portBox()->currentText(), "COM5");
+        QCOMPARE(bar->filterBox()->count(), 4);
+        QCOMPARE(bar->filterBox()->currentText(), "f > 2 kHz");
+        QCOMPARE(bar->durationBox()->currentText(), "30 min");
         QCOMPARE(MeasurementMode, 0);
         QVERIFY(!w.m_printButton->isEnabled());
         QVERIFY(!w.m_printAction->isEnabled());
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QVERIFY(w->m_sideMenuImages[5]->isEnabled());
         QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled()); // started
-        QVERIFY(w->settingsBar()->m_portBox->isEnabled() == false);
+        QVERIFY(w->settingsBar()->portBox()->isEnabled() == false);
     }
 
     void pointerHighlightsTheSideMenu()

@@ -56,18 +56,6 @@ QString placeMarkedRecording(ProgramPath& p, const QString& name)
     return data;
 }
 
-// Double-clicks the marker in `row` of the list as a person does: a click, and the second press
-// of the pair.
-void doubleClickMarker(ProgramPath& p, RecordingWindow* w, int row)
-{
-    QTableWidgetItem* item = w->m_markerList->item(row, 0);
-    QVERIFY(item);
-    const QRect cell = w->m_markerList->visualItemRect(item);
-    QTest::mouseClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
-    p.settle();
-}
-
 // The recording fixture with markers opened through the open command, with `marks` as its
 // companion file; the window showing it.
 RecordingWindow* openMarkedRecording(ProgramPath& p, const QString& name, const QByteArray& marks)
@@ -83,15 +71,6 @@ RecordingWindow* openMarkedRecording(ProgramPath& p, const QString& name, const 
     if (!p.click(u"tlbReplay"_s) || !p.recording() || !p.recording()->showsFile())
         return nullptr;
     return p.recording();
-}
-
-// The texts of the markers in the list, in its order.
-QStringList listedTexts(const RecordingWindow* w)
-{
-    QStringList texts;
-    for (int r = 0; r < w->m_markerList->rowCount(); ++r)
-        texts << w->m_markerList->item(r, 2)->text();
-    return texts;
 }
 
 // Writes the report through "Bericht als PDF…" as `name` in the recording folder: its path, or
@@ -568,6 +547,28 @@ private Q_SLOTS:
             last << panel->m_segmentTable->item(2, c)->text();
         QCOMPARE(last, (QStringList{u"2"_s, u"0:00:07"_s, u"0:00:12"_s, u"Netzfreischalter ein"_s, u"6"_s, u"13,00"_s,
                                     u"5,50"_s, u"51,00"_s}));
+    }
+
+private:
+    // Double-clicks the marker in `row` of the list as a person does: a click, and the second press
+    // of the pair.
+    static void doubleClickMarker(ProgramPath& p, RecordingWindow* w, int row)
+    {
+        QTableWidgetItem* item = w->m_markerList->item(row, 0);
+        QVERIFY(item);
+        const QRect cell = w->m_markerList->visualItemRect(item);
+        QTest::mouseClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w->m_markerList->viewport(), Qt::LeftButton, {}, cell.center());
+        p.settle();
+    }
+
+    // The texts of the markers in the list, in its order.
+    static QStringList listedTexts(const RecordingWindow* w)
+    {
+        QStringList texts;
+        for (int r = 0; r < w->m_markerList->rowCount(); ++r)
+            texts << w->m_markerList->item(r, 2)->text();
+        return texts;
     }
 };
 

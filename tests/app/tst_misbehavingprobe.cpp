@@ -266,7 +266,7 @@ private Q_SLOTS:
         w->probeLink()->setLimits(shortLimits());
         w->load();
         w->show();
-        w->settingsBar()->m_portBox->setCurrentIndex(w->settingsBar()->m_portBox->findText("COM7"));
+        w->settingsBar()->portBox()->setCurrentIndex(w->settingsBar()->portBox()->findText("COM7"));
         w->runSideMenuCommand(SideMenuCommand::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         w->runSideMenuCommand(SideMenuCommand::Start);

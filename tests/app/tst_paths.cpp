@@ -128,7 +128,7 @@ bool running(ProgramPath& p, int mode)
         return false;
     if (mode == 2) {
         auto* grid = dynamic_cast<GridWindow*>(window);
-        return grid && grid->m_cube->isVisible();
+        return grid && grid->findChild<QWidget*>(u"imgWürfel"_s)->isVisible();
     }
     const auto* value = window->form()->findChild<QLabel*>(u"lblErsatzFSt"_s);
     return value && value->text() == u"51,5 V/m"_s;

@@ -36,7 +36,7 @@ void measureWithTheCube(ProgramPath& p, int k)
 {
     GridWindow* grid = gridWindowOf(p);
     QVERIFY(grid);
-    QTest::mouseMove(grid->m_pointLabels[std::size_t(k)]);
+    QTest::mouseMove(grid->findChild<QWidget*>(u"lblMessPunkt_%1"_s.arg(k)));
     QCOMPARE(grid->selectedPoint(), k);
     QVERIFY(p.click(u"frmRFMess/imgWürfel"_s));
     QVERIFY(!grid->pointTexts(k)[0].isEmpty());

@@ -66,15 +66,15 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         SettingsBar* bar = w->settingsBar();
-        bar->m_portBox->setCurrentIndex(0);
-        bar->m_intervalBox->setCurrentIndex(3); // 10 sec
+        bar->portBox()->setCurrentIndex(0);
+        bar->intervalBox()->setCurrentIndex(3); // 10 sec
         w->runSideMenuCommand(SideMenuCommand::Recording);
         QCOMPARE(MeasurementMode, 3);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);
         QVERIFY(r->m_logBox->isChecked() && r->m_durationLabel->isVisibleTo(r));
-        QVERIFY(bar->m_intervalBox->isEnabled() && bar->m_averagingBox->isEnabled() && bar->m_durationBox->isEnabled());
+        QVERIFY(bar->intervalBox()->isEnabled() && bar->averagingBox()->isEnabled() && bar->durationBox()->isEnabled());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_printAction->isEnabled() && w->m_openAction->isEnabled());
         QVERIFY(w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(!w->m_saveAction->isEnabled() && !w->m_saveButton->isEnabled());
         QVERIFY(!w->m_openAction->isEnabled() && !w->m_openButton->isEnabled()); // a running recording stays
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled() && w->m_sideMenuImages[6]->isEnabled());
-        QVERIFY(!bar->m_rangeBox->isEnabled());
+        QVERIFY(!bar->rangeBox()->isEnabled());
         QVERIFY(r->m_noteButton->isEnabled());
         QVERIFY(r->log().isOpen());
         const QString logPath = m_dir->filePath(u"Protokoll.tmp"_s);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!r->log().isOpen());
         QVERIFY(w->m_saveAction->isEnabled() && w->m_saveButton->isEnabled());
         QVERIFY(w->m_openAction->isEnabled() && w->m_openButton->isEnabled());
-        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->m_rangeBox->isEnabled());
+        QVERIFY(w->m_sideMenuImages[5]->isEnabled() && bar->rangeBox()->isEnabled());
 
         const QString target = m_dir->filePath(u"Aufzeichnung/demo.dat"_s);
         m_saveName = target;
@@ -144,12 +144,12 @@ private Q_SLOTS:
     void portChangeStopsTheRecording()
     {
         auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", "/dev/null-not-a-port"}}));
-        w->settingsBar()->m_portBox->setCurrentIndex(0);
+        w->settingsBar()->portBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         w->runSideMenuCommand(SideMenuCommand::Start);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r->running());
-        w->settingsBar()->m_portBox->setCurrentIndex(1);
+        w->settingsBar()->portBox()->setCurrentIndex(1);
         w->commands().portChanged();
         QVERIFY(!r->running());
         QVERIFY(!r->log().isOpen());
@@ -162,9 +162,9 @@ private Q_SLOTS:
             QVERIFY(m_sim.control(c));
         auto w = loadedWindow(SerialDeviceMap({{"\\Device\\Serial6", "COM7", m_sim.devicePath()}}));
         SettingsBar* bar = w->settingsBar();
-        bar->m_portBox->setCurrentIndex(1);
-        bar->m_rangeBox->setCurrentIndex(1);
-        bar->m_filterBox->setCurrentIndex(0);
+        bar->portBox()->setCurrentIndex(1);
+        bar->rangeBox()->setCurrentIndex(1);
+        bar->filterBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         QTRY_VERIFY_WITH_TIMEOUT(!w->probeLink()->busy(), 20000);
         m_sim.clearCommands();
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(tool.exitCode(), 0);
 
         auto w = loadedWindow(SerialDeviceMap());
-        w->settingsBar()->m_portBox->setCurrentIndex(0);
+        w->settingsBar()->portBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         RecordingWindow* r = recording(w.get());
         r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
@@ -226,7 +226,7 @@ private Q_SLOTS:
         w->m_openButton->trigger();
         QVERIFY(r->showsFile());
         QCOMPARE(r->chart().curves[3].pointCount, 12);
-        QCOMPARE(w->settingsBar()->m_rangeBox->currentIndex(), 2);
+        QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
         QVERIFY(!w->m_saveButton->isEnabled() && w->m_openButton->isEnabled() && w->m_savePictureAction->isEnabled());
         QVERIFY(noticeTexts(w.get()).isEmpty());
 

@@ -161,9 +161,9 @@ private Q_SLOTS:
         QCOMPARE(MeasurementMode, 6);
         QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
-        QCOMPARE(bar->m_portBox->currentIndex(), 0);
+        QCOMPARE(bar->portBox()->currentIndex(), 0);
         QCOMPARE(panel->m_portBox->currentText(), QStringLiteral("COM3"));
-        for (QComboBox* box : {bar->m_portBox, bar->m_rangeBox, bar->m_filterBox})
+        for (QComboBox* box : {bar->portBox(), bar->rangeBox(), bar->filterBox()})
             QVERIFY(box->isEnabled());
         for (QComboBox* box : bar->recordingBoxes())
             QVERIFY(!box->isEnabled());
@@ -180,8 +180,8 @@ private Q_SLOTS:
         main->m_diagnosisAction->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
-        QCOMPARE(main->settingsBar()->m_portBox->currentIndex(), 0);
-        QVERIFY(main->settingsBar()->m_portBox->isEnabled());
+        QCOMPARE(main->settingsBar()->portBox()->currentIndex(), 0);
+        QVERIFY(main->settingsBar()->portBox()->isEnabled());
         QCOMPARE(panel->m_portLabel->text(), "Keine serielle Schnittstelle gefunden.");
         QVERIFY(!panel->m_startButton->isEnabled());
     }

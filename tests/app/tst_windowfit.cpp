@@ -122,16 +122,6 @@ void SetMarker(ProgramPath& p, const QString& text)
     p.press(QKeySequence(Qt::Key_M));
 }
 
-// A reading at each of the grid's nine points, as a person takes them: the mouse onto the
-// point, a click on the measuring cursor.
-void ReadAllPoints(GridWindow* grid)
-{
-    for (std::size_t k = 1; k <= 9; ++k) {
-        QTest::mouseMove(grid->m_pointLabels[k]);
-        QTest::mouseClick(grid->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
-    }
-}
-
 // The faults of `form` as the window area shows it: a scroll bar, an element that lies outside
 // what the area shows or is cut off by the element it lies in. Empty when it is whole.
 QStringList CutOff(MainWindow* main, QWidget* form)
@@ -159,78 +149,6 @@ QStringList CutOff(MainWindow* main, QWidget* form)
             faults << name + u" cut off by "_s + parent->objectName();
     }
     return faults;
-}
-
-// The chart's picture draws at the size it is shown, inside its frame, and the marker list
-// shows its numbers and times whole.
-QStringList ChartFaults(RecordingWindow* recording)
-{
-    QStringList faults;
-    const ChartPicture* chart = recording->m_chartPicture;
-    const double scale = drawingScale(recording);
-    if (chart->image().size() != chart->size() || chart->image().devicePixelRatio() != scale)
-        faults << u"chart drawn at %1x%2 (ratio %3) in %4x%5"_s.arg(chart->image().width())
-                      .arg(chart->image().height())
-                      .arg(chart->image().devicePixelRatio())
-                      .arg(chart->width())
-                      .arg(chart->height());
-    // Drawn smaller, frame and picture round their edges each on its own: a pixel either way.
-    if (!recording->m_chartFrame->contentsRect().adjusted(-1, -1, 1, 1).contains(chart->geometry()))
-        faults << u"chart cut off by its frame"_s;
-    const QTableWidget* list = recording->m_markerList;
-    if (list->isVisible()) {
-        for (int column : {0, 1})
-            if (list->columnWidth(column) < static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column))
-                faults << u"marker column %1 narrower than its texts"_s.arg(column);
-        if (list->rowCount() > 0 && list->rowHeight(0) < list->fontMetrics().height())
-            faults << u"marker rows lower than their text"_s;
-    }
-    return faults;
-}
-
-// The chart's grid as the screen shows it: whether its right and bottom lines are drawn where
-// the chart's geometry puts them at the window's scale.
-bool GridDrawnWhole(RecordingWindow* recording)
-{
-    ChartPicture* chart = recording->m_chartPicture;
-    const QImage shown = chart->grab().toImage();
-    const double scale = drawingScale(recording);
-    const ChartGeometry g(designGeometry(chart).size());
-    const auto px = [scale](double twips) { return int(std::lround(twips / TwipsPerPixel * scale)); };
-    const int right = px(ChartGeometry::Left + g.W);
-    const int bottom = px(ChartGeometry::Top + g.H);
-    const auto dark = [&shown](int x, int y) {
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-                if (shown.rect().contains(x + dx, y + dy) && qGray(shown.pixel(x + dx, y + dy)) < 64)
-                    return true;
-        return false;
-    };
-    return dark(right, (px(ChartGeometry::Top) + bottom) / 2) && dark(px(ChartGeometry::Left + g.W / 3), bottom);
-}
-
-// Dark pixels of the x-axis title where the window shows it (inside the chart's frame).
-int AxisTitlePixels(RecordingWindow* recording)
-{
-    ChartPicture* chart = recording->m_chartPicture;
-    const ChartGeometry g(designGeometry(chart).size());
-    const ChartText title = titleTexts(recording->chart(), g)[0];
-    const QFontMetricsF metrics(chartFont());
-    const double scale = drawingScale(recording);
-    const double width = metrics.horizontalAdvance(title.text);
-    const QRect box = QRectF((title.x / TwipsPerPixel - width / 2) * scale, title.y / TwipsPerPixel * scale,
-                             width * scale, metrics.height() * scale)
-                          .toAlignedRect();
-    // What the frame shows of the chart, in the chart's coordinates.
-    QFrame* frame = recording->m_chartFrame;
-    const QRect shown = box & frame->contentsRect().translated(-chart->pos());
-    const QImage window = recording->grab().toImage();
-    const QPoint offset = chart->mapTo(recording, QPoint());
-    int dark = 0;
-    for (int y = shown.top(); y <= shown.bottom(); ++y)
-        for (int x = shown.left(); x <= shown.right(); ++x)
-            dark += qGray(window.pixel(x + offset.x(), y + offset.y())) < 96 ? 1 : 0;
-    return dark;
 }
 
 QString shotsDir()
@@ -628,6 +546,89 @@ private Q_SLOTS:
         p.settle();
         QVERIFY(gone.isNull());
         QVERIFY(!dock->isVisible());
+    }
+
+private:
+    // A reading at each of the grid's nine points, as a person takes them: the mouse onto the
+    // point, a click on the measuring cursor.
+    static void ReadAllPoints(GridWindow* grid)
+    {
+        for (std::size_t k = 1; k <= 9; ++k) {
+            QTest::mouseMove(grid->m_pointLabels[k]);
+            QTest::mouseClick(grid->m_cube, Qt::LeftButton, {}, QPoint(2, 2));
+        }
+    }
+
+    // The chart's picture draws at the size it is shown, inside its frame, and the marker list
+    // shows its numbers and times whole.
+    static QStringList ChartFaults(RecordingWindow* recording)
+    {
+        QStringList faults;
+        const ChartPicture* chart = recording->m_chartPicture;
+        const double scale = drawingScale(recording);
+        if (chart->image().size() != chart->size() || chart->image().devicePixelRatio() != scale)
+            faults << u"chart drawn at %1x%2 (ratio %3) in %4x%5"_s.arg(chart->image().width())
+                          .arg(chart->image().height())
+                          .arg(chart->image().devicePixelRatio())
+                          .arg(chart->width())
+                          .arg(chart->height());
+        // Drawn smaller, frame and picture round their edges each on its own: a pixel either way.
+        if (!recording->m_chartFrame->contentsRect().adjusted(-1, -1, 1, 1).contains(chart->geometry()))
+            faults << u"chart cut off by its frame"_s;
+        const QTableWidget* list = recording->m_markerList;
+        if (list->isVisible()) {
+            for (int column : {0, 1})
+                if (list->columnWidth(column) < static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(column))
+                    faults << u"marker column %1 narrower than its texts"_s.arg(column);
+            if (list->rowCount() > 0 && list->rowHeight(0) < list->fontMetrics().height())
+                faults << u"marker rows lower than their text"_s;
+        }
+        return faults;
+    }
+
+    // The chart's grid as the screen shows it: whether its right and bottom lines are drawn where
+    // the chart's geometry puts them at the window's scale.
+    static bool GridDrawnWhole(RecordingWindow* recording)
+    {
+        ChartPicture* chart = recording->m_chartPicture;
+        const QImage shown = chart->grab().toImage();
+        const double scale = drawingScale(recording);
+        const ChartGeometry g(designGeometry(chart).size());
+        const auto px = [scale](double twips) { return int(std::lround(twips / TwipsPerPixel * scale)); };
+        const int right = px(ChartGeometry::Left + g.W);
+        const int bottom = px(ChartGeometry::Top + g.H);
+        const auto dark = [&shown](int x, int y) {
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (shown.rect().contains(x + dx, y + dy) && qGray(shown.pixel(x + dx, y + dy)) < 64)
+                        return true;
+            return false;
+        };
+        return dark(right, (px(ChartGeometry::Top) + bottom) / 2) && dark(px(ChartGeometry::Left + g.W / 3), bottom);
+    }
+
+    // Dark pixels of the x-axis title where the window shows it (inside the chart's frame).
+    static int AxisTitlePixels(RecordingWindow* recording)
+    {
+        ChartPicture* chart = recording->m_chartPicture;
+        const ChartGeometry g(designGeometry(chart).size());
+        const ChartText title = titleTexts(recording->chart(), g)[0];
+        const QFontMetricsF metrics(chartFont());
+        const double scale = drawingScale(recording);
+        const double width = metrics.horizontalAdvance(title.text);
+        const QRect box = QRectF((title.x / TwipsPerPixel - width / 2) * scale, title.y / TwipsPerPixel * scale,
+                                 width * scale, metrics.height() * scale)
+                              .toAlignedRect();
+        // What the frame shows of the chart, in the chart's coordinates.
+        QFrame* frame = recording->m_chartFrame;
+        const QRect shown = box & frame->contentsRect().translated(-chart->pos());
+        const QImage window = recording->grab().toImage();
+        const QPoint offset = chart->mapTo(recording, QPoint());
+        int dark = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                dark += qGray(window.pixel(x + offset.x(), y + offset.y())) < 96 ? 1 : 0;
+        return dark;
     }
 };
 

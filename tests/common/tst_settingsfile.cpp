@@ -14,8 +14,8 @@ namespace {
 
 SettingsIndices indicesOf(const SettingsBar& bar)
 {
-    return {bar.m_portBox->currentIndex(),   bar.m_rangeBox->currentIndex(),    bar.m_averagingBox->currentIndex(),
-            bar.m_filterBox->currentIndex(), bar.m_intervalBox->currentIndex(), bar.m_durationBox->currentIndex()};
+    return {bar.portBox()->currentIndex(),   bar.rangeBox()->currentIndex(),    bar.averagingBox()->currentIndex(),
+            bar.filterBox()->currentIndex(), bar.intervalBox()->currentIndex(), bar.durationBox()->currentIndex()};
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -38,10 +38,10 @@ private Q_SLOTS:
         QWidget owner;
         SettingsBar bar(&owner);
         bar.setPorts({"COM1", "COM3"});
-        bar.m_averagingBox->setCurrentIndex(1);
-        bar.m_filterBox->setCurrentIndex(2);
-        bar.m_intervalBox->setCurrentIndex(1);
-        bar.m_durationBox->setCurrentIndex(3);
+        bar.averagingBox()->setCurrentIndex(1);
+        bar.filterBox()->setCurrentIndex(2);
+        bar.intervalBox()->setCurrentIndex(1);
+        bar.durationBox()->setCurrentIndex(3);
         QVERIFY(!saveComboBoxes(bar, dir.path()));
 
         QFile f(dir.filePath("kavelo22.cfg"));
@@ -53,8 +53,8 @@ private Q_SLOTS:
         next.setPorts({"COM1", "COM3"});
         QCOMPARE(setComboBoxes(next, dir.path()), 6);
         QCOMPARE(indicesOf(next), (SettingsIndices{0, 1, 1, 2, 1, 3}));
-        QCOMPARE(next.m_filterBox->currentText(), "f > 2 kHz");
-        QCOMPARE(next.m_durationBox->currentText(), "30 min");
+        QCOMPARE(next.filterBox()->currentText(), "f > 2 kHz");
+        QCOMPARE(next.durationBox()->currentText(), "30 min");
     }
 
     void lineFormat()

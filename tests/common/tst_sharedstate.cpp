@@ -75,20 +75,20 @@ private Q_SLOTS:
                 l << box->itemText(i);
             return l;
         };
-        QCOMPARE(entries(bar.m_rangeBox), (QStringList{"1000 V/m", "  100 V/m", "    10 V/m"}));
-        QCOMPARE(entries(bar.m_filterBox), (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Breitband"}));
-        QCOMPARE(entries(bar.m_averagingBox), (QStringList{"  1 ", "  5", "10"}));
-        QCOMPARE(entries(bar.m_intervalBox), (QStringList{"  1 sec", "  2 sec", "  4 sec", "10 sec"}));
-        QCOMPARE(entries(bar.m_durationBox).size(), 10);
-        QCOMPARE(bar.m_durationBox->itemText(7), "  6 std");
-        QCOMPARE(bar.m_rangeBox->currentIndex(), 1);
-        QCOMPARE(owner.findChild<QComboBox*>("cmbMessTyp"), bar.m_portBox);
+        QCOMPARE(entries(bar.rangeBox()), (QStringList{"1000 V/m", "  100 V/m", "    10 V/m"}));
+        QCOMPARE(entries(bar.filterBox()), (QStringList{"f < 30 Hz", "f < 70 Hz", "f > 2 kHz", "Breitband"}));
+        QCOMPARE(entries(bar.averagingBox()), (QStringList{"  1 ", "  5", "10"}));
+        QCOMPARE(entries(bar.intervalBox()), (QStringList{"  1 sec", "  2 sec", "  4 sec", "10 sec"}));
+        QCOMPARE(entries(bar.durationBox()).size(), 10);
+        QCOMPARE(bar.durationBox()->itemText(7), "  6 std");
+        QCOMPARE(bar.rangeBox()->currentIndex(), 1);
+        QCOMPARE(owner.findChild<QComboBox*>("cmbMessTyp"), bar.portBox());
 
         bar.setPorts({"COM1", "COM5"});
-        QCOMPARE(entries(bar.m_portBox), (QStringList{"Demo", "COM1", "COM5"}));
+        QCOMPARE(entries(bar.portBox()), (QStringList{"Demo", "COM1", "COM5"}));
 
-        bar.m_rangeBox->setCurrentIndex(2);
-        bar.m_filterBox->setCurrentIndex(3);
+        bar.rangeBox()->setCurrentIndex(2);
+        bar.filterBox()->setCurrentIndex(3);
         const MeasureSelection s = bar.selection();
         QCOMPARE(s.rangeValue, 10);
         QCOMPARE(s.filterIndex, 3);
@@ -100,10 +100,10 @@ private Q_SLOTS:
         QWidget owner;
         SettingsBar bar(&owner);
         MeasurementMode = 4;
-        bar.m_durationBox->setCurrentIndex(7); // "  6 std"
-        bar.m_intervalBox->setCurrentIndex(2);
-        bar.m_averagingBox->setCurrentIndex(1);
-        bar.m_filterBox->setCurrentIndex(2);
+        bar.durationBox()->setCurrentIndex(7); // "  6 std"
+        bar.intervalBox()->setCurrentIndex(2);
+        bar.averagingBox()->setCurrentIndex(1);
+        bar.filterBox()->setCurrentIndex(2);
         int shown = 0;
         connect(&bar, &SettingsBar::showRecordingWindow, [&shown] { ++shown; });
         bar.takeOverSettings();
@@ -125,8 +125,8 @@ private Q_SLOTS:
     {
         QWidget owner;
         SettingsBar bar(&owner);
-        const QList<QComboBox*> all{bar.m_portBox,      bar.m_rangeBox,    bar.m_filterBox,
-                                    bar.m_averagingBox, bar.m_intervalBox, bar.m_durationBox};
+        const QList<QComboBox*> all{bar.portBox(),      bar.rangeBox(),    bar.filterBox(),
+                                    bar.averagingBox(), bar.intervalBox(), bar.durationBox()};
         bar.lockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(!box->isEnabled());

@@ -29,7 +29,7 @@ private Q_SLOTS:
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());
         FakeHost host;
-        host.settingsBar()->m_rangeBox->setCurrentIndex(0);
+        host.settingsBar()->rangeBox()->setCurrentIndex(0);
         host.settingsBar()->takeOverSettings();
         DisplayWindow w(host);
         w.initialize();

@@ -31,7 +31,7 @@ private Q_SLOTS:
         AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
         m_host->locations = m_dir.path();
-        m_host->settingsBar()->m_rangeBox->setCurrentIndex(1);
+        m_host->settingsBar()->rangeBox()->setCurrentIndex(1);
         m_window = std::make_unique<GridWindow>(*m_host);
         m_window->initialize();
         // Point 2 overflowed, point 3 is not measured.

@@ -81,11 +81,11 @@ private Q_SLOTS:
             QWidget owner;
             SettingsBar bar(&owner);
             bar.setStartingIndices();
-            const int before = bar.m_rangeBox->currentIndex();
+            const int before = bar.rangeBox()->currentIndex();
             QString error;
             QCOMPARE(setComboBoxes(bar, dir.path(), &error), 0);
             QVERIFY2(error.contains(file), qPrintable(error));
-            QCOMPARE(bar.m_rangeBox->currentIndex(), before);
+            QCOMPARE(bar.rangeBox()->currentIndex(), before);
         } else {
             QStringList warnings;
             const SerialDeviceMap map = SerialDeviceMap::system(dir.path(), &warnings);

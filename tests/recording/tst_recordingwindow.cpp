@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(logLines(m_dir.path()).size(), lines);
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
-        QVERIFY(m_host->settingsBar()->m_durationBox->isEnabled());
+        QVERIFY(m_host->settingsBar()->durationBox()->isEnabled());
         QCOMPARE(w->m_durationLabel->text(), u"  2 min"_s);
         // The finished chart shows its points.
         QVERIFY(w->m_chartPicture->image().pixelColor(0, 0).isValid());
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(!w->running());
         // A selection changed after the stop (for the next recording) does not go into the
         // header: the file says how it was recorded.
-        m_host->settingsBar()->m_filterBox->setCurrentIndex(2);
+        m_host->settingsBar()->filterBox()->setCurrentIndex(2);
         const QString target = m_dir.filePath(u"Aufzeichnung/messung.dat"_s);
         m_host->saveFileName = target;
         bool closedAfterSave = false;
@@ -388,8 +388,8 @@ private Q_SLOTS:
             QCOMPARE(c.pointCount, 15);
         QCOMPARE(w->chart().xMax, 360.0f); // the 150 s of the file outlast its "2 min"
         QCOMPARE(w->chart().yMax, 15.0f); // 10 V/m
-        QCOMPARE(m_host->settingsBar()->m_rangeBox->currentIndex(), 2);
-        QCOMPARE(m_host->settingsBar()->m_filterBox->currentIndex(), 3);
+        QCOMPARE(m_host->settingsBar()->rangeBox()->currentIndex(), 2);
+        QCOMPARE(m_host->settingsBar()->filterBox()->currentIndex(), 3);
         QCOMPARE(w->m_xValue->text(), u"4,75 V/m"_s); // the last line's values
         QCOMPARE(w->m_durationLabel->text(), u"2 min"_s);
         QCOMPARE(w->m_titleLabel->text(), u"Aufzeichnung: recording_long.dat"_s);
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(!askedToSave);
         QVERIFY(!w->showsFile() && w->hasUnsavedRecording());
         QCOMPARE(w->chart().curves[3].pointCount, 3);
-        QCOMPARE(m_host->settingsBar()->m_rangeBox->currentIndex(), 0);
+        QCOMPARE(m_host->settingsBar()->rangeBox()->currentIndex(), 0);
         QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
         QVERIFY(!NoteDialog::instance(NoteKind::Recording).isReadOnly());
     }
@@ -641,10 +641,10 @@ private:
     RecordingWindow* loaded(int range, int interval, int duration)
     {
         SettingsBar* bar = m_host->settingsBar();
-        bar->m_rangeBox->setCurrentIndex(range);
-        bar->m_intervalBox->setCurrentIndex(interval);
-        bar->m_durationBox->setCurrentIndex(duration);
-        bar->m_averagingBox->setCurrentIndex(0);
+        bar->rangeBox()->setCurrentIndex(range);
+        bar->intervalBox()->setCurrentIndex(interval);
+        bar->durationBox()->setCurrentIndex(duration);
+        bar->averagingBox()->setCurrentIndex(0);
         bar->takeOverSettings();
         m_window = new RecordingWindow(*m_host);
         m_window->initialize();

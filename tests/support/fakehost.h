@@ -30,7 +30,7 @@ public:
     void setPorts(const QStringList& names, int index = 0)
     {
         m_bar->setPorts(names);
-        m_bar->m_portBox->setCurrentIndex(index);
+        m_bar->portBox()->setCurrentIndex(index);
     }
     void setDevices(kavelo::SerialDeviceMap devices) { m_devices = std::move(devices); }
     void setNow(const QDateTime& now) { m_now = now; }

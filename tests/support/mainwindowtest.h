@@ -68,6 +68,6 @@ inline std::unique_ptr<kavelo::MainWindow> probeMainWindow(SimProbe& sim, const 
         programDir,
         kavelo::SerialDeviceMap({{QStringLiteral("\\Device\\Serial6"), QStringLiteral("COM7"), sim.devicePath()}}),
         std::move(clock), std::move(printer));
-    w->settingsBar()->m_portBox->setCurrentIndex(1);
+    w->settingsBar()->portBox()->setCurrentIndex(1);
     return w;
 }

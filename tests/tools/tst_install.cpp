@@ -48,65 +48,6 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-// Runs the program living in `programDir` through settings, display, recording and factor edits
-// in demo mode, then says every message it showed. 0 when every step could be taken.
-int drive(int argc, char** argv, const QString& programDir)
-{
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    StartWindow* splash = startProgram(FileLocations::forExecutable(programDir));
-    splash->m_languageButtons[0]->click();
-    MainWindow* w = programMainWindow();
-    if (!w)
-        return 10;
-    w->settingsBar()->m_portBox->setCurrentIndex(0); // Demo
-    w->settingsBar()->m_rangeBox->setCurrentIndex(1);
-    w->commands().saveSetup();
-
-    w->runSideMenuCommand(SideMenuCommand::Display);
-    w->runSideMenuCommand(SideMenuCommand::Start);
-    QTest::qWait(1200);
-    w->runSideMenuCommand(SideMenuCommand::Stop);
-    if (auto* value = w->findChild<QLabel*>(QStringLiteral("lblErsatzFSt")))
-        say(QStringLiteral("DISPLAY ") + value->text());
-
-    w->runSideMenuCommand(SideMenuCommand::Recording);
-    w->runSideMenuCommand(SideMenuCommand::Start);
-    // The start shows the recording window anew.
-    QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
-    if (!recording)
-        return 11;
-    // Long enough for two log lines of the 1-second interval.
-    QTest::qWait(3200);
-    say(QStringLiteral("RECORDING %1")
-            .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
-    w->runSideMenuCommand(SideMenuCommand::Stop);
-
-    // The recording was not saved: the way to the editor asks about it, and it is let go.
-    QTimer discard;
-    QObject::connect(&discard, &QTimer::timeout, w, [w] {
-        if (auto* box = w->findChild<QMessageBox*>(QStringLiteral("msgLeaveMeasurement")); box && box->isVisible())
-            box->button(QMessageBox::Discard)->click();
-    });
-    discard.start(10);
-    w->commands().openCalibrationEditor();
-    discard.stop();
-    CalibrationEditor* editor = w->commands().calibrationWindow();
-    if (!editor)
-        return 12;
-    editor->confirmSave = [](const QString&, const QString&) { return true; };
-    editor->m_rangeFactorBoxes[0]->setText(QStringLiteral("1.25"));
-    editor->saveUserValues();
-    // An edit that could not be saved is not asked about on the way out.
-    editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
-
-    for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
-        say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
-    w->commands().exitProgram();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return 0;
-}
-
 // ----- the test -----
 
 const QString UserFolderName = QStringLiteral("kavelo");
@@ -191,6 +132,66 @@ QStringList lines(const QByteArray& out, const char* prefix)
 
 class TestInstall : public QObject {
     Q_OBJECT
+public:
+    // Runs the program living in `programDir` through settings, display, recording and factor edits
+    // in demo mode, then says every message it showed. 0 when every step could be taken.
+    static int drive(int argc, char** argv, const QString& programDir)
+    {
+        QApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        StartWindow* splash = startProgram(FileLocations::forExecutable(programDir));
+        splash->chooseLanguage(0);
+        MainWindow* w = programMainWindow();
+        if (!w)
+            return 10;
+        w->settingsBar()->portBox()->setCurrentIndex(0); // Demo
+        w->settingsBar()->rangeBox()->setCurrentIndex(1);
+        w->commands().saveSetup();
+
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
+        QTest::qWait(1200);
+        w->runSideMenuCommand(SideMenuCommand::Stop);
+        if (auto* value = w->findChild<QLabel*>(QStringLiteral("lblErsatzFSt")))
+            say(QStringLiteral("DISPLAY ") + value->text());
+
+        w->runSideMenuCommand(SideMenuCommand::Recording);
+        w->runSideMenuCommand(SideMenuCommand::Start);
+        // The start shows the recording window anew.
+        QPointer<RecordingWindow> recording = qobject_cast<RecordingWindow*>(w->commands().modeWindow());
+        if (!recording)
+            return 11;
+        // Long enough for two log lines of the 1-second interval.
+        QTest::qWait(3200);
+        say(QStringLiteral("RECORDING %1")
+                .arg(recording->running() ? QStringLiteral("running") : QStringLiteral("stopped")));
+        w->runSideMenuCommand(SideMenuCommand::Stop);
+
+        // The recording was not saved: the way to the editor asks about it, and it is let go.
+        QTimer discard;
+        QObject::connect(&discard, &QTimer::timeout, w, [w] {
+            if (auto* box = w->findChild<QMessageBox*>(QStringLiteral("msgLeaveMeasurement")); box && box->isVisible())
+                box->button(QMessageBox::Discard)->click();
+        });
+        discard.start(10);
+        w->commands().openCalibrationEditor();
+        discard.stop();
+        CalibrationEditor* editor = w->commands().calibrationWindow();
+        if (!editor)
+            return 12;
+        editor->confirmSave = [](const QString&, const QString&) { return true; };
+        editor->findChild<QLineEdit*>(QStringLiteral("txtMessBereichsKalF_0"))->setText(QStringLiteral("1.25"));
+        editor->saveUserValues();
+        // An edit that could not be saved is not asked about on the way out.
+        editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
+
+        for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
+            say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
+        w->commands().exitProgram();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return 0;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -344,7 +345,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--drive") == 0)
-        return drive(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return TestInstall::drive(argc, argv, QString::fromLocal8Bit(argv[2]));
     QApplication app(argc, argv);
     TestInstall test;
     return QTest::qExec(&test, argc, argv);

@@ -131,9 +131,9 @@ int main(int argc, char** argv)
     }
 
     // A display run in demo mode: "Weiter " in the connection test, then start, some cycles.
-    main->settingsBar()->m_portBox->setCurrentIndex(0);
+    main->settingsBar()->portBox()->setCurrentIndex(0);
     if (ConnectionTestWindow* test = main->commands().connectionTestWindow())
-        test->m_continueButton->click();
+        test->leaveTest();
     main->runSideMenuCommand(SideMenuCommand::Start);
     DisplayWindow* display = main->commands().displayWindow();
     if (!display || !display->running()) {
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     main->runSideMenuCommand(SideMenuCommand::Stop);
 
     // The calibration editor with the shipped factors.
-    main->m_calibrationAction->trigger();
+    main->commands().openCalibrationEditor();
     settle();
     if (CalibrationEditor* editor = main->commands().calibrationWindow()) {
         saved = save(editor, out, QStringLiteral("CalibrationEditor")) && saved;
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     }
 
     // The diagnosis panel as it opens on the machine's first port (or without one).
-    main->m_diagnosisAction->trigger();
+    main->commands().openDiagnosis();
     settle();
     if (DiagnosisPanel* panel = main->commands().diagnosisWindow()) {
         saved = save(panel, out, QStringLiteral("DiagnosisPanel")) && saved;
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
     }
     // The grid in demo mode: a reading at each of the nine points, then "Grafik". The diagnosis
     // panel has chosen the machine's first port: "Demo" again.
-    main->settingsBar()->m_portBox->setCurrentIndex(0);
+    main->settingsBar()->portBox()->setCurrentIndex(0);
     main->runSideMenuCommand(SideMenuCommand::Grid);
     main->runSideMenuCommand(SideMenuCommand::Start);
     auto* grid = dynamic_cast<GridWindow*>(main->commands().measuringWindow());
@@ -209,11 +209,11 @@ int main(int argc, char** argv)
     recordingMain.resize(main->size());
     recordingMain.show();
     SettingsBar* bar = recordingMain.settingsBar();
-    bar->m_portBox->setCurrentIndex(0);
-    bar->m_rangeBox->setCurrentIndex(1);
-    bar->m_durationBox->setCurrentIndex(1);
-    bar->m_intervalBox->setCurrentIndex(0);
-    bar->m_averagingBox->setCurrentIndex(1);
+    bar->portBox()->setCurrentIndex(0);
+    bar->rangeBox()->setCurrentIndex(1);
+    bar->durationBox()->setCurrentIndex(1);
+    bar->intervalBox()->setCurrentIndex(0);
+    bar->averagingBox()->setCurrentIndex(1);
     recordingMain.runSideMenuCommand(SideMenuCommand::Recording);
     recordingMain.runSideMenuCommand(SideMenuCommand::Start);
     auto* recording = qobject_cast<RecordingWindow*>(recordingMain.commands().modeWindow());
@@ -221,9 +221,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kavelo-shots: the demo recording did not start\n");
         return 1;
     }
-    for (QTimer* t : {recording->m_labelTimer, recording->m_cycleTimer, recording->m_samplingTimer,
-                      recording->m_chartTimer, recording->m_logTimer})
-        t->stop(); // the clock is driven here
+    recording->stopTimers(); // the clock is driven here
     for (int s = 0; s < 240; ++s) {
         for (int half = 0; half < 2; ++half) {
             mono += 500;
@@ -239,7 +237,7 @@ int main(int argc, char** argv)
     saved = save(recording, out, QStringLiteral("RecordingWindow")) && saved;
     saved = save(&recordingMain, out, QStringLiteral("MainWindow-recording")) && saved;
     // Its statistics, docked beside the chart.
-    recording->findingActions.statistics->trigger();
+    recording->showStatistics();
     settle();
     saved = save(&recordingMain, out, QStringLiteral("MainWindow-recording-statistics")) && saved;
     recordingMain.runSideMenuCommand(SideMenuCommand::Stop);
