@@ -119,15 +119,15 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     buildElements();
     setUpKeys();
 
-    dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
-                                  const QString& proposedName) {
+    m_dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
+                                    const QString& proposedName) {
         return m_host.askSaveFileName(owner, title, QDir(folder).filePath(proposedName),
                                       textOrDesign(DataFileFilterText));
     };
-    dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
+    m_dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
     };
-    dialogs.confirm = [](QWidget* owner, const QString& text) {
+    m_dialogs.confirm = [](QWidget* owner, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, u"KAVELO-Error"_s, text, QMessageBox::Ok | QMessageBox::Cancel, owner);
         return box.exec() == QMessageBox::Ok;
     };
@@ -211,11 +211,11 @@ void GridWindow::buildElements()
     m_messageLabel->setStyleSheet(u"#lblMsg { color: red; background: rgb(192, 192, 192); }"_s);
     m_messageLabel->hide();
 
-    findingActions = addFindingActions(this);
-    connect(findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
-    connect(findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
-    connect(findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
-    connect(findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
+    m_findingActions = addFindingActions(this);
+    connect(m_findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
+    connect(m_findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
+    connect(m_findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
+    connect(m_findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
 }
 
@@ -320,7 +320,7 @@ void GridWindow::initialize()
         m_letterLabels[i]->setText(text(97 + int(i)));
     m_messageLabel->setText(text(103));
     m_messageLabel->setWordWrap(true);
-    findingActions.retranslate();
+    m_findingActions.retranslate();
     nameForScreenReader();
 
     // 2. The main window's commands this mode offers.

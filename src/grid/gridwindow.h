@@ -90,7 +90,7 @@ public:
     void saveMeasurement() override;
     // The main window's open command.
     void openMeasurement() override;
-    QList<QAction*> measurementActions() override { return findingActions.all(); }
+    QList<QAction*> measurementActions() override { return m_findingActions.all(); }
     // Readings taken since the window loaded or last saved or opened a file are held: leaving
     // the window asks about them first.
     HeldMeasurement heldMeasurement() const override;
@@ -192,7 +192,7 @@ private:
     friend class ::TestWindowFit;
     friend class ::TestWindowTexts;
 
-    Dialogs dialogs;
+    Dialogs m_dialogs;
 
     QLabel* m_titleLabel = nullptr;
     std::array<QLabel*, 14> m_tableLabels{}; // 0..8 column numbers, 9..12 row names, 13 frame
@@ -219,7 +219,7 @@ private:
     std::array<QLabel*, 4> m_letterLabels{};
     QPushButton* m_noteButton = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
-    FindingActions findingActions;
+    FindingActions m_findingActions;
 };
 
 } // namespace kavelo

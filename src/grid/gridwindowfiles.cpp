@@ -103,7 +103,7 @@ bool GridWindow::saveReport()
 
 bool GridWindow::compareWith()
 {
-    const QString path = dialogs.openFileName(this, text(FindingText::ChooseMeasurement), fileFolder());
+    const QString path = m_dialogs.openFileName(this, text(FindingText::ChooseMeasurement), fileFolder());
     if (path.isEmpty())
         return false;
     if (!m_shownPath.isEmpty() && isSameFile(path, m_shownPath)) {
@@ -218,7 +218,7 @@ bool GridWindow::saveGrid()
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = m_resultantCells[k + 1]->text();
     const QString missing = missingPointList(resultants);
-    if (!missing.isEmpty() && !dialogs.confirm(this, textOrDesign(MissingPointsText) + u' ' + missing)) {
+    if (!missing.isEmpty() && !m_dialogs.confirm(this, textOrDesign(MissingPointsText) + u' ' + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
             NoteDialog::instance(NoteKind::Grid).hide();
         return false;
@@ -226,7 +226,7 @@ bool GridWindow::saveGrid()
     // The default folder is made on the first save, so the dialog opens there.
     QDir().mkpath(fileFolder());
     const QString path = withDefaultSuffix(
-        dialogs.saveFileName(this, textOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
+        m_dialogs.saveFileName(this, textOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
     if (path.isEmpty())
         return false;
 
@@ -259,7 +259,7 @@ void GridWindow::openGridFile()
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);
 
-    const QString path = dialogs.openFileName(this, textOrDesign(OpenGridTitleText), fileFolder());
+    const QString path = m_dialogs.openFileName(this, textOrDesign(OpenGridTitleText), fileFolder());
     if (path.isEmpty())
         return;
     // The whole file is read and checked before anything changes.
@@ -268,7 +268,7 @@ void GridWindow::openGridFile()
         m_host.showNotice(*error);
         return;
     }
-    if (!leaveMeasurement(this, dialogs.askUnsaved, this, textOrDesign(GridReplayUnsavedText)))
+    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, textOrDesign(GridReplayUnsavedText)))
         return;
     const GridFileContent& content = std::get<GridFileContent>(read);
     m_shownPath = path;

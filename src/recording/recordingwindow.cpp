@@ -128,10 +128,10 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
         drawChart(p, designGeometry(m_chartPicture).size(), m_chart, m_colours, m_awaitingFirstValues,
                   averagingCount());
     });
-    dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
+    m_dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
         return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
     };
-    dialogs.askUnsaved = askLeaveQuestion;
+    m_dialogs.askUnsaved = askLeaveQuestion;
 }
 
 RecordingWindow::~RecordingWindow()
@@ -235,11 +235,11 @@ void RecordingWindow::buildElements()
     connect(m_noteButton, &QPushButton::clicked, this, &RecordingWindow::showNote);
     buildMarkerElements();
 
-    findingActions = addFindingActions(this);
-    connect(findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
-    connect(findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
-    connect(findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
-    connect(findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
+    m_findingActions = addFindingActions(this);
+    connect(m_findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
+    connect(m_findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
+    connect(m_findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
+    connect(m_findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
     connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();
         redraw();
@@ -357,7 +357,7 @@ void RecordingWindow::initialize()
     m_noteButton->setText(text(57));
     m_markerButton->setText(textOrDesign(MarkerButtonText));
     m_markerButton->setToolTip(textOrDesign(MarkerButtonTipText));
-    findingActions.retranslate();
+    m_findingActions.retranslate();
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Start, true);

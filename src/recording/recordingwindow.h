@@ -108,7 +108,7 @@ public:
     // The chart gives way, down to two fifths of its laid-out width; the value column and the chart's
     // options keep their size at the window's right edge.
     void fitWidth(int width) override;
-    QList<QAction*> measurementActions() override { return findingActions.all(); }
+    QList<QAction*> measurementActions() override { return m_findingActions.all(); }
 
     // The statistics panel of the recording shown: a shown file's lines, or the log lines of
     // this window's recording, updated every second while it runs.
@@ -311,7 +311,7 @@ private:
     // The values as last shown (resultant, X, Y, Z), without unit.
     std::array<QString, 4> m_valueTexts;
 
-    Dialogs dialogs;
+    Dialogs m_dialogs;
 
     QLabel* m_titleLabel = nullptr;
     QFrame* m_chartFrame = nullptr;
@@ -342,7 +342,7 @@ private:
     // Number, time and text of each marker, below the chart; shown while there are markers.
     QTableWidget* m_markerList = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
-    FindingActions findingActions;
+    FindingActions m_findingActions;
 
     QTimer* m_labelTimer = nullptr;
     QTimer* m_cycleTimer = nullptr;

@@ -335,7 +335,7 @@ bool RecordingWindow::compareWith()
         return false;
     }
     const QString path =
-        dialogs.openFileName(this, text(FindingText::ChooseMeasurement), recordingFolder(m_host.files()));
+        m_dialogs.openFileName(this, text(FindingText::ChooseMeasurement), recordingFolder(m_host.files()));
     if (path.isEmpty())
         return false;
     if (isSameFile(path, sourcePath())) {
@@ -395,7 +395,7 @@ void RecordingWindow::openMeasurement()
         m_host.showNotice(text(ReplayRefusedText));
         return;
     }
-    const QString path = dialogs.openFileName(this, text(ReplayTitleText), recordingFolder(m_host.files()));
+    const QString path = m_dialogs.openFileName(this, text(ReplayTitleText), recordingFolder(m_host.files()));
     if (!path.isEmpty())
         showRecordingFile(path);
 }
@@ -408,7 +408,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         m_host.showNotice(*error);
         return false;
     }
-    if (!leaveMeasurement(this, dialogs.askUnsaved, this, text(ReplayUnsavedText)))
+    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, text(ReplayUnsavedText)))
         return false;
     const RecordingData file = std::get<RecordingData>(std::move(read));
     m_shownFile = file;

@@ -121,11 +121,11 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
     setObjectName(u"frmKalibF"_s);
     setAutoFillBackground(true);
 
-    openFileDialog = [this](const OpenFileRequest& request) { return defaultOpenFile(this, request); };
-    confirmSave = [this](const QString& text, const QString& title) {
+    m_openFileDialog = [this](const OpenFileRequest& request) { return defaultOpenFile(this, request); };
+    m_confirmSave = [this](const QString& text, const QString& title) {
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    askUnsaved = [this](const QString& question) {
+    m_askUnsaved = [this](const QString& question) {
         switch (QMessageBox::question(this, text(130), question,
                                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                       QMessageBox::Save)) {
@@ -402,7 +402,7 @@ void CalibrationEditor::loadUserValues()
 
 void CalibrationEditor::saveUserValues()
 {
-    if (confirmSave(textOrDesign(ReplaceFactorFileText), text(3)))
+    if (m_confirmSave(textOrDesign(ReplaceFactorFileText), text(3)))
         save();
 }
 
@@ -410,7 +410,7 @@ void CalibrationEditor::loadMakerFileFromDiskette()
 {
     const OpenFileRequest request{textOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
                                   removableMediaFolder(removableMediaCandidates(), QDir::homePath())};
-    const QString path = openFileDialog(request);
+    const QString path = m_openFileDialog(request);
     if (path.isEmpty())
         return; // cancelled: the current factor file stays as it is
     // The file is checked as a whole and saved as the current factor file before anything of it
@@ -437,7 +437,7 @@ bool CalibrationEditor::mayClose()
 {
     if (!hasUnsavedEdits())
         return true;
-    switch (askUnsaved(unsavedQuestion())) {
+    switch (m_askUnsaved(unsavedQuestion())) {
     case LeaveAnswer::Save: return save();
     case LeaveAnswer::Discard: return true;
     case LeaveAnswer::Cancel: break;

@@ -94,9 +94,9 @@ private:
 
     // The dialogs, replaceable so that tests answer them. The file dialog returns the chosen
     // path, empty when cancelled; the confirmation returns true for OK.
-    std::function<QString(const OpenFileRequest&)> openFileDialog;
-    std::function<bool(const QString& text, const QString& title)> confirmSave;
-    std::function<LeaveAnswer(const QString& text)> askUnsaved;
+    std::function<QString(const OpenFileRequest&)> m_openFileDialog;
+    std::function<bool(const QString& text, const QString& title)> m_confirmSave;
+    std::function<LeaveAnswer(const QString& text)> m_askUnsaved;
 
     QLabel* m_titleLabel = nullptr;
     std::array<QLabel*, 2> m_captions{};

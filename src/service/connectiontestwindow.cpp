@@ -187,7 +187,7 @@ void ConnectionTestWindow::runTest()
 
     m_testRunning = true;
     m_testButton->setEnabled(false);
-    LastReplyValue = 0.0f;
+    m_lastReplyValue = 0.0f;
     m_trace->startReply();
 
     ProbeStep step;
@@ -201,7 +201,7 @@ void ConnectionTestWindow::runTest()
 
 void ConnectionTestWindow::endTest(const QByteArray& received)
 {
-    LastReplyValue = float(m_trace->endReply(received));
+    m_lastReplyValue = float(m_trace->endReply(received));
     if (m_receivedList->count() > 0)
         m_resultLabel->setText(textOrDesign(ConnectionGoodText));
     m_testRunning = false;

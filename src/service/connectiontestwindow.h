@@ -74,7 +74,7 @@ private:
     friend class ::TestMisbehavingProbe;
 
     // The number of the last traced reply; 0 while a reply is being read.
-    float LastReplyValue = 0.0f;
+    float m_lastReplyValue = 0.0f;
 
     QLabel* m_titleLabel = nullptr;
     QPushButton* m_testButton = nullptr;

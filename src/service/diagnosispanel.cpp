@@ -82,20 +82,20 @@ DiagnosisPanel::DiagnosisPanel(MainWindowHost& host, QWidget* parent)
         auto* frame = new QGroupBox(QString::fromUtf8(frameTexts[i]), this);
         frame->setObjectName(QString::fromLatin1(frameNames[i]));
         frame->setGeometry(twipsRect(2280, 600 + int(i) * 1200, 3135, 1095));
-        axisFrames[i] = frame;
+        m_axisFrames[i] = frame;
         if (i < 3) {
             texts[i] = new QLineEdit(frame);
             texts[i]->setObjectName(QString::fromLatin1(textNames[i]));
             texts[i]->setGeometry(twipsRect(105, 480, 1050, 375));
         }
-        valueBoxes[i] = new QLabel(frame);
-        valueBoxes[i]->setObjectName(QString::fromLatin1(valueNames[i]));
-        valueBoxes[i]->setFont(valueFont);
-        valueBoxes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        valueBoxes[i]->setAutoFillBackground(true);
-        valueBoxes[i]->setBackgroundRole(QPalette::Base);
-        valueBoxes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueBoxes[i]->setGeometry(twipsRect(1200, 300, 1830, 690));
+        m_valueBoxes[i] = new QLabel(frame);
+        m_valueBoxes[i]->setObjectName(QString::fromLatin1(valueNames[i]));
+        m_valueBoxes[i]->setFont(valueFont);
+        m_valueBoxes[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_valueBoxes[i]->setAutoFillBackground(true);
+        m_valueBoxes[i]->setBackgroundRole(QPalette::Base);
+        m_valueBoxes[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_valueBoxes[i]->setGeometry(twipsRect(1200, 300, 1830, 690));
     }
     m_xFactorBox = texts[0];
     m_yFactorBox = texts[1];
@@ -182,10 +182,10 @@ void DiagnosisPanel::nameForScreenReader()
     nameValueForScreenReader(m_portLabel, m_portGroup->title());
     // The axis boxes and values by their channel's frame: "X-Kanal: 512".
     const std::array<QLineEdit*, 3> factorBoxes{m_xFactorBox, m_yFactorBox, m_zFactorBox};
-    for (std::size_t i = 0; i < valueBoxes.size(); ++i) {
-        nameValueForScreenReader(valueBoxes[i], axisFrames[i]->title());
+    for (std::size_t i = 0; i < m_valueBoxes.size(); ++i) {
+        nameValueForScreenReader(m_valueBoxes[i], m_axisFrames[i]->title());
         if (i < factorBoxes.size())
-            setScreenReaderName(factorBoxes[i], axisFrames[i]->title());
+            setScreenReaderName(factorBoxes[i], m_axisFrames[i]->title());
     }
     m_trace->nameForScreenReader();
 }
@@ -195,7 +195,7 @@ void DiagnosisPanel::initialize()
     m_titleLabel->setText(text(142));
     m_portGroup->setTitle(text(143));
     for (std::size_t i = 0; i < 4; ++i)
-        axisFrames[i]->setTitle(text(144 + int(i)));
+        m_axisFrames[i]->setTitle(text(144 + int(i)));
     setWrappedCaption(m_readResultantButton, text(148));
     setWrappedCaption(m_broadbandButton, text(149));
     setWrappedCaption(m_batteryButton, text(150));
@@ -290,7 +290,7 @@ ProbeStep DiagnosisPanel::tracedStep(const QByteArray& command, std::function<vo
     step.onChunk = [this](const QByteArray& chunk) { m_trace->traceChunk(chunk); };
     step.onReply = [this, then = std::move(then)](const ProbeReply& reply) {
         const int value = m_trace->endReply(reply.text);
-        LastReplyValue = float(value);
+        m_lastReplyValue = float(value);
         m_trace->startReply();
         if (then)
             then(value);
@@ -304,7 +304,7 @@ void DiagnosisPanel::run(QList<ProbeStep> steps)
     if (!link || m_busy || m_portBox->count() == 0)
         return;
     setBusy(true);
-    LastReplyValue = 0.0f;
+    m_lastReplyValue = 0.0f;
     m_trace->startReply();
     // With this window as the context, a reply that comes after it closed calls nobody.
     link->run(
@@ -331,7 +331,7 @@ void DiagnosisPanel::showAxis(int axis, int value)
 {
     const auto i = std::size_t(axis);
     m_values[i] = diagnosisAxisValue(m_factors[i], value, m_offsets.range);
-    valueBoxes[i]->setText(diagnosisValueText(m_values[i]));
+    m_valueBoxes[i]->setText(diagnosisValueText(m_values[i]));
 }
 
 void DiagnosisPanel::readAxis(int axis)
@@ -340,8 +340,8 @@ void DiagnosisPanel::readAxis(int axis)
         return;
     static const char* const commands[3] = {"MX", "MY", "MZ"};
     m_trace->clear();
-    valueBoxes[std::size_t(axis)]->clear();
-    valueBoxes[3]->clear();
+    m_valueBoxes[std::size_t(axis)]->clear();
+    m_valueBoxes[3]->clear();
     run({tracedStep(commands[axis], [this, axis](int value) { showAxis(axis, value); })});
 }
 
@@ -350,7 +350,7 @@ void DiagnosisPanel::readAllAxes()
     if (m_busy)
         return;
     m_trace->clear();
-    for (QLabel* box : valueBoxes)
+    for (QLabel* box : m_valueBoxes)
         box->clear();
     QList<ProbeStep> steps;
     static const char* const commands[3] = {"MX", "MY", "MZ"};
@@ -359,7 +359,7 @@ void DiagnosisPanel::readAllAxes()
             showAxis(axis, value);
             if (axis == 2) {
                 m_values[3] = resultant(m_values[0], m_values[1], m_values[2]);
-                valueBoxes[3]->setText(diagnosisValueText(m_values[3]));
+                m_valueBoxes[3]->setText(diagnosisValueText(m_values[3]));
             }
         });
     run(steps);

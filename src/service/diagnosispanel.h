@@ -96,17 +96,17 @@ private:
     friend class ::TestMisbehavingProbe;
     friend class ::TestServiceModes;
 
-    float LastReplyValue = 0.0f;
+    float m_lastReplyValue = 0.0f;
 
     QLabel* m_titleLabel = nullptr;
     QGroupBox* m_portGroup = nullptr;
     QComboBox* m_portBox = nullptr;
     QLabel* m_portLabel = nullptr;
-    std::array<QGroupBox*, 4> axisFrames{}; // Frame3 to Frame6
+    std::array<QGroupBox*, 4> m_axisFrames{}; // Frame3 to Frame6
     QLineEdit* m_xFactorBox = nullptr;
     QLineEdit* m_yFactorBox = nullptr;
     QLineEdit* m_zFactorBox = nullptr;
-    std::array<QLabel*, 4> valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
+    std::array<QLabel*, 4> m_valueBoxes{}; // Picture2 to Picture5: X, Y, Z, resultant
     QPushButton* m_startButton = nullptr;
     QPushButton* m_lowPass30Button = nullptr;
     QPushButton* m_lowPass70Button = nullptr;

@@ -306,11 +306,11 @@ private Q_SLOTS:
         QStringList asked;
         QString fileDialogTitle;
         const QString path = m_dir->filePath("Rastermessung/messung.dat");
-        g->dialogs.confirm = [&](QWidget*, const QString& text) {
+        g->m_dialogs.confirm = [&](QWidget*, const QString& text) {
             asked << text;
             return false;
         };
-        g->dialogs.saveFileName = [&](QWidget*, const QString& title, const QString& folder, const QString&) {
+        g->m_dialogs.saveFileName = [&](QWidget*, const QString& title, const QString& folder, const QString&) {
             fileDialogTitle = title;
             return QDir(folder).filePath("messung.dat");
         };
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(!NoteDialog::instance(NoteKind::Grid).isVisible());
 
         // OK: saved with points 3 and 8 empty.
-        g->dialogs.confirm = [](QWidget*, const QString&) { return true; };
+        g->m_dialogs.confirm = [](QWidget*, const QString&) { return true; };
         saveThroughNote(w.get(), "Halle 3\nTor 2");
         QCOMPARE(fileDialogTitle, "Rastermessung speichern");
         QFile file(path);
@@ -339,7 +339,7 @@ private Q_SLOTS:
         w->runSideMenuCommand(SideMenuCommand::Grid);
         g = grid(w.get());
         QVERIFY(allTexts(g).join("").isEmpty());
-        g->dialogs.openFileName = [&](QWidget*, const QString& title, const QString&) {
+        g->m_dialogs.openFileName = [&](QWidget*, const QString& title, const QString&) {
             fileDialogTitle = title;
             return path;
         };
@@ -381,7 +381,7 @@ private Q_SLOTS:
         w->settingsBar()->filterBox()->setCurrentIndex(2);
         NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
-        g->dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
+        g->m_dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
         w->m_openButton->trigger();
         const QStringList notices = noticeTexts(w.get());
         QCOMPARE(notices.size(), notice.isEmpty() ? 0 : 1);
@@ -403,7 +403,7 @@ private Q_SLOTS:
         auto* g = grid(w.get());
         fillTable(g, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
         const QString bad = m_dir->filePath("fehlt/messung.dat");
-        g->dialogs.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return bad; };
+        g->m_dialogs.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return bad; };
         bool stayedOpen = false;
         QTimer::singleShot(0, [&] {
             NoteDialog& note = NoteDialog::instance(NoteKind::Grid);

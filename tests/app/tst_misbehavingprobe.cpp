@@ -203,7 +203,7 @@ private Q_SLOTS:
             value = tracedValue(t->pictureLines());
             // The window keeps its value as a float, exact up to 2^24; a flood's digits joined
             // to a reply may make more.
-            QCOMPARE(t->LastReplyValue, float(value));
+            QCOMPARE(t->m_lastReplyValue, float(value));
             // The window tells its result in its own words.
             QVERIFY(t->m_resultLabel->text().startsWith(QStringLiteral("Die Verbindung zur Sonde ist ")));
         } else {

@@ -221,7 +221,7 @@ private Q_SLOTS:
         w->settingsBar()->portBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Recording);
         RecordingWindow* r = recording(w.get());
-        r->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
+        r->m_dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
         QVERIFY(w->m_openButton->isEnabled());
         w->m_openButton->trigger();
         QVERIFY(r->showsFile());

@@ -49,8 +49,8 @@ class TestServiceModes : public QObject {
         m_main->m_calibrationAction->trigger();
         CalibrationEditor* editor = m_main->commands().calibrationWindow();
         if (editor) {
-            editor->confirmSave = [](const QString&, const QString&) { return true; };
-            editor->askUnsaved = [answer, asked](const QString&) {
+            editor->m_confirmSave = [](const QString&, const QString&) { return true; };
+            editor->m_askUnsaved = [answer, asked](const QString&) {
                 if (asked)
                     ++*asked;
                 return answer;
@@ -130,7 +130,7 @@ private Q_SLOTS:
         main->m_calibrationAction->trigger();
         QCOMPARE(asked, 0);
         editor = main->commands().calibrationWindow();
-        editor->askUnsaved = [answer, &asked](const QString&) {
+        editor->m_askUnsaved = [answer, &asked](const QString&) {
             ++asked;
             return CalibrationEditor::LeaveAnswer(answer);
         };
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(m_ends, 0);
         QVERIFY(main->isVisible());
 
-        editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
+        editor->m_askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
         main->commands().exitProgram();
         QCOMPARE(m_ends, 1);
     }

@@ -517,7 +517,7 @@ private Q_SLOTS:
         p.elapse(5000);
         RecordingWindow* recording = p.recording();
         QVERIFY(recording && recording->running());
-        recording->findingActions.statistics->trigger();
+        recording->m_findingActions.statistics->trigger();
         p.settle();
         StatisticsPanel* panel = recording->statisticsPanel();
         QVERIFY(panel && panel->isVisible());

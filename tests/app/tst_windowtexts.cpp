@@ -403,13 +403,13 @@ private Q_SLOTS:
                 QVERIFY(grid);
                 if (window == u"savequestion"_s) {
                     // Saving with no point measured asks first.
-                    grid->dialogs.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
+                    grid->m_dialogs.saveFileName = [](QWidget*, const QString&, const QString&, const QString&) {
                         return QString();
                     };
                     withModal([grid] { grid->saveGrid(); }, picture, german, f, &modalSeen);
                 } else if (window == u"openrefused"_s) {
                     const QString bad = writeBadGridFile(m_dir->path());
-                    grid->dialogs.openFileName = [bad](QWidget*, const QString&, const QString&) { return bad; };
+                    grid->m_dialogs.openFileName = [bad](QWidget*, const QString&, const QString&) { return bad; };
                     grid->openGridFile();
                     const auto boxes = main->findChildren<QMessageBox*>();
                     QVERIFY(!boxes.isEmpty());
@@ -427,7 +427,7 @@ private Q_SLOTS:
                 if (grid) {
                     auto* gridWindow = main->findChild<GridWindow*>();
                     QVERIFY(gridWindow);
-                    gridWindow->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
+                    gridWindow->m_dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
                         return toolFixture("report_grid.dat");
                     };
                     gridWindow->openGridFile();

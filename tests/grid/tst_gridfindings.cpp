@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         GridWindow* w = m_window.get();
         QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
-        w->findingActions.statistics->trigger();
+        w->m_findingActions.statistics->trigger();
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->m_valueTable->item(0, 1)->text(), u"7"_s); // readings
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFile::remove(shown);
         QVERIFY(QFile::copy(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), shown));
         const QByteArray before = readAll(shown);
-        w->dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
+        w->m_dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
         w->openGridFile();
         QCOMPARE(m_host->notices, QStringList());
         QFile::remove(m_dir.filePath(u"link.csv"_s));

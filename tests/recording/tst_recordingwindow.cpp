@@ -376,7 +376,7 @@ private Q_SLOTS:
     {
         RecordingWindow* w = loaded(0, 0, 0);
         QStringList asked;
-        w->dialogs.openFileName = [&asked](QWidget*, const QString& title, const QString& folder) {
+        w->m_dialogs.openFileName = [&asked](QWidget*, const QString& title, const QString& folder) {
             asked = {title, folder};
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
         };
@@ -435,8 +435,8 @@ private Q_SLOTS:
         w->stopMeasurement();
         NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
         bool askedToSave = false;
-        w->dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
-        w->dialogs.askUnsaved = [&askedToSave](QWidget*, const QString&) {
+        w->m_dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
+        w->m_dialogs.askUnsaved = [&askedToSave](QWidget*, const QString&) {
             askedToSave = true;
             return RecordingWindow::UnsavedAnswer::Discard;
         };
@@ -458,7 +458,7 @@ private Q_SLOTS:
         RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 2);
         bool dialogShown = false;
-        w->dialogs.openFileName = [&dialogShown](QWidget*, const QString&, const QString&) {
+        w->m_dialogs.openFileName = [&dialogShown](QWidget*, const QString&, const QString&) {
             dialogShown = true;
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
         };
@@ -479,10 +479,10 @@ private Q_SLOTS:
         QVERIFY(w->hasUnsavedRecording());
         RecordingWindow::UnsavedAnswer answer = RecordingWindow::UnsavedAnswer::Cancel;
         int asked = 0;
-        w->dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
+        w->m_dialogs.openFileName = [](QWidget*, const QString&, const QString&) {
             return QStringLiteral(KAVELO_TEST_DATA "/recording_long.dat");
         };
-        w->dialogs.askUnsaved = [&](QWidget*, const QString& question) {
+        w->m_dialogs.askUnsaved = [&](QWidget*, const QString& question) {
             ++asked;
             [&] { QCOMPARE(question, text(ReplayUnsavedText)); }();
             return answer;
@@ -498,14 +498,14 @@ private Q_SLOTS:
         w->openMeasurement(); // a shown file is no unsaved recording
         QCOMPARE(asked, 2);
 
-        const RecordingWindow::Dialogs dialogs = w->dialogs;
+        const RecordingWindow::Dialogs dialogs = w->m_dialogs;
         delete w;
         RecordingWindow* again = started(0, 0, 0);
         runSeconds(again, 2);
         again->stopMeasurement();
         m_host->saveFileName = m_dir.filePath(u"saved.dat"_s);
         QVERIFY(again->saveRecording());
-        again->dialogs = dialogs;
+        again->m_dialogs = dialogs;
         again->openMeasurement();
         QCOMPARE(asked, 2);
         QVERIFY(again->showsFile());
@@ -522,7 +522,7 @@ private Q_SLOTS:
         const QString target = m_dir.filePath(u"Aufzeichnung/rund.dat"_s);
         m_host->saveFileName = target;
         QVERIFY(w->saveRecording());
-        w->dialogs.openFileName = [&target](QWidget*, const QString&, const QString&) { return target; };
+        w->m_dialogs.openFileName = [&target](QWidget*, const QString&, const QString&) { return target; };
         w->openMeasurement();
         QCOMPARE(m_host->notices, QStringList());
         const ChartRecord& shown = w->chart();
@@ -631,9 +631,9 @@ private Q_SLOTS:
         QVERIFY(w->chart().bandLines.empty());
         QVERIFY(!panel->m_bandTable->isVisibleTo(panel));
         QCOMPARE(w->measurementActions().size(), 4);
-        QCOMPARE(w->findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
+        QCOMPARE(w->m_findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
         QCOMPARE(w->measurementActions().last()->objectName(), u"mnuVergleichen"_s);
-        QCOMPARE(w->findingActions.compare->text(), u"Vergleichen mit…"_s);
+        QCOMPARE(w->m_findingActions.compare->text(), u"Vergleichen mit…"_s);
     }
 
 private:

@@ -41,12 +41,12 @@ class TestCalibrationEditor : public QObject {
     CalibrationEditor* loadedWindow()
     {
         m_window = new CalibrationEditor(*m_host);
-        m_window->confirmSave = [](const QString&, const QString&) { return true; };
-        m_window->askUnsaved = [](const QString&) {
+        m_window->m_confirmSave = [](const QString&, const QString&) { return true; };
+        m_window->m_askUnsaved = [](const QString&) {
             [] { QFAIL("unexpected question about unsaved edits"); }();
             return CalibrationEditor::LeaveAnswer::Cancel;
         };
-        m_window->openFileDialog = [](const CalibrationEditor::OpenFileRequest&) {
+        m_window->m_openFileDialog = [](const CalibrationEditor::OpenFileRequest&) {
             [] { QFAIL("unexpected file dialog"); }();
             return QString();
         };
@@ -301,7 +301,7 @@ private Q_SLOTS:
     {
         CalibrationEditor* w = loadedWindow(); // the shipped DEMO factors
         QVERIFY(w->m_messageLabel->isVisibleTo(w));
-        w->openFileDialog = [this](const CalibrationEditor::OpenFileRequest& request) {
+        w->m_openFileDialog = [this](const CalibrationEditor::OpenFileRequest& request) {
             m_requests << request;
             return Fixtures + "/roundtrip.KFA";
         };
@@ -358,7 +358,7 @@ private Q_SLOTS:
         const auto filter = FilterFactorTable;
         const float battery = BatteryFactor;
         const FactorBoxTexts boxes = w->boxTexts();
-        w->openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
+        w->m_openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
         QTest::mouseClick(w->m_loadDisketteButton, Qt::LeftButton);
 
         QCOMPARE(readAll(current()), before);
@@ -443,7 +443,7 @@ private Q_SLOTS:
         CalibrationEditor* w = loadedWindow();
         QStringList asked;
         bool ok = false;
-        w->confirmSave = [&](const QString& text, const QString& title) {
+        w->m_confirmSave = [&](const QString& text, const QString& title) {
             asked << text << title;
             return ok;
         };
@@ -482,7 +482,7 @@ private Q_SLOTS:
         CalibrationEditor* w = loadedWindow();
         const QByteArray before = readAll(current());
         int asked = 0;
-        w->askUnsaved = [&](const QString&) {
+        w->m_askUnsaved = [&](const QString&) {
             ++asked;
             return CalibrationEditor::LeaveAnswer(answer);
         };

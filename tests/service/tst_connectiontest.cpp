@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(listLines(w->m_receivedList), traceOf(received));
         QCOMPARE(w->pictureLines(), picture);
         QCOMPARE(w->m_traceView->toPlainText(), picture.join('\n'));
-        QCOMPARE(w->LastReplyValue, value);
+        QCOMPARE(w->m_lastReplyValue, value);
         QVERIFY(ConnectionTestActive);
         QVERIFY(w->m_testButton->isEnabled());
         QVERIFY(!w->testRunning());

@@ -192,8 +192,8 @@ private Q_SLOTS:
         QVERIFY(press(w->m_range10Button));
         QVERIFY(m_sim.control("script 1234?"));
         QVERIFY(press(w->m_readXButton)); // X
-        QCOMPARE(w->valueBoxes[0]->text(), text);
-        QCOMPARE(w->LastReplyValue, 1234.0f);
+        QCOMPARE(w->m_valueBoxes[0]->text(), text);
+        QCOMPARE(w->m_lastReplyValue, 1234.0f);
         QTRY_COMPARE(m_sim.commands(), (QStringList{"WS143", "MX"}));
     }
 
@@ -206,10 +206,10 @@ private Q_SLOTS:
         QVERIFY(w);
         QVERIFY(press(w->m_readResultantButton));
         QTRY_COMPARE(m_sim.commands(), (QStringList{"MX", "MY", "MZ"}));
-        QCOMPARE(w->valueBoxes[0]->text(), "300,0 V/m");
-        QCOMPARE(w->valueBoxes[1]->text(), "400,0 V/m");
-        QCOMPARE(w->valueBoxes[2]->text(), "0,0 V/m");
-        QCOMPARE(w->valueBoxes[3]->text(), "500,0 V/m");
+        QCOMPARE(w->m_valueBoxes[0]->text(), "300,0 V/m");
+        QCOMPARE(w->m_valueBoxes[1]->text(), "400,0 V/m");
+        QCOMPARE(w->m_valueBoxes[2]->text(), "0,0 V/m");
+        QCOMPARE(w->m_valueBoxes[3]->text(), "500,0 V/m");
         QCOMPARE(w->pictureLines(), (QStringList{"4", "<< 300 >>", "4", "<< 400 >>", "2", "<< 0 >>"}));
         // Every reply is counted from 1.
         QCOMPARE(listLines(w->m_receivedList).at(4), "1:       52#   4<<");
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(press(w->findChild<QPushButton*>(button)));
         QTRY_COMPARE(m_sim.commands(), QStringList{command});
         QCOMPARE(w->pictureLines().last(), value);
-        for (QLabel* box : w->valueBoxes)
+        for (QLabel* box : w->m_valueBoxes)
             QCOMPARE(box->text(), "");
     }
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->m_readYButton, Qt::LeftButton);
         QVERIFY(finished.wait(ConnectionTestTimeoutMs * 3));
         QVERIFY2(ticks >= 10, "the event loop must keep running while the reply is awaited");
-        QCOMPARE(w->valueBoxes[0]->text(), "0,0 V/m");
+        QCOMPARE(w->m_valueBoxes[0]->text(), "0,0 V/m");
         QCOMPARE(w->pictureLines(), QStringList{"<< 0 >>"});
         QVERIFY(w->m_readYButton->isEnabled());
         QTRY_COMPARE(m_sim.commands(), QStringList{"MX"});

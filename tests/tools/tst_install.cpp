@@ -179,11 +179,11 @@ public:
         CalibrationEditor* editor = w->commands().calibrationWindow();
         if (!editor)
             return 12;
-        editor->confirmSave = [](const QString&, const QString&) { return true; };
+        editor->m_confirmSave = [](const QString&, const QString&) { return true; };
         editor->findChild<QLineEdit*>(QStringLiteral("txtMessBereichsKalF_0"))->setText(QStringLiteral("1.25"));
         editor->saveUserValues();
         // An edit that could not be saved is not asked about on the way out.
-        editor->askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
+        editor->m_askUnsaved = [](const QString&) { return CalibrationEditor::LeaveAnswer::Discard; };
 
         for (const QMessageBox* box : w->findChildren<QMessageBox*>(QStringLiteral("msgNotice")))
             say(QStringLiteral("NOTICE ") + box->text().replace(u'\n', u' '));
