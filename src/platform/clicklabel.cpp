@@ -12,4 +12,12 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
+ClickLabel* makeClickLabel(QWidget* parent, const QString& name, QRect geometry)
+{
+    auto* label = new ClickLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
 } // namespace kavelo

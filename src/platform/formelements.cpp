@@ -63,6 +63,14 @@ QLabel* makeLabel(QWidget* parent, const QString& name, QRect geometry)
     return label;
 }
 
+void fillBackground(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, colour);
+    widget->setPalette(p);
+}
+
 QFrame* makeChoiceFrame(QWidget* parent, const QString& name)
 {
     auto* frame = new QFrame(parent);

@@ -29,6 +29,9 @@ void useProgramFont();
 // A label named for tests and tools, at a geometry in pixels.
 QLabel* makeLabel(QWidget* parent, const QString& name, QRect geometry);
 
+// Fills the widget's background with `colour` (its palette's window colour).
+void fillBackground(QWidget* widget, const QColor& colour);
+
 // A frame that shows which of a group of elements is the chosen one; it lets clicks through.
 QFrame* makeChoiceFrame(QWidget* parent, const QString& name);
 // Puts the frame around `chosen` (an element of the frame's parent) and shows it.

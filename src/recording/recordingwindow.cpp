@@ -60,26 +60,6 @@ constexpr int ColumnWidth = 1545;
 constexpr int HeadingHeight = 255;
 constexpr int ValueHeight = 375;
 constexpr int CheckLeft = 13140;
-// The options panel's marker keeps this left edge and width beside the width labels.
-constexpr int MarkerLeft = 60;
-constexpr int MarkerWidth = 1395;
-constexpr std::array<int, 4> SampleHeights{15, 30, 45, 60};
-
-ClickLabel* makeClickLabel(QWidget* parent, const QString& name, QRect rect)
-{
-    auto* label = new ClickLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(rect);
-    return label;
-}
-
-void setBackground(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
 
 } // namespace
 
@@ -102,7 +82,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     // Every caption of the window whole, in every language.
     fitTexts(this);
     setObjectName(u"frmAktMess"_s);
-    setBackground(this, QColor(192, 192, 192));
+    fillBackground(this, QColor(192, 192, 192));
     buildElements();
 
     const std::pair<QTimer**, const char*> timers[] = {{&m_labelTimer, "Timer1"},
@@ -277,7 +257,7 @@ void RecordingWindow::buildOptionsPanel()
     m_optionsPanel = new QWidget(this);
     m_optionsPanel->setObjectName(u"Picture2"_s);
     m_optionsPanel->setGeometry(twipsRect(ColumnLeft, 6960, ColumnWidth, 2235));
-    setBackground(m_optionsPanel, QColor(192, 192, 192));
+    fillBackground(m_optionsPanel, QColor(192, 192, 192));
     m_optionsPanel->setMouseTracking(true);
     m_optionsPanel->installEventFilter(this);
 
@@ -288,7 +268,7 @@ void RecordingWindow::buildOptionsPanel()
     // The marker lies under the labels it frames.
     m_hoverMarker = new QFrame(m_optionsPanel);
     m_hoverMarker->setObjectName(u"shpMarker"_s);
-    setBackground(m_hoverMarker, palette().color(QPalette::Highlight));
+    fillBackground(m_hoverMarker, palette().color(QPalette::Highlight));
     m_hoverMarker->hide();
 
     const std::array<int, 4> sampleTops{450, 660, 900, 1140};
@@ -297,12 +277,12 @@ void RecordingWindow::buildOptionsPanel()
         m_lineSamples[k] = makeClickLabel(m_optionsPanel, u"lblKurve_%1"_s.arg(k),
                                           twipsRect(90, sampleTops[k], 975, SampleHeights[k]));
         m_lineSamples[k]->setFixedHeight(std::max(1, px(SampleHeights[k])));
-        setBackground(m_lineSamples[k], palette().color(QPalette::WindowText));
+        fillBackground(m_lineSamples[k], palette().color(QPalette::WindowText));
         m_lineWidthLabels[k] =
             makeClickLabel(m_optionsPanel, u"lblKurve2_%1"_s.arg(k), twipsRect(1080, labelTops[k], 375, 225));
         m_lineWidthLabels[k]->setText(u"%1 pt"_s.arg(k + 1));
         m_lineWidthLabels[k]->setFont(sansFont(8.25, false));
-        setBackground(m_lineWidthLabels[k], Qt::white);
+        fillBackground(m_lineWidthLabels[k], Qt::white);
         m_lineWidthLabels[k]->installEventFilter(this);
         connect(m_lineSamples[k], &ClickLabel::clicked, this, [this, k] { setLineWidth(int(k)); });
         connect(m_lineWidthLabels[k], &ClickLabel::clicked, this, [this, k] { chooseLineWidth(int(k)); });
@@ -318,8 +298,8 @@ void RecordingWindow::buildOptionsPanel()
     }
     m_widthChoiceFrame = makeChoiceFrame(m_optionsPanel, u"shpWidthChoice"_s);
     m_backgroundChoiceFrame = makeChoiceFrame(m_optionsPanel, u"shpBackgroundChoice"_s);
-    setBackground(m_backgroundLabels[0], Qt::white);
-    setBackground(m_backgroundLabels[1], QColor(128, 128, 128));
+    fillBackground(m_backgroundLabels[0], Qt::white);
+    fillBackground(m_backgroundLabels[1], QColor(128, 128, 128));
     QPalette p = m_backgroundLabels[1]->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     m_backgroundLabels[1]->setPalette(p);
@@ -384,7 +364,7 @@ void RecordingWindow::initialize()
     m_chart.allocate(m_chartSpan);
 
     for (int i = 1; i <= 4; ++i)
-        setBackground(m_colourBoxes[std::size_t(i)], curveColours()[std::size_t(i - 1)]);
+        fillBackground(m_colourBoxes[std::size_t(i)], curveColours()[std::size_t(i - 1)]);
     for (std::size_t i = 0; i < 4; ++i) {
         CurveRecord& c = m_chart.curves[i];
         c.shown = 1;
@@ -606,137 +586,6 @@ void RecordingWindow::showNote()
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); });
     note.showModal(false, this);
-}
-
-void RecordingWindow::layOutChart()
-{
-    // The picture fills its frame inside the frame's line, so that nothing of it (the time axis
-    // and its title at the bottom) is cut off; the marker list, when shown, takes its lower part.
-    // In laid-out places: the scaling draws both at its scale.
-    const int line = m_chartFrame->frameWidth();
-    const QRect inside = QRect(QPoint(), chartFramePlace().size()).adjusted(line, line, -line, -line);
-    m_chartPicture->setGeometry(placeMarkerList(inside));
-    m_chart.markerLines = markerLinesOnChart();
-    setChartRange(m_chart, m_host.settingsBar()->selection().rangeValue);
-    applyBandLines();
-    redraw();
-}
-
-void RecordingWindow::applyBandLines()
-{
-    m_chart.bandLines.clear();
-    if (const Assessment* a = chosenAssessment())
-        for (const BandBound& b : bandBounds(*a))
-            m_chart.bandLines.push_back({float(b.value), b.colour});
-}
-
-void RecordingWindow::redraw()
-{
-    // Redrawn every second for up to 12 hours: only what changed is drawn and repainted.
-    const double scale = drawingScale(m_chartPicture);
-    const QRect changed = m_canvas.update(m_chartPicture->image(), designGeometry(m_chartPicture).size(), m_chart,
-                                          m_colours, m_awaitingFirstValues, averagingCount(), scale);
-    if (m_awaitingFirstValues)
-        for (QLabel* label : {m_resultantValue, m_xValue, m_yValue, m_zValue})
-            label->clear();
-    if (!changed.isEmpty())
-        m_chartPicture->update(scaledRect(changed, scale).adjusted(-1, -1, 1, 1));
-}
-
-int RecordingWindow::averagingCount() const
-{
-    if (m_showsFile)
-        return std::max(1, m_fileAveraging);
-    return selectedAveragingCount();
-}
-
-void RecordingWindow::applyBackground(int mode)
-{
-    m_backgroundMode = mode;
-    m_colours = backgroundColours(mode);
-    m_chart.axisColour = m_colours.axis;
-    markChosenOptions();
-    redraw();
-}
-
-void RecordingWindow::markChosenOptions()
-{
-    frameChoice(m_backgroundChoiceFrame, m_backgroundLabels[m_backgroundMode == 1 ? 1 : 0]);
-    frameChoice(m_widthChoiceFrame, m_lineWidthLabels[std::size_t(std::clamp(m_chart.curves[0].lineWidth, 1, 4) - 1)]);
-}
-
-void RecordingWindow::reapplyBackground()
-{
-    applyBackground(m_colours.background != QColor(Qt::white) ? 1 : 0);
-}
-
-void RecordingWindow::chooseBackground(int k)
-{
-    applyBackground(k);
-}
-
-void RecordingWindow::setLineWidth(int k)
-{
-    for (CurveRecord& c : m_chart.curves)
-        c.lineWidth = SampleHeights[std::size_t(k)] / 15;
-}
-
-void RecordingWindow::chooseLineWidth(int k)
-{
-    setLineWidth(k);
-    reapplyBackground();
-}
-
-void RecordingWindow::toggleCurve(int i)
-{
-    CurveRecord& c = m_chart.curves[std::size_t(i - 1)];
-    c.shown = c.shown == 1 ? 0 : 1;
-    m_colourBoxes[std::size_t(i)]->setVisible(c.shown == 1);
-    reapplyBackground();
-}
-
-void RecordingWindow::clearHighlight()
-{
-    for (ClickLabel* l : m_lineWidthLabels)
-        setBackground(l, Qt::white);
-}
-
-bool RecordingWindow::event(QEvent* event)
-{
-    if (isScaleChange(event)) {
-        m_canvas.invalidate(); // drawn afresh at the new scale
-        redraw();
-    }
-    return QWidget::event(event);
-}
-
-bool RecordingWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_markerList && event->type() == QEvent::FontChange)
-        fitMarkerRows();
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        for (std::size_t k = 0; k < 4; ++k)
-            if (watched == m_lineWidthLabels[k]) {
-                clearHighlight();
-                setBackground(m_lineWidthLabels[k], palette().color(QPalette::Highlight));
-                const QRect r = designGeometry(m_lineWidthLabels[k]);
-                m_hoverMarker->setGeometry(px(MarkerLeft), r.top(), px(MarkerWidth), r.height());
-                m_hoverMarker->show();
-                m_hoverMarker->lower();
-            }
-        for (std::size_t k = 0; k < 2; ++k)
-            if (watched == m_backgroundLabels[k]) {
-                m_hoverMarker->setGeometry(
-                    designGeometry(m_backgroundLabels[k]).adjusted(-px(30), -px(30), px(30), px(30)));
-                m_hoverMarker->show();
-                m_hoverMarker->lower();
-            }
-        if (watched == m_optionsPanel && event->type() == QEvent::MouseMove) {
-            m_hoverMarker->hide();
-            clearHighlight();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QStringList RecordingWindow::shownValues() const

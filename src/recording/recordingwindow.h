@@ -306,6 +306,9 @@ private:
     friend class ::TestWindowFit;
     friend class ::TestWindowTexts;
 
+    // The heights of the four line-width samples in twips: a curve is a pixel wide for each 15.
+    static constexpr std::array<int, 4> SampleHeights{15, 30, 45, 60};
+
     // Started, the first values not yet come: no curves drawn, and the recording counts as running.
     bool m_awaitingFirstValues = false;
     // The values as last shown (resultant, X, Y, Z), without unit.
