@@ -29,23 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the marker dialog: types `text` and presses OK, or cancels it without a text.
-void answerMarkerText(ProgramPath& p, const QString& text, bool cancel = false)
-{
-    p.answer([text, cancel](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        if (!dialog || dialog->objectName() != u"dlgMarke"_s)
-            return false;
-        if (cancel) {
-            dialog->reject();
-            return true;
-        }
-        dialog->setTextValue(text);
-        dialog->accept();
-        return true;
-    });
-}
-
 // The recording fixture with markers, copied into the program's recording folder as `name`;
 // its path.
 QString placeMarkedRecording(ProgramPath& p, const QString& name)
@@ -114,13 +97,13 @@ private Q_SLOTS:
         QVERIFY(w->m_markerList->isHidden());
 
         p.elapse(3500);
-        answerMarkerText(p, u"F3 aus"_s);
+        p.answerMarkerText(u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3500);
-        answerMarkerText(p, u"Netzfreischalter ein"_s);
+        p.answerMarkerText(u"Netzfreischalter ein"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
         p.elapse(3000);
-        answerMarkerText(p, {}, true);
+        p.answerMarkerText({}, true);
         p.press(QKeySequence(Qt::CTRL | Qt::Key_M));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(w->markers().size(), 3);
@@ -130,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(w->chart().markerLines.size(), std::size_t(3));
 
         // The text of marker 3, afterwards.
-        answerMarkerText(p, u"FI ein"_s);
+        p.answerMarkerText(u"FI ein"_s);
         doubleClickMarker(p, w, 2);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         p.elapse(5000);
@@ -266,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"cmdMarke"_s));
         QCOMPARE(title, textOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
         p.elapse(6000);
-        answerMarkerText(p, u"Netzfreischalter"_s);
+        p.answerMarkerText(u"Netzfreischalter"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
         p.elapse(3000);
         QVERIFY(p.click(u"mnuStatistik"_s));
@@ -341,7 +324,7 @@ private Q_SLOTS:
         RecordingWindow* w = p.recording();
         QVERIFY(w && w->running());
         p.elapse(3000);
-        answerMarkerText(p, u"F3 aus"_s);
+        p.answerMarkerText(u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3000);
         QVERIFY(p.click(MenuStop));
@@ -360,7 +343,7 @@ private Q_SLOTS:
         }
 
         const QString text = u"F3 aus, Tür zu"_s;
-        answerMarkerText(p, text);
+        p.answerMarkerText(text);
         doubleClickMarker(p, w, 0);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(w->markers().first().text, text);
@@ -414,7 +397,7 @@ private Q_SLOTS:
                                [](const QStringList& r) { return r.first() == u"# marker"_s; }),
                  2);
 
-        answerMarkerText(p, u"Netzfreischalter ein"_s);
+        p.answerMarkerText(u"Netzfreischalter ein"_s);
         doubleClickMarker(p, w, 1);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QVERIFY(p.takeNotices().isEmpty());
@@ -453,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_markerList->rowCount(), count);
         const QString path = markerFilePath(p.file(u"Aufzeichnung/viele.dat"_s));
 
-        answerMarkerText(p, u"F3 aus"_s);
+        p.answerMarkerText(u"F3 aus"_s);
         doubleClickMarker(p, w, 0);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QStringList notices = p.takeNotices();
@@ -488,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuRecording));
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
-        answerMarkerText(p, u"F3 aus"_s);
+        p.answerMarkerText(u"F3 aus"_s);
         p.press(QKeySequence(Qt::Key_M));
         p.elapse(3000);
         QVERIFY(p.click(MenuStop));

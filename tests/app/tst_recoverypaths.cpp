@@ -31,18 +31,6 @@ namespace {
 const QStringList RecordedSettings{u"Bereich    \t1000 V/m"_s, u"Intervall  \t2 sec"_s, u"Dauer      \t6 min"_s,
                                    u"Mittelung  \t1 Wert(e)"_s, u"Filter     \tf > 2 kHz"_s};
 
-void answerMarkerText(ProgramPath& p, const QString& text)
-{
-    p.answer([text](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        if (!dialog || dialog->objectName() != u"dlgMarke"_s)
-            return false;
-        dialog->setTextValue(text);
-        dialog->accept();
-        return true;
-    });
-}
-
 // Child: the program started in the folder argv[2] as a person starts it; a demo recording at
 // 1000 V/m, 2 sec, 6 min, f > 2 kHz with the marker "Fenster auf" after 5 s. After each second
 // it prints the log lines written so far; it runs until it is killed.
@@ -56,7 +44,7 @@ int recordingChild(int argc, char** argv)
         || !p.pick(u"cmbMessFilter"_s, u"f > 2 kHz"_s) || !p.click(MenuStart))
         return 3;
     p.elapse(5000);
-    answerMarkerText(p, u"Fenster auf"_s);
+    p.answerMarkerText(u"Fenster auf"_s);
     if (!p.click(u"cmdMarke"_s) || !p.answered())
         return 4;
     for (;;) {
@@ -316,7 +304,7 @@ private Q_SLOTS:
         disk.leave(freePages); // the run file takes one page, the log the other
         QVERIFY(p.click(MenuStart));
         p.elapse(3000);
-        answerMarkerText(p, u"Tür zu"_s);
+        p.answerMarkerText(u"Tür zu"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
         const QString log = p.file(u"Protokoll.tmp"_s);
         // 4 KiB hold about a hundred lines.

@@ -111,14 +111,7 @@ enum class Stage { Idle, Running, Statistics, Markers, File };
 // Sets a marker by its key and answers its dialog with `text`.
 void SetMarker(ProgramPath& p, const QString& text)
 {
-    p.answer([text](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        if (!dialog || dialog->objectName() != u"dlgMarke"_s)
-            return false;
-        dialog->setTextValue(text);
-        dialog->accept();
-        return true;
-    });
+    p.answerMarkerText(text);
     p.press(QKeySequence(Qt::Key_M));
 }
 

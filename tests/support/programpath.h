@@ -34,6 +34,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -321,6 +322,22 @@ public:
             if (!note->m_placeBox->isReadOnly())
                 note->m_placeBox->setText(place);
             (save ? note->m_saveButton : note->m_closeButton)->click();
+            return true;
+        });
+    }
+    // The marker dialog: `text` typed in and OK pressed, or the dialog cancelled.
+    void answerMarkerText(const QString& text, bool cancel = false)
+    {
+        m_answers.push_back([text, cancel](QWidget* w) {
+            auto* dialog = qobject_cast<QInputDialog*>(w);
+            if (!dialog || dialog->objectName() != QLatin1String("dlgMarke"))
+                return false;
+            if (cancel)
+                dialog->reject();
+            else {
+                dialog->setTextValue(text);
+                dialog->accept();
+            }
             return true;
         });
     }
