@@ -98,6 +98,43 @@ class TestProbeAwayPaths : public QObject {
 private Q_SLOTS:
     void init() { resetProgramState(); }
 
+    // A port that cannot be opened is told once a session. A recording started on it later runs
+    // with no command sent: its seconds are kept as a stretch without the probe, the panel says
+    // so, and no line of 0 counts as a reading.
+    void recordingOnAPortThatCannotBeOpenedCountsNoReading()
+    {
+        ProgramPath p;
+        write(p.file(u"serialports.cfg"_s), "COM7 " + p.file(u"no-such-adapter"_s).toUtf8() + "\n");
+        QVERIFY(p.start(0));
+        QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
+        QVERIFY(p.click(MenuDisplay));
+        QVERIFY(p.click(MenuStart));
+        p.elapse(1000);
+        QVERIFY(p.click(MenuStop));
+        QCOMPARE(p.takeNotices().size(), 1);
+
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.pick(u"cmbMessDT"_s, u"1 sec"_s));
+        QVERIFY(p.click(MenuStart));
+        RecordingWindow* w = p.recording();
+        QVERIFY(w && w->running());
+        QVERIFY(p.click(u"mnuStatistik"_s));
+        StatisticsPanel* panel = w->statisticsPanel();
+        QVERIFY(panel);
+        for (int s = 0; s < 6; ++s)
+            p.elapse(1000);
+        QVERIFY(!p.main()->probeLink()->isOpen());
+        const MarkerFileContent companion = readMarkerFile(p.file(u"Protokoll.marks"_s));
+        QCOMPARE(companion.away.size(), 1);
+        QVERIFY2(awaySeconds(companion.away) >= 5, qPrintable(QString::number(awaySeconds(companion.away))));
+        QVERIFY(panel->m_missingLabel->isVisible());
+        QVERIFY2(panel->m_missingLabel->text().startsWith(u"Sonde getrennt"_s),
+                 qPrintable(panel->m_missingLabel->text()));
+        // The resultant's row counts no reading.
+        QCOMPARE(panel->m_valueTable->item(0, 1)->text(), u"0"_s);
+        QVERIFY(p.click(MenuStop));
+    }
+
     // Four seconds at 50 V/m, the probe pulled out for some ten seconds, plugged in again (a new
     // simulated probe behind the same binding of COM7), four seconds at 30 V/m; stopped, the
     // report written, saved, opened again and compared with a recording from the day before.
