@@ -23,7 +23,6 @@
 #include "measurement/measurementcycle.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
-#include "platform/clicklabel.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
@@ -31,6 +30,7 @@
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
 #include "visit/visitdialog.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "common/readertexts.h"
 #include "common/settingsbar.h"
 #include "common/texttable.h"
-#include "platform/clicklabel.h"
-#include "platform/screenreader.h"
+#include "widgets/clicklabel.h"
+#include "widgets/screenreader.h"
 
 #include <QAction>
 #include <QComboBox>

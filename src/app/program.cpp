@@ -4,8 +4,8 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
-#include "platform/formelements.h"
-#include "platform/screenreader.h"
+#include "widgets/formelements.h"
+#include "widgets/screenreader.h"
 
 #include <QApplication>
 

@@ -5,8 +5,8 @@
 #include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
-#include "platform/clicklabel.h"
-#include "platform/screenreader.h"
+#include "widgets/clicklabel.h"
+#include "widgets/screenreader.h"
 
 #include <QApplication>
 #include <QDir>

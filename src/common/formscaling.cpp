@@ -2,7 +2,7 @@
 #include "common/formscaling.h"
 
 #include "common/fittext.h"
-#include "platform/drawingscale.h"
+#include "widgets/drawingscale.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>

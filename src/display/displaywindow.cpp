@@ -12,11 +12,11 @@
 #include "findings/bandview.h"
 #include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
-#include "platform/formelements.h"
-#include "platform/screenreader.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
+#include "widgets/formelements.h"
+#include "widgets/screenreader.h"
+#include "widgets/titlelabel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "findings/comparison.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
-#include "platform/screenreader.h"
+#include "widgets/screenreader.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
-#include "platform/screenreader.h"
+#include "widgets/screenreader.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -24,12 +24,12 @@
 #include "grid/gridstats.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
-#include "platform/formelements.h"
-#include "platform/lineshape.h"
 #include "platform/outputfile.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
+#include "widgets/clicklabel.h"
+#include "widgets/formelements.h"
+#include "widgets/lineshape.h"
+#include "widgets/titlelabel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,11 +6,11 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "platform/formelements.h"
 #include "platform/outputfile.h"
-#include "platform/screenreader.h"
 #include "platform/twips.h"
 #include "platform/windows1252.h"
+#include "widgets/formelements.h"
+#include "widgets/screenreader.h"
 
 #include <QApplication>
 #include <QCoreApplication>

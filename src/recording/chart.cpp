@@ -4,9 +4,9 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "platform/formelements.h"
 #include "platform/twips.h"
 #include "platform/vectorstate.h"
+#include "widgets/formelements.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

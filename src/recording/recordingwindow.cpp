@@ -14,12 +14,8 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
-#include "platform/clicklabel.h"
-#include "platform/drawingscale.h"
-#include "platform/formelements.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
@@ -28,6 +24,10 @@
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
 #include "recording/replay.h"
+#include "widgets/clicklabel.h"
+#include "widgets/drawingscale.h"
+#include "widgets/formelements.h"
+#include "widgets/titlelabel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

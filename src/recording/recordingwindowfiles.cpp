@@ -19,11 +19,8 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
-#include "platform/clicklabel.h"
-#include "platform/formelements.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
@@ -33,6 +30,9 @@
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"
 #include "recording/replay.h"
+#include "widgets/clicklabel.h"
+#include "widgets/formelements.h"
+#include "widgets/titlelabel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -9,9 +9,9 @@
 #include "common/settingsbar.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
-#include "platform/formelements.h"
 #include "platform/twips.h"
 #include "recording/markers.h"
+#include "widgets/formelements.h"
 
 #include <QComboBox>
 #include <QHeaderView>

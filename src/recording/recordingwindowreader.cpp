@@ -6,8 +6,8 @@
 #include "common/readertexts.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
-#include "platform/clicklabel.h"
-#include "platform/screenreader.h"
+#include "widgets/clicklabel.h"
+#include "widgets/screenreader.h"
 
 #include <QCheckBox>
 #include <QFrame>

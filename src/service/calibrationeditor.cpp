@@ -8,12 +8,12 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "platform/formelements.h"
 #include "platform/removablemedia.h"
-#include "platform/screenreader.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "service/factorboxes.h"
+#include "widgets/formelements.h"
+#include "widgets/screenreader.h"
+#include "widgets/titlelabel.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -8,12 +8,12 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "platform/screenreader.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/tracepanel.h"
+#include "widgets/screenreader.h"
+#include "widgets/titlelabel.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -9,15 +9,15 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
-#include "platform/formelements.h"
-#include "platform/screenreader.h"
-#include "platform/titlelabel.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
 #include "service/factorboxes.h"
 #include "service/tracepanel.h"
+#include "widgets/formelements.h"
+#include "widgets/screenreader.h"
+#include "widgets/titlelabel.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,10 +3,10 @@
 
 #include "common/readertexts.h"
 #include "common/texttable.h"
-#include "platform/screenreader.h"
 #include "platform/twips.h"
 #include "probe/protocol.h"
 #include "service/replytrace.h"
+#include "widgets/screenreader.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

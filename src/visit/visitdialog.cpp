@@ -7,8 +7,8 @@
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
-#include "platform/screenreader.h"
 #include "visit/visitreport.h"
+#include "widgets/screenreader.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -15,9 +15,9 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
-#include "platform/clicklabel.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QClipboard>

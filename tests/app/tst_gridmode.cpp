@@ -15,9 +15,9 @@
 #include "grid/fieldmap.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
-#include "platform/lineshape.h"
 #include "probe/probelink.h"
+#include "widgets/clicklabel.h"
+#include "widgets/lineshape.h"
 
 #include <QAction>
 #include <QCheckBox>

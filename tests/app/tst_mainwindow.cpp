@@ -10,8 +10,8 @@
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "platform/clicklabel.h"
 #include "probe/probelink.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QComboBox>

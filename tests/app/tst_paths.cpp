@@ -14,8 +14,8 @@
 #include "grid/gridwindow.h"
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
 #include "recording/recordingwindow.h"
+#include "widgets/clicklabel.h"
 
 #include <QCheckBox>
 #include <QProcess>

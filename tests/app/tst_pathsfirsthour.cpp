@@ -14,7 +14,7 @@
 #include "grid/gridwindow.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
+#include "widgets/clicklabel.h"
 
 #include <QPlainTextEdit>
 

@@ -16,9 +16,9 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
 #include "probe/probelink.h"
 #include "recording/recordingwindow.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QCheckBox>

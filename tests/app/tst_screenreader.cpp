@@ -18,8 +18,8 @@
 
 #include "common/readertexts.h"
 #include "common/texttable.h"
-#include "platform/clicklabel.h"
-#include "platform/lineshape.h"
+#include "widgets/clicklabel.h"
+#include "widgets/lineshape.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>

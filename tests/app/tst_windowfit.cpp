@@ -11,12 +11,12 @@
 #include "common/formscaling.h"
 #include "findings/statisticspanel.h"
 #include "grid/gridwindow.h"
-#include "platform/clicklabel.h"
-#include "platform/drawingscale.h"
-#include "platform/lineshape.h"
 #include "platform/twips.h"
 #include "recording/chart.h"
 #include "recording/recordingwindow.h"
+#include "widgets/clicklabel.h"
+#include "widgets/drawingscale.h"
+#include "widgets/lineshape.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

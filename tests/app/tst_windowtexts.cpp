@@ -19,10 +19,10 @@
 #include "findings/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
-#include "platform/formelements.h"
 #include "recording/recordingwindow.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
+#include "widgets/formelements.h"
 
 #include <QAbstractButton>
 #include <QAction>

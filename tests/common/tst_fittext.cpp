@@ -4,7 +4,7 @@
 // gets the design size back.
 
 #include "common/fittext.h"
-#include "platform/formelements.h"
+#include "widgets/formelements.h"
 
 #include <QCheckBox>
 #include <QComboBox>

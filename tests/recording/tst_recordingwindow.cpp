@@ -10,8 +10,8 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"
-#include "platform/clicklabel.h"
 #include "recording/recordingwindow.h"
+#include "widgets/clicklabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

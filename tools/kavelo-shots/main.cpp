@@ -17,11 +17,11 @@
 #include "common/settingsbar.h"
 #include "display/displaywindow.h"
 #include "grid/gridwindow.h"
-#include "platform/clicklabel.h"
 #include "recording/recordingwindow.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
+#include "widgets/clicklabel.h"
 
 #include <QAction>
 #include <QApplication>

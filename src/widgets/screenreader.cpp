@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/screenreader.h"
+#include "widgets/screenreader.h"
 
-#include "platform/clicklabel.h"
+#include "widgets/clicklabel.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

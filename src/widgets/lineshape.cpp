@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/lineshape.h"
+#include "widgets/lineshape.h"
 
-#include "platform/drawingscale.h"
+#include "widgets/drawingscale.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/formelements.h"
+#include "widgets/formelements.h"
 
-#include "platform/drawingscale.h"
+#include "widgets/drawingscale.h"
 
 #include <QApplication>
 #include <QFontDatabase>

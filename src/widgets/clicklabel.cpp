@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/clicklabel.h"
+#include "widgets/clicklabel.h"
 
 #include <QMouseEvent>
 

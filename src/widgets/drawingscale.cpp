@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/drawingscale.h"
+#include "widgets/drawingscale.h"
 
 #include <QDynamicPropertyChangeEvent>
 #include <QWidget>

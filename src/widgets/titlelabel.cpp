@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/titlelabel.h"
+#include "widgets/titlelabel.h"
 
 #include <QLabel>
 
