@@ -16,7 +16,7 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "recording/recordingcsv.h"
 #include "recording/recordingreport.h"
 #include "recording/recordingstats.h"

@@ -3,7 +3,7 @@
 
 #include "common/leavemeasurement.h"
 #include "common/measuringwindow.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "grid/colourscale.h"
 #include "grid/gridfile.h"
 #include "measurement/measurementcycle.h"

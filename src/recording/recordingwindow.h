@@ -4,7 +4,7 @@
 #include "common/leavemeasurement.h"
 #include "common/measuringwindow.h"
 #include "findings/statistics.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
 #include "recording/chart.h"
 #include "recording/recordingfiles.h"

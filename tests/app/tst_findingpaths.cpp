@@ -10,7 +10,7 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "recording/recordingwindow.h"
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "recording/markers.h"
 #include "recording/recordingfiles.h"
 #include "recording/recordingwindow.h"

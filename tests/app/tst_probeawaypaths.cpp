@@ -11,7 +11,7 @@
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
 #include "recording/markers.h"
 #include "recording/recordingwindow.h"

@@ -9,7 +9,7 @@
 
 #include "app/mainwindow.h"
 #include "common/formscaling.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "platform/twips.h"
 #include "recording/chart.h"

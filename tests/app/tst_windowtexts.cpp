@@ -16,7 +16,7 @@
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
 #include "recording/recordingwindow.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "findings/statisticspanel.h"
+#include "findingviews/statisticspanel.h"
 
 #include "common/fittext.h"
 #include "common/mainwindowhost.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "findings/comparisonview.h"
+#include "findingviews/comparisonview.h"
 
 #include "common/mainwindowhost.h"
 #include "common/texttable.h"
