@@ -70,18 +70,6 @@ QByteArray beforeFile()
     return out;
 }
 
-// The lines of a PDF as pdftotext lays them out, blanks simplified: a table row stays one line.
-QStringList pdfRows(const QString& pdf)
-{
-    QProcess tool;
-    tool.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-layout"_s, u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
-    tool.waitForFinished(30000);
-    QStringList rows;
-    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n'))
-        rows << line.simplified();
-    return rows;
-}
-
 // The row that begins with `start`, or empty.
 QString rowOf(const QStringList& rows, const QString& start)
 {

@@ -90,16 +90,6 @@ QString gridFile(ProgramPath& p, const QString& name, const QString& noteDate, i
     return written(p, name, lines);
 }
 
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(u"pdfinfo"_s), {pdf});
-    p.waitForFinished(30000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 } // namespace
 
 class TestVisitPaths : public QObject {
@@ -431,7 +421,7 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
 
         QSizeF page;
-        const QList<PdfWord> words = PdfWords(pdf, 1, &page);
+        const QList<PdfWord> words = pdfWords(pdf, 1, &page);
         QVERIFY(!words.isEmpty() && page.isValid());
         // The title's words: the page's largest letters.
         double tallest = 0;

@@ -109,7 +109,7 @@ void clickThroughWindow(MainWindow* main, QWidget* form, QWidget* element)
 enum class Stage { Idle, Running, Statistics, Markers, File };
 
 // Sets a marker by its key and answers its dialog with `text`.
-void SetMarker(ProgramPath& p, const QString& text)
+void setMarker(ProgramPath& p, const QString& text)
 {
     p.answerMarkerText(text);
     p.press(QKeySequence(Qt::Key_M));
@@ -117,7 +117,7 @@ void SetMarker(ProgramPath& p, const QString& text)
 
 // The faults of `form` as the window area shows it: a scroll bar, an element that lies outside
 // what the area shows or is cut off by the element it lies in. Empty when it is whole.
-QStringList CutOff(MainWindow* main, QWidget* form)
+QStringList cutOff(MainWindow* main, QWidget* form)
 {
     QStringList faults;
     QMdiArea* area = main->mdiArea();
@@ -203,9 +203,9 @@ private Q_SLOTS:
             // little smaller, whole, with nothing to scroll to; a click reaches its options.
             QVERIFY2(scale < 1.0 && scale >= SmallestFormScale, qPrintable(QString::number(scale)));
             QVERIFY(form->width() < scaledRect(QRect(QPoint(), laidOut), scale).width());
-            const QStringList cutOff = CutOff(main, form);
-            QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u", "_s)));
-            const QStringList chart = ChartFaults(recording);
+            const QStringList faults = cutOff(main, form);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
+            const QStringList chart = chartFaults(recording);
             QVERIFY2(chart.isEmpty(), qPrintable(chart.join(u", "_s)));
             clickThroughWindow(main, form, recording->m_backgroundLabels[1]);
             QCOMPARE(recording->backgroundMode(), 1);
@@ -340,12 +340,12 @@ private Q_SLOTS:
         } else if (stage != Stage::Idle) {
             QVERIFY(p.click(MenuStart));
             if (auto* grid = qobject_cast<GridWindow*>(main->commands().modeWindow()))
-                ReadAllPoints(grid);
+                readAllPoints(grid);
             p.elapse(5000);
             if (stage == Stage::Markers) {
-                SetMarker(p, u"Fenster auf"_s);
+                setMarker(p, u"Fenster auf"_s);
                 p.elapse(3000);
-                SetMarker(p, u"Heizung aus"_s);
+                setMarker(p, u"Heizung aus"_s);
                 p.elapse(2000);
                 QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
             }
@@ -374,10 +374,10 @@ private Q_SLOTS:
                     QVERIFY2(scrollTo(main->mdiArea(), form, element), qPrintable(element->objectName()));
             return;
         }
-        const QStringList cutOff = CutOff(main, form);
-        QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(u", "_s)));
+        const QStringList faults = cutOff(main, form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
         if (auto* recording = qobject_cast<RecordingWindow*>(form)) {
-            const QStringList chart = ChartFaults(recording);
+            const QStringList chart = chartFaults(recording);
             QVERIFY2(chart.isEmpty(), qPrintable(chart.join(u", "_s)));
             QCOMPARE(recording->m_markerList->isVisible(), stage >= Stage::Markers);
         }
@@ -404,25 +404,25 @@ private Q_SLOTS:
         RecordingWindow* recording = p.recording();
         QVERIFY(recording && recording->running());
         QVERIFY(drawingScale(recording) > 1.3);
-        QStringList faults = ChartFaults(recording);
+        QStringList faults = chartFaults(recording);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
-        QVERIFY(GridDrawnWhole(recording));
+        QVERIFY(gridDrawnWhole(recording));
 
         // Markers set at the program's size, then the window maximised and made smaller again.
         main->resize(ProgramSize);
         p.settle();
-        SetMarker(p, u"Fenster auf"_s);
+        setMarker(p, u"Fenster auf"_s);
         p.elapse(12000);
-        SetMarker(p, u"Heizung aus"_s);
+        setMarker(p, u"Heizung aus"_s);
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QStringList times{u"0:00:05"_s, u"0:00:17"_s};
         for (const QSize size : {QSize(1920, 1080), QSize(1366, 768), ProgramSize, QSize(1920, 1080)}) {
             main->resize(size);
             p.elapse(1000);
             const QString at = u"%1x%2"_s.arg(size.width()).arg(size.height());
-            faults = ChartFaults(recording);
+            faults = chartFaults(recording);
             QVERIFY2(faults.isEmpty(), qPrintable(at + u": "_s + faults.join(u", "_s)));
-            QVERIFY2(GridDrawnWhole(recording), qPrintable(at));
+            QVERIFY2(gridDrawnWhole(recording), qPrintable(at));
             QCOMPARE(recording->m_markerList->rowCount(), 2);
             for (int row = 0; row < 2; ++row)
                 QCOMPARE(recording->m_markerList->item(row, 1)->text(), times[row]);
@@ -430,14 +430,14 @@ private Q_SLOTS:
         // With the statistics beside it, and back.
         QVERIFY(p.click(u"mnuStatistik"_s));
         p.elapse(1000);
-        faults = ChartFaults(recording) + CutOff(main, recording);
+        faults = chartFaults(recording) + cutOff(main, recording);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
-        QVERIFY(GridDrawnWhole(recording));
+        QVERIFY(gridDrawnWhole(recording));
         main->panelDock()->close();
         p.elapse(1000);
-        faults = ChartFaults(recording) + CutOff(main, recording);
+        faults = chartFaults(recording) + cutOff(main, recording);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u", "_s)));
-        QVERIFY(GridDrawnWhole(recording));
+        QVERIFY(gridDrawnWhole(recording));
     }
 
     // Stop is offered while a measurement runs and greyed once it is stopped; the chart's time
@@ -476,7 +476,7 @@ private Q_SLOTS:
         QVERIFY(stop->isEnabled() && redPixels() > 100);
         if (RecordingWindow* recording = p.recording()) {
             QVERIFY(recording->running() && recording->markers().isEmpty());
-            QVERIFY2(AxisTitlePixels(recording) > 20, qPrintable(QString::number(AxisTitlePixels(recording))));
+            QVERIFY2(axisTitlePixels(recording) > 20, qPrintable(QString::number(axisTitlePixels(recording))));
         }
         QVERIFY(p.click(MenuStop));
         QVERIFY(!stop->isEnabled() && !main->m_stopAction->isEnabled());
@@ -484,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(main->m_sideMenuImages[5]->isEnabled() && main->m_startAction->isEnabled());
         if (RecordingWindow* recording = p.recording()) {
             QVERIFY(!recording->running());
-            QVERIFY(AxisTitlePixels(recording) > 20);
+            QVERIFY(axisTitlePixels(recording) > 20);
             p.answerButton(QMessageBox::Discard); // leaving asks about the recording
         }
         // A recording that reaches its end stops by itself: the same.
@@ -544,7 +544,7 @@ private Q_SLOTS:
 private:
     // A reading at each of the grid's nine points, as a person takes them: the mouse onto the
     // point, a click on the measuring cursor.
-    static void ReadAllPoints(GridWindow* grid)
+    static void readAllPoints(GridWindow* grid)
     {
         for (std::size_t k = 1; k <= 9; ++k) {
             QTest::mouseMove(grid->m_pointLabels[k]);
@@ -554,7 +554,7 @@ private:
 
     // The chart's picture draws at the size it is shown, inside its frame, and the marker list
     // shows its numbers and times whole.
-    static QStringList ChartFaults(RecordingWindow* recording)
+    static QStringList chartFaults(RecordingWindow* recording)
     {
         QStringList faults;
         const ChartPicture* chart = recording->m_chartPicture;
@@ -581,7 +581,7 @@ private:
 
     // The chart's grid as the screen shows it: whether its right and bottom lines are drawn where
     // the chart's geometry puts them at the window's scale.
-    static bool GridDrawnWhole(RecordingWindow* recording)
+    static bool gridDrawnWhole(RecordingWindow* recording)
     {
         ChartPicture* chart = recording->m_chartPicture;
         const QImage shown = chart->grab().toImage();
@@ -601,7 +601,7 @@ private:
     }
 
     // Dark pixels of the x-axis title where the window shows it (inside the chart's frame).
-    static int AxisTitlePixels(RecordingWindow* recording)
+    static int axisTitlePixels(RecordingWindow* recording)
     {
         ChartPicture* chart = recording->m_chartPicture;
         const ChartGeometry g(designGeometry(chart).size());

@@ -33,7 +33,7 @@ struct PdfWord {
 };
 
 // The words of page `page` (counted from 1) and the page's size; nothing without pdftotext.
-inline QList<PdfWord> PdfWords(const QString& pdf, int page, QSizeF* pageSize = nullptr)
+inline QList<PdfWord> pdfWords(const QString& pdf, int page, QSizeF* pageSize = nullptr)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
@@ -64,4 +64,28 @@ inline QList<PdfWord> PdfWords(const QString& pdf, int page, QSizeF* pageSize = 
                                       QPointF(number(m.captured(3)), number(m.captured(4))))});
     }
     return words;
+}
+
+// The lines of a PDF as pdftotext lays them out, blanks simplified: a table row stays one line.
+inline QStringList pdfRows(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+               {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    tool.waitForFinished(30000);
+    QStringList rows;
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n')))
+        rows << line.simplified();
+    return rows;
+}
+
+// The number of pages of a PDF as pdfinfo tells it; -1 when it cannot be read.
+inline int pdfPages(const QString& pdf)
+{
+    QProcess tool;
+    tool.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf});
+    tool.waitForFinished(30000);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(tool.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
