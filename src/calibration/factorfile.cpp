@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QStringDecoder>
 
 #include <cfloat>
 #include <cmath>
@@ -30,8 +29,6 @@ constexpr int DateLine = 3;
 constexpr qsizetype ShortHeaderLine = 14;
 constexpr qsizetype HeaderValueColumn = 19; // 0-based
 constexpr qsizetype ValueColumn = 27; // 0-based
-
-const char* const Codec = "windows-1252";
 
 const char* const AxisNames[3] = {"X", "Y", "Z"};
 const char* const RangeNames[3] = {"1000 V/m", "100 V/m", "10 V/m"};
@@ -138,16 +135,13 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
         return error(path, 0, why);
 
     const QList<QByteArray> lines = splitTextLines(*data);
-    QStringDecoder decoder(Codec);
-    if (!decoder.isValid())
-        return error(path, 0, textOrDesign(CannotDecodeText));
     FactorFileContents read;
 
     for (int number = 1; number <= FactorFileLineCount; ++number) {
         if (number > lines.size())
             return error(path, number, textOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
         // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
-        const QString line = decoder.decode(lines.at(number - 1));
+        const QString line = fromWindows1252(lines.at(number - 1));
 
         if (number == SerialLine || number == DateLine) {
             QString& text = number == SerialLine ? read.texts.serial : read.texts.date;

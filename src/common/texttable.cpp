@@ -5,11 +5,11 @@
 #include "common/readertexts.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
+#include "platform/windows1252.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QStringDecoder>
 #include <QTranslator>
 
 #include <memory>
@@ -92,11 +92,8 @@ std::optional<QString> loadLanguageFile(Language language, const FileLocations& 
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes)
         return u"%1: %2"_s.arg(path, why);
-    QStringDecoder decode("windows-1252");
-    if (!decode.isValid())
-        return u"%1: %2"_s.arg(path, textOrDesign(CannotDecodeText));
     Texts table;
-    readLanguageText(decode(*bytes), table);
+    readLanguageText(fromWindows1252(*bytes), table);
     languageTable(language) = table;
     return std::nullopt;
 }

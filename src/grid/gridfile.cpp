@@ -11,7 +11,6 @@
 #include "platform/writtenvalue.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 
 namespace kavelo {
@@ -20,7 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char* const Codec = "windows-1252";
 const QString Rule = u"-----------"_s;
 
 QString oneLine(QString text)
@@ -87,10 +85,9 @@ std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, in
     const QList<QByteArray> raw = splitTextLines(bytes);
     if (raw.isEmpty())
         return incomplete(fileName, textOrDesign(FileEmptyText));
-    QStringDecoder decode(Codec);
     QStringList lines;
     for (const QByteArray& line : raw.mid(0, GridFileLines))
-        lines << QString(decode(line));
+        lines << fromWindows1252(line);
     if (lines.size() < GridFileLines)
         return incomplete(fileName, textOrDesign(GridEndsEarlyText).arg(lines.size()).arg(GridFileLines));
 

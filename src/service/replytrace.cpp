@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/replytrace.h"
-
-#include <QStringDecoder>
+#include "platform/windows1252.h"
 
 #include <array>
 
@@ -15,13 +14,8 @@ const std::array<QString, 256>& cp1252Characters()
 {
     static const std::array<QString, 256> table = [] {
         std::array<QString, 256> t;
-        QStringDecoder decoder("windows-1252");
-        for (int code = 0; code < 256; ++code) {
-            const char byte = char(code);
-            t[std::size_t(code)] =
-                decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString(QChar(char16_t(code)));
-            decoder.resetState();
-        }
+        for (int code = 0; code < 256; ++code)
+            t[std::size_t(code)] = fromWindows1252(QByteArray(1, char(code)));
         return t;
     }();
     return table;
