@@ -96,7 +96,19 @@ def inner(program, data_dir):
                 if name is not None and spoken(acc.name) != name:
                     return False
                 return pattern is None or re.fullmatch(pattern, acc.name) is not None
-            found = pyatspi.findAllDescendants(app, matches)
+            # Walked by hand: while a window is replaced, a child can go away in the middle of the
+            # walk and come back as None, which pyatspi's own walk does not survive.
+            found = []
+
+            def walk(acc):
+                for i in range(acc.childCount):
+                    child = acc.getChildAtIndex(i)
+                    if child is None:
+                        continue
+                    if matches(child):
+                        found.append(child)
+                    walk(child)
+            walk(app)
             return [a for a in found if a.getState().contains(pyatspi.STATE_SHOWING)]
 
         def press(acc):
