@@ -12,6 +12,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
+#include "measurement/measureselection.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
 #include "probe/commands.h"

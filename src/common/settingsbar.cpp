@@ -4,6 +4,7 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "measurement/measureselection.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -13,15 +14,6 @@
 #include <algorithm>
 
 namespace kavelo {
-
-MeasureSelection selectionFor(int rangeIndex, int filterIndex)
-{
-    MeasureSelection s;
-    s.rangeIndex = rangeIndex;
-    s.filterIndex = filterIndex;
-    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size() ? leadingNumber(RangeEntries.at(rangeIndex)) : 0;
-    return s;
-}
 
 void PortBox::showPopup()
 {

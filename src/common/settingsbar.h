@@ -35,15 +35,7 @@ enum class Language; // common/texttable.h
 // with the language's unit ("12 h" in English). A file keeps the entry as it is.
 QString durationShownText(const QString& entry, Language language);
 
-// What a measurement reads from the settings bar at the moment it runs.
-struct MeasureSelection {
-    int rangeIndex = 0;
-    int filterIndex = 0;
-    int rangeValue = 0; // leading number of the range entry: 1000, 100 or 10
-};
-
-// A selection built from indices alone, for callers without a settings bar.
-MeasureSelection selectionFor(int rangeIndex, int filterIndex);
+struct MeasureSelection; // measurement/measureselection.h
 
 // The port box `cmbMessTyp`: each time it is opened it asks first for its list to be brought up
 // to date (an adapter plugged in since shows up), see SettingsBar::updatePorts.

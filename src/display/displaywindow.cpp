@@ -12,6 +12,7 @@
 #include "findings/bandview.h"
 #include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
+#include "measurement/measureselection.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "widgets/formelements.h"

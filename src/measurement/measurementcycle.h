@@ -2,7 +2,7 @@
 #pragma once
 
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
+#include "measurement/measureselection.h"
 #include "measurement/statustexts.h"
 #include "probe/demo.h"
 

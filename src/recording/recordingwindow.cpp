@@ -12,6 +12,7 @@
 #include "findings/bandview.h"
 #include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
+#include "measurement/measureselection.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "platform/inputfile.h"

@@ -7,6 +7,7 @@
 
 #include "app/aboutdialog.h"
 #include "common/mnemonics.h"
+#include "common/settingsbar.h"
 #include "display/displaywindow.h"
 #include "grid/fieldmap.h"
 #include "grid/gridwindow.h"

@@ -3,6 +3,7 @@
 #include "common/portdiscovery.h"
 #include "common/settingsbar.h"
 #include "common/sharedstate.h"
+#include "measurement/measureselection.h"
 #include "platform/serialdevicemap.h"
 
 #include <QApplication>

@@ -13,6 +13,7 @@
 #include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"
+#include "measurement/measureselection.h"
 #include "notes/notedialog.h"
 #include "platform/outputfile.h"
 #include "platform/serialdevicemap.h"

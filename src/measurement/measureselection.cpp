@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "measurement/measureselection.h"
+
+#include "common/settingsbar.h"
+#include "common/sharedstate.h"
+
+namespace kavelo {
+
+MeasureSelection selectionFor(int rangeIndex, int filterIndex)
+{
+    MeasureSelection s;
+    s.rangeIndex = rangeIndex;
+    s.filterIndex = filterIndex;
+    s.rangeValue = rangeIndex >= 0 && rangeIndex < RangeEntries.size() ? leadingNumber(RangeEntries.at(rangeIndex)) : 0;
+    return s;
+}
+
+} // namespace kavelo
