@@ -8,7 +8,7 @@
 // Usage: bench_chart [redraws] [full]   (default 50). Run with QT_QPA_PLATFORM=offscreen. With
 // "full" only the window's full redraws are run (for a profiler: perf, callgrind).
 #include "benchstats.h"
-#include "recording/chart.h"
+#include "recordingdata/chart.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

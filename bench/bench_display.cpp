@@ -21,7 +21,7 @@
 #include "service/connectiontestwindow.h"
 
 #include "benchstats.h"
-#include "common/settingsbar.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 // Usage: bench_fieldmap [runs]   (default 200)
 #include "benchstats.h"
 
-#include "grid/fieldmap.h"
+#include "griddata/fieldmap.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -17,9 +17,9 @@
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
 #include "findingviews/statisticspanel.h"
-#include "recording/recordingcsv.h"
-#include "recording/recordingreport.h"
-#include "recording/recordingstats.h"
+#include "recordingdata/recordingcsv.h"
+#include "recordingdata/recordingreport.h"
+#include "recordingdata/recordingstats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

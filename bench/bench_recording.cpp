@@ -11,10 +11,10 @@
 
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "recording/recordingwindow.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -19,11 +19,11 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/settingsbar.h"
 #include "display/displaywindow.h"
 #include "probe/probelink.h"
 #include "recording/recordingwindow.h"
 #include "service/connectiontestwindow.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "benchstats.h"
 
 #include "common/sharedstate.h"
-#include "grid/gridfile.h"
-#include "recording/recordingfiles.h"
+#include "griddata/gridfile.h"
+#include "recordingdata/recordingfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // Reading it from disk gives what reading its bytes gives.
 #include "fuzzcheck.h"
 
-#include "grid/gridfile.h"
+#include "griddata/gridfile.h"
 
 #include <cstdint>
 

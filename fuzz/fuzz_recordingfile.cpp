@@ -4,7 +4,7 @@
 #include "fuzzcheck.h"
 
 #include "common/sharedstate.h"
-#include "recording/recordingfiles.h"
+#include "recordingdata/recordingfiles.h"
 
 #include <cstdint>
 #include <variant>

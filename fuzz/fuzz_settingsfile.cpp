@@ -3,7 +3,7 @@
 // again to the same numbers.
 #include "fuzzcheck.h"
 
-#include "common/settingsfile.h"
+#include "windowparts/settingsfile.h"
 
 #include <cstdint>
 

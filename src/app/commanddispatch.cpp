@@ -5,10 +5,7 @@
 #include "app/measuringmodes.h"
 
 #include "calibration/factors.h"
-#include "common/measuringwindow.h"
 #include "common/programtexts.h"
-#include "common/settingsbar.h"
-#include "common/settingsfile.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
@@ -18,10 +15,13 @@
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
-#include "recording/leftrecording.h"
+#include "recordingdata/leftrecording.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
+#include "windowparts/measuringwindow.h"
+#include "windowparts/settingsbar.h"
+#include "windowparts/settingsfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,16 +4,14 @@
 #include "app/artwork.h"
 #include "app/commanddispatch.h"
 #include "app/measuringmodes.h"
-#include "common/fittext.h"
-#include "common/formscaling.h"
 #include "common/programtexts.h"
+#include "findingviews/assessmentmenu.h"
+#include "windowparts/fittext.h"
+#include "windowparts/formscaling.h"
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "common/measuringwindow.h"
 #include "common/portdiscovery.h"
-#include "common/settingsbar.h"
-#include "common/settingsfile.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
@@ -30,6 +28,9 @@
 #include "service/diagnosispanel.h"
 #include "visit/visitdialog.h"
 #include "widgets/clicklabel.h"
+#include "windowparts/measuringwindow.h"
+#include "windowparts/settingsbar.h"
+#include "windowparts/settingsfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/leavemeasurement.h"
-#include "common/mainwindowhost.h"
 #include "platform/serialdevicemap.h"
+#include "windowparts/leavemeasurement.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QDateTime>
 #include <QMainWindow>

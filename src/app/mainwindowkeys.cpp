@@ -5,9 +5,9 @@
 #include "app/aboutdialog.h"
 #include "app/mainwindow.h"
 
-#include "common/mnemonics.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
+#include "windowparts/mnemonics.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "app/mainwindow.h"
 
 #include "common/readertexts.h"
-#include "common/settingsbar.h"
 #include "common/texttable.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenreader.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QComboBox>

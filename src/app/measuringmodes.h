@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/mainwindowhost.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QList>
 #include <QString>

@@ -2,11 +2,11 @@
 #include "app/startwindow.h"
 
 #include "app/artwork.h"
-#include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenreader.h"
+#include "windowparts/fittext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -42,4 +42,19 @@ std::optional<NoteMoment> noteMomentOf(const QString& text)
     return moment;
 }
 
+QString noteNowText(const QDateTime& t)
+{
+    return t.toString(u"dd.MM.yy HH:mm:ss"_s);
+}
+
+QString withoutLineBreaks(const QString& text)
+{
+    QString out = text;
+    out.replace(u"\r\n"_s, u" "_s);
+    for (QChar& c : out)
+        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    return out;
+}
+
 } // namespace kavelo

@@ -2,15 +2,13 @@
 #include "display/displaywindow.h"
 
 #include "calibration/factors.h"
-#include "common/fittext.h"
-#include "common/mainwindowhost.h"
 #include "common/readertexts.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
 #include "findings/findingtexts.h"
+#include "findingviews/bandlabel.h"
 #include "measurement/displayformat.h"
 #include "measurement/measureselection.h"
 #include "platform/twips.h"
@@ -18,6 +16,9 @@
 #include "widgets/formelements.h"
 #include "widgets/screenreader.h"
 #include "widgets/titlelabel.h"
+#include "windowparts/fittext.h"
+#include "windowparts/mainwindowhost.h"
+#include "windowparts/settingsbar.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

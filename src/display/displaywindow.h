@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/measuringwindow.h"
 #include "measurement/measurementcycle.h"
+#include "windowparts/measuringwindow.h"
 
 #include <QDateTime>
 #include <QWidget>

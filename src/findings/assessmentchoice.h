@@ -7,8 +7,6 @@
 
 #include <optional>
 
-class QMenu;
-
 namespace kavelo {
 
 // The assessment the user chose under "Extras" (or none), for every window of the program. The
@@ -47,10 +45,5 @@ inline const Assessment* chosenAssessment()
 {
     return AssessmentChoice::instance().chosen();
 }
-
-// Adds the submenu "Bewertung" (objectName mnuBewertung) to `menu`: "keine" and every
-// assessment in the active language, the chosen one ticked. A choice that cannot be kept is
-// told through `notice`.
-QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
 
 } // namespace kavelo

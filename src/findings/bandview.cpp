@@ -4,8 +4,6 @@
 #include "common/sharedstate.h"
 #include "findings/findingtexts.h"
 
-#include <QLabel>
-
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
@@ -66,20 +64,6 @@ std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<in
     if (overflow > 0)
         rows.push_back({overflowName, QColor(Qt::white), amount(overflow), share(overflow)});
     return rows;
-}
-
-void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow)
-{
-    if (!assessment || assessment->bands.empty()) {
-        label->hide();
-        return;
-    }
-    const QColor colour = assessment->bands[assessment->bandOf(value)].colour;
-    label->setText((overflow ? u"≥ "_s : QString())
-                   + bandText(*assessment, value, ActiveLanguage, text(FindingText::PercentOf)));
-    label->setStyleSheet(
-        u"QLabel { background: %1; color: %2; padding: 0px 4px; }"_s.arg(colour.name(), textColourOn(colour).name()));
-    label->show();
 }
 
 } // namespace kavelo

@@ -9,8 +9,6 @@
 
 #include <vector>
 
-class QLabel;
-
 namespace kavelo {
 
 // How the windows and the report show an assessment's bands.
@@ -49,10 +47,5 @@ std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<in
 
 // "h:mm:ss" of a number of seconds.
 QString durationText(qint64 seconds);
-
-// The band of `value` on a label: its name (and percentage of the limit) on the band's colour;
-// "≥ " before it for an overflowing reading, whose value is only the least the field has. The
-// label is hidden while no assessment is chosen.
-void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow);
 
 } // namespace kavelo

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/texttable.h"
-#include "output/reportpage.h"
+#include "drawing/reportpage.h"
 
 #include <QDateTime>
 #include <QString>

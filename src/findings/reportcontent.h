@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/reportpage.h"
 #include "findings/assessment.h"
 #include "findings/bandview.h"
 #include "findings/statistics.h"
-#include "output/reportpage.h"
 
 #include <QDateTime>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findingviews/comparisonview.h"
 
-#include "common/mainwindowhost.h"
 #include "common/texttable.h"
 #include "findings/comparison.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
 #include "widgets/screenreader.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "output/reportpage.h"
+#include "drawing/reportpage.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findingviews/statisticspanel.h"
 
-#include "common/fittext.h"
-#include "common/mainwindowhost.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
 #include "widgets/screenreader.h"
+#include "windowparts/fittext.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/reportpage.h"
 #include "findings/bandview.h"
 #include "findings/statistics.h"
-#include "output/reportpage.h"
 
 #include <QDialog>
 #include <QPointer>

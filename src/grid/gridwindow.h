@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/leavemeasurement.h"
-#include "common/measuringwindow.h"
 #include "findingviews/statisticspanel.h"
-#include "grid/colourscale.h"
-#include "grid/gridfile.h"
+#include "griddata/colourscale.h"
+#include "griddata/gridfile.h"
 #include "measurement/measurementcycle.h"
+#include "windowparts/leavemeasurement.h"
+#include "windowparts/measuringwindow.h"
 
 #include <QImage>
 #include <QPointer>

@@ -3,8 +3,8 @@
 // move the cursor to the neighbouring point (the mouse over a point), Enter or Space takes the
 // reading there (a click on the cursor), and a digit 1 to 9 takes it at that point (a click on
 // the point's number).
-#include "grid/fieldmap.h"
 #include "grid/gridwindow.h"
+#include "griddata/fieldmap.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement/measureselection.h"
 
-#include "common/settingsbar.h"
+#include "common/settingsentries.h"
 #include "common/sharedstate.h"
 
 namespace kavelo {

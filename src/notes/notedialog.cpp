@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "notes/notedialog.h"
 
-#include "common/fittext.h"
 #include "common/notedate.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
@@ -11,6 +10,7 @@
 #include "platform/windows1252.h"
 #include "widgets/formelements.h"
 #include "widgets/screenreader.h"
+#include "windowparts/fittext.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -118,16 +118,6 @@ QPushButton* makeButton(QWidget* parent, const QString& name, int left, int top,
 }
 
 } // namespace
-
-QString withoutLineBreaks(const QString& text)
-{
-    QString out = text;
-    out.replace(u"\r\n"_s, u" "_s);
-    for (QChar& c : out)
-        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return out;
-}
 
 void NoteCommentEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -332,7 +322,7 @@ void NoteDialog::setClock(std::function<QDateTime()> clock)
 
 QString NoteDialog::nowText(const QDateTime& t)
 {
-    return t.toString(u"dd.MM.yy HH:mm:ss"_s);
+    return noteNowText(t);
 }
 
 void NoteDialog::fillInNow()

@@ -174,9 +174,6 @@ private:
 // wholly into the screen's free `area` where the window reaches beyond it.
 QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
-// A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
-QString withoutLineBreaks(const QString& text);
-
 // The day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it, "16.12.2026",
 // "16/12/26" or "2026-12-16"; nullopt for a text that names none.
 std::optional<QDate> noteDateOf(const QString& text);

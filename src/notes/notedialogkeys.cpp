@@ -2,8 +2,8 @@
 // The note by keys: the dialog has no default button (Enter must not save or close it by
 // accident), so Enter in a line box goes on to the next field and Enter on a focused button
 // presses it; Esc closes the dialog, keeping its texts, as "Schließen" does.
-#include "common/formkeys.h"
 #include "notes/notedialog.h"
+#include "windowparts/formkeys.h"
 
 #include <QLineEdit>
 #include <QPushButton>

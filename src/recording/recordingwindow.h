@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/leavemeasurement.h"
-#include "common/measuringwindow.h"
 #include "findings/statistics.h"
 #include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
-#include "recording/chart.h"
-#include "recording/recordingfiles.h"
-#include "recording/recordingrun.h"
-#include "recording/sampling.h"
+#include "recordingdata/chart.h"
+#include "recordingdata/recordingfiles.h"
+#include "recordingdata/recordingrun.h"
+#include "recordingdata/sampling.h"
+#include "windowparts/leavemeasurement.h"
+#include "windowparts/measuringwindow.h"
 
 #include <QImage>
 #include <QPointer>

@@ -4,14 +4,14 @@
 
 #include "recording/recordingwindow.h"
 
-#include "common/mainwindowhost.h"
 #include "common/programtexts.h"
-#include "common/settingsbar.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
 #include "platform/twips.h"
-#include "recording/markers.h"
+#include "recordingdata/markers.h"
 #include "widgets/formelements.h"
+#include "windowparts/mainwindowhost.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QHeaderView>

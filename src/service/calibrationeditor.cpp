@@ -3,8 +3,6 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "common/fittext.h"
-#include "common/mainwindowhost.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -14,6 +12,8 @@
 #include "widgets/formelements.h"
 #include "widgets/screenreader.h"
 #include "widgets/titlelabel.h"
+#include "windowparts/fittext.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QDir>
 #include <QFileDialog>

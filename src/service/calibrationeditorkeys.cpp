@@ -2,8 +2,8 @@
 // The calibration editor by keys: Tab goes through the factor boxes row by row and then down
 // the buttons on the right, Up and Down move within a column of factors, Enter goes on to the
 // next box and presses a focused button.
-#include "common/formkeys.h"
 #include "service/calibrationeditor.h"
+#include "windowparts/formkeys.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/connectiontestwindow.h"
 
-#include "common/fittext.h"
-#include "common/mainwindowhost.h"
 #include "common/programtexts.h"
 #include "common/readertexts.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/twips.h"
@@ -14,6 +11,9 @@
 #include "service/tracepanel.h"
 #include "widgets/screenreader.h"
 #include "widgets/titlelabel.h"
+#include "windowparts/fittext.h"
+#include "windowparts/mainwindowhost.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,7 @@
 #include "service/diagnosispanel.h"
 
 #include "calibration/factors.h"
-#include "common/fittext.h"
-#include "common/mainwindowhost.h"
 #include "common/programtexts.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
@@ -18,6 +15,9 @@
 #include "widgets/formelements.h"
 #include "widgets/screenreader.h"
 #include "widgets/titlelabel.h"
+#include "windowparts/fittext.h"
+#include "windowparts/mainwindowhost.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "visit/visitdialog.h"
 
-#include "common/mainwindowhost.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/findingtexts.h"
 #include "platform/outputfile.h"
-#include "visit/visitreport.h"
+#include "visitdata/visitreport.h"
 #include "widgets/screenreader.h"
+#include "windowparts/mainwindowhost.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/fonts.h"
+
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -10,18 +12,6 @@ class QLabel;
 class QWidget;
 
 namespace kavelo {
-
-// The windows were laid out for MS Sans Serif and Arial. Liberation Sans has Arial's letter
-// widths, so a text takes the room it was given there; where it is not installed the system's
-// own sans-serif font stands in (wider letters, which the fitting of texts then absorbs).
-QString programFontFamily();
-// The same for the fixed-pitch boxes laid out for Courier New: Liberation Mono, or the system's
-// fixed font.
-QString programMonoFamily();
-
-// The windows' text font at the given size, in the program's family.
-QFont sansFont(double points, bool bold = false);
-QFont monoFont(double points);
 
 // The controls' font (8 pt, as MS Sans Serif was) for every widget of the application.
 void useProgramFont();

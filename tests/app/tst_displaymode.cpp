@@ -11,13 +11,13 @@
 #include "app/program.h"
 #include "app/startwindow.h"
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
 #include "widgets/clicklabel.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -9,15 +9,15 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "grid/fieldmap.h"
 #include "grid/gridwindow.h"
+#include "griddata/fieldmap.h"
 #include "notes/notedialog.h"
 #include "probe/probelink.h"
 #include "widgets/clicklabel.h"
 #include "widgets/lineshape.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QCheckBox>

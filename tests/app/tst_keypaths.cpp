@@ -6,13 +6,13 @@
 #include "../support/programpath.h"
 
 #include "app/aboutdialog.h"
-#include "common/mnemonics.h"
-#include "common/settingsbar.h"
 #include "display/displaywindow.h"
-#include "grid/fieldmap.h"
 #include "grid/gridwindow.h"
+#include "griddata/fieldmap.h"
 #include "notes/notedialog.h"
 #include "service/calibrationeditor.h"
+#include "windowparts/mnemonics.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -12,13 +12,13 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
-#include "common/settingsbar.h"
-#include "common/settingsfile.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "grid/gridfile.h"
-#include "recording/recordingfiles.h"
+#include "griddata/gridfile.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/recordingfiles.h"
+#include "windowparts/settingsbar.h"
+#include "windowparts/settingsfile.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,11 +7,11 @@
 #include "app/program.h"
 #include "app/startwindow.h"
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "probe/probelink.h"
 #include "widgets/clicklabel.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QComboBox>

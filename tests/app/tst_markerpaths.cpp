@@ -8,14 +8,14 @@
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
 
-#include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findingviews/statisticspanel.h"
-#include "recording/markers.h"
-#include "recording/recordingfiles.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/markers.h"
+#include "recordingdata/recordingfiles.h"
+#include "windowparts/fittext.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,13 +11,13 @@
 
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
-#include "common/settingsbar.h"
 #include "measurement/measurementcycle.h"
 #include "probe/probelink.h"
-#include "recording/recordingfiles.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/recordingfiles.h"
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

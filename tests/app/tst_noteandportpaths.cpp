@@ -8,9 +8,9 @@
 #include "../support/writesfail.h"
 
 #include "common/programtexts.h"
-#include "common/settingsbar.h"
 #include "notes/notedialog.h"
 #include "platform/windows1252.h"
+#include "windowparts/settingsbar.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>

@@ -13,8 +13,8 @@
 #include "findings/findingtexts.h"
 #include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
-#include "recording/markers.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/markers.h"
 
 #include <QDir>
 #include <QFileInfo>

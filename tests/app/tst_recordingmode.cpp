@@ -10,8 +10,6 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "common/mnemonics.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
@@ -19,6 +17,8 @@
 #include "probe/probelink.h"
 #include "recording/recordingwindow.h"
 #include "widgets/clicklabel.h"
+#include "windowparts/mnemonics.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,10 +11,10 @@
 
 #include "common/programtexts.h"
 #include "common/texttable.h"
-#include "recording/leftrecording.h"
-#include "recording/markers.h"
-#include "recording/recordingfiles.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/leftrecording.h"
+#include "recordingdata/markers.h"
+#include "recordingdata/recordingfiles.h"
 
 #include <QInputDialog>
 #include <QProcess>

@@ -6,12 +6,12 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "service/calibrationeditor.h"
 #include "service/diagnosispanel.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QComboBox>

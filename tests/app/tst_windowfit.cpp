@@ -8,15 +8,15 @@
 #include "../support/programpath.h"
 
 #include "app/mainwindow.h"
-#include "common/formscaling.h"
 #include "findingviews/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "platform/twips.h"
-#include "recording/chart.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/chart.h"
 #include "widgets/clicklabel.h"
 #include "widgets/drawingscale.h"
 #include "widgets/lineshape.h"
+#include "windowparts/formscaling.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

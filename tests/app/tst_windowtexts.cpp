@@ -10,7 +10,6 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
-#include "common/fittext.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
@@ -23,6 +22,7 @@
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
 #include "widgets/formelements.h"
+#include "windowparts/fittext.h"
 
 #include <QAbstractButton>
 #include <QAction>

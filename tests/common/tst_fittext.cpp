@@ -3,8 +3,8 @@
 // smaller until it fits, or on two lines where a label has room for them; a text that fits again
 // gets the design size back.
 
-#include "common/fittext.h"
 #include "widgets/formelements.h"
+#include "windowparts/fittext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

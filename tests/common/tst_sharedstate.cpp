@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state, the settings bar and port discovery.
 #include "common/portdiscovery.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "measurement/measureselection.h"
 #include "platform/serialdevicemap.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/settingsbar.h"
 #include "common/texttable.h"
+#include "windowparts/settingsbar.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/sharedstate.h"
-#include "grid/colourscale.h"
+#include "griddata/colourscale.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/picturehash.h"
 #include "common/sharedstate.h"
-#include "grid/fieldmap.h"
+#include "griddata/fieldmap.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

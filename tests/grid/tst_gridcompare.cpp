@@ -3,7 +3,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/findingtexts.h"
-#include "grid/gridcompare.h"
+#include "griddata/gridcompare.h"
 
 #include <QtTest>
 

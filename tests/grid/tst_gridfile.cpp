@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grid/gridfile.h"
+#include "griddata/gridfile.h"
 
 #include <QDir>
 #include <QFile>

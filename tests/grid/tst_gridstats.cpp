@@ -2,8 +2,8 @@
 // The statistics of a grid's nine points: numbers in either decimal setting, "OVERFL" counted
 // apart, points not measured left out.
 #include "common/sharedstate.h"
-#include "grid/gridfile.h"
-#include "grid/gridstats.h"
+#include "griddata/gridfile.h"
+#include "griddata/gridstats.h"
 
 #include <QtTest>
 

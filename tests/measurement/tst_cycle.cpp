@@ -3,11 +3,11 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "measurement/measurementcycle.h"
 #include "measurement/statustexts.h"
 #include "probe/probelink.h"
+#include "windowparts/settingsbar.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The note dialogs of the recording and the grid: layout, captions, "Heute", no line break in the comment,
 // save and close, texts kept while hidden and emptied by a discard.
+#include "common/notedate.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "notes/notedialog.h"

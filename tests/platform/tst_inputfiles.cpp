@@ -4,11 +4,11 @@
 // once, says why, and changes nothing.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
-#include "common/settingsfile.h"
 #include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/serialdevicemap.h"
+#include "windowparts/settingsbar.h"
+#include "windowparts/settingsfile.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "recording/chart.h"
+#include "recordingdata/chart.h"
 
 #include <QImage>
 #include <QPainter>

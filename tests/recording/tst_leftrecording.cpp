@@ -4,7 +4,7 @@
 #include "../support/filelines.h"
 
 #include "common/texttable.h"
-#include "recording/leftrecording.h"
+#include "recordingdata/leftrecording.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "recording/markers.h"
-#include "recording/recordingcsv.h"
-#include "recording/recordingfiles.h"
-#include "recording/recordingreport.h"
-#include "recording/recordingstats.h"
+#include "recordingdata/markers.h"
+#include "recordingdata/recordingcsv.h"
+#include "recordingdata/recordingfiles.h"
+#include "recordingdata/recordingreport.h"
+#include "recordingdata/recordingstats.h"
 
 #include <QDir>
 #include <QFile>

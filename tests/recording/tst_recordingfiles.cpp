@@ -5,9 +5,9 @@
 
 #include "common/sharedstate.h"
 #include "platform/windows1252.h"
-#include "recording/recordingcsv.h"
-#include "recording/recordingfiles.h"
-#include "recording/replay.h"
+#include "recordingdata/recordingcsv.h"
+#include "recordingdata/recordingfiles.h"
+#include "recordingdata/replay.h"
 
 #include <QDir>
 #include <QFile>

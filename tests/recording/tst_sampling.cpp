@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling step: chart points as means of the interval's ticks, chart pages, and the end
 // of a recording after its duration on a clock that never goes back.
-#include "recording/sampling.h"
+#include "recordingdata/sampling.h"
 
 #include <QtTest>
 

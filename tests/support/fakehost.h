@@ -4,10 +4,10 @@
 // A stand-in for the main window in child-window tests: a real settings bar, probe link and
 // device map, and a record of what the child asked the main window to do.
 
-#include "common/mainwindowhost.h"
-#include "common/settingsbar.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
+#include "windowparts/mainwindowhost.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QDateTime>

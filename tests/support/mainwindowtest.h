@@ -7,9 +7,9 @@
 
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "common/settingsbar.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
+#include "windowparts/settingsbar.h"
 
 #include <QComboBox>
 #include <QPrinter>

@@ -20,13 +20,13 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/measuringwindow.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "probe/probelink.h"
-#include "recording/chart.h"
 #include "recording/recordingwindow.h"
+#include "recordingdata/chart.h"
+#include "windowparts/measuringwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

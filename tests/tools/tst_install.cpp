@@ -13,10 +13,10 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/settingsbar.h"
 #include "platform/filelocations.h"
 #include "recording/recordingwindow.h"
 #include "service/calibrationeditor.h"
+#include "windowparts/settingsbar.h"
 
 #include <QApplication>
 #include <QComboBox>

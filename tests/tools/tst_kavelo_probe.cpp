@@ -3,8 +3,8 @@
 #include "../support/filelines.h"
 #include "../support/probetime.h"
 
-#include "recording/markers.h"
-#include "recording/recordingfiles.h"
+#include "recordingdata/markers.h"
+#include "recordingdata/recordingfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,14 +7,14 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
+#include "common/notedate.h"
 #include "common/portdiscovery.h"
-#include "common/settingsbar.h"
+#include "common/settingsentries.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"
 #include "measurement/measureselection.h"
-#include "notes/notedialog.h"
 #include "platform/outputfile.h"
 #include "platform/serialdevicemap.h"
 #include "platform/windows1252.h"
@@ -22,10 +22,10 @@
 #include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "probe/protocol.h"
-#include "recording/leftrecording.h"
-#include "recording/markers.h"
-#include "recording/recordingfiles.h"
-#include "recording/recordingrun.h"
+#include "recordingdata/leftrecording.h"
+#include "recordingdata/markers.h"
+#include "recordingdata/recordingfiles.h"
+#include "recordingdata/recordingrun.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -419,7 +419,7 @@ int record(QCoreApplication& app, const Options& o)
         std::size_t(std::find(DurationMinutes.begin(), DurationMinutes.end(), o.minutes) - DurationMinutes.begin());
     const int duration = DurationSeconds[durationIndex];
     RecordingHeader header;
-    header.date = NoteDialog::nowText(QDateTime::currentDateTime());
+    header.date = noteNowText(QDateTime::currentDateTime());
     header.place = o.place;
     header.operatorName = o.operatorName;
     header.comment = o.comment;
@@ -582,7 +582,7 @@ int recover(const Options& o)
         warn(recording.data.markerNotice);
 
     RecordingHeader header = recording.data.header;
-    header.date = NoteDialog::nowText(recording.run->started);
+    header.date = noteNowText(recording.run->started);
     header.place = o.place;
     header.operatorName = o.operatorName;
     header.comment = o.comment;
@@ -593,7 +593,7 @@ int recover(const Options& o)
     if (const auto error = markRunEnded(log, QDateTime::currentDateTime()))
         warn(*error);
     out() << QStringLiteral("saved the recording of %1 (%2 readings, %3 markers%4) as %5\n")
-                 .arg(NoteDialog::nowText(recording.run->started))
+                 .arg(noteNowText(recording.run->started))
                  .arg(qsizetype(recording.data.lines.size()))
                  .arg(recording.data.markers.size())
                  .arg(recording.run->ended.isValid() ? QString() : QStringLiteral("; it had not ended"), o.out);

@@ -14,7 +14,6 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/settingsbar.h"
 #include "display/displaywindow.h"
 #include "grid/gridwindow.h"
 #include "recording/recordingwindow.h"
@@ -22,6 +21,7 @@
 #include "service/connectiontestwindow.h"
 #include "service/diagnosispanel.h"
 #include "widgets/clicklabel.h"
+#include "windowparts/settingsbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/settingsentries.h"
+
+#include "common/programtexts.h"
+#include "common/texttable.h"
+
+namespace kavelo {
+
+QString durationShownText(const QString& entry, Language language)
+{
+    const QString& text = entry;
+    const QString hours = QStringLiteral(" std");
+    if (!text.endsWith(hours))
+        return text;
+    const QString& unit = languageTable(language)[std::size_t(HoursUnitText)];
+    return text.chopped(hours.size()) + QLatin1Char(' ') + (unit.isEmpty() ? hours.trimmed() : unit);
+}
+
+} // namespace kavelo

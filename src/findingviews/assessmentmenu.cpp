@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "findingviews/assessmentmenu.h"
+
+#include "common/texttable.h"
+#include "findings/assessmentchoice.h"
+#include "findings/findingtexts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice)
+{
+    QMenu* sub = menu->addMenu(QString());
+    sub->setObjectName(u"mnuBewertung"_s);
+    // Texts and entries follow the language and the file as they are when the menu opens.
+    const auto fill = [sub, files, notice] {
+        qDeleteAll(sub->findChildren<QActionGroup*>());
+        sub->clear();
+        sub->setTitle(text(FindingText::AssessmentMenu));
+        auto* group = new QActionGroup(sub);
+        AssessmentChoice& choice = AssessmentChoice::instance();
+        const Assessment* chosen = choice.chosen();
+        const auto entry = [&](const QString& title, const QString& key, bool ticked) {
+            QAction* a = sub->addAction(title);
+            a->setCheckable(true);
+            a->setChecked(ticked);
+            a->setData(key);
+            group->addAction(a);
+            QObject::connect(a, &QAction::triggered, sub, [files, notice, key] {
+                if (const auto error = AssessmentChoice::instance().choose(key, &files))
+                    notice(*error);
+            });
+        };
+        entry(text(FindingText::NoAssessment), QString(), !chosen);
+        for (const Assessment& a : choice.catalogue().assessments)
+            entry(a.name(ActiveLanguage), a.key(), chosen == &a);
+    };
+    fill();
+    QObject::connect(sub, &QMenu::aboutToShow, sub, fill);
+    QObject::connect(menu, &QMenu::aboutToShow, sub, [sub] { sub->setTitle(text(FindingText::AssessmentMenu)); });
+    return sub;
+}
+
+} // namespace kavelo

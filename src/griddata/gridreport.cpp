@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "griddata/gridreport.h"
+
+#include "common/settingsentries.h"
+#include "common/sharedstate.h"
+#include "findings/findingtexts.h"
+#include "griddata/colourscale.h"
+#include "griddata/fieldmap.h"
+#include "griddata/gridstats.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language)
+{
+    std::vector<double> sorted;
+    int overflow = 0;
+    for (const GridPointTexts& point : content.points) {
+        const GridTextValue v = gridTextValueOf(point[0]);
+        if (v.overflow)
+            ++overflow;
+        else if (v.value)
+            sorted.push_back(*v.value);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return bandRows(assessment, countsUpTo(sorted, upperBounds(assessment)), overflow, 0, language,
+                    textIn(language, FindingText::Overflow));
+}
+
+void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
+{
+    ColourScale scale;
+    if (!scale.setScale(rangeIndex))
+        return;
+    const GridPointTable base = gridPointCoordinates();
+    const double legendHeight = 34;
+    // Room around the map for the points' labels on its edges.
+    const QRectF mapArea = area.adjusted(8, 8, -40, -legendHeight);
+    // The map keeps the proportions of the window's (2 : 1 between the outer points).
+    const double cropWidth = double(base[6].x - base[0].x);
+    const double cropHeight = double(base[2].y - base[0].y);
+    const double units = std::min(mapArea.width() / cropWidth, mapArea.height() / cropHeight);
+    const QRectF target(mapArea.left(), mapArea.top(), cropWidth * units, cropHeight * units);
+    // Map pixels per window pixel, so one map pixel is one printed dot.
+    const float factor = float(units * dotsPerUnit);
+    GridPointTable points = base;
+    const int fullScale = leadingNumber(RangeEntries.value(rangeIndex));
+    for (std::size_t k = 0; k < 9; ++k) {
+        points[k].x = base[k].x * factor;
+        points[k].y = base[k].y * factor;
+        points[k].value = gridValueOf(content.points[k][0], fullScale);
+    }
+    QImage map(int(std::ceil(MapWidth * factor)), int(std::ceil(MapHeight * factor)), QImage::Format_RGB32);
+    map.fill(Qt::white);
+    paintFieldMap(map, points, scale);
+    const QRectF source(points[0].x, points[0].y, points[6].x - points[0].x, points[2].y - points[0].y);
+    p.drawImage(target, map, source);
+    p.setPen(QPen(Qt::black, 0.75));
+    p.drawRect(target);
+
+    // The points and their numbers, as the window labels them.
+    QFont font = p.font();
+    font.setPointSizeF(7.5);
+    font.setBold(true);
+    p.setFont(font);
+    for (std::size_t k = 0; k < 9; ++k) {
+        const QPointF at(target.left() + (base[k].x - base[0].x) * units,
+                         target.top() + (base[k].y - base[0].y) * units);
+        const QRectF box(at.x() - 7, at.y() - 7, 14, 14);
+        p.fillRect(box, QColor(0, 0, 255));
+        p.setPen(Qt::white);
+        p.drawText(box, Qt::AlignCenter, QString::number(k + 1));
+    }
+
+    // The legend: the colour strip with its ticks and the range's labels.
+    const QRectF strip(target.left(), target.bottom() + 12, target.width(), 10);
+    p.drawImage(strip, legendStrip());
+    p.setPen(QPen(Qt::black, 0.5));
+    p.drawRect(strip);
+    const double last = double(LegendTicks.back());
+    for (const int tick : LegendTicks) {
+        const double x = strip.left() + strip.width() * tick / last;
+        p.drawLine(QPointF(x, strip.bottom()), QPointF(x, strip.bottom() + 3));
+    }
+    font.setBold(false);
+    p.setFont(font);
+    for (std::size_t i = 0; i < LegendLabelTicks.size(); ++i) {
+        const double x = strip.left() + strip.width() * LegendTicks[std::size_t(LegendLabelTicks[i])] / last;
+        const Qt::Alignment align = i == 0                             ? Qt::AlignLeft
+                                    : i + 1 == LegendLabelTicks.size() ? Qt::AlignRight
+                                                                       : Qt::AlignHCenter;
+        const double left = i == 0 ? x : i + 1 == LegendLabelTicks.size() ? x - 60 : x - 30;
+        p.drawText(QRectF(left, strip.bottom() + 3, 60, 14), static_cast<int>((align | Qt::AlignTop).toInt()),
+                   scale.legendTexts[i]);
+    }
+    p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
+}
+
+ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
+                          const Assessment* assessment, const QDateTime& made)
+{
+    ReportDocument doc;
+    doc.title = reportTitle(language, 11);
+    doc.creator = u"KAVELO 2.2"_s;
+    ReportBlock note;
+    note.kind = ReportBlock::Kind::Pairs;
+    note.pairs = {{textIn(language, 122), content.note.date}, {textIn(language, 123), content.note.place},
+                  {textIn(language, 124), content.note.who},  {textIn(language, 125), content.note.comment},
+                  {textIn(language, 25), content.rangeText},  {textIn(language, 26), content.filterText}};
+    doc.blocks.push_back(note);
+
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = textIn(language, FindingText::Readings) + u" (V/m)"_s;
+    doc.blocks.push_back(heading);
+    ReportBlock values;
+    values.kind = ReportBlock::Kind::Table;
+    values.table.header = {textIn(language, FindingText::Point), textIn(language, 92), textIn(language, 93),
+                           textIn(language, 94), textIn(language, 95)};
+    for (std::size_t k = 0; k < 9; ++k) {
+        const GridPointTexts& texts = content.points[k];
+        values.table.rows << QStringList{QString::number(k + 1), texts[0], texts[1], texts[2], texts[3]};
+        QColor tint;
+        if (const GridTextValue v = gridTextValueOf(texts[0]); assessment && v.value)
+            tint = bandTint(assessment->bands[assessment->bandOf(*v.value)].colour);
+        values.table.firstCellColours << tint;
+    }
+    doc.blocks.push_back(values);
+
+    std::array<QString, 9> resultants;
+    for (std::size_t k = 0; k < 9; ++k)
+        resultants[k] = content.points[k][0];
+    const QString missing = missingPointList(resultants);
+    const int rangeIndex = rangeIndexOfFileText(content.rangeText).value_or(-1);
+    if (missing.isEmpty() && rangeIndex >= 0) {
+        ReportBlock picture;
+        picture.kind = ReportBlock::Kind::Picture;
+        picture.heightMm = 78;
+        picture.draw = [content, rangeIndex](QPainter& p, const QRectF& area, double dotsPerUnit) {
+            drawGridMap(p, area, dotsPerUnit, content, rangeIndex);
+        };
+        doc.blocks.push_back(picture);
+    } else {
+        ReportBlock text;
+        text.kind = ReportBlock::Kind::Text;
+        text.text = !missing.isEmpty()
+                        ? textIn(language, FindingText::MapMissingPoints) + u' ' + missing
+                        : textIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
+        doc.blocks.push_back(text);
+    }
+
+    const StatisticsTable table = gridStatistics(content.points);
+    for (ReportBlock& b : statisticsBlocks(table, language))
+        doc.blocks.push_back(std::move(b));
+    if (assessment)
+        for (ReportBlock& b : assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language),
+                                               textIn(language, FindingText::Points), language))
+            doc.blocks.push_back(std::move(b));
+    doc.footer = reportFooter(language, fileName, made);
+    doc.pageOf = textIn(language, FindingText::PageOf);
+    return doc;
+}
+
+} // namespace kavelo

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "common/texttable.h"
+#include "drawing/reportpage.h"
+#include "findings/assessment.h"
+#include "griddata/gridfile.h"
+#include "recordingdata/recordingfiles.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace kavelo {
+
+// A saved measurement of either kind.
+using MeasurementContent = std::variant<RecordingData, GridFileContent>;
+
+struct Measurement {
+    QString path;
+    MeasurementContent content;
+    bool isRecording() const { return std::holds_alternative<RecordingData>(content); }
+};
+
+// Reads a recording or a grid file, told apart by their first line; a file that is neither is
+// refused with the recording's reasons, as the recording window refuses it. A recording whose
+// last line was cut is read without it (its cutLine says so).
+std::variant<Measurement, QString> readMeasurementFile(const QString& path);
+
+// The one-page report of a measurement, as its window writes it.
+ReportDocument measurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
+                                 const QDateTime& made);
+
+// Two measurements of one kind compared, before and after; nullopt for two of different kinds.
+std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,
+                                               const QDateTime& made);
+
+} // namespace kavelo
