@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks that every source file names its licence (scripts/spdx.sh), the code's format
+# Checks that every source file names its licence (scripts/spdx.sh), the layers of src/
+# (scripts/layers.sh), the code's format
 # (.clang-format) and runs clang-tidy (.clang-tidy) over the program, the tools and the
 # benchmarks. Needs a configured build folder (default: build) for the compile commands. Exits
 # non-zero on any finding.
@@ -10,6 +11,7 @@ dir=${1:-build}
 cd "$root"
 
 "$root/scripts/spdx.sh" --check
+"$root/scripts/layers.sh"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"

@@ -332,7 +332,7 @@ const Texts& designTexts()
             {895, u"ohne Datum"_s},
             {896,
              u"Als vorher und als nachher ist dieselbe Datei \"%1\" gewählt; verglichen werden zwei verschiedene Messungen."_s},
-            // The question before a recording is left (common/leavemeasurement).
+            // The question before a recording is left (windowparts/leavemeasurement).
             {193, u"Speichern"_s},
             {194, u"Verwerfen"_s},
             {195, u"Abbrechen"_s},
