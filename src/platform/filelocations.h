@@ -25,39 +25,44 @@ namespace kavelo {
 class FileLocations {
 public:
     FileLocations() = default;
-    // Every file in `programDir`: the build folder, a portable copy, a test's folder.
+    // Makes the locations of a program that keeps every file in `programDir`: the build
+    // folder, a portable copy, a test's folder.
     // NOLINTNEXTLINE(google-explicit-constructor): a folder is the plain, portable case
     FileLocations(const QString& programDir);
     FileLocations(QString dataDir, QString userDir);
 
-    // The layout of a program whose executable lies in `executableDir`; `userFolder` is the
-    // folder the program writes to when it cannot write beside itself.
+    // Returns the layout of a program whose executable lies in `executableDir`; `userFolder`
+    // is the folder the program writes to when it cannot write beside itself.
     static FileLocations forExecutable(const QString& executableDir, const QString& userFolder = userDataDir());
-    // The user's data folder for the program: QStandardPaths' data folder and "kavelo". Every
-    // executable of the program (window, command-line tool) shares it, whatever its name.
+    // Returns the user's data folder for the program: QStandardPaths' data folder and
+    // "kavelo". Every executable of the program (window, command-line tool) shares it,
+    // whatever its name.
     static QString userDataDir();
-    // The shipped files' folder, relative to the executable's, in an installed layout.
+    // Returns the shipped files' folder, relative to the executable's, in an installed layout.
     static QString installedDataFromBin();
 
     const QString& dataDir() const { return m_dataDir; }
     const QString& userDir() const { return m_userDir; }
-    // The user folder is not the data folder.
+    // True when the user folder is not the data folder.
     bool separate() const { return m_dataDir != m_userDir; }
 
-    // A shipped file, read only: language files, the maker's original factors.
+    // Returns the path of a shipped file, read only: language files, the maker's original
+    // factors.
     QString shipped(const QString& name) const;
-    // A file to read that the user may have a copy of: the user's own when it exists, else
-    // the shipped one.
+    // Returns the path to read a file from that the user may have a copy of: the user's own
+    // when it exists, else the shipped one.
     QString readable(const QString& name) const;
-    // A file or folder to write, in the user folder. The user folder is made when missing, so a
-    // writer only has to create its own file.
+    // Returns the path of a file or folder to write, in the user folder. The user folder is
+    // made when missing, so a writer only has to create its own file.
     QString writable(const QString& name) const;
 
-    // The user manual, "manual-<code>.html" (code "de", "en", "fr", "es", "it"): in the chosen
-    // language, else English, else German; empty when none is there. It lies in doc/ beside
-    // the shipped files (portable) or in <prefix>/share/doc/kavelo (installed).
+    // Returns the path of the user manual, "manual-<code>.html" (code "de", "en", "fr", "es",
+    // "it"): in the chosen language, else English, else German; empty when none is there. It
+    // lies in doc/ beside the shipped files (portable) or in <prefix>/share/doc/kavelo
+    // (installed).
     QString manual(const QString& languageCode) const;
-    // The folders manual() looks in, in its order, for telling the user where it looked.
+    // Returns the folders manual() looks in, in its order, so that the user can be shown where
+    // it looked.
     QStringList manualFolders() const;
 
 private:

@@ -14,11 +14,12 @@ namespace kavelo {
 using TextLookup = QString (*)(int index);
 void setGroundTextLookup(TextLookup lookup);
 
-// The text table's entry `index`; while no table has handed its lookup down (a tool or test of
-// the ground layers alone), its German text.
+// Returns the text table's entry `index`; while no table has handed its lookup down (a tool or
+// test of the ground layers alone), its German text.
 QString groundText(int index);
 
-// The German texts of the entries below, as the program says them without a language file.
+// Returns the German texts of the entries below, as the program says them without a language
+// file.
 const std::vector<std::pair<int, QString>>& groundDesignTexts();
 
 // Text table entries of the ground layers' messages.

@@ -23,25 +23,27 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 // own: the rest is written on, which either goes through after all or names the reason.
 std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes);
 
-// A file name typed without a suffix gets `suffix` ("dat"); one with a suffix keeps it.
+// Returns `path` with `suffix` ("dat") added when the file name was typed without a suffix;
+// one with a suffix keeps it.
 QString withDefaultSuffix(const QString& path, const QString& suffix);
 
-// `name` made usable as a file name on every system: characters no file name may hold
+// Returns `name` made usable as a file name on every system: characters no file name may hold
 // (\ / : * ? " < > | and control characters) become blanks, runs of blanks become one, and no
 // blank or dot stands at either end.
 QString safeFileName(const QString& name);
 
-// The suffix a save dialog's file type gives ("Daten(*.dat)" gives "dat"); empty without one.
+// Returns the suffix a save dialog's file type gives ("Daten(*.dat)" gives "dat"); empty
+// without one.
 QString filterSuffix(const QString& filter);
 
-// Whether writing to `path` would write into the file `other`: the two name the same file once
+// True when writing to `path` would write into the file `other`: the two name the same file once
 // symbolic links, "." and ".." are resolved (a link named for the output, or a path through a
 // linked folder), or, where both exist, they are the same file on the same device (a hard
 // link). A writer checks this before it replaces a file, so its input is never overwritten.
 bool isSameFile(const QString& path, const QString& other);
 
-// The message that refuses to write `path` because it is `source`, the file the data to be
-// written comes from (see isSameFile); nullopt when they are different files.
+// Returns the message that refuses to write `path` because it is `source`, the file the data
+// to be written comes from (see isSameFile); std::nullopt when they are different files.
 std::optional<QString> sourceWouldBeReplaced(const QString& path, const QString& source);
 
 } // namespace kavelo

@@ -30,13 +30,13 @@ public:
     // Takes over watching the port, which has just been opened. False where it cannot: the port
     // then reports input itself (readyRead).
     bool attach();
-    // Before the port closes: it reports itself again when it is opened next.
+    // Hands the port back before it closes: it reports itself again when it is opened next.
     void detach();
     bool attached() const { return m_attached; }
 
-    // Nothing of the port is reported until `moment`; then `due` is emitted, and the port
-    // stays unwatched until watch() or the next sleep. False when not attached (nothing
-    // changes then).
+    // Leaves the port unwatched until `moment`: nothing of it is reported until then; then
+    // `due` is emitted, and the port stays unwatched until watch() or the next sleep. False
+    // when not attached (nothing changes then).
     bool sleepUntil(std::chrono::steady_clock::time_point moment);
     // Watches the port (again), and ends a sleep without `due`.
     void watch();
@@ -44,14 +44,15 @@ public:
     bool watched() const { return m_watched; }
 
 Q_SIGNALS:
-    // Input is waiting in the port, or the port has failed (the read will tell).
+    // Emitted when input is waiting in the port, or the port has failed (the read will show
+    // which).
     void inputWaiting();
     void due();
 
 private:
     void onEvents();
     bool watchPort(bool watched);
-    // A port that has failed reports the failure itself, through its own notifier.
+    // Lets a port that has failed report the failure itself, through its own notifier.
     void handBack();
 
     QSerialPort* m_port;

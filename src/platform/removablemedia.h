@@ -6,12 +6,12 @@
 
 namespace kavelo {
 
-// Folders where the system mounts removable media, most specific first: the drive a: on
+// Returns the folders where the system mounts removable media, most specific first: the drive a: on
 // Windows; /run/media/<user>, /media/<user> and /media elsewhere.
 QStringList removableMediaCandidates();
 
-// The first of `candidates` that exists as a folder, else `fallback`. The file dialog for a
-// maker's disk starts there.
+// Returns the first of `candidates` that exists as a folder, else `fallback`. The file dialog
+// for a maker's disk starts there.
 QString removableMediaFolder(const QStringList& candidates, const QString& fallback);
 
 } // namespace kavelo

@@ -11,8 +11,8 @@
 
 namespace kavelo {
 
-// The port number of a port name: the decimal number after "COM" (COM12 gives 12).
-// nullopt for "Demo" or anything not of that form.
+// Returns the port number of a port name: the decimal number after "COM" (COM12 gives 12);
+// std::nullopt for "Demo" or anything not of that form.
 std::optional<int> portNumberOf(const QString& entry);
 
 // The system's serial devices under the COM names the user sees in the port box.
@@ -20,7 +20,7 @@ std::optional<int> portNumberOf(const QString& entry);
 // On Windows the names are the system's own. Elsewhere a fixed rule names the devices
 // (/dev/ttyS<n> is COM<n+1>, /dev/ttyUSB<n> COM<n+101>, /dev/ttyACM<n> COM<n+201>), and the
 // file serialports.cfg in the program's directory binds further COM names to any device path,
-// one "COMn /device/path" a line. A binding replaces a device the rule gave the same name.
+// one "COMn /device/path" per line. A binding replaces a device the rule gave the same name.
 //
 // Each entry also carries a value name of the form the port enumeration looks up
 // ("\device\serial0", "COM3", ...), so one enumeration rule serves every system.
@@ -35,18 +35,19 @@ public:
     SerialDeviceMap() = default;
     explicit SerialDeviceMap(QList<Entry> entries);
 
-    // The machine's map: its serial devices plus the bindings of the program's serialports.cfg.
-    // Problems in the file (unreadable, malformed lines) are collected in `warnings`.
+    // Returns the machine's map: its serial devices plus the bindings of the program's
+    // serialports.cfg. Problems in the file (unreadable, malformed lines) are collected in
+    // `warnings`.
     static SerialDeviceMap system(const FileLocations& files, QStringList* warnings = nullptr);
 
     // The port enumeration finds at most this many bindings (value names COM0 to COM32).
     static constexpr int MaxBindings = 33;
 
-    // Bindings of a serialports.cfg text; malformed lines are skipped with a warning each, and
+    // Returns the bindings of a serialports.cfg text; malformed lines are skipped with a warning each, and
     // so is every binding after the 33rd, named with its line.
     static QList<Entry> parseBindings(const QString& text, const QString& fileName, QStringList* warnings);
 
-    // Device path of COM<number>; empty when no device has that name.
+    // Returns the device path of COM<number>; empty when no device has that name.
     QString devicePathOf(int portNumber) const;
 
     const QList<Entry>& entries() const { return m_entries; }
