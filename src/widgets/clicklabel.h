@@ -18,7 +18,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// A clickable label named for tests and tools, at a geometry in pixels.
+// Makes a clickable label named for tests and tools, at a geometry in pixels.
 ClickLabel* makeClickLabel(QWidget* parent, const QString& name, QRect geometry);
 
 } // namespace kavelo

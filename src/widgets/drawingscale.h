@@ -13,13 +13,15 @@ namespace kavelo {
 // font grow by one factor. Code that places elements keeps using the laid-out places; what it
 // reads back, and what it paints by hand, goes through these.
 
-// The factor the window holding `widget` is drawn at; 1 when it is not scaled.
+// Returns the factor the window holding `widget` is drawn at; 1 when it is not scaled.
 double drawingScale(const QWidget* widget);
 
-// The place the window's code gave `widget`, before scaling (its geometry when not scaled).
+// Returns the place the window's code gave `widget`, before scaling (its geometry when not
+// scaled).
 QRect designGeometry(const QWidget* widget);
 
-// `rect` of a window's laid-out places at `scale`; neighbouring rectangles stay neighbours.
+// Returns `rect` of a window's laid-out places at `scale`; neighbouring rectangles stay
+// neighbours.
 QRect scaledRect(const QRect& rect, double scale);
 
 // True for the event a window gets when its drawing scale changes (pictures it made at a size

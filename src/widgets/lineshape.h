@@ -14,7 +14,7 @@ class LineShape : public QWidget {
 public:
     LineShape(QWidget* parent, const QColor& colour, int width = 1);
 
-    // The ends in the parent's pixel coordinates.
+    // Sets the ends, in the parent's pixel coordinates.
     void setLine(QPoint from, QPoint to);
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }

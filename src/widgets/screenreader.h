@@ -12,19 +12,19 @@ namespace kavelo {
 // its elements in one function of its own, called where it sets its texts, so the names speak
 // the chosen language.
 
-// Lets screen readers see what Qt cannot tell by itself: a ClickLabel is a button a reader can
+// Lets screen readers see what Qt cannot find out by itself: a ClickLabel is a button a reader can
 // press, and a value label says what its number is. Idempotent; the naming functions below
 // call it too.
 void installScreenReaderSupport();
 
-// The name a reader says for `widget` and, when given, the description it adds on request.
+// Sets the name a reader says for `widget` and, when given, the description it adds on request.
 void setScreenReaderName(QWidget* widget, const QString& name, const QString& description = {});
 
-// A label that shows a value: the reader says `quantity`, then the label's text as it is at
-// that moment ("X-Achse: 12,3 V/m"), and hears each new value as the label changes.
+// Names a label that shows a value: the reader says `quantity`, then the label's text as it is
+// at that moment ("X-Achse: 12,3 V/m"), and hears each new value as the label changes.
 void nameValueForScreenReader(QLabel* label, const QString& quantity, const QString& description = {});
 
-// The words of a caption as a reader should say them: without "&" marks, line breaks and
+// Returns the words of a caption as a reader should say them: without "&" marks, line breaks and
 // surrounding blanks ("Start\nMessung " says "Start Messung").
 QString spokenCaption(const QString& caption);
 

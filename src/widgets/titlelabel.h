@@ -6,7 +6,7 @@ class QWidget;
 
 namespace kavelo {
 
-// The title bar every child window draws itself (the windows have no frame of their own):
+// Makes the title bar every child window draws itself (the windows have no frame of their own):
 // `lblWindow`, 18 point bold, in caption colours, white on dark blue.
 QLabel* makeTitleLabel(QWidget* window);
 
