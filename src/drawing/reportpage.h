@@ -57,8 +57,8 @@ inline constexpr int ReportPrintDpi = 300;
 // Lays the document out on A4 pages and returns the PDF.
 QByteArray reportPdfBytes(const ReportDocument& document);
 
-// Writes the PDF to `path`, as a whole or not at all (an older file stays when it fails); the
-// reason when it failed.
+// Writes the PDF to `path`, as a whole or not at all (an older file stays when it fails);
+// returns the reason when it failed.
 std::optional<QString> writeReportPdf(const QString& path, const ReportDocument& document);
 
 // Several reports in one PDF (the reports of a visit), each from a page of its own and laid out
@@ -71,13 +71,13 @@ struct ReportBook {
     QString footerTitle;
     std::vector<ReportDocument> documents;
 };
-// The PDF; `pageCounts`, when given, gets the number of pages each document takes.
+// Returns the PDF; `pageCounts`, when given, gets the number of pages each document takes.
 QByteArray reportBookPdfBytes(const ReportBook& book, std::vector<int>* pageCounts = nullptr);
-// The pages each document takes, as reportBookPdfBytes lays them out.
+// Returns the pages each document takes, as reportBookPdfBytes lays them out.
 std::vector<int> reportBookPageCounts(const ReportBook& book);
 std::optional<QString> writeReportBookPdf(const QString& path, const ReportBook& book);
 
-// The first page of a report as a picture to look at on screen (`scale` pixels per unit of
+// Returns the first page of a report as a picture to look at on screen (`scale` pixels per unit of
 // 1/96 inch), without its footer.
 QImage reportFirstPageImage(const ReportDocument& document, double scale);
 

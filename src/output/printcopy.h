@@ -12,13 +12,13 @@ class QWidget;
 
 namespace kavelo {
 
-// The window's client area with all its elements, pixel for pixel as it is shown.
+// Returns the window's client area with all its elements, pixel for pixel as it is shown.
 QImage formImage(QWidget* window);
 
 // Puts the window's image on the clipboard as a bitmap, replacing what it held.
 void copyFormToClipboard(QWidget* window);
 
-// The system's default printer, or null with the reason when no printer is set up.
+// Returns the system's default printer, or null with the reason when no printer is set up.
 std::unique_ptr<QPrinter> defaultPrinter(QString* why);
 
 // Prints the window's image on one landscape page at its size on screen: no header, no
