@@ -40,39 +40,40 @@ struct Assessment {
     std::vector<Band> bands; // rising bounds, the last one open
     int line = 0; // where it starts in its file
 
-    // The German name, which identifies it in the settings.
+    // Returns the German name, which identifies the assessment in the settings.
     const QString& key() const { return names[0]; }
     QString name(Language language) const { return names[std::size_t(language)]; }
-    // The band that holds a value; every value has one.
+    // Returns the band that holds a value; every value has one.
     std::size_t bandOf(double value) const;
-    // The value as a percentage of the limit; nullopt without a limit.
+    // Returns the value as a percentage of the limit; std::nullopt without a limit.
     std::optional<double> percentOfLimit(double value) const;
 };
 
 struct AssessmentCatalogue {
     std::vector<Assessment> assessments;
-    // By any of its names, blanks and case aside; null when none has it.
+    // Returns the assessment that has the name in any language, blanks and case aside; null
+    // when none has it.
     const Assessment* find(const QString& name) const;
 };
 
-// Reads the text of an assessment file. A line that is not of the format (see the shipped file)
-// gives the message naming the file, the line and what is wrong.
+// Reads the text of an assessment file. Returns the catalogue, or, for a line that is not of the
+// format (see the shipped file), the message naming the file, the line and what is wrong.
 std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& bytes, const QString& fileName);
 
-// The shipped assessments as the program carries them.
+// Returns the shipped assessments as the program carries them.
 const QByteArray& shippedAssessmentText();
 const AssessmentCatalogue& shippedAssessments();
 
-// The user's assessments (the user's file, else the shipped file). A file that is there but
+// Reads the user's assessments (the user's file, else the shipped file). A file that is there but
 // cannot be used gives the shipped assessments and the reason in `problem`.
 AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem);
 
-// The band's name with the value as a percentage of the limit when the assessment has one:
+// Returns the band's name with the value as a percentage of the limit when the assessment has one:
 // "schwach auffällig" or "über dem Referenzwert (104,0 % von 5000 V/m)" with the user's
 // decimal separator and the language's "of".
 QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
 
-// The value as a percentage of the assessment's limit (which must be above 0) with one decimal
+// Returns the value as a percentage of the assessment's limit (which must be above 0) with one decimal
 // and the user's separator, or with as many more as it takes to show on which side of the limit
 // and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not "100,0";
 // exactly "100,0" only for the limit itself.

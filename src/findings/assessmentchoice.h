@@ -20,16 +20,17 @@ public:
     static AssessmentChoice& instance();
 
     const AssessmentCatalogue& catalogue() const { return m_catalogue; }
-    // Null while none is chosen.
+    // Returns the chosen assessment; null while none is chosen.
     const Assessment* chosen() const;
 
-    // Reads the assessments and the kept choice; the reason when the bands file could not be
-    // used (the shipped assessments then apply). A kept name that no assessment has chooses none.
+    // Reads the assessments and the kept choice; returns the reason when the bands file could not
+    // be used (the shipped assessments then apply). A kept name that no assessment has chooses
+    // none.
     std::optional<QString> load(const FileLocations& files);
-    // Chooses by name (empty: none) and keeps the choice when `files` is given; the reason
-    // when it could not be kept.
+    // Chooses by name (empty: none) and keeps the choice when `files` is given; returns the
+    // reason when it could not be kept.
     std::optional<QString> choose(const QString& name, const FileLocations* files = nullptr);
-    // For tests and tools: these assessments, none chosen.
+    // Sets these assessments, none chosen; for tests and tools.
     void reset(AssessmentCatalogue catalogue);
 
 Q_SIGNALS:
@@ -40,7 +41,7 @@ private:
     QString m_chosen;
 };
 
-// The chosen assessment; null while none is chosen.
+// Returns the chosen assessment; null while none is chosen.
 inline const Assessment* chosenAssessment()
 {
     return AssessmentChoice::instance().chosen();

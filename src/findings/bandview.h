@@ -20,13 +20,14 @@ struct BandBound {
 };
 std::vector<BandBound> bandBounds(const Assessment& assessment);
 
-// The upper bounds of the bands, the last one infinite.
+// Returns the upper bounds of the bands, the last one infinite.
 std::vector<double> upperBounds(const Assessment& assessment);
 
-// A light shade of a band's colour behind black text, as the grid's value table is tinted.
+// Returns a light shade of a band's colour behind black text, as the grid's value table is
+// tinted.
 QColor bandTint(const QColor& colour);
 
-// Black or white, whichever reads better on `background`.
+// Returns black or white, whichever reads better on `background`.
 QColor textColourOn(const QColor& background);
 
 // One row of the band table of the statistics: the band's name and colour, how much of the
@@ -38,14 +39,14 @@ struct BandRow {
     QString share;
 };
 
-// The rows for `counts` readings per band (countsUpTo) and `overflow` readings apart, each
+// Returns the rows for `counts` readings per band (countsUpTo) and `overflow` readings apart, each
 // reading standing for `secondsEach` seconds (a recording: "1:02:03" of time) or, with 0, for
 // one point (a grid: the number of points). The overflow row comes last, and only when there is
 // overflow.
 std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
                               int secondsEach, Language language, const QString& overflowName);
 
-// "h:mm:ss" of a number of seconds.
+// Returns "h:mm:ss" of a number of seconds.
 QString durationText(qint64 seconds);
 
 } // namespace kavelo

@@ -23,7 +23,7 @@ struct Change {
 };
 Change changeOf(double before, double after);
 
-// The texts of a change for a table: the difference with a sign ("-12,50") and the ratio with
+// Returns the texts of a change for a table: the difference with a sign ("-12,50") and the ratio with
 // two decimals ("0,25"; empty without one).
 QString differenceText(const Change& change);
 QString ratioText(const Change& change);
@@ -37,10 +37,11 @@ struct MeasuredAt {
     QDate day;
     std::optional<QTime> time;
 };
-// `firstReading` invalid: the file holds no reading with a date.
+// Returns when a measurement was made; `firstReading` invalid: the file holds no reading with a
+// date.
 MeasuredAt measuredAtOf(const QDateTime& firstReading, const QString& noteDate);
 
-// Whether `a` was made before `b`; nullopt when their times do not tell: one of them is not
+// Returns whether `a` was made before `b`; std::nullopt when their times do not tell: one of them is not
 // known, both are the same moment, or both are of one day and one has no time of day.
 std::optional<bool> madeBefore(const MeasuredAt& a, const MeasuredAt& b);
 
@@ -53,14 +54,14 @@ struct ComparedFile {
     MeasuredAt made;
 };
 
-// The head of a comparison report: its title, the two files side by side (which is before,
+// Returns the head of a comparison report: its title, the two files side by side (which is before,
 // which after, with their notes' dates and places), which is the earlier by their times (and a
 // warning when the one named before is the later), and the notices: files of different ranges
 // are compared in V/m; filters that differ are named, since a change of the filter changes the
 // readings on its own.
 ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language);
 
-// The name a save dialog proposes for the report of a comparison: both files' names without
+// Returns the name a save dialog proposes for the report of a comparison: both files' names without
 // their suffixes, before first ("Küche vorher – Küche nachher.pdf"), made safe as a file name.
 QString comparisonFileName(const QString& beforeName, const QString& afterName, const QString& suffix);
 

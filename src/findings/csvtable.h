@@ -27,15 +27,16 @@ public:
     }
     const CsvFormat& format() const { return m_format; }
 
-    // A line "# key" and the value; a line break in the value becomes a blank. A value that
+    // Adds a line "# key" and the value; a line break in the value becomes a blank. A value that
     // begins with "=", "+", "-", "@", a tab or a CR gets an apostrophe in front, so a
     // spreadsheet shows it as text and never computes it as a formula.
     void addComment(const QString& key, const QString& value);
-    // A line "# key" with several values, each kept from being read as a formula as above.
+    // Adds a line "# key" with several values, each kept from being read as a formula as above.
     void addComment(const QString& key, const QStringList& values);
     void addRow(const QStringList& fields);
-    // A number as a measurement's file writes it (readWrittenValue, blanks around it aside),
-    // kept digit for digit, in the table's decimal setting; empty for a text that is no number.
+    // Returns a number as a measurement's file writes it (readWrittenValue, blanks around it
+    // aside), kept digit for digit, in the table's decimal setting; empty for a text that is no
+    // number.
     QString number(const QString& text) const;
 
     const QByteArray& bytes() const { return m_bytes; }
@@ -45,7 +46,7 @@ private:
     QByteArray m_bytes;
 };
 
-// One field as a record writes it: quoted when it has to be.
+// Returns one field as a record writes it: quoted when it has to be.
 QString csvField(const QString& text, QChar separator);
 
 } // namespace kavelo

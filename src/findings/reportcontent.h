@@ -12,26 +12,28 @@ namespace kavelo {
 
 // The parts of a report that the recording and the grid share, in the report's language.
 
-// A text of the language's table (as its file filled it), else the German design text.
+// Returns a text of the language's table (as its file filled it), else the German design text.
 QString textIn(Language language, int index);
 
-// "Bericht: Aufzeichnung" with the kind's text index (10 Aufzeichnung, 11 Rastermessung 3x3).
+// Returns "Bericht: Aufzeichnung" with the kind's text index (10 Aufzeichnung, 11 Rastermessung
+// 3x3).
 QString reportTitle(Language language, int kindText);
 
-// The heading and the table of minimum, mean, median, 95th percentile and maximum of resultant,
+// Returns the heading and the table of minimum, mean, median, 95th percentile and maximum of resultant,
 // X, Y and Z with the numbers of readings and overflows (two decimals).
 std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language);
 
-// With an assessment: its name, the band of the maximum resultant, and the band table (time or
+// Returns, for an assessment, its name, the band of the maximum resultant, and the band table (time or
 // points per band, `amountHeading`).
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
                                           Language language);
 
-// "Erstellt am … mit KAVELO 2.2 aus der Datei …".
+// Returns "Erstellt am … mit KAVELO 2.2 aus der Datei …".
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made);
 
-// The report's language by its file suffix: DE, EN, FR, IT, SP; nullopt for any other.
+// Returns the report's language by its file suffix: DE, EN, FR, IT, SP; std::nullopt for any
+// other.
 std::optional<Language> languageOfCode(const QString& code);
 
 } // namespace kavelo

@@ -32,11 +32,11 @@ using StatisticsTable = std::array<QuantitySummary, QuantityCount>;
 // One reading of the four quantities; nullopt for an overflowing one.
 using QuantityReading = std::array<std::optional<double>, QuantityCount>;
 
-// The p-th percentile (0 to 100) of values sorted ascending, linear between the two closest
+// Returns the p-th percentile (0 to 100) of values sorted ascending, linear between the two closest
 // ranks at the position p / 100 * (n - 1), as numpy's default does. 0 for no values.
 double percentile(const std::vector<double>& sorted, double p);
 
-// The summary of values in any order, with `overflow` readings counted apart.
+// Returns the summary of values in any order, with `overflow` readings counted apart.
 QuantitySummary summarize(std::vector<double> values, int overflow);
 
 // The readings of a measurement that is still running. Each quantity's values are kept in
@@ -47,7 +47,7 @@ public:
     void add(const QuantityReading& reading);
     void clear();
     int readings() const { return m_readings; }
-    // The values of quantity k that count, sorted ascending.
+    // Returns the values of quantity k that count, sorted ascending.
     const std::vector<double>& sorted(std::size_t k) const { return m_series[k].sorted; }
     StatisticsTable table() const;
 
@@ -61,17 +61,17 @@ private:
     int m_readings = 0;
 };
 
-// The table as `kavelo-probe stats` prints it: a header row "quantity n overflow min mean
+// Returns the table as `kavelo-probe stats` prints it: a header row "quantity n overflow min mean
 // median p95 max", then the rows resultant, x, y, z; tab-separated, numbers with a decimal
 // point and two decimals, the numbers of a quantity without readings empty. Lines end with LF.
 QByteArray statisticsTsv(const StatisticsTable& table);
 
-// How many of the values (sorted ascending) lie in each band of bounds rising upper bounds
+// Returns how many of the values (sorted ascending) lie in each band of rising upper bounds
 // (a band holds the values above the bound before it up to and including its own; the last
 // bound may be infinite).
 std::vector<int> countsUpTo(const std::vector<double>& sorted, const std::vector<double>& upperBounds);
 
-// The quantities' names in the files' order, as the table and the CSV header write them.
+// Returns the quantities' names in the files' order, as the table and the CSV header write them.
 const std::array<QString, QuantityCount>& quantityKeys();
 
 } // namespace kavelo
