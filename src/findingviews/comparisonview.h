@@ -28,7 +28,8 @@ public:
     bool saveReport();
 
 private:
-    // The page is a picture: a screen reader says what it is and of which file.
+    // Names the page for a screen reader: it is a picture, so the reader says what it is and
+    // of which file.
     void nameForScreenReader();
 
     MainWindowHost& m_host;

@@ -34,20 +34,20 @@ class StatisticsPanel : public QDialog {
 public:
     explicit StatisticsPanel(QWidget* parent);
 
-    // `amountHeading`: "Zeit" for a recording, "Punkte" for a grid. No band rows hide the
-    // band table.
+    // Shows the table and the band rows; `amountHeading`: "Zeit" for a recording, "Punkte" for
+    // a grid. No band rows hide the band table.
     void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading);
 
-    // A notice below the table about what the numbers lack (a recording whose log is not
+    // Shows a notice below the table about what the numbers lack (a recording whose log is not
     // being written); none hides it.
     void showNotice(const QString& notice);
 
-    // What the numbers leave out and when (a recording's seconds without the probe), below the
-    // table; empty hides it.
+    // Shows what the numbers leave out and when (a recording's seconds without the probe),
+    // below the table; empty hides it.
     void showMissing(const QString& text);
 
-    // The stretches between a recording's markers under `heading`; a table without rows hides
-    // them.
+    // Shows the stretches between a recording's markers under `heading`; a table without rows
+    // hides them.
     void showSegments(const QString& heading, const ReportTable& table);
 
     // Shows the window's panel, made the first time or after it was closed, beside the
@@ -55,7 +55,7 @@ public:
     static void open(QPointer<StatisticsPanel>& panel, QWidget* window, MainWindowHost& host);
 
 private:
-    // Each table by the caption over it, for a screen reader.
+    // Names each table by the caption over it, for a screen reader.
     void nameForScreenReader();
 
     friend class ::TestFindingPaths;
