@@ -73,23 +73,24 @@ protected:
 class NoteDialog : public QDialog {
     Q_OBJECT
 public:
-    // The dialog of this kind, made (empty, hidden) when none exists yet.
+    // Returns the dialog of this kind, made (empty, hidden) when none exists yet.
     static NoteDialog& instance(NoteKind kind);
-    // Whether a dialog of this kind exists now.
+    // True when a dialog of this kind exists now.
     static bool exists(NoteKind kind);
     // Deletes the dialog of this kind with its texts; nothing when none exists.
     static void discard(NoteKind kind);
 
-    // A dialog of its own, not the process's instance (for tests and tools).
+    // Makes a dialog of its own, not the process's instance (for tests and tools).
     explicit NoteDialog(NoteKind kind, QWidget* parent = nullptr);
     ~NoteDialog() override;
 
     NoteKind kind() const { return m_kind; }
-    // The MeasurementMode in which the save button saves: 3 for the recording, 2 for the grid.
+    // Returns the MeasurementMode in which the save button saves: 3 for the recording, 2 for
+    // the grid.
     int saveMode() const;
     static const NoteTextIndices& textIndices(NoteKind kind);
 
-    // The four texts as they stand in the boxes.
+    // Returns the four texts as they stand in the boxes.
     QString date() const;
     QString place() const;
     QString operatorName() const;
@@ -98,7 +99,7 @@ public:
     // become blanks.
     void setTexts(const QString& date, const QString& place, const QString& operatorName, const QString& comment);
 
-    // What the save button does when MeasurementMode is saveMode(): the measurement's save
+    // Sets what the save button does when MeasurementMode is saveMode(): the measurement's save
     // operation. It returns true when it wrote the file; the dialog then hides. On false (a
     // cancelled dialog, a failed save) the dialog stays open. Without an action, or in any
     // other mode, the button does nothing.
@@ -108,22 +109,23 @@ public:
     // hidden, as a dialog of the main window of `over`: centred on it (else on the program's
     // main window), or where the user last moved it. Esc closes it as "Schließen" does.
     void showModal(bool saveVisible, QWidget* over = nullptr);
-    // The save button's visibility, set by the caller before showing.
+    // Shows or hides the save button; the caller sets it before showing.
     void setSaveVisible(bool visible);
-    // The note of a saved measurement that is shown, not edited: the boxes take no typing,
-    // "Heute" is disabled and the save button stays hidden.
+    // Makes the dialog show the note of a saved measurement without editing it: the boxes take
+    // no typing, "Heute" is disabled and the save button stays hidden.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    // Where "Heute" takes the date and time from; the system clock unless set (tests).
+    // Sets where "Heute" takes the date and time from; the system clock unless set (tests).
     void setClock(std::function<QDateTime()> clock);
-    // The text "Heute" writes: "dd.mm.yy hh:mm:ss".
+    // Returns the text "Heute" writes: "dd.mm.yy hh:mm:ss".
     static QString nowText(const QDateTime& t);
 
     // What the buttons do.
     void fillInNow();
     // Saves with the note, unless one of its texts holds a character the file cannot: that is
-    // said, naming the characters, and the first of them is selected for the user to change.
+    // reported to the user, naming the characters, and the first of them is selected for the
+    // user to change.
     void saveWithNote();
     void dismiss();
 
@@ -131,17 +133,18 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // Each box by the caption beside it, for a screen reader.
+    // Names each box by the caption beside it, for a screen reader.
     void nameForScreenReader();
     // Opens where the user last moved it, else centred on the program's window (see notePlace).
     void placeOver(const QWidget* over);
-    // True when the file can hold every text; otherwise says which characters it cannot.
+    // True when the file can hold every text; otherwise tells the user which characters it
+    // cannot.
     bool textsFitTheFile();
-    // The text of box 0 (date) to 3 (comment).
+    // Returns the text of box 0 (date) to 3 (comment).
     QString boxText(int box) const;
     // Focuses the box and selects the first character in it the file cannot hold.
     void selectFirstLacking(int box);
-    // Enter goes from box to box and presses a focused button.
+    // Makes Enter go from box to box and press a focused button.
     void setUpKeys();
 
     NoteKind m_kind;
@@ -170,15 +173,15 @@ private:
     QPushButton* m_closeButton = nullptr;
 };
 
-// Where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved
+// Returns where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved
 // wholly into the screen's free `area` where the window reaches beyond it.
 QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
-// The day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it, "16.12.2026",
-// "16/12/26" or "2026-12-16"; nullopt for a text that names none.
+// Returns the day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it,
+// "16.12.2026", "16/12/26" or "2026-12-16"; std::nullopt for a text that names none.
 std::optional<QDate> noteDateOf(const QString& text);
 
-// The name a save dialog proposes for a measurement with this note: the note's day (or `today`
+// Returns the name a save dialog proposes for a measurement with this note: the note's day (or `today`
 // when it names none) and its place, as in "2026-12-16 Bedroom.dat", made safe as a file name.
 QString proposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix);
 
