@@ -26,19 +26,21 @@ class VisitDialog : public QDialog {
 public:
     VisitDialog(QWidget* parent, MainWindowHost& host);
 
-    // Reads a measurement and adds it; a file that cannot be read is told and left out.
+    // Reads a measurement and adds it; a file that cannot be read is reported to the user and
+    // left out.
     bool addFile(const QString& path);
     // Asks for measurement files and adds them.
     void addFiles();
     void removeFile();
-    // The two measurements chosen in the boxes as a comparison; two of different kinds are told.
+    // Adds the two measurements chosen in the boxes as a comparison; two of different kinds are
+    // reported to the user.
     bool addComparison();
     void removeComparison();
     // Asks where and writes the report of the visit; false when nothing was written.
     bool saveReport();
 
 private:
-    // What a screen reader says for the boxes and lists, by the captions beside them.
+    // Names the boxes and lists for a screen reader, by the captions beside them.
     void nameForScreenReader();
     void showLists();
 

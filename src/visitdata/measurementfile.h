@@ -24,16 +24,17 @@ struct Measurement {
     bool isRecording() const { return std::holds_alternative<RecordingData>(content); }
 };
 
-// Reads a recording or a grid file, told apart by their first line; a file that is neither is
+// Reads a recording or a grid file, recognised by its first line; a file that is neither is
 // refused with the recording's reasons, as the recording window refuses it. A recording whose
 // last line was cut is read without it (its cutLine says so).
 std::variant<Measurement, QString> readMeasurementFile(const QString& path);
 
-// The one-page report of a measurement, as its window writes it.
+// Returns the one-page report of a measurement, as its window writes it.
 ReportDocument measurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
                                  const QDateTime& made);
 
-// Two measurements of one kind compared, before and after; nullopt for two of different kinds.
+// Returns the report comparing two measurements of one kind, before and after; std::nullopt
+// for two of different kinds.
 std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,
                                                const QDateTime& made);
 

@@ -36,11 +36,11 @@ struct VisitRow {
 };
 VisitRow summaryRow(const Measurement& measurement, Language language, const Assessment* assessment);
 
-// The visit's pages: first its summary (title, the place and the operator where the notes
+// Returns the visit's pages: first its summary (title, the place and the operator where the notes
 // agree, the dates from first to last, a row per measurement, and a table of contents naming
 // the page each measurement and each comparison starts on), then each measurement's report as
 // its window writes it, then each comparison. Every page is numbered of the whole, the title in
-// its footer. The reason when a comparison pairs two measurements of different kinds.
+// its footer. Returns the reason when a comparison pairs two measurements of different kinds.
 std::variant<ReportBook, QString> visitReport(const VisitRequest& request);
 
 } // namespace kavelo
