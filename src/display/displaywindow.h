@@ -34,7 +34,7 @@ public:
     explicit DisplayWindow(MainWindowHost& host, QWidget* parent = nullptr);
     ~DisplayWindow() override;
 
-    // Texts, size, zero values, demo seed; enables start and stop in the main window.
+    // Sets texts, size, zero values and demo seed; enables start and stop in the main window.
     void initialize() override;
     void setTitle(const QString& title) override;
     void startMeasurement() override;
@@ -43,17 +43,17 @@ public:
     void detach() override;
     QWidget* form() override { return this; }
 
-    // The measurement cycle.
+    // Starts a measurement cycle (the tick is skipped while one is still on the wire).
     void onCycleTimer();
-    // The value labels with the bars and percentages, all of the last complete cycle.
+    // Shows the value labels with the bars and percentages, all of the last complete cycle.
     void onLabelTimer();
-    // The run limit.
+    // Stops the run once it has reached the run limit.
     void onRunLimitTimer();
 
     bool running() const { return m_running; }
     // Returns the four values as shown: resultant, X, Y and Z.
     QStringList shownValues() const;
-    // The window's cycle; null once the window is unloaded.
+    // Returns the window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
 
 protected:
@@ -61,10 +61,10 @@ protected:
 
 private:
     void buildElements();
-    // What a screen reader says for the values, shares and status.
+    // Names the values, shares and status for a screen reader.
     void nameForScreenReader();
     void newCycle();
-    // The bars and percentages of the axes' shares of this reading.
+    // Shows the bars and percentages of the axes' shares of this reading.
     void showRelative(const CycleReading& reading);
     void showBand();
     void stopTimers();
