@@ -89,11 +89,11 @@ public:
     void setTitle(const QString& title) override;
     // Ticks the log box and shows the elapsed-time elements.
     void chosen() override;
-    // openLogFile, the note button, and the empty chart.
+    // Prepares the start: openLogFile, the note button, and the empty chart.
     void prepareStart() override;
-    // A log that a recording left without its stop (the program ended while it ran) is
-    // not replaced before the user has said what becomes of it: saved, discarded, or not now
-    // (then nothing starts).
+    // Returns whether a start may go ahead. A log that a recording left without its stop (the
+    // program ended while it ran) is not replaced before the user has said what becomes of it:
+    // saved, discarded, or not now (then nothing starts).
     bool mayStart() override;
     void startMeasurement() override;
     void stopMeasurement() override;
@@ -105,22 +105,22 @@ public:
     // recording that was not saved is asked about first.
     void openMeasurement() override;
     QWidget* form() override { return this; }
-    // The chart gives way, down to two fifths of its laid-out width; the value column and the chart's
-    // options keep their size at the window's right edge.
+    // Fits the window to `width`: the chart gives way, down to two fifths of its laid-out width;
+    // the value column and the chart's options keep their size at the window's right edge.
     void fitWidth(int width) override;
     QList<QAction*> measurementActions() override { return m_findingActions.all(); }
 
-    // The statistics panel of the recording shown: a shown file's lines, or the log lines of
-    // this window's recording, updated every second while it runs.
+    // Shows the statistics panel of the recording shown: a shown file's lines, or the log lines
+    // of this window's recording, updated every second while it runs.
     void showStatistics();
     StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
-    // The statistics of the recording shown (see showStatistics).
+    // Returns the statistics of the recording shown (see showStatistics).
     StatisticsTable statistics() const;
-    // The recording shown as a recording data file would hold it: a shown file as read, else
-    // the note and the settings the recording was made with, and the log's lines so far.
-    // Nullopt and the reason when there is none.
+    // Returns the recording shown as a recording data file would hold it: a shown file as read,
+    // else the note and the settings the recording was made with, and the log's lines so far;
+    // std::nullopt and the reason when there is none.
     std::optional<RecordingData> shownRecording(QString* why) const;
-    // The file the recording shown comes from: the shown file, else the log file. No export,
+    // Returns the file the recording shown comes from: the shown file, else the log file. No export,
     // report or save may replace it.
     QString sourcePath() const;
     // Asks for a file and writes the recording shown as CSV; true when written.
@@ -131,11 +131,11 @@ public:
     // Asks for another recording and shows both compared, the earlier one as before; false when
     // none was chosen or it cannot be compared.
     bool compareWith();
-    // Running from the start (also while it waits for the first values) to the stop; unsaved
-    // from a stop with log lines to the save.
+    // Returns what the window holds: running from the start (also while it waits for the first
+    // values) to the stop; unsaved from a stop with log lines to the save.
     HeldMeasurement heldMeasurement() const override;
-    // Where the save dialogs start: the recording folder, with a name of the note's day and
-    // place.
+    // Returns where the save dialogs start: the recording folder, with a name of the note's day
+    // and place.
     QString proposedPath(const QString& suffix) const;
     bool keepMeasurement() override;
     void dropMeasurement() override;
@@ -151,8 +151,8 @@ public:
     // recording without a reading is not saved.
     bool saveRecording();
     // Reads a recording data file and shows it: its curves over the whole file, its range and
-    // filter in the settings bar, its note read-only. A file that cannot be read is told and
-    // changes nothing; true when shown.
+    // filter in the settings bar, its note read-only. A file that cannot be read is reported to
+    // the user and changes nothing; true when shown.
     bool showRecordingFile(const QString& path);
     // Lays out the chart picture, sets the chart's range and draws it.
     void layOutChart();
@@ -178,22 +178,23 @@ public:
     void setMarker();
     // Asks for the text of marker `number` of the recording shown and keeps it with it.
     void editMarkerText(int number);
-    // The markers of the recording shown: a shown file's, else this window's recording's.
+    // Returns the markers of the recording shown: a shown file's, else this window's recording's.
     QVector<Marker> markers() const;
 
     bool running() const { return m_running; }
     // Returns the four values as shown: resultant, X, Y and Z.
     QStringList shownValues() const;
-    // A saved recording is shown, not a recording of this window.
+    // True when a saved recording is shown, not a recording of this window.
     bool showsFile() const { return m_showsFile; }
-    // The last recording stopped with log lines and was not saved since.
+    // True when the last recording stopped with log lines and was not saved since.
     bool hasUnsavedRecording() const { return m_unsaved; }
     MeasurementCycle* cycle() const { return m_cycle; }
     const ChartRecord& chart() const { return m_chart; }
     const RecordingSampler& sampler() const { return m_run->sampler(); }
     const RecordingLog& log() const { return m_run->log(); }
     int backgroundMode() const { return m_backgroundMode; }
-    // The readings each drawn point averages over: the chosen averaging, or a shown file's.
+    // Returns the readings each drawn point averages over: the chosen averaging, or a shown
+    // file's.
     int averagingCount() const;
 
 protected:
@@ -203,10 +204,10 @@ protected:
 
 private:
     void buildElements();
-    // The chart frame's place as the window's width has it.
+    // Returns the chart frame's place as the window's width has it.
     QRect chartFramePlace() const;
     void buildOptionsPanel();
-    // What a screen reader says for the values, the curves' choices, chart and marker list.
+    // Names the values, the curves' choices, chart and marker list for a screen reader.
     void nameForScreenReader();
     void newCycle();
     // Sets the chart colours of a background mode and redraws.
@@ -218,33 +219,33 @@ private:
     void redraw();
     void clearHighlight();
     void tellLogTrouble();
-    // "Aufz.dauer": the chosen duration, and while the recording runs its elapsed and remaining
-    // time.
+    // Shows "Aufz.dauer": the chosen duration, and while the recording runs its elapsed and
+    // remaining time.
     void showRecordingTime();
-    // The log step's reading into the live statistics; a line without the probe into the
+    // Adds the log step's reading to the live statistics; a line without the probe to the
     // stretches without it instead.
     void addLiveReading();
     void refreshStatistics();
-    // The chart's lines at the bounds of the chosen assessment's bands.
+    // Sets the chart's lines at the bounds of the chosen assessment's bands.
     void applyBandLines();
 
-    // The marker list and the chart's marker lines as the markers stand.
+    // Shows the marker list and the chart's marker lines as the markers stand.
     void showMarkers();
     // Keeps the markers of this window's recording beside its log file, and beside the file
     // it was saved as.
     void keepMarkers();
-    // The settings of this window's recording beside its log file, from its start on.
+    // Keeps the settings of this window's recording beside its log file, from its start on.
     void keepRunRecord(const RecordingHeader& settings);
     QString logPath() const;
-    // Asks for a marker's text; nullopt when the dialog was cancelled.
+    // Asks for a marker's text; std::nullopt when the dialog was cancelled.
     std::optional<QString> askMarkerText(const Marker& marker);
     void buildMarkerElements();
-    // The marker list's rows as high as its font's text (which the scaling changes).
+    // Makes the marker list's rows as high as its font's text (which the scaling changes).
     void fitMarkerRows();
     // Puts the marker list, when shown, in the lower part of `room` (the chart frame's inside, in
     // its laid-out places); the chart's place above it, else the whole room.
     QRect placeMarkerList(const QRect& room);
-    // The markers' lines on the chart as it shows the recording now.
+    // Returns the markers' lines on the chart as it shows the recording now.
     std::vector<ChartMarkerLine> markerLinesOnChart() const;
 
     MainWindowHost& m_host;
@@ -253,7 +254,7 @@ private:
     int m_narrowing = 0;
     std::vector<std::pair<QWidget*, QRect>> m_columnPlaces;
     // The markers of this window's recording, and the resultant of each of its log lines
-    // (nullopt: overflow) for the stretches between them.
+    // (std::nullopt: overflow) for the stretches between them.
     QVector<Marker> m_markers;
     std::vector<std::optional<double>> m_liveResultants;
     // The stretches of this window's recording without the probe, kept beside the markers.
@@ -286,9 +287,9 @@ private:
     // The settings bar's range, interval, duration, averaging and filter as the recording
     // started: the saved file says them, whatever the boxes were set to after the stop.
     std::optional<RecordingHeader> m_recordedSettings;
-    // Those settings (the boxes' before any start), without the note.
+    // Returns those settings (the boxes' before any start), without the note.
     RecordingHeader recordedSettings() const;
-    // Why the log of this window's recording is not being written (the notice the
+    // Returns why the log of this window's recording is not being written (the notice the
     // recording gave); empty while it is.
     QString logTrouble() const;
     std::optional<QString> m_logOpenError;

@@ -62,12 +62,13 @@ struct ChartRecord {
     // Drawn over the curves where they lie inside the x range.
     std::vector<ChartMarkerLine> markerLines;
 
-    // Points 1 to `span` for every curve, counts 0; x range 0 .. span.
+    // Makes room for points 1 to `span` for every curve, counts 0; x range 0 .. span.
     void allocate(int span);
     int span() const { return int(curves[0].times.size()) - 1; }
 };
 
-// The colours of the quantities, curves 1 to 4: X green, Y orange, Z red, resultant dark blue.
+// Returns the colours of the quantities, curves 1 to 4: X green, Y orange, Z red, resultant dark
+// blue.
 const std::array<QColor, 4>& curveColours();
 
 // The chart's colours by background mode: 0 light ("hell"), 1 dark ("dunkel").
@@ -82,24 +83,25 @@ ChartColours backgroundColours(int mode);
 // divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
 void setChartRange(ChartRecord& chart, int rangeValue);
 
-// The moving average drawn for point j of curve i (1 to 4): the mean of the last n values up to
+// Returns the moving average drawn for point j of curve i (1 to 4): the mean of the last n values up to
 // j, n = the smallest of `averaging`, the point count and j; summed as 32-bit floats.
 float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
-// The same with the averaging count of SettingsRecord (1, 5 or 10).
+// Returns the same with the averaging count of SettingsRecord (1, 5 or 10).
 float smoothedValue(const ChartRecord& chart, int curve, int j);
 
-// smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
+// Computes smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
 // the same sums in the same order, eight points side by side.
 void smoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
 
-// The segment test of drawChart step 8: only the first time against the x range, the first
-// value against the top, the second value against the bottom. Inline: it runs for every point.
+// Returns the segment test of drawChart step 8: only the first time against the x range, the
+// first value against the top, the second value against the bottom. Inline: it runs for every
+// point.
 inline bool segmentDrawn(const ChartRecord& chart, float ta, float p, float q)
 {
     return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
 }
 
-// Decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
+// Returns the decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
 // 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
 int labelDecimals(float maximum);
 
@@ -112,7 +114,7 @@ struct ChartText {
     Anchor anchor = Anchor::Left;
 };
 
-// The chart's geometry in twips for a picture of `pixels` (15 twips a pixel).
+// The chart's geometry in twips for a picture of `pixels` (15 twips per pixel).
 struct ChartGeometry {
     static constexpr double Left = 800;
     static constexpr double Top = 400;
@@ -126,15 +128,16 @@ struct ChartGeometry {
     double y(const ChartRecord& c, double v) const;
 };
 
-// Time labels under the vertical grid lines where the minute is whole, centred on the line
-// by their measured width.
+// Returns the time labels under the vertical grid lines where the minute is whole, centred on
+// the line by their measured width.
 std::vector<ChartText> timeLabels(const ChartRecord& chart, const ChartGeometry& g);
-// Value labels left of the horizontal grid lines, right-aligned 50 twips before the grid.
+// Returns the value labels left of the horizontal grid lines, right-aligned 50 twips before
+// the grid.
 std::vector<ChartText> valueLabels(const ChartRecord& chart, const ChartGeometry& g);
-// The x-axis title centred under the grid, and the chart title.
+// Returns the x-axis title centred under the grid, and the chart title.
 std::vector<ChartText> titleTexts(const ChartRecord& chart, const ChartGeometry& g);
 
-// The chart's text font: "MS Sans Serif", 8.25 point.
+// Returns the chart's text font: "MS Sans Serif", 8.25 point.
 QFont chartFont();
 
 // How drawChart draws the curves: every segment, or one vertical line per pixel column for a
@@ -165,7 +168,7 @@ public:
     // changed part stay in the chart's own coordinates.
     QRect update(QImage& image, QSize pixels, const ChartRecord& chart, const ChartColours& colours, bool withoutCurves,
                  int averaging, double scale = 1.0);
-    // The next update draws the whole picture.
+    // Makes the next update draw the whole picture.
     void invalidate() { m_valid = false; }
 
 private:
@@ -200,10 +203,10 @@ private:
 
     static Frame frameOf(QSize pixels, const ChartRecord& chart, const ChartColours& colours, bool withoutCurves,
                          int averaging);
-    // The columns the added points reach (empty when none is drawn), or nothing when more than
-    // points were added.
+    // Returns the columns the added points reach (empty when none is drawn), or std::nullopt
+    // when more than points were added.
     std::optional<QRect> addedArea(QSize pixels, const ChartRecord& chart);
-    // For each curve, the first segment that reaches into `area`.
+    // Returns, for each curve, the first segment that reaches into `area`.
     std::array<int, 4> firstSegments(QSize pixels, const ChartRecord& chart, const QRect& area) const;
     void remember(const ChartRecord& chart);
 

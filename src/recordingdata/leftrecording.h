@@ -22,7 +22,7 @@ namespace kavelo {
 //   line 15        "Beginn     <TAB>2024-12-14T10:15:00"   when the recording began (ISO 8601)
 //   line 16        "Ende       <TAB>2024-12-14T10:17:00"   when it ended; empty while it runs
 // It is written as a whole or not at all (a temporary file renamed into place), when the
-// recording starts and when it ends.
+// recording starts and when it ends. Returns the run file's path for the log at `logPath`.
 QString runFilePath(const QString& logPath);
 
 struct RunRecord {
@@ -33,14 +33,14 @@ struct RunRecord {
 };
 
 QByteArray runRecordBytes(const RunRecord& record);
-// The run file at `path`: nullopt when there is none; the message naming the file and what is
-// wrong when it cannot be read.
+// Reads the run file at `path`: std::nullopt when there is none; the message naming the file
+// and what is wrong when it cannot be read.
 std::optional<std::variant<RunRecord, QString>> readRunRecord(const QString& path);
 // Replaces the run file; the system's reason when it failed.
 std::optional<QString> writeRunRecord(const QString& path, const RunRecord& record);
-// The recording of the log at `logPath` ended at `when`: its run file says so from
-// now on. Nothing when it has none or says so already; the message for the user when the file
-// cannot be written.
+// Marks the recording of the log at `logPath` as ended at `when`: its run file says so from
+// now on. Nothing when it has none or says so already; returns the message for the user when
+// the file cannot be written.
 std::optional<QString> markRunEnded(const QString& logPath, const QDateTime& when);
 
 // What a log file holds as a recording.
@@ -60,13 +60,13 @@ struct LogRecording {
 // read.
 std::variant<LogRecording, QString> readLogRecording(const QString& logPath, const RecordingHeader& settings);
 
-// The log at `logPath` when the recording that wrote it did not end (its run file
-// says it runs) and it holds a reading; nullopt otherwise. `problem` gets the message for the
+// Returns the log at `logPath` when the recording that wrote it did not end (its run file
+// says it runs) and it holds a reading; std::nullopt otherwise. `problem` gets the message for the
 // user when such a log or its files cannot be read.
 std::optional<LogRecording> findLeftRecording(const QString& logPath, QString* problem);
 
-// "Eine Aufzeichnung vom … wurde nicht beendet …": when it began, its readings up to when,
-// where they are.
+// Returns "Eine Aufzeichnung vom … wurde nicht beendet …": when it began, its readings up to
+// when, where they are.
 QString leftRecordingSummary(const LogRecording& left, const QString& logPath);
 
 } // namespace kavelo

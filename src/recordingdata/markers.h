@@ -24,14 +24,14 @@ struct AwayStretch {
     bool operator==(const AwayStretch&) const = default;
 };
 
-// Whether the log line that stands at `lineMsecs` lies in one of the stretches.
+// True when the log line that stands at `lineMsecs` lies in one of the stretches.
 bool withinAway(const QVector<AwayStretch>& away, qint64 lineMsecs);
 
 // Takes the line of the interval from `fromMsecs` to `toMsecs` into the stretches: the last one
 // grows when the line follows it, else a new one begins.
 void addAwayLine(QVector<AwayStretch>& away, qint64 fromMsecs, qint64 toMsecs);
 
-// The seconds the stretches miss, all together.
+// Returns the seconds the stretches miss, all together.
 qint64 awaySeconds(const QVector<AwayStretch>& away);
 
 // A point in a recording the user marked ("F3 aus"): numbered 1 to n in time order, its time
@@ -44,12 +44,12 @@ struct Marker {
 
 // Markers live in a companion file beside the recording data file, so the data file keeps its
 // format and a reader that knows nothing of markers reads it as before: `NAME.marks` for
-// `NAME.<ext>` (and for the log file of a recording not saved yet).
+// `NAME.<ext>` (and for the log file of a recording not saved yet). Returns that path.
 QString markerFilePath(const QString& recordingPath);
 
 // A recording named `NAME.marks` would be its own companion file, and its markers would replace
-// it: such a name (in any case) is refused. The reason, naming the file, or nullopt for a name
-// a recording may have.
+// it: such a name (in any case) is refused. Returns the reason, naming the file, or
+// std::nullopt for a name a recording may have.
 std::optional<QString> refusedRecordingName(const QString& recordingPath);
 
 // What a companion file holds. A line that cannot be read is left out and named in the notice;
@@ -60,7 +60,7 @@ struct MarkerFileContent {
     QVector<AwayStretch> away; // in time order
 };
 
-// Reads a companion file: UTF-8, one marker a line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT"; a line
+// Reads a companion file: UTF-8, one marker per line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT"; a line
 // without its text field (an editor took the trailing tab away) is a marker without text. A
 // missing file means no markers and no notice. The markers come back in time order, numbered 1
 // to n. A line "Sonde getrennt<TAB>H:MM:SS.mmm<TAB>H:MM:SS.mmm" is a stretch without the probe
@@ -72,11 +72,11 @@ MarkerFileContent readMarkerFile(const QString& path);
 // after the recording's end (recordingEndMsecs) is left out and named in the notice as well.
 void readMarkersOf(RecordingData& data, const QString& recordingPath);
 
-// Where a recording of `data`'s lines ends: the time its next line would have been written. A
+// Returns where a recording of `data`'s lines ends: the time its next line would have been written. A
 // marker set while it ran stands no later, since a recording stops before that line.
 qint64 recordingEndMsecs(const RecordingData& data);
 
-// The companion file's bytes for `markers` (taken in time order, numbered 1 to n).
+// Returns the companion file's bytes for `markers` (taken in time order, numbered 1 to n).
 QByteArray markerFileBytes(const QVector<Marker>& markers);
 
 // Replaces the companion file at `path` with `markers`, as a whole or not at all, for a new
@@ -90,7 +90,7 @@ std::optional<QString> writeMarkerFile(const QString& path, const QVector<Marker
 // is never taken for a marker.
 inline constexpr const char* AwayLineKind = "Sonde getrennt";
 
-// The companion file's lines of the stretches without the probe, after its markers.
+// Returns the companion file's lines of the stretches without the probe, after its markers.
 QByteArray awayLinesBytes(const QVector<AwayStretch>& away);
 
 // Writes `markers` as the markers of the recording `data` read from `recordingPath` (a marker's
@@ -101,13 +101,14 @@ QByteArray awayLinesBytes(const QVector<AwayStretch>& away);
 std::optional<QString> updateMarkerFile(const QString& recordingPath, const RecordingData& data,
                                         const QVector<Marker>& markers);
 
-// The markers sorted by time and numbered 1 to n.
+// Returns the markers sorted by time and numbered 1 to n.
 QVector<Marker> numberedMarkers(QVector<Marker> markers);
 
-// A time from the recording's start as the list, the files and the report show it: "H:MM:SS".
+// Returns a time from the recording's start as the list, the files and the report show it:
+// "H:MM:SS".
 QString markerTimeText(qint64 msecsFromStart);
 
-// Where log line `index` (from 0) of `data` stands from the start: it is written at the end
+// Returns where log line `index` (from 0) of `data` stands from the start: it is written at the end
 // of its interval, so line k stands k intervals from the start, as the chart draws it.
 qint64 lineMsecs(const RecordingData& data, std::size_t index);
 
@@ -120,12 +121,12 @@ struct Segment {
     QuantitySummary resultant;
 };
 
-// The stretches of `data` between its markers: markers + 1 of them, the first from the start,
+// Returns the stretches of `data` between its markers: markers + 1 of them, the first from the start,
 // the last to the end. A log line belongs to the stretch its time falls in (a line at a
 // marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
 // Empty without markers.
 std::vector<Segment> recordingSegments(const RecordingData& data, const QVector<Marker>& markers);
-// The same for the resultants of a recording's log lines (nullopt: overflow), one every
+// Returns the same for the resultants of a recording's log lines (std::nullopt: overflow), one every
 // `intervalMs`, as a running recording has them, with its stretches without the probe.
 std::vector<Segment> segmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
                                 const QVector<Marker>& markers, const QVector<AwayStretch>& away);

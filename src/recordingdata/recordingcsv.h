@@ -6,7 +6,7 @@
 
 namespace kavelo {
 
-// A recording data file as CSV: the note and the settings in "# " lines, then the header row
+// Returns a recording data file as CSV: the note and the settings in "# " lines, then the header row
 // time, resultant, x, y, z, overflow and one row per log line, its time in ISO 8601 and
 // its values in V/m as the file writes them. The file marks no overflow, so the last column
 // is 0 throughout. `assessment`, when not empty, names the assessment the values were read

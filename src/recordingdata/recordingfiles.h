@@ -28,11 +28,12 @@ inline constexpr const char* RecordingFolderName = "Aufzeichnung";
 // At most this long between two syncs of the log file to disk.
 inline constexpr qint64 LogSyncIntervalMs = 10000;
 
-// The value texts of a reading: resultant, X, Y and Z with the decimals of the range index
-// (0, 1, 2) and the user's separator, without unit. nullopt for any other range index.
+// Returns the value texts of a reading: resultant, X, Y and Z with the decimals of the range
+// index (0, 1, 2) and the user's separator, without unit; std::nullopt for any other range
+// index.
 std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& reading, int rangeIndex);
 
-// One log line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
+// Returns one log line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
 // then the four value texts (resultant, X, Y, Z), tab-separated.
 QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts);
 
@@ -50,7 +51,7 @@ struct RecordingHeader {
     QString filter; // m_filterBox
 };
 
-// Lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text
+// Returns lines 1 to 14 of a recording data file, each with CR LF. A line break in a note text
 // becomes a blank, so every note text stays on its line.
 QByteArray recordingHeaderLines(const RecordingHeader& header);
 
@@ -69,7 +70,7 @@ public:
         Replace, // an older file of that name is replaced
         NewOnly, // an existing file is refused and stays as it is
     };
-    // Creates the file anew. On failure the reason, naming the file.
+    // Creates the file anew. Returns the reason, naming the file, when it failed.
     std::optional<QString> open(const QString& path, Creation creation = Creation::Replace);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
@@ -88,14 +89,14 @@ public:
     void close();
 
     int linesWritten() const { return m_lines; }
-    // Why the last open or write of the file failed: the system's words, or that the name is
+    // Returns why the last open or write of the file failed: the system's words, or that the name is
     // no regular file when the open refused it before asking the system.
     QString systemError() const
     {
         return !m_refusal.isEmpty() ? m_refusal : !m_writeReason.isEmpty() ? m_writeReason : m_file.errorString();
     }
     int syncCount() const { return m_syncs; }
-    // The first write error, if any (told once by the window).
+    // Returns the first write error, if any (the window reports it to the user once).
     const std::optional<QString>& writeError() const { return m_writeError; }
 
 private:
@@ -119,15 +120,16 @@ private:
 // file `logPath` unchanged. The file is written to a temporary file in the target's
 // folder and renamed into place only when everything was written, so a failure leaves no
 // half-written file and an existing file of that name untouched. A name a recording may not
-// have (refusedRecordingName) is refused. On failure the reason, naming the file concerned;
-// nothing is written then.
+// have (refusedRecordingName) is refused. Returns the reason, naming the file concerned, when it
+// failed; nothing is written then.
 std::optional<QString> saveRecording(const QString& target, const RecordingHeader& header, const QString& logPath);
-// The same with the log lines given (each with its CR LF), as a recording holds them.
+// Writes the same with the log lines given (each with its CR LF), as a recording holds them.
 std::optional<QString> saveRecordingLines(const QString& target, const RecordingHeader& header,
                                           const QByteArray& logLines);
 
-// The save dialog's starting folder: Aufzeichnung in the user folder, made when missing. The
-// folder's path, also when it could not be made (the dialog then starts where it can).
+// Returns the save dialog's starting folder: Aufzeichnung in the user folder, made when
+// missing; the folder's path also when it could not be made (the dialog then starts where it
+// can).
 QString recordingFolder(const FileLocations& files);
 
 // A recording data file is read up to this size: twelve hours at one line a second take about
@@ -158,7 +160,8 @@ struct RecordingData {
     std::vector<RecordingLine> lines;
     // The number of the last line when the file ends in the middle of it (that line is left
     // out); 0 when the file ends with a whole line.
-    int cutLine = 0; // The markers of the companion file beside it (readRecordingFile finds them; the data file
+    int cutLine = 0;
+    // The markers of the companion file beside it (readRecordingFile finds them; the data file
     // itself holds none), and the notice naming the line when that file could not be read whole.
     QVector<Marker> markers;
     QString markerNotice;
@@ -174,14 +177,14 @@ struct RecordingData {
 // offer; every log line must hold a date "dd.mm.yy", a time "hh:mm:ss" and four numbers
 // (with a decimal comma or point). A last line without its line end is a reading when it is
 // whole (every field there, each number with the decimals of the line before it); otherwise it
-// was cut while it was being written and is left out (cutLine). Anything else gives the message for the user, naming the file, the
-// line and what is wrong with it.
+// was cut while it was being written and is left out (cutLine). Anything else gives the message
+// for the user, naming the file, the line and what is wrong with it.
 std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes, const QString& fileName);
-// The same from a file, read with the bounded reader of input files, with the markers of its
+// Reads the same from a file, with the bounded reader of input files, and the markers of its
 // companion file.
 std::variant<RecordingData, QString> readRecordingFile(const QString& path);
 
-// The data as a recording data file: the header lines, then a log line per line, each
+// Returns the data as a recording data file: the header lines, then a log line per line, each
 // value with its decimals and the user's separator.
 QByteArray recordingFileBytes(const RecordingData& data);
 

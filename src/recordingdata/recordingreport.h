@@ -6,7 +6,7 @@
 
 namespace kavelo {
 
-// The one-page report of a recording: title, note, settings, the chart of the whole file (with
+// Returns the one-page report of a recording: title, note, settings, the chart of the whole file (with
 // the bounds of the assessment's bands and the markers), the statistics and, with an
 // assessment, the band of the maximum and the time per band; with markers, the table of the
 // stretches between them (the data's, or when it was parsed without them, those of the
@@ -14,17 +14,17 @@ namespace kavelo {
 ReportDocument recordingReport(const RecordingData& data, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made);
 
-// The table of the stretches between a recording's markers: the number of the marker that opens
+// Returns the table of the stretches between a recording's markers: the number of the marker that opens
 // each, from, to, its text, n, mean, median and maximum of the resultant and, with an
 // assessment, the band of that maximum. The report and the statistics panel show it.
 ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language);
 
-// What a recording lacks while the probe was away, for the statistics panel and the report:
+// Returns what a recording lacks while the probe was away, for the statistics panel and the report:
 // "Sonde getrennt: 12 s fehlen (von 0:00:03 bis 0:00:15); …", with `whose` ("nachher") after
 // the name when given; empty without such stretches.
 QString probeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose = {});
 
-// The band table of a recording: the time of its lines per band of the resultant.
+// Returns the band table of a recording: the time of its lines per band of the resultant.
 std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language);
 
 } // namespace kavelo

@@ -25,7 +25,8 @@ namespace kavelo {
 // first cycle: a second's point and its line hold the same reading.
 class RecordingRun {
 public:
-    // Interval, duration and chart span in seconds; the log timer's interval in ms.
+    // Makes a run of the interval, duration and chart span in seconds; the log timer's interval
+    // in ms.
     RecordingRun(int sampleInterval, int recordingDuration, int chartSpan, int logIntervalMs);
 
     RecordingSampler& sampler() { return m_sampler; }
@@ -35,25 +36,26 @@ public:
     void setLogInterval(int ms) { m_logIntervalMs = ms; }
     int logIntervalMs() const { return m_logIntervalMs; }
 
-    // The recording's time counts from now.
+    // Starts the recording's time: it counts from now.
     void start(qint64 nowMs) { m_sampler.start(nowMs); }
 
-    // A cycle has delivered its reading, measured in the range of `rangeIndex`.
+    // Takes the reading a cycle has delivered, measured in the range of `rangeIndex`.
     void deliver(const CycleReading& reading, int rangeIndex);
-    // Whether a cycle has delivered since the run was made.
+    // True when a cycle has delivered since the run was made.
     bool delivered() const { return m_delivered; }
-    // The last delivered values X, Y, Z, E and their log texts (resultant, X, Y, Z).
+    // Returns the last delivered values X, Y, Z, E, and their log texts (resultant, X, Y, Z).
     const std::array<float, 4>& values() const { return m_values; }
     const std::array<QString, 4>& texts() const { return m_texts; }
-    // The last delivered values are no reading: the probe's port was lost (CycleReading). The
-    // log line still holds them, as 0, and the window keeps that second apart.
+    // True when the last delivered values are no reading: the probe's port was lost
+    // (CycleReading). The log line still holds them, as 0, and the window keeps that second
+    // apart.
     bool withoutProbe() const { return m_withoutProbe; }
 
-    // The log step: one line with the wall clock's date and time and the delivered texts.
+    // Writes the log step's line: the wall clock's date and time and the delivered texts.
     // False when it could not be written (the log's writeError says why); true also when
     // no log file is open, and when no cycle has delivered yet (nothing is made then).
     bool writeLogLine(const QDateTime& wallClock, qint64 nowMs);
-    // Every log line the recording made, each with its CR LF, also those the log file
+    // Returns every log line the recording made, each with its CR LF, also those the log file
     // could not take (a full disk): what a save of the recording writes.
     const QByteArray& lines() const { return m_lines; }
     int linesMade() const { return m_linesMade; }
@@ -65,7 +67,7 @@ public:
                                        const QVector<AwayStretch>& away);
     bool markersPending() const { return m_pendingMarkers.has_value(); }
 
-    // The sampling step with the delivered values: the chart point, a sync of the log when
+    // Runs the sampling step with the delivered values: the chart point, a sync of the log when
     // one is due, and the end of the duration. The tick that ends the recording writes the last
     // interval's log line when its timer has not yet (it would fire just after this tick),
     // so a recording has one line per interval of its duration.
@@ -89,7 +91,7 @@ private:
     std::array<QString, 4> m_texts;
 };
 
-// A recording begins with values the probe gave: runs a cycle (or waits for the one on the
+// Begins a recording with values the probe gave: runs a cycle (or waits for the one on the
 // wire) and calls `begin` once it has delivered its values. Before them there is nothing to
 // write or draw, and zeros would be a reading nobody measured. `begin` is not called when the
 // cycle goes away first.

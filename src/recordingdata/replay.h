@@ -6,7 +6,7 @@
 
 namespace kavelo {
 
-// The x range of a saved recording's chart in seconds: the recording's duration when its lines
+// Returns the x range of a saved recording's chart in seconds: the recording's duration when its lines
 // fit in it (the page the window showed), otherwise the shortest duration of the box that holds
 // them all, or beyond twelve hours the next multiple of twelve minutes, so the time axis covers
 // the whole file and its grid lines fall on whole minutes.

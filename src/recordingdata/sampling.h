@@ -43,16 +43,16 @@ public:
     int recordingDuration() const { return m_recordingDuration; }
     int chartSpan() const { return m_chartSpan; }
 
-    // PageStart and RecordingStart := now.
+    // Starts the page and the recording now (PageStart and RecordingStart := now).
     void start(qint64 nowMs);
-    // One tick with the current values X, Y, Z, E; adds the point to `chart`'s curves.
+    // Runs one tick with the current values X, Y, Z, E; adds the point to `chart`'s curves.
     SamplingTick tick(qint64 nowMs, const std::array<float, 4>& current, ChartRecord& chart);
 
     qint64 pageStartMs() const { return m_pageStartMs; }
     qint64 recordingStartMs() const { return m_recordingStartMs; }
     const SampleAccumulator& accumulator() const { return m_accumulator; }
 
-    // Whole seconds from `fromMs` to `toMs`, rounded to the nearest.
+    // Returns the whole seconds from `fromMs` to `toMs`, rounded to the nearest.
     static qint64 wholeSeconds(qint64 fromMs, qint64 toMs);
 
 private:
