@@ -40,7 +40,7 @@ class GridMapPicture : public QWidget {
 public:
     explicit GridMapPicture(QWidget* parent);
 
-    // The persistent picture: kept through repaints, printed and copied with the window.
+    // Returns the persistent picture: kept through repaints, printed and copied with the window.
     QImage& picture() { return m_picture; }
     // Removes the stored picture and clears what is on the screen.
     void clearPicture();
@@ -86,21 +86,22 @@ public:
     void stopMeasurement() override;
     void detach() override;
     QWidget* form() override { return this; }
-    // The main window's save command: the note dialog with its save button.
+    // Runs the main window's save command: the note dialog with its save button.
     void saveMeasurement() override;
-    // The main window's open command.
+    // Runs the main window's open command.
     void openMeasurement() override;
     QList<QAction*> measurementActions() override { return m_findingActions.all(); }
-    // Readings taken since the window loaded or last saved or opened a file are held: leaving
-    // the window asks about them first.
+    // Returns what the window holds: readings taken since the window loaded or last saved or
+    // opened a file are held, and leaving the window asks about them first.
     HeldMeasurement heldMeasurement() const override;
     QString leaveQuestion(HeldMeasurement held) const override;
     bool keepMeasurement() override;
     void dropMeasurement() override;
 
-    // What the window shows as a grid file holds it: note, range, filter and the nine points.
+    // Returns what the window shows as a grid file holds it: note, range, filter and the nine
+    // points.
     GridFileContent shownContent() const;
-    // The statistics panel of the value table, kept up to date while it is open.
+    // Shows the statistics panel of the value table, kept up to date while it is open.
     void showStatistics();
     StatisticsPanel* statisticsPanel() const { return m_statisticsPanel; }
     // Asks for a file and writes the value table as CSV; true when written.
@@ -115,7 +116,7 @@ public:
     // assessment; white while none is chosen.
     void tintValueTable();
 
-    // Colour breakpoints and legend texts of the range now selected.
+    // Sets the colour breakpoints and legend texts of the range now selected.
     void setScale();
     // Paints the map of a quantity (0 resultant, 1 X, 2 Y, 3 Z) or tells which points are
     // missing.
@@ -136,9 +137,9 @@ public:
     int selectedQuantity() const { return m_selectedQuantity; }
     const CycleReading& gridReading() const { return m_gridReading; }
     const ColourScale& colourScale() const { return m_scale; }
-    // The window's cycle; null once the window is unloaded.
+    // Returns the window's cycle; null once the window is unloaded.
     MeasurementCycle* cycle() const { return m_cycle; }
-    // The four texts of a point's column (1..9).
+    // Returns the four texts of a point's column (1..9).
     GridPointTexts pointTexts(int point) const;
 
 protected:
@@ -148,15 +149,15 @@ protected:
 
 private:
     void buildElements();
-    // What a screen reader says for the value table, the points, the map and its scale.
+    // Names the value table, the points, the map and its scale for a screen reader.
     void nameForScreenReader();
-    // The points by keys: the arrow keys, Enter and the digits on the focused map.
+    // Lets keys choose the points: the arrow keys, Enter and the digits on the focused map.
     void setUpKeys();
     void buildLegend();
     void buildPicture();
     void newCycle();
     void showReading();
-    // The value table changed: its tint and the statistics follow.
+    // Makes the tint and the statistics follow a change of the value table.
     void valuesChanged();
     void refreshStatistics();
     void centreCursorOn(int point);
@@ -164,7 +165,7 @@ private:
     int rangeIndex() const;
     GridNote noteTexts() const;
     void showMissing(const QString& list);
-    // The name the save dialogs propose: the note's day and place.
+    // Returns the name the save dialogs propose: the note's day and place.
     QString proposedName(const QString& suffix) const;
     QString fileFolder() const;
 

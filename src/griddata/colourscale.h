@@ -28,17 +28,19 @@ inline constexpr std::array<int, 19> LegendTicks{0,   100, 159, 200, 232, 259, 2
 // The ticks that carry the five value labels (marks 1, 4, 10, 40, 100).
 inline constexpr std::array<int, 5> LegendLabelTicks{0, 3, 9, 12, 18};
 
-// Piecewise-linear lookup of x in X (ascending) giving Y. x is first clamped into X[1]..X[9]
-// and the caller's variable keeps the clamped value.
+// Looks x up in X (ascending), piecewise-linear, and gives the Y in `result`. x is first
+// clamped into X[1]..X[9] and the caller's variable keeps the clamped value.
 void table9(float& x, const Table9& X, const Table9& Y, float& result);
 
-// A colour as red + 256 * green + 65536 * blue.
+// Returns a colour as red + 256 * green + 65536 * blue.
 std::int32_t packedColour(int red, int green, int blue);
 QRgb rgbOf(std::int32_t colour);
 
-// The breakpoints of a range index (0 1000 V/m, 1 100 V/m, 2 10 V/m); nullopt for any other.
+// Returns the breakpoints of a range index (0 1000 V/m, 1 100 V/m, 2 10 V/m); std::nullopt for
+// any other.
 std::optional<Table9> breakpointsOfRange(int rangeIndex);
-// The texts of the five legend labels of a range index, with the user's decimal separator.
+// Returns the texts of the five legend labels of a range index, with the user's decimal
+// separator.
 std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex);
 
 // The colour scale of the grid map: breakpoints that follow the measuring range, and the
@@ -53,14 +55,14 @@ public:
     // for an index that is no range.
     bool setScale(int rangeIndex);
 
-    // The colour of a value. The value is clamped into the breakpoints' span, and the caller's
+    // Returns the colour of a value. The value is clamped into the breakpoints' span, and the caller's
     // variable keeps the clamped value.
     std::int32_t findCol(float& value) const;
 
-    // findCol's colour of a value as a pixel, with one breakpoint search for the three
+    // Returns findCol's colour of a value as a pixel, with one breakpoint search for the three
     // channels (the lookups of green and blue find the segment that red found).
     QRgb pixelOf(float value) const;
-    // pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie mostly
+    // Writes pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie mostly
     // in one segment, so the search starts at the last value's segment, and the numbers of each
     // segment are worked out once.
     void pixelsOf(const float* values, QRgb* out, int count) const;
@@ -87,7 +89,7 @@ inline QRgb ColourScale::pixelOf(float value) const
     return qRgb(channel(ColourStops.red), channel(ColourStops.green), channel(ColourStops.blue));
 }
 
-// The legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from the left
+// Returns the legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from the left
 // edge to the right edge, blended linearly, every row the same.
 QImage legendStrip();
 

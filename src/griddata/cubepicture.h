@@ -5,7 +5,7 @@
 
 namespace kavelo {
 
-// The grid window's measuring cursor: the probe's cube with its three axes, drawn at run time
+// Returns the grid window's measuring cursor: the probe's cube with its three axes, drawn at run time
 // like the program's other pictures, on a transparent ground.
 QPixmap cubeCursorPicture(int size);
 

@@ -23,23 +23,23 @@ using GridPointTable = std::array<GridPoint, 9>;
 inline constexpr float GridUnitX = 665.0f / 200.0f;
 inline constexpr float GridUnitY = (665.0f / 2.0f) / 100.0f;
 
-// The pixel coordinates of the nine points, values 0.
+// Returns the pixel coordinates of the nine points, values 0.
 GridPointTable gridPointCoordinates();
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 int roundEven(float v);
 
-// Bilinear interpolation in one cell from its corners bottom-left (Q1), top-left (Q2),
+// Interpolates bilinearly in one cell from its corners bottom-left (Q1), top-left (Q2),
 // bottom-right (Q3) and top-right (Q4). Only x1, y1, y2 and x3 span the cell.
 void bilinearInterpolation(float& result, float x, float y, float Q1, float x1, float y1, float Q2, float x2, float y2,
                            float Q3, float x3, float y3, float Q4, float x4, float y4);
 
-// The completeness list of the resultant row: the points not measured (a text that holds
+// Returns the completeness list of the resultant row: the points not measured (a text that holds
 // neither a number nor the overflow text, see gridTextValueOf), in point order, as "3, 8".
 // Empty when all nine points are measured.
 QString missingPointList(const std::array<QString, 9>& resultantTexts);
 
-// The map value of one value-table text (read by gridTextValueOf, with a decimal comma or
+// Returns the map value of one value-table text (read by gridTextValueOf, with a decimal comma or
 // point): its number, the range's full scale for the overflow text, 0 for a point not measured.
 float gridValueOf(const QString& text, int fullScale);
 
@@ -54,7 +54,7 @@ inline constexpr int MapHeight = 333;
 // they are.
 void paintFieldMap(QImage& image, const GridPointTable& points, const ColourScale& scale);
 
-// The same map, pixel by pixel as the walk is written out (one interpolation and one colour
+// Paints the same map, pixel by pixel as the walk is written out (one interpolation and one colour
 // lookup per pixel, set one by one): the reference for paintFieldMap.
 void paintFieldMapPerPixel(QImage& image, const GridPointTable& points, const ColourScale& scale);
 

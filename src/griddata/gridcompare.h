@@ -10,7 +10,7 @@
 
 namespace kavelo {
 
-// When a grid was made: the file keeps no reading's time, so its note's date tells.
+// Returns when a grid was made: the file keeps no reading's time, so its note's date decides.
 MeasuredAt gridMeasuredAt(const GridFileContent& grid);
 
 // Two grid measurements compared point by point, before and after a change, by the resultant
@@ -28,9 +28,9 @@ struct GridComparison {
 };
 GridComparison compareGrids(const GridFileContent& before, const GridFileContent& after);
 
-// The comparison as a report page: both maps side by side in one colour scale (the larger
-// range's), the table per point (before, after, change) and the largest reduction; filters that
-// differ are told.
+// Returns the comparison as a report page: both maps side by side in one colour scale (the
+// larger range's), the table per point (before, after, change) and the largest reduction;
+// filters that differ are named.
 ReportDocument gridComparisonReport(const GridFileContent& before, const QString& beforeName,
                                     const GridFileContent& after, const QString& afterName, Language language,
                                     const QDateTime& made);

@@ -33,7 +33,7 @@ struct GridFileContent {
 inline constexpr int GridFileLines = 20;
 inline constexpr int GridFirstPointLine = 12;
 
-// The file as it is written: 20 lines, Windows-1252, each ended by CR LF. A line break in a
+// Returns the file as it is written: 20 lines, Windows-1252, each ended by CR LF. A line break in a
 // note text becomes a blank, so every text stays on its own line.
 QByteArray gridFileBytes(const GridFileContent& content);
 
@@ -62,7 +62,7 @@ struct GridTextValue {
 };
 GridTextValue gridTextValueOf(const QString& text);
 
-// The settings bar index a file's range or filter text selects; nullopt for a text no entry
+// Returns the settings bar index a file's range or filter text selects; std::nullopt for a text no entry
 // has (the selection then stays as it is). The texts are compared exactly; the window's load
 // and the report read the range with this one function.
 std::optional<int> rangeIndexOfFileText(const QString& text);

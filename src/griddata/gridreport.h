@@ -6,19 +6,20 @@
 
 namespace kavelo {
 
-// The one-page report of a grid measurement: title, note, range and filter, the value table
+// Returns the one-page report of a grid measurement: title, note, range and filter, the value table
 // (each point tinted by its band when an assessment is given), the colour map of the resultant
 // with its legend, the statistics and, with an assessment, the band of the maximum and the
 // points per band; the footer names the file and when the report was made.
 ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
                           const Assessment* assessment, const QDateTime& made);
 
-// The band table of a grid: the points per band of their resultant, overflowing points apart.
+// Returns the band table of a grid: the points per band of their resultant, overflowing points
+// apart.
 std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language);
 
-// The map of the resultant between the nine points in the colour scale of the range index, with
-// the points' numbers and the legend below it, drawn into `area` (`dotsPerUnit`: printed dots a
-// unit, for the map's pixels).
+// Draws the map of the resultant between the nine points in the colour scale of the range
+// index, with the points' numbers and the legend below it, into `area` (`dotsPerUnit`: printed
+// dots per unit, for the map's pixels).
 void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex);
 
 } // namespace kavelo
