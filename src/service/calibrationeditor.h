@@ -43,24 +43,26 @@ public:
     };
     enum class LeaveAnswer { Save, Discard, Cancel };
 
-    // Texts, the main window's file commands, the current factor file, the boxes.
+    // Sets up the texts, the main window's file commands, the current factor file, the boxes.
     void initialize();
-    // "Herstellerwerte laden" (hidden): OriginaleFaktoren.KFA from the program's directory.
+    // Loads OriginaleFaktoren.KFA from the program's directory ("Herstellerwerte laden",
+    // hidden).
     void loadMakerValues();
-    // "Benutzerdef. Werte laden": Aktuelle_Faktoren.KFA again.
+    // Loads Aktuelle_Faktoren.KFA again ("Benutzerdef. Werte laden").
     void loadUserValues();
-    // "Benutzerdef. Werte speichern", after a question.
+    // Saves the boxes as the current factor file, after a question ("Benutzerdef. Werte
+    // speichern").
     void saveUserValues();
-    // "Herstellerwerte von Diskette laden": a factor file of the user's choice becomes the
-    // current factor file, or, when it cannot be read completely, nothing changes.
+    // Makes a factor file of the user's choice the current factor file ("Herstellerwerte von
+    // Diskette laden"), or, when it cannot be read completely, changes nothing.
     void loadMakerFileFromDiskette();
 
-    // The texts of the 20 boxes, and setting them.
+    // Returns the texts of the 20 boxes; setBoxTexts sets them.
     FactorBoxTexts boxTexts() const;
     void setBoxTexts(const FactorBoxTexts& texts);
-    // The factor boxes hold other values than the last load or save put there.
+    // True when the factor boxes hold other values than the last load or save put there.
     bool hasUnsavedEdits() const;
-    // Before the window goes: offers to save unsaved edits. False when the user stays (cancel,
+    // Offers to save unsaved edits before the window goes. False when the user stays (cancel,
     // or a save that failed).
     bool mayClose();
 
@@ -70,14 +72,16 @@ protected:
 
 private:
     QLabel* label(const QString& name, const QRect& place);
-    // Loads a factor file into the boxes and tables; a failure is told and changes nothing.
+    // Loads a factor file into the boxes and tables; a failure is reported to the user and
+    // changes nothing.
     bool load(const QString& name, bool inProgramDirectory, const QString& what);
     bool save();
     void showTables();
     void markSaved();
-    // What a screen reader says for the serial and date boxes and each factor box.
+    // Names the serial and date boxes and each factor box for a screen reader.
     void nameForScreenReader();
-    // Tab in reading order, the arrows in the factor columns, Enter to the next box.
+    // Sets up the keys: Tab in reading order, the arrows in the factor columns, Enter to the
+    // next box.
     void setUpKeys();
 
     MainWindowHost& m_host;

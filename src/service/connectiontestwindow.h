@@ -36,20 +36,21 @@ public:
     explicit ConnectionTestWindow(MainWindowHost& host, QWidget* parent = nullptr);
     ~ConnectionTestWindow() override;
 
-    // The design size, so the main window's child frame takes it over.
+    // Returns the design size, so the main window's child frame takes it over.
     QSize sizeHint() const override;
 
-    // Texts, size, port, empty trace; disables the main window's file and print commands.
+    // Sets texts, size, port and an empty trace; disables the main window's file and print
+    // commands.
     void initialize();
     // Closes the port and opens the selected one; nothing in demo mode.
     void initPorts();
-    // "Verbindungstest". The reply is read in the background; testFinished() follows.
+    // Runs the test ("Verbindungstest"). The reply is read in the background; testFinished() follows.
     void runTest();
-    // "Weiter ".
+    // Closes the window and continues into a measuring mode ("Weiter ").
     void leaveTest();
 
     bool testRunning() const { return m_testRunning; }
-    // The lines printed into m_traceView so far.
+    // Returns the lines printed into m_traceView so far.
     QStringList pictureLines() const;
 
 Q_SIGNALS:
@@ -60,13 +61,13 @@ protected:
 
 private:
     void endTest(const QByteArray& received);
-    // What a screen reader says for the result, the port line and the trace.
+    // Names the result, the port line and the trace for a screen reader.
     void nameForScreenReader();
 
     MainWindowHost& m_host;
     std::unique_ptr<ReplyTracePanel> m_trace;
     bool m_testRunning = false;
-    // The refused port the user was last told of, so a test run again does not tell it again.
+    // The refused port last reported to the user, so a test run again does not report it again.
     QString m_refusalTold;
 
     friend class ::TestConnectionTest;

@@ -17,17 +17,17 @@ struct DiagnosisOffsets {
     friend bool operator==(const DiagnosisOffsets&, const DiagnosisOffsets&) = default;
 };
 
-// What a settings button sends ("WS" + code, without the carriage return) with the offsets
-// that hold, and the offsets after it: a filter button keeps the range, a range button the
-// filter.
+// Returns what a settings button sends ("WS" + code, without the carriage return) with the
+// offsets that hold, and (diagnosisOffsetsAfter) the offsets after it: a filter button keeps
+// the range, a range button the filter.
 QByteArray diagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets);
 DiagnosisOffsets diagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets);
 
-// An axis value from its reply number: the 1000 V/m factor times the number, divided by 10 at
+// Returns an axis value from its reply number: the 1000 V/m factor times the number, divided by 10 at
 // range offset 1 and by 100 at range offset 3.
 float diagnosisAxisValue(float factor, int replyValue, int rangeOffset);
 
-// "12,3 V/m": one decimal with the user's separator.
+// Returns "12,3 V/m": one decimal with the user's separator.
 QString diagnosisValueText(float value);
 
 } // namespace kavelo

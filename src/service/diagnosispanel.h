@@ -42,29 +42,29 @@ public:
 
     QSize sizeHint() const override;
 
-    // Texts, the main window's commands, the own port list, the port, the factors.
+    // Sets up the texts, the main window's commands, the own port list, the port, the factors.
     void initialize();
     // Closes the probe port and opens the entry selected in the own port list.
     void initPorts();
 
     void sendSetting(DiagnosisSetting button);
-    // "X", "Y", "Z" (0, 1, 2) and "Ersatz".
+    // Reads an axis, as "X", "Y", "Z" (0, 1, 2) and "Ersatz" do.
     void readAxis(int axis);
     void readAllAxes();
     void readBattery(); // "Akku"
     void readStatus(); // "Read Status"
     void startDiagnosis(); // "Start Diagnose"
-    // A command typed into the x factor box, sent by the Enter key.
+    // Sends a command typed into the x factor box, by the Enter key.
     void sendTypedCommand();
 
-    // A command or a sequence of them is on the wire.
+    // True while a command or a sequence of them is on the wire.
     bool busy() const { return m_busy; }
     DiagnosisOffsets offsets() const { return m_offsets; }
     std::array<float, 3> axisFactors() const { return m_factors; }
     QStringList pictureLines() const;
 
 Q_SIGNALS:
-    // The reply (or the last reply of a sequence) has ended.
+    // Emitted when the reply (or the last reply of a sequence) has ended.
     void commandFinished();
 
 protected:
@@ -72,13 +72,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // What a screen reader says for the port, the factor and value boxes and the trace.
+    // Names the port, the factor and value boxes and the trace for a screen reader.
     void nameForScreenReader();
-    // A command whose reply is traced; `then` gets the reply's number.
+    // Makes a command whose reply is traced; `then` gets the reply's number.
     ProbeStep tracedStep(const QByteArray& command, std::function<void(int value)> then);
     void run(QList<ProbeStep> steps);
     void setBusy(bool busy);
-    // Opens the selected entry; a port that cannot be opened is told in m_portLabel.
+    // Opens the selected entry; a port that cannot be opened is reported in m_portLabel.
     bool openSelectedPort();
     void portLost();
     void showAxis(int axis, int value);

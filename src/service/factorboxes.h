@@ -11,18 +11,20 @@
 // The rules of the calibration editor's boxes, apart from the window.
 namespace kavelo {
 
-// A factor as a box shows it: at most 7 significant digits, trailing zeros dropped, with the
+// Returns a factor as a box shows it: at most 7 significant digits, trailing zeros dropped, with the
 // user's decimal separator (1.0 gives "1", 0.25 gives "0,25" in the comma setting).
 QString factorBoxText(float value);
 
-// The key filter of the factor boxes: what a typed character puts into a box that holds
-// `boxText`, or nothing when the key is dropped. Backspace and Enter pass; so do the digits;
-// a point or comma becomes the user's separator and is dropped when the text already has one.
+// Filters the keys of the factor boxes: returns what a typed character puts into a box that
+// holds `boxText`, or std::nullopt when the key is dropped. Backspace and Enter pass; so do the
+// digits; a point or comma becomes the user's separator and is dropped when the text already
+// has one.
 // A control character (Tab, Delete, Escape) is no typed character but a key with a task of its
 // own in every box: it passes untouched.
 std::optional<QChar> filterFactorKey(QChar typed, const QString& boxText);
 
-// The notice that the factors are the demo set: only the exact serial number "DEMO".
+// True when the notice that the factors are the demo set shows: only for the exact serial
+// number "DEMO".
 bool showsDemoNotice(const QString& serial);
 
 // True when a factor box of `now` holds another factor than in `before`: another number, or

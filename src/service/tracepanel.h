@@ -20,11 +20,11 @@ public:
     QPlainTextEdit* picture() const { return m_picture; }
     QListWidget* list() const { return m_list; }
 
-    // What a screen reader says for the list and the picture, in the chosen language.
+    // Names the list and the picture for a screen reader, in the chosen language.
     void nameForScreenReader();
     // Empties the list and the picture.
     void clear();
-    // A new reply: its characters are counted from 1 again.
+    // Starts a new reply: its characters are counted from 1 again.
     void startReply();
     void traceChunk(const QByteArray& chunk);
     // Prints "<< number >>" for the whole reply text and returns the number: its digits, 0
@@ -32,7 +32,7 @@ public:
     int endReply(const QByteArray& text);
     void printLine(const QString& line);
 
-    // The lines printed into the picture since it was cleared.
+    // Returns the lines printed into the picture since it was cleared.
     const QStringList& pictureLines() const { return m_pictureLines; }
 
 private:
