@@ -27,7 +27,7 @@ struct FactorFileError {
     int line = 0; // line of the fault counted from 1; 0 when the file as a whole failed
     QString reason;
 
-    // "<file>, line <n>: <reason>", or "<file>: <reason>" for line 0.
+    // Returns "<file>, line <n>: <reason>", or "<file>: <reason>" for line 0.
     QString message() const;
 };
 
@@ -46,7 +46,7 @@ enum class FactorReadMode {
     Editor, // the X factor of filter 0 is rounded to four decimals and shown in its short form
 };
 
-// What a factor of the table element `i` is, in the chosen language ("Messbereichsfaktor X
+// Returns what a factor of the table element `i` is, in the chosen language ("Messbereichsfaktor X
 // 1000 V/m"): in the file's error messages and for a screen reader in the editor.
 QString rangeBoxName(std::size_t i);
 QString filterBoxName(std::size_t i);
@@ -71,14 +71,15 @@ struct FactorFileContents {
 // the swap) or does not fit a 32-bit float.
 std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
 
-// Start-up read of the program's file `name` (the user's, else the shipped one) into both tables, BatteryFactor, CalibrationSerial
-// and CalibrationDate. Serial and date change only when their line is long enough. On failure
-// nothing changes.
+// Reads the program's file `name` (the user's, else the shipped one) at start-up into both
+// tables, BatteryFactor, CalibrationSerial and CalibrationDate. Serial and date change only when
+// their line is long enough. On failure nothing changes.
 std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name);
 
-// The editor's load. `name` is the name of one of the program's files when `inProgramDirectory`
-// (the user's copy, else the shipped one), else a complete path. `boxes` holds the editor's current texts on entry. On success it holds the
-// file's texts for the 19 value boxes; serial and date change only when their line is long
+// Loads a file into the editor. `name` is the name of one of the program's files when
+// `inProgramDirectory` (the user's copy, else the shipped one), else a complete path. `boxes`
+// holds the editor's current texts on entry. On success it holds the file's texts for the 19
+// value boxes; serial and date change only when their line is long
 // enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
 // file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
 // On failure neither `boxes` nor any shared value changes.
@@ -97,7 +98,7 @@ std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const 
 std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
                                               const QDate& today);
 
-// The maker's file at `path` becomes the current factor file: it is read and checked as a
+// Makes the maker's file at `path` the current factor file: it is read and checked as a
 // whole, written as the user's "Aktuelle_Faktoren.KFA" with `today` as its creation date, and
 // only then do the tables, BatteryFactor, CalibrationSerial, CalibrationDate and `boxes` take
 // its values, as loadFactorFile gives them. On failure (the file cannot be read completely, or

@@ -33,7 +33,7 @@ struct AxisFactorFault {
     int filterLine = 0; // factor file line of its filter factor; 0 for broadband
     bool overflow = false; // the product itself does not fit a 32-bit float
 
-    // "the X factor of Aktuelle_Faktoren.KFA, lines 8 and 11, ...": which factor and why.
+    // Returns "the X factor of Aktuelle_Faktoren.KFA, lines 8 and 11, ...": which factor and why.
     QString message() const;
 };
 
@@ -44,7 +44,7 @@ struct AxisFactorFault {
 // all 0: nothing is ever converted with the factors of another selection.
 std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterIndex, double largestInput = 0.0);
 
-// `text` with its first comma replaced by a point; later commas stay.
+// Returns `text` with its first comma replaced by a point; later commas stay.
 QString commaToPoint(const QString& text);
 
 } // namespace kavelo
