@@ -17,14 +17,14 @@ struct AxisShare {
     int barWidth = 0; // in the unit of fullWidth
 };
 
-// X, Y, Z in this order. A² / E² of each axis; the three bars together are as long as the
+// Returns the shares of X, Y, Z in this order: A² / E² of each axis; the three bars together are as long as the
 // resultant's bar (fullWidth). With E = 0 there is no share to show: empty texts, no bars.
 std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth);
 
-// "100,00 %" or "100.00 %": the resultant's own share.
+// Returns "100,00 %" or "100.00 %": the resultant's own share.
 QString fullSharePercentText();
 
-// A value label: the range's number pattern ("0", "0.0", "0.00" for the range index 0, 1, 2)
+// Returns a value label's text: the range's number pattern ("0", "0.0", "0.00" for the range index 0, 1, 2)
 // with the user's separator and " V/m".
 QString fieldValueText(double value, int rangeIndex);
 
@@ -33,7 +33,7 @@ inline const QString OverflowText = QStringLiteral("OVERFLOW");
 // The same in the recording window's narrower value boxes.
 inline const QString RecordingOverflowText = QStringLiteral("OVERFL");
 
-// A value of the grid's value table: the range's number pattern with the user's separator,
+// Returns a value of the grid's value table: the range's number pattern with the user's separator,
 // without unit.
 QString gridValueText(float value, int rangeIndex);
 
@@ -43,7 +43,7 @@ inline const QString GridOverflowText = QStringLiteral("OVERFL");
 // True when a status bar panel's raw reading ("1023") marks an overflow.
 bool panelShowsOverflow(const QString& panelText);
 
-// Whole seconds from the start of a run to now, also across midnight.
+// Returns the whole seconds from the start of a run to now, also across midnight.
 qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now);
 
 } // namespace kavelo

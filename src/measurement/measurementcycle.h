@@ -31,22 +31,22 @@ inline constexpr bool isOverflow(int raw)
     return raw >= OverflowRaw;
 }
 
-// Raw reading to V/m before calibration: divided by 1, 10 or 100 for the range index 0, 1, 2.
-// nullopt for any other index.
+// Returns a raw reading in V/m before calibration: divided by 1, 10 or 100 for the range index
+// 0, 1, 2; std::nullopt for any other index.
 std::optional<float> rangeScaled(int raw, int rangeIndex);
 
-// The resultant field strength of three axis values.
+// Returns the resultant field strength of three axis values.
 float resultant(float x, float y, float z);
 
-// computeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
+// Runs computeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
 // axis, and the resultant of three of them) would not convert to a finite field strength.
 // After a refusal the factors are 0, so the cycle converts nothing with another selection's.
 std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& sel);
 
 // One measurement as the display, recording and grid windows run it. With the probe it makes
 // the transactions MX, MY, MZ, RS, MB and (for the status line) twelve times RS, in this
-// order, as one job on the link; in demo mode it computes simulated values at once and touches neither the port nor
-// the status panels.
+// order, as one job on the link; in demo mode it computes simulated values at once and touches
+// neither the port nor the status panels.
 //
 // The owning window connects the signals to its labels and to the main window's status bar;
 // when the window (and with it the cycle) goes away mid-cycle, nothing is called any more.
@@ -66,18 +66,19 @@ public:
     int rawY() const { return m_raw[1]; }
     int rawZ() const { return m_raw[2]; }
 
-    // The grid's reading has no status line: without it a probe cycle ends after MX, MY, MZ,
-    // RS and MB.
+    // Switches the status line on or off; the grid's reading has none: without it a probe cycle
+    // ends after MX, MY, MZ, RS and MB.
     void setStatusLine(bool on) { m_statusLine = on; }
 
     DemoDrift& drift() { return m_drift; }
     void setRandomSource(UniformSource* source) { m_random = source; }
 
 Q_SIGNALS:
-    // Status bar panels: 3 status code, 4..6 raw X, Y, Z, 7 battery text.
+    // Emitted with the text of a status bar panel: 3 status code, 4..6 raw X, Y, Z, 7 battery
+    // text.
     void panelText(int panel, const QString& text);
     void batteryWarning(bool visible, const QString& caption);
-    // Range and filter text of the probe's status code.
+    // Emitted with the range and filter text of the probe's status code.
     void statusText(const QString& text);
     void finished();
 

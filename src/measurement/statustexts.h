@@ -10,7 +10,8 @@ namespace kavelo {
 // line (range text ending in five blanks), the recording window on two.
 enum class StatusTextStyle { Display, Recording };
 
-// The range and filter text of a settings code; nullopt for a code outside the table.
+// Returns the range and filter text of a settings code; std::nullopt for a code outside the
+// table.
 std::optional<QString> statusCodeText(int code, StatusTextStyle style);
 
 } // namespace kavelo
