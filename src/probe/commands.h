@@ -24,14 +24,14 @@ struct BatteryReading {
 // user's decimal separator.
 BatteryReading batteryReadingOf(int raw);
 
-// Transactions for jobs that combine several commands (the measurement cycle). An axis read
+// Each makes a transaction for jobs that combine several commands (the measurement cycle). An axis read
 // that got no complete reply gives 0; a status or battery read gives no value then, since 0
 // would pass for a status code or an empty battery.
 ProbeStep readAxisStep(Axis axis, std::function<void(int raw)> onValue);
 ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue);
 ProbeStep readBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue);
 
-// "WS" + the settings code of the range and filter indices, then two status reads whose
+// Returns "WS" + the settings code of the range and filter indices, then two status reads whose
 // results are not used. An index outside the code table skips the settings command only.
 // The settings command's reply is read by its own transaction, so every later reply still
 // answers its own command.

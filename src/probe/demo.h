@@ -25,7 +25,7 @@ public:
     }
     virtual ~UniformSource() = default;
     void seed(std::uint32_t s) { m_engine.seed(s); }
-    // 53 random bits scaled into [0, 1); never 1.
+    // Returns 53 random bits scaled into [0, 1); never 1.
     virtual double next()
     {
         const double high = double(m_engine() >> 5);
@@ -37,10 +37,10 @@ private:
     std::mt19937 m_engine;
 };
 
-// The process-wide source of the demo values; the display window seeds it when it loads.
+// Returns the process-wide source of the demo values; the display window seeds it when it loads.
 UniformSource& demoRandom();
 
-// Simulated field strengths in V/m for the range value (1000, 100, 10) and the axis factors;
+// Returns simulated field strengths in V/m for the range value (1000, 100, 10) and the axis factors;
 // Y is scaled by 0.8 and Z by 0.1 so the three axes differ clearly.
 AxisTriple demoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random);
 

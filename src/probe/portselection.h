@@ -15,7 +15,7 @@ struct PortOpenResult {
     bool accessDenied = false; // the user may not open the device; `error` says what to do
 };
 
-// What to tell a user the system refused `devicePath` (port `portName`) to: on Linux, when the
+// Returns the advice for a user the system refused `devicePath` (port `portName`) to: on Linux, when the
 // device's permissions keep the user out, that the device belongs to its group (for example
 // "dialout") and how to join it. Empty when the user may use the device (a refusal then comes
 // from another program's lock on it) or on other systems.
@@ -23,17 +23,17 @@ QString portAccessAdvice(const QString& portName, const QString& devicePath);
 
 // Closes the port and opens the device of a port box entry such as "COM7". DemoMode is left
 // alone. An entry that is no port name, an unknown port, or a device that cannot be opened
-// leaves the port closed and says why.
+// leaves the port closed and gives the reason.
 PortOpenResult openSelectedPort(ProbeLink& link, const QString& portEntry, const SerialDeviceMap& devices);
 
 // Brings the port and DemoMode into line with the port box: closes the port, then either
 // sets demo mode (index 0 or less) or opens the device of the selected COM name. A port that
-// is absent or busy leaves the port closed and says why; probe reads then give 0.
+// is absent or busy leaves the port closed and gives the reason; probe reads then give 0.
 PortOpenResult openMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
                                  const SerialDeviceMap& devices);
 
-// Used when the connection test continues in demo mode: sets DemoMode from the port index
-// without touching the port, and fills the averaging counts 1, 5, 10.
+// Sets DemoMode from the port index without touching the port, and fills the averaging counts
+// 1, 5, 10; used when the connection test continues in demo mode.
 void initMeasureSettings(int portIndex);
 
 } // namespace kavelo

@@ -80,7 +80,7 @@ struct ProbeStep {
 //    whatever is waiting in the port when a command goes out;
 //  - a port just opened may still carry the rest of a reply to another program: the first
 //    command waits until the line has been quiet for the quiet grace, or that reply has ended.
-// Each time input is thrown away, staleInputDiscarded tells it and the next reply is marked.
+// Each time input is thrown away, staleInputDiscarded reports it and the next reply is marked.
 //
 // A probe answers at the wire's pace, a character every 4 ms, and a process that watches the
 // port is woken for each one. Where the platform allows it (PortWatch), the link sleeps through
@@ -116,7 +116,7 @@ public:
         int wakeUpReplyTimeoutMs = WakeUpReplyTimeoutMs;
         int owedReplyLifetimeMs = OwedReplyLifetimeMs;
 
-        // Every time `factor` times shorter (at least 1 ms).
+        // Returns every time `factor` times shorter (at least 1 ms).
         Limits dividedBy(int factor) const
         {
             const auto divided = [factor](int ms) { return factor > 1 ? qMax(1, ms / factor) : ms; };
@@ -134,7 +134,7 @@ public:
 
     // Opens the device with the probe's line settings. On failure returns false with the reason.
     bool open(const QString& devicePath, QString* error = nullptr);
-    // The last open failed because the system refused access to the device (its permissions,
+    // True when the last open failed because the system refused access to the device (its permissions,
     // or another program's lock on it).
     bool openRefused() const { return m_openRefused; }
     // Closes the port; a transaction in flight ends as failed, the rest of its job fails at once.
@@ -147,25 +147,25 @@ public:
     // once with the value 0.
     void run(QObject* context, QList<ProbeStep> steps, std::function<void()> done = {}, int timeoutMs = 0);
 
-    // A job is on the wire or waiting.
+    // True while a job is on the wire or waiting.
     bool busy() const;
 
-    // How many times stale input has been thrown away since the link was made.
+    // Returns how many times stale input has been thrown away since the link was made.
     int resynchronisations() const { return m_resynchronisations; }
-    // Replies the probe still owes for commands whose transactions ended without them.
+    // Returns the replies the probe still owes for commands whose transactions ended without them.
     int owedReplies() const { return m_owedReplies; }
 
 Q_SIGNALS:
     void commandSent(const QByteArray& command);
     void chunkReceived(const QByteArray& chunk);
     void replyTimedOut(const QByteArray& command);
-    // The port broke (device unplugged, read or write error) and has been closed. The link then
+    // Emitted when the port broke (device unplugged, read or write error) and has been closed. The link then
     // tries its device again every reconnect interval until it opens, or until close() or
     // open() is called; steps run meanwhile fail at once.
     void portLost(const QString& reason);
-    // The device of a lost port has been opened again by itself.
+    // Emitted when the device of a lost port has been opened again by itself.
     void portRestored();
-    // Input that answers no command waiting for it was thrown away (see above).
+    // Emitted when input that answers no command waiting for it was thrown away (see above).
     void staleInputDiscarded(const QByteArray& bytes);
 
 private:
@@ -183,7 +183,7 @@ private:
     void send(const ProbeStep& step);
     void onReadyRead();
     void onWatchedInput();
-    // A reply slept through should be complete now.
+    // Reads a reply slept through, which should be complete now.
     void onReplyDue();
     // Feeds input to the transaction in flight, or throws it away. `afterSleep`: gathered while
     // the link slept; what follows the reply's "?" then came after the reply and is stale.
@@ -201,7 +201,7 @@ private:
     // Holds the next command back until the owed replies have ended or `ms` have passed.
     // `untilQuiet`: the wait is restarted by every character, and its end forgets what is owed.
     void startDrain(int ms, bool untilQuiet = false);
-    // The transaction in flight ended without its "?": its reply is owed.
+    // Counts the reply of the transaction in flight as owed: it ended without its "?".
     void owe();
     // Forgets the owed replies of a line quiet for the owed replies' lifetime.
     void forgetOwedOfAQuietLine();

@@ -8,8 +8,8 @@
 
 namespace kavelo {
 
-// The number formed by the digits "0".."9" of a reply, every other character dropped;
-// no digits give 0. nullopt when the number does not fit a 32-bit signed integer.
+// Returns the number formed by the digits "0".."9" of a reply, every other character dropped;
+// no digits give 0; std::nullopt when the number does not fit a 32-bit signed integer.
 std::optional<int> digitsValue(const QByteArray& text);
 
 // Collects the chunks of one reply. A reply ends with the first chunk that holds a "?"; the
@@ -23,9 +23,9 @@ public:
     // Adds a chunk; true once the reply is complete.
     bool feed(const QByteArray& chunk);
     bool complete() const { return m_complete; }
-    // What was received, at most MaxReplyBytes of it.
+    // Returns what was received, at most MaxReplyBytes of it.
     const QByteArray& text() const { return m_text; }
-    // The reply's number; 0 when it has no digits, they do not fit 32 bits, or the reply was
+    // Returns the reply's number; 0 when it has no digits, they do not fit 32 bits, or the reply was
     // longer than MaxReplyBytes.
     int value() const { return m_truncated ? 0 : digitsValue(m_text).value_or(0); }
 
@@ -39,7 +39,7 @@ private:
 // 128 + 4 * filter + range part (0, 1, 3 for the ranges 1000, 100, 10 V/m).
 inline constexpr std::array<int, 12> SettingsCodeTable{128, 132, 136, 140, 129, 133, 137, 141, 131, 135, 139, 143};
 
-// The code for a range index 0..2 and filter index 0..3; nullopt outside the table.
+// Returns the code for a range index 0..2 and filter index 0..3; std::nullopt outside the table.
 std::optional<int> settingsCode(int rangeIndex, int filterIndex);
 
 } // namespace kavelo
