@@ -13,7 +13,7 @@ namespace kavelo {
 // The day and, where the text gives one after it, the time of day that a note's date text
 // names, in the forms the note dialog takes: "16.12.26 01:03:38" as "Heute" writes it,
 // "16.12.2026", "6.1.26 9:05", "16/12/26", "16-12-2026", "2026-12-16" (also "2026-12-16 10:15").
-// Two-digit years are of this century. Nullopt for a text that names no day.
+// Two-digit years are of this century; std::nullopt for a text that names no day.
 struct NoteMoment {
     QDate day;
     std::optional<QTime> time;

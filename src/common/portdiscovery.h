@@ -7,7 +7,7 @@ namespace kavelo {
 
 class SerialDeviceMap;
 
-// The port names for the port box after "Demo", in the order the device map is searched:
+// Returns the port names for the port box after "Demo", in the order the device map is searched:
 // eight value-name patterns, each with the numbers 0 to 32. Duplicates stay.
 QStringList enumerateSerialPorts(const SerialDeviceMap& map);
 

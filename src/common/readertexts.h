@@ -31,7 +31,7 @@ inline constexpr int ProbeCommandText = 837; // "Befehl an die Sonde"
 inline constexpr int ReceivedCharactersText = 839; // "Empfangene Zeichen"
 inline constexpr int ReplyPartsText = 840; // "Teile und Wert der Antwort"
 
-// The German texts of the entries above.
+// Returns the German texts of the entries above.
 const std::vector<std::pair<int, QString>>& readerDesignTexts();
 
 } // namespace kavelo

@@ -39,7 +39,7 @@ inline MeasurementSettings SettingsRecord;
 // initialisation and the recording window's load do it, so the chart averages the same
 // whichever way the user came.
 void fillAveragingCounts();
-// The readings the chart averages over for the taken-over averaging index; 1 (no averaging)
+// Returns the readings the chart averages over for the taken-over averaging index; 1 (no averaging)
 // while the counts are not filled.
 int selectedAveragingCount();
 
@@ -52,7 +52,7 @@ inline int SelectedSeconds = 0;
 // gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.
 int detectDecimalCommaFlag(const QLocale& locale);
 
-// The user's decimal separator as recorded in DecimalCommaFlag.
+// Returns the user's decimal separator as recorded in DecimalCommaFlag.
 QChar decimalSeparator();
 
 // Parses a number written with the user's decimal separator. Leading and trailing blanks
@@ -61,14 +61,14 @@ std::optional<double> parseUserNumber(const QString& text);
 
 // Writes value with exactly `decimals` decimals (rounded), using the user's separator.
 QString formatFixed(double value, int decimals);
-// Same, always with a decimal point (for files and logs that are read by machines).
+// Writes the same, always with a decimal point (for files and logs that are read by machines).
 QString formatFixedPoint(double value, int decimals);
 
-// Decimals of the number pattern of a range index: "0", "0.0", "0.00" for 1000, 100, 10 V/m;
-// nullopt for any other index.
+// Returns the decimals of the number pattern of a range index: "0", "0.0", "0.00" for 1000,
+// 100, 10 V/m; std::nullopt for any other index.
 std::optional<int> rangeDecimals(int rangeIndex);
 
-// The leading number of a settings bar entry ("  100 V/m" gives 100, "  4 sec" gives 4);
+// Returns the leading number of a settings bar entry ("  100 V/m" gives 100, "  4 sec" gives 4);
 // 0 when the text does not start with a number.
 int leadingNumber(const QString& entry);
 

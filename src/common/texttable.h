@@ -41,19 +41,19 @@ inline constexpr int LeaveCancelText = 195; // "Abbrechen"
 inline constexpr int LeaveRunningText = 196; // a running recording
 inline constexpr int LeaveUnsavedText = 197; // a stopped recording not saved
 
-// TextTable[index], or an empty text for an index outside the table.
+// Returns TextTable[index], or an empty text for an index outside the table.
 QString text(int index);
-// text(index), or its German design text while no language has filled it (a message that may
+// Returns text(index), or its German design text while no language has filled it (a message that may
 // come before any language is chosen, or from the command-line tool).
 QString textOrDesign(int index);
 
-// "KAVELO.DE" and so on, shipped with the program.
+// Returns "KAVELO.DE" and so on, shipped with the program.
 QString languageFileName(Language language);
 
-// Each language's table as its file filled it; empty until loadLanguageFile ran.
+// Returns each language's table as its file filled it; empty until loadLanguageFile ran.
 Texts& languageTable(Language language);
 
-// One line of a language file, without its line end: its index and text, or nullopt when
+// Reads one line of a language file, without its line end: returns its index and text, or std::nullopt when
 // the line contributes nothing (not starting with a blank, shorter than 7 characters, or an
 // index outside 0 to 999). The text runs from column 7 to the line's last character, which
 // is not part of it.
@@ -72,11 +72,12 @@ void activateLanguage(Language language);
 
 // Makes Qt's own texts (the file dialogs, the message boxes' standard buttons) speak the
 // language: Qt's translations of it from Qt's translations folder, in place of those loaded
-// before; English needs none. The reason when they cannot be loaded (Qt's texts then stay
+// before; English needs none. Returns the reason when they cannot be loaded (Qt's texts then stay
 // English).
 std::optional<QString> useQtTranslations(Language language);
 
-// The windows' German design texts, which apply when no language file could be activated.
+// Returns the windows' German design texts, which apply when no language file could be
+// activated.
 const Texts& designTexts();
 void activateDesignTexts();
 

@@ -24,17 +24,18 @@ void fitTexts(QWidget* window);
 // Fits one element now (fitTexts does it before the element is drawn). True when its text fits.
 bool fitText(QWidget* element);
 
-// The room an element has for its text, and whether `font` lets its text fit there: the test
-// and the fitting measure with the same rule.
+// Returns the room an element has for its text, and (textFits) whether `font` lets its text fit
+// there: the test and the fitting measure with the same rule.
 QRect textRoom(const QWidget* element);
 bool textFits(const QWidget* element, const QFont& font);
 
-// For a text drawn by hand with QPainter::drawText(rect, flags, text): `font` when the text fits
-// `rect`, else the largest smaller size at which it does.
+// Returns, for a text drawn by hand with QPainter::drawText(rect, flags, text), `font` when the
+// text fits `rect`, else the largest smaller size at which it does.
 QFont fittedFont(const QFont& font, const QString& text, const QRect& rect, int flags);
 
-// The font an element's text is fitted from (its own font before any fitting), and whether the
-// fitting is setting the element's font at this moment; for code that sizes fonts itself.
+// Returns the font an element's text is fitted from (its own font before any fitting), and
+// (settingFittedFont) whether the fitting is setting the element's font at this moment; for code
+// that sizes fonts itself.
 QFont unfittedFont(const QWidget* element);
 bool settingFittedFont(const QWidget* element);
 

@@ -16,10 +16,10 @@ namespace kavelo {
 // Returns the window's size at that scale.
 QSize scaleForm(QWidget* form, double scale);
 
-// The window's own laid-out size, whatever scale it is drawn at.
+// Returns the window's own laid-out size, whatever scale it is drawn at.
 QSize designSizeOf(const QWidget* form);
 
-// The scale for a window laid out at `design` in an area of `room`, when `designRoom` is the area
+// Returns the scale for a window laid out at `design` in an area of `room`, when `designRoom` is the area
 // the main window gives at its own laid-out size: 1 up to that size, and beyond it the window
 // grows with the area (keeping the share of the area it has there), never beyond the area. An
 // area a little smaller than the window (a panel docked beside it on a laptop's screen) draws

@@ -12,7 +12,7 @@
 
 namespace kavelo {
 
-// The system's save dialog as MainWindowHost::askSaveFileName describes it.
+// Asks through the system's save dialog as MainWindowHost::askSaveFileName describes it.
 QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
 class ProbeLink;
@@ -46,15 +46,15 @@ public:
     virtual ~MainWindowHost() = default;
 
     virtual SettingsBar* settingsBar() const = 0;
-    // The one probe port of the program.
+    // Returns the one probe port of the program.
     virtual ProbeLink* probeLink() const = 0;
     virtual const SerialDeviceMap& devices() const = 0;
-    // Where the program's files are read and written, and the default folders of saved
+    // Returns where the program's files are read and written, and the default folders of saved
     // measurements lie.
     virtual const FileLocations& files() const = 0;
-    // Date and time of day, from the same clock as the status bar.
+    // Returns the date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
-    // Milliseconds of a clock that never goes back (midnight, daylight saving and a clock set
+    // Returns the milliseconds of a clock that never goes back (midnight, daylight saving and a clock set
     // by hand leave it alone), for run times and intervals.
     virtual qint64 monotonicMs() const
     {
@@ -72,14 +72,14 @@ public:
     {
         return askSaveFileNameInDialog(parent, title, start, filter);
     }
-    // Tells in the status bar what was saved and where.
+    // Shows in the status bar what was saved and where.
     virtual void showSaved(const QString& /*path*/) { }
-    // The file a measuring window shows, named in the main window's title; empty for none.
+    // Sets the file a measuring window shows, named in the main window's title; empty for none.
     virtual void setShownFile(const QString& /*path*/) { }
-    // Status bar panels 1 to 8.
+    // Returns and sets the texts of the status bar panels 1 to 8.
     virtual QString panelText(int panel) const = 0;
     virtual void setPanelText(int panel, const QString& text) = 0;
-    // The battery warning label of the side menu.
+    // Shows or hides the battery warning label of the side menu.
     virtual void setBatteryWarning(bool visible, const QString& caption) = 0;
     virtual void setCommandEnabled(HostCommand command, bool enabled) = 0;
 
@@ -87,7 +87,7 @@ public:
     virtual void runSideMenuCommand(SideMenuCommand command) = 0;
     // Closes a child window that the main window shows.
     virtual void closeChild(QWidget* child) = 0;
-    // A non-blocking message box for the user.
+    // Shows the user a non-blocking message box.
     virtual void showNotice(const QString& text) = 0;
     // Shows a panel of a measuring window (its statistics) beside the measurement, not over it:
     // the main window docks it at its side. The panel stays the window's: it goes with it.

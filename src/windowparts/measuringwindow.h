@@ -21,18 +21,18 @@ class MeasuringWindow {
 public:
     virtual ~MeasuringWindow() = default;
 
-    // Texts, size, starting values; run once after the window is made.
+    // Sets texts, size and starting values; run once after the window is made.
     virtual void initialize() = 0;
-    // The title label, set by the mode choice.
+    // Sets the title label; the mode choice calls it.
     virtual void setTitle(const QString& title) = 0;
-    // What the mode choice sets in the window besides its title (the recording ticks its
-    // log box and shows its elapsed time).
+    // Sets up the window for the mode choice, besides its title (the recording ticks its log
+    // box and shows its elapsed time).
     virtual void chosen() { }
-    // Run by the start once the settings bar is locked and the factors are computed, before
+    // Prepares the start, once the settings bar is locked and the factors are computed, before
     // the settings go to the probe (the recording opens its log file, enables its note
     // button and draws its empty chart).
     virtual void prepareStart() { }
-    // Asked before a start of the window's mode replaces what an earlier start left (the
+    // Returns whether a start of the window's mode may replace what an earlier start left (the
     // log of a recording that did not end); false: there is no start.
     virtual bool mayStart() { return true; }
     // Starts a measurement with the settings the probe has just been sent.
@@ -42,26 +42,26 @@ public:
     // Stops its timers and takes no more probe replies; called before the port is reopened
     // under a window that is about to be replaced.
     virtual void detach() = 0;
-    // The window itself: shown as a child, printed and copied.
+    // Returns the window itself: shown as a child, printed and copied.
     virtual QWidget* form() = 0;
-    // The width the window area has for the window, in the window's own laid-out pixels: a
+    // Fits the window to the width the window area has for it, in the window's own laid-out pixels: a
     // window with a part that can give way (the recording's chart) narrows towards it, so that
     // a panel docked beside it leaves it whole, and takes its laid-out width again when there is
     // room. Called before the window is drawn at the area's scale.
     virtual void fitWidth(int width) { (void)width; }
-    // The main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says
+    // Runs the main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says
     // it saves.
     virtual void saveMeasurement() { }
-    // The main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
+    // Runs the main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
     // opens files.
     virtual void openMeasurement() { }
-    // The window's own entries for its measurement (statistics, CSV export, report), which the
+    // Returns the window's own entries for its measurement (statistics, CSV export, report), which the
     // main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
 
-    // A measurement that leaving the window would end or drop (see leaveMeasurement).
+    // Returns the measurement that leaving the window would end or drop (see leaveMeasurement).
     virtual HeldMeasurement heldMeasurement() const { return HeldMeasurement::None; }
-    // The question before the window closes on what it holds, in the window's own words.
+    // Returns the question before the window closes on what it holds, in the window's own words.
     virtual QString leaveQuestion(HeldMeasurement held) const;
     // Keeps the measurement: a running recording stops, then the note with its save button
     // saves it. True when it is saved.

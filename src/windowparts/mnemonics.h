@@ -20,20 +20,22 @@ namespace kavelo {
 // one from a caption above it that can move to another of its own letters; only when no such
 // move exists does it have none. The letters are case-blind: "D" and "d" are the same key.
 
-// A caption as Qt shows it, without its mnemonic: "&Datei" gives "Datei", "A && B" gives "A & B".
+// Returns a caption as Qt shows it, without its mnemonic: "&Datei" gives "Datei", "A && B" gives
+// "A & B".
 QString withoutMnemonic(const QString& caption);
 
-// The captions of one menu, in their order, with the letter of each marked by "&" (and a "&"
+// Returns the captions of one menu, in their order, with the letter of each marked by "&" (and a "&"
 // of the caption itself doubled, so that it is shown as it is).
 QStringList withMnemonics(const QStringList& captions);
 
-// The visible entries of a menu or the menu bar that have a caption: the ones that get a letter.
+// Returns the visible entries of a menu or the menu bar that have a caption: the ones that get a
+// letter.
 QList<QAction*> menuEntries(const QWidget* menu);
 
 // Gives the menu's visible entries (separators aside) their letters, from their captions as
 // they are now.
 void setMnemonics(QMenu* menu);
-// The same for the menus of the menu bar.
+// Does the same for the menus of the menu bar.
 void setMnemonics(QMenuBar* bar);
 // Gives the entries of `menu` (and of its submenus) their letters each time it opens: their
 // captions may change with the language and the entries with the open window. Connect after

@@ -24,7 +24,7 @@ public:
     void showPopup() override;
 
 Q_SIGNALS:
-    // The list is about to open.
+    // Emitted when the list is about to open.
     void aboutToOpen();
 };
 
@@ -32,10 +32,10 @@ Q_SIGNALS:
 class SettingsBar : public QObject {
     Q_OBJECT
 public:
-    // The boxes are created as children of `owner` (the main window places them).
+    // Makes the boxes as children of `owner` (the main window places them).
     explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
 
-    // The port box (a PortBox): "Demo" first, then the port names.
+    // Returns the port box (a PortBox): "Demo" first, then the port names.
     QComboBox* portBox() const { return m_portBox; }
     QComboBox* rangeBox() const { return m_rangeBox; }
     QComboBox* filterBox() const { return m_filterBox; }
@@ -43,24 +43,25 @@ public:
     QComboBox* intervalBox() const { return m_intervalBox; }
     QComboBox* durationBox() const { return m_durationBox; }
 
-    // Port box: "Demo" first, then the port names.
+    // Fills the port box: "Demo" first, then the port names.
     void setPorts(const QStringList& portNames);
-    // The port box's list made afresh from the ports there are now, the chosen entry kept
+    // Makes the port box's list afresh from the ports there are now, the chosen entry kept
     // (found by its name). A chosen port that is gone stays chosen and listed, greyed, its tip
     // saying it is not connected, until the user chooses another entry: nothing switches to
     // another port or to "Demo" behind the user's back, and a port plugged in again is there.
     // The box's change handler does not run: the choice stays what it was.
     void updatePorts(const QStringList& portNames);
-    // The starting indices before the settings file is read.
+    // Sets the starting indices before the settings file is read.
     void setStartingIndices();
 
     MeasureSelection selection() const;
 
-    // The six boxes in their toolbar order: port, range, filter, averaging, interval, duration.
+    // Returns the six boxes in their toolbar order: port, range, filter, averaging, interval,
+    // duration.
     std::array<QComboBox*, 6> boxes() const;
-    // Averaging, interval and duration: the boxes that only the recording reads.
+    // Returns averaging, interval and duration: the boxes that only the recording reads.
     std::array<QComboBox*, 3> recordingBoxes() const;
-    // The display and grid modes have no use for the recording's boxes.
+    // Disables the recording's boxes, which the display and grid modes have no use for.
     void disableRecordingBoxes();
 
     void takeOverSettings();
@@ -68,9 +69,9 @@ public:
     void unlockSettingsBar();
 
 Q_SIGNALS:
-    // takeOverSettings in recording mode shows the recording window.
+    // Emitted by takeOverSettings in recording mode, to show the recording window.
     void showRecordingWindow();
-    // The port box is about to open its list: the time to call updatePorts.
+    // Emitted when the port box is about to open its list: the time to call updatePorts.
     void portBoxOpening();
 
 private:

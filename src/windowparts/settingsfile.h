@@ -21,10 +21,10 @@ inline const QString SettingsFileName = QStringLiteral("kavelo22.cfg");
 // Port, range, averaging, filter, interval, duration: the order of the file.
 using SettingsIndices = std::array<int, 6>;
 
-// Each number as a sign position (blank or "-"), its digits and one blank; then CR LF.
+// Returns each number as a sign position (blank or "-"), its digits and one blank; then CR LF.
 QByteArray formatSettingsLine(const SettingsIndices& indices);
 
-// The leading numbers of a settings file, separated by any mix of blanks, commas and line
+// Returns the leading numbers of a settings file, separated by any mix of blanks, commas and line
 // ends, at most six. Reading stops at anything else, or at a number outside 16 bits.
 QList<int> parseSettingsNumbers(const QByteArray& text);
 
