@@ -20,7 +20,8 @@ class AboutDialog : public QDialog {
 public:
     AboutDialog(const FileLocations& files, QWidget* parent = nullptr);
 
-    // The lines the dialog shows, in its order, as the copy button puts them on the clipboard.
+    // Returns the lines the dialog shows, in its order, as the copy button puts them on the
+    // clipboard.
     const QStringList& lines() const { return m_lines; }
     void copyLines() const;
 

@@ -14,14 +14,14 @@ namespace kavelo {
 enum class SideMenuPicture { Display, Recording, Grid, Start, Stop };
 QPixmap sideMenuImage(SideMenuPicture picture);
 
-// The flag of the language's country, for the start window's buttons.
+// Returns the flag of the language's country, for the start window's buttons.
 QPixmap languageFlag(Language language);
 
-// The program's logo: a probe with its three axes and the name, `width` wide and 5/8 of it
+// Paints the program's logo: a probe with its three axes and the name, `width` wide and 5/8 of it
 // high, painted from the painter's origin.
 void paintProgramLogo(QPainter& p, double width);
 QPixmap programLogo(int width);
-// The logo on a square of `size`, for the desktop's program icon.
+// Paints the logo on a square of `size`, for the desktop's program icon.
 void paintProgramIcon(QPainter& p, double size);
 
 enum class ToolbarPicture { End, Open, Save, Print };

@@ -23,53 +23,49 @@ struct MeasuringMode;
 
 // What the main window's commands do: the mode switching of the side menu and its menu
 // entries, start and stop, the service windows, open/save/print/copy/picture routed to the
-// window of the current mode, the policy of telling the user about probe trouble, and the one
+// window of the current mode, the policy of reporting probe trouble to the user, and the one
 // way out of the program. The frame (MainWindow) holds the widgets and calls in here.
 class CommandDispatch : public QObject {
     Q_OBJECT
 public:
     explicit CommandDispatch(MainWindow& frame);
 
-    // Mode switching: display, recording, grid, start, stop.
+    // Switches the mode: display, recording, grid, start, stop.
     void runSideMenuCommand(SideMenuCommand command);
-    // The port box changed.
     void portChanged();
-    // The connection test.
     void openConnectionTest();
-    // The calibration editor.
     void openCalibrationEditor();
-    // The diagnosis panel.
     void openDiagnosis();
-    // Open and save a measurement of the current mode.
+    // Opens a measurement file in the window of the current mode.
     void openMeasurement();
-    // Save: the current mode's note dialog with its save button.
+    // Saves through the current mode's note dialog with its save button.
     void saveMeasurement();
-    // Copy and print the window of the current mode.
+    // Copies or prints the window of the current mode.
     void copyWindow();
     void printWindow();
-    // "Als Bild speichern…": the window of the current mode as a PNG or PDF file, at its size or
-    // at twice its size.
+    // Saves the window of the current mode as a PNG or PDF file, at its size or at twice its
+    // size ("Als Bild speichern…").
     void saveWindowPicture();
     void saveSetup();
-    // The file types the picture dialog offers: PNG and PDF, each at the window's size and at
+    // Returns the file types the picture dialog offers: PNG and PDF, each at the window's size and at
     // twice that size, in this order.
     static QStringList pictureFilters();
 
-    // The single way out: probe port, child windows, main window, program.
+    // Ends the program by the single way out: probe port, child windows, main window, program.
     void exitProgram();
     bool exiting() const { return m_exiting; }
 
-    // The connection test, the first child window.
+    // Loads the connection test, the first child window.
     void loadConnectionTest();
     // Offers the log of a recording that did not end (the program ended while it ran) for
     // saving: save it (the recording window and its note), discard it, or later.
     void offerLeftRecording();
-    // A child window that is closing is no longer the mode's.
+    // Forgets a child window that is closing: it is no longer the mode's.
     void forget(QWidget* child);
 
-    // The window the current mode prints and copies; null when there is none.
+    // Returns the window the current mode prints and copies; null when there is none.
     QWidget* modeWindow() const;
-    // The child windows while they are open.
+    // Each returns its child window while it is open; null otherwise.
     MeasuringWindow* measuringWindow() const;
     DisplayWindow* displayWindow() const;
     ConnectionTestWindow* connectionTestWindow() const;
@@ -80,7 +76,7 @@ private:
     const MainWindowEnvironment& env() const;
     void openProbePort();
     void closeMeasuringWindows();
-    // The measuring window stops and goes; a service window takes the main window's place.
+    // Stops and closes the measuring window; a service window takes the main window's place.
     void closeMeasuringWindow();
     // Asks the calibration editor about unsaved edits before it goes; false: it stays.
     bool mayCloseCalibrationEditor();
@@ -90,9 +86,9 @@ private:
     void startMeasuringMode(const MeasuringMode* mode);
     void stopMeasuringMode(const MeasuringMode& mode);
     void sendMeasureSettings();
-    // Tells the user once that the probe does not answer, until a port opens again.
+    // Reports to the user once that the probe does not answer, until a port opens again.
     void reportProbeTrouble(const QString& reason);
-    // The same, in plain words, for a port that broke while in use.
+    // Does the same, in plain words, for a port that broke while in use.
     void reportPortLost(const QString& systemText);
     void reportPortRestored();
     QString portInUse() const;

@@ -83,23 +83,23 @@ public:
     explicit MainWindow(MainWindowEnvironment environment, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The loading steps, in their order. Messages for the user are collected, not shown,
+    // Runs the loading steps, in their order. Messages for the user are collected, not shown,
     // so that loading never waits on a dialog; showNotices() shows them.
     void load();
     void showNotices();
     void showNotice(const QString& text) override;
     const QStringList& notices() const { return m_notices; }
 
-    // Date and time in the status bar.
+    // Shows the date and time in the status bar.
     void onClockTimer();
     // Stops the status bar's clock, for the program's end.
     void stopClock();
 
-    // The side-menu command, for the child windows: the dispatch's.
+    // Runs the side-menu command for the child windows, through the dispatch.
     void runSideMenuCommand(SideMenuCommand command) override;
     // Takes the hover highlight off the side menu entry of `command`.
     void hideHighlight(SideMenuCommand command);
-    // What the menus, toolbar, side menu and port box do.
+    // Returns what the menus, toolbar, side menu and port box do.
     CommandDispatch& commands() const { return *m_commands; }
     const MainWindowEnvironment& environment() const { return m_env; }
 
@@ -112,11 +112,12 @@ public:
     const FileLocations& files() const override { return m_env.files; }
     QString askSaveFileName(QWidget* parent, const QString& title, const QString& start,
                             const QString& filter) override;
-    // "Gespeichert: …/Aufzeichnung/messung.dat" in the wide panel 8, the whole path as its tip.
+    // Shows "Gespeichert: …/Aufzeichnung/messung.dat" in the wide panel 8, the whole path as its
+    // tip.
     void showSaved(const QString& path) override;
-    // "messung.dat - KAVELO 2.2" as the title while the file is shown.
+    // Sets "messung.dat - KAVELO 2.2" as the title while the file is shown.
     void setShownFile(const QString& path) override;
-    // Status bar panels 1 to 8.
+    // Returns the label of status bar panel 1 to 8.
     QLabel* panel(int number) const;
     QString panelText(int panel) const override;
     void setPanelText(int panel, const QString& text) override;
@@ -135,12 +136,13 @@ public:
     // Shows a child window fixed at the top left of the window area; the area scrolls when the
     // child is larger than it.
     void showChild(QWidget* child, ChildFit fit = ChildFit::AsLaidOut);
-    // "Bericht über mehrere Messungen…": the dialog that makes one report of several files.
+    // Opens the dialog that makes one report of several files ("Bericht über mehrere
+    // Messungen…").
     void openVisitReport();
-    // "Handbuch" (F1): the manual in the chosen language in the desktop's browser, or a notice
-    // that says where it was looked for.
+    // Opens the manual in the chosen language in the desktop's browser ("Handbuch", F1), or a
+    // notice that says where it was looked for.
     void openManual();
-    // "Über KAVELO".
+    // Opens "Über KAVELO".
     void openAbout();
 
 protected:
@@ -155,22 +157,22 @@ private:
     void buildSideMenu();
     void buildStatusBar();
     void buildHelpMenu();
-    // The keys of the menu entries, and the letters of the menus.
+    // Sets up the keys of the menu entries, and the letters of the menus.
     void setUpKeys();
     void applyHelpTexts();
     void updateStopKey();
-    // F6, Shift+F6: the focus to the next or previous area (the toolbar's settings, the child
-    // window, the panel beside it), since Tab stays within one.
+    // Moves the focus to the next or previous area (F6, Shift+F6: the toolbar's settings, the
+    // child window, the panel beside it), since Tab stays within one.
     void focusNextArea(int step);
-    // The machine's serial devices and serialports.cfg read again (an adapter plugged in while
-    // the program runs), and the port box's list made afresh from them; a fault of the file not
-    // told before is told.
+    // Reads the machine's serial devices and serialports.cfg again (an adapter plugged in while
+    // the program runs), and makes the port box's list afresh from them; a fault of the file not
+    // reported before is reported to the user.
     void refreshPorts();
-    // The machine's serial device map as it is now; the faults of serialports.cfg not told before
-    // are added to `faults` as notices.
+    // Returns the machine's serial device map as it is now; the faults of serialports.cfg not
+    // reported before are added to `faults` as notices.
     SerialDeviceMap readDevices(QStringList& faults);
     void applyTexts();
-    // What a screen reader says for the side menu, toolbar, settings bar and status bar.
+    // Names the side menu, toolbar, settings bar and status bar for a screen reader.
     void nameForScreenReader();
     void keepAtTopLeft();
     // Draws the children that grow with the window at the scale the area's room gives.
@@ -185,7 +187,7 @@ private:
     QDockWidget* m_panelDock = nullptr;
     std::array<QLabel*, 9> m_panels{};
     QStringList m_notices;
-    // The faults of serialports.cfg the user was told of.
+    // The faults of serialports.cfg already reported to the user.
     QStringList m_portFileFaults;
     CommandDispatch* m_commands = nullptr;
     // The measuring window's entries in the "Datei" menu while it is open.

@@ -34,7 +34,8 @@ struct MeasuringMode {
     std::function<MeasuringWindow*(MainWindowHost&)> create;
 };
 
-// The row of a side-menu command or of a MeasurementMode; null when no measuring mode has it.
+// Returns the row of a side-menu command or of a MeasurementMode; null when no measuring mode
+// has it.
 const MeasuringMode* measuringModeOfMenu(SideMenuCommand command);
 const MeasuringMode* measuringModeOf(int measurementMode);
 

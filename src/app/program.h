@@ -13,11 +13,11 @@ class StartWindow;
 // Shows the start window for a program whose files lie where `files` says; the main window
 // follows on the user's choice. Both windows delete themselves when closed.
 StartWindow* startProgram(const FileLocations& files);
-// The same with the main window's surroundings given (its files in `environment.files`): the
+// Does the same with the main window's surroundings given (its files in `environment.files`): the
 // program as a user starts it, on a test's clock, dialogs or printer.
 StartWindow* startProgram(const MainWindowEnvironment& environment);
 
-// The main window once the start window has opened it; null before.
+// Returns the main window once the start window has opened it; null before.
 MainWindow* programMainWindow();
 
 } // namespace kavelo

@@ -22,15 +22,15 @@ class ClickLabel;
 class StartWindow : public QDialog {
     Q_OBJECT
 public:
-    // The language files are shipped where `files` says; their folder also becomes the current
-    // directory.
+    // Makes the start window for language files shipped where `files` says; their folder also
+    // becomes the current directory.
     explicit StartWindow(const FileLocations& files, QWidget* parent = nullptr);
 
     void chooseLanguage(int index);
     void continueWithoutLanguageFile();
 
 Q_SIGNALS:
-    // The start window is done and the main window is to be shown. `notice` is a message for
+    // Emitted when the start window is done and the main window is to be shown. `notice` is a message for
     // the user when the chosen language could not be read (empty otherwise).
     void showMainWindow(const QString& notice);
 
@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Each language button names its language in that language, beside its caption.
+    // Names each language button for a screen reader in its language, beside its caption.
     void nameForScreenReader();
 
     FileLocations m_files;
