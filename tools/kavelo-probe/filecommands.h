@@ -11,7 +11,7 @@
 
 // The commands of kavelo-probe that work on a saved recording or grid file: stats, export and
 // report. Each returns the exit code: 0 done, 1 the input file was refused or the output could
-// not be written (one line on standard error says why). A recording whose last line was cut
+// not be written (one line on standard error gives the reason). A recording whose last line was cut
 // while it was written is read without that line, with a warning on standard error. The output
 // is never the input file (also not through a link), and an existing output file is left as it
 // is unless `overwrite` is set.
@@ -31,9 +31,9 @@ struct FileCommandOptions {
     bool overwrite = false; // an existing output file is replaced
     FileLocations files;
 
-    // One report of several files, of comparisons or with a title: a visit's report.
+    // True for one report of several files, of comparisons or with a title: a visit's report.
     bool isVisit() const { return reportFiles.size() > 1 || !compares.isEmpty() || titleGiven; }
-    // Every file the command reads.
+    // Returns every file the command reads.
     QStringList inputs() const
     {
         QStringList all = reportFiles.isEmpty() && !file.isEmpty() ? QStringList{file} : reportFiles;
@@ -44,12 +44,12 @@ struct FileCommandOptions {
 };
 
 int statsCommand(const FileCommandOptions& o);
-// The file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
+// Writes the file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
 int exportCommand(const FileCommandOptions& o);
-// The PDF report of the file to --out ("-": standard output), in the language (DE when none is given), read
-// against the named assessment when one is given; of several files, comparisons or with a title
-// the report of a visit; of one comparison alone (no file, no title) that comparison's page, as
-// the windows save it. Needs a QGuiApplication (fonts).
+// Writes the PDF report of the file to --out ("-": standard output), in the language (DE when
+// none is given), read against the named assessment when one is given; of several files,
+// comparisons or with a title the report of a visit; of one comparison alone (no file, no
+// title) that comparison's page, as the windows save it. Needs a QGuiApplication (fonts).
 int reportCommand(const FileCommandOptions& o);
 
 } // namespace kavelo

@@ -39,13 +39,14 @@ struct Options {
     QStringList positional;
 };
 
-// The commands on a saved file take the file as their one argument.
+// True for the commands on a saved file, which take the file as their one argument.
 bool isFileCommand(const QString& command);
 
-// The recording's interval box: 1, 2, 4 and 10 seconds.
+// Returns the entries of the recording's interval box: 1, 2, 4 and 10 seconds.
 QList<int> intervalSeconds();
 
-// The options of the command line (the program's name first); nullopt and a message on error.
+// Reads the options of the command line (the program's name first); std::nullopt and a message
+// on error.
 std::optional<Options> parse(const QStringList& args, QString* error);
 
 } // namespace kavelo::probetool

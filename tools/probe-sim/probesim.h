@@ -19,7 +19,7 @@ using TimePoint = Clock::time_point;
 using Nanos = std::chrono::nanoseconds;
 using Millis = std::chrono::milliseconds;
 
-// The probe's line: 2400 baud, 10 bits a character (start, 8 data, stop), 240 characters a
+// The probe's line: 2400 baud, 10 bits per character (start, 8 data, stop), 240 characters per
 // second. Tests that shorten the program's time limits run the wire as much faster.
 inline constexpr std::uint64_t kProbeBaud = 2400;
 inline constexpr std::uint64_t kMinBaud = 300;
@@ -34,9 +34,9 @@ inline constexpr std::uint64_t kValidCodes[] = {128, 129, 131, 132, 133, 135, 13
 extern volatile std::sig_atomic_t g_stopSignal;
 extern "C" void onStopSignal(int sig);
 
-// A whole decimal number, or nullopt.
+// Returns a whole decimal number, or std::nullopt.
 std::optional<std::uint64_t> parseNumber(std::string_view text);
-// "on" or "off", or nullopt.
+// Returns true for "on" and false for "off", or std::nullopt for anything else.
 std::optional<bool> parseOnOff(std::string_view text);
 
 struct Options {
