@@ -26,7 +26,7 @@ public:
     {
     }
 
-    // The port box holds "Demo" and these names; `index` selects one (0 is "Demo").
+    // Fills the port box with "Demo" and these names; `index` selects one (0 is "Demo").
     void setPorts(const QStringList& names, int index = 0)
     {
         m_bar->setPorts(names);
@@ -35,7 +35,7 @@ public:
     void setDevices(kavelo::SerialDeviceMap devices) { m_devices = std::move(devices); }
     void setNow(const QDateTime& now) { m_now = now; }
 
-    // The state a command was last set to; nullopt when the child never touched it.
+    // Returns the state a command was last set to; std::nullopt when the child never touched it.
     std::optional<bool> commandEnabled(kavelo::HostCommand command) const
     {
         std::optional<bool> state;
@@ -80,8 +80,8 @@ public:
             {kavelo::SideMenuCommand::Stop, QStringLiteral("Stop")}};
         calls.append(QStringLiteral("runSideMenuCommand(SideMenuCommand::%1)").arg(names.value(command)));
     }
-    // As the main window does: the child goes at the next turn of the event loop, so windows
-    // passed here must be allocated with new.
+    // Closes the child as the main window does: it goes at the next turn of the event loop, so
+    // windows passed here must be allocated with new.
     void closeChild(QWidget* child) override
     {
         closedChildren.append(child);

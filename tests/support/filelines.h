@@ -7,14 +7,15 @@
 #include <QFile>
 #include <QList>
 
-// The whole file, or nothing when it cannot be read.
+// Returns the whole file, or nothing when it cannot be read.
 inline QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file's lines split at LF, each keeping its CR; no empty line after the last line end.
+// Returns the file's lines split at LF, each keeping its CR; no empty line after the last line
+// end.
 inline QList<QByteArray> fileLines(const QString& path)
 {
     QList<QByteArray> lines = readAll(path).split('\n');

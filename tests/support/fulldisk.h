@@ -60,13 +60,13 @@ public:
         const QByteArray page(PageBytes, 'f');
         while (filler.write(page) == page.size()) { }
     }
-    // The filled tmpfs with `pages` pages free again.
+    // Frees `pages` pages of the filled tmpfs again.
     void leave(int pages)
     {
         QFile filler(fillerPath());
         filler.resize(std::max<qint64>(0, filler.size() - qint64(pages) * PageBytes));
     }
-    // The space of the filler free again.
+    // Frees the space of the filler again.
     void release() { QFile::remove(fillerPath()); }
 
 private:

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-// Factors 1 for every axis, range and filter.
+// Sets the factors to 1 for every axis, range and filter.
 inline void unitFactors()
 {
     kavelo::RangeFactorTable.fill(1.0f);
@@ -25,7 +25,7 @@ inline void unitFactors()
     kavelo::BatteryFactor = 0.01f;
 }
 
-// The shared state as a fresh program has it before a mode is chosen: German texts and number
+// Sets the shared state as a fresh program has it before a mode is chosen: German texts and number
 // format, no demo, no connection test, unit factors.
 inline void freshProgramState()
 {
@@ -40,7 +40,8 @@ inline void freshProgramState()
 
 using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;
 
-// Loaded and shown, with the given serial devices; nothing ends the program.
+// Returns a main window loaded and shown, with the given serial devices; nothing ends the
+// program.
 inline std::unique_ptr<kavelo::MainWindow> loadedMainWindow(const QString& programDir,
                                                             const kavelo::SerialDeviceMap& devices,
                                                             std::function<QDateTime()> clock, TestPrinter printer)
@@ -57,8 +58,8 @@ inline std::unique_ptr<kavelo::MainWindow> loadedMainWindow(const QString& progr
     return w;
 }
 
-// The simulated probe started (battery 4.80 V) and bound to COM7, which the port box selects;
-// null when the simulator does not come up.
+// Returns a main window with the simulated probe started (battery 4.80 V) and bound to COM7,
+// which the port box selects; null when the simulator does not come up.
 inline std::unique_ptr<kavelo::MainWindow> probeMainWindow(SimProbe& sim, const QString& programDir,
                                                            std::function<QDateTime()> clock, TestPrinter printer)
 {

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// The text of a PDF (or of its page `page`, counted from 1) as pdftotext reads it, blanks
+// Returns the text of a PDF (or of its page `page`, counted from 1) as pdftotext reads it, blanks
 // simplified; empty without pdftotext.
 inline QString pdfText(const QString& pdf, int page = 0)
 {
@@ -32,7 +32,8 @@ struct PdfWord {
     QRectF box;
 };
 
-// The words of page `page` (counted from 1) and the page's size; nothing without pdftotext.
+// Returns the words of page `page` (counted from 1) and the page's size; nothing without
+// pdftotext.
 inline QList<PdfWord> pdfWords(const QString& pdf, int page, QSizeF* pageSize = nullptr)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
@@ -66,7 +67,8 @@ inline QList<PdfWord> pdfWords(const QString& pdf, int page, QSizeF* pageSize = 
     return words;
 }
 
-// The lines of a PDF as pdftotext lays them out, blanks simplified: a table row stays one line.
+// Returns the lines of a PDF as pdftotext lays them out, blanks simplified: a table row stays one
+// line.
 inline QStringList pdfRows(const QString& pdf)
 {
     QProcess tool;
@@ -79,7 +81,7 @@ inline QStringList pdfRows(const QString& pdf)
     return rows;
 }
 
-// The number of pages of a PDF as pdfinfo tells it; -1 when it cannot be read.
+// Returns the number of pages of a PDF as pdfinfo reports it; -1 when it cannot be read.
 inline int pdfPages(const QString& pdf)
 {
     QProcess tool;

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-// A short fingerprint of a picture's pixels (row by row, the visible pixels only, as 32-bit
+// Returns a short fingerprint of a picture's pixels (row by row, the visible pixels only, as 32-bit
 // RGB): two pictures with the same fingerprint are the same pixel for pixel. Tests pin a
 // drawing with it, so that a faster way of drawing must give the very same picture.
 inline QString pictureHash(const QImage& picture)

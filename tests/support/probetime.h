@@ -20,7 +20,7 @@ inline constexpr int TimeScale = 1;
 inline constexpr int TimeScale = 4;
 #endif
 
-// A time of the probe's world (the real limits, the 2400 baud wire) in the tests' time.
+// Returns a time of the probe's world (the real limits, the 2400 baud wire) in the tests' time.
 constexpr int scaled(int ms)
 {
     return ms / TimeScale;
@@ -31,17 +31,17 @@ inline kavelo::ProbeLink::Limits shortLimits()
     return kavelo::ProbeLink::Limits{}.dividedBy(TimeScale);
 }
 
-// How long a suite waits for a whole measurement cycle. Against a probe that has gone silent a
-// cycle waits out 17 reply limits, the grace after the first and the quiet after each other one:
-// with the probe's own times (instrumented builds) that is some 20 s, so the wait is twice the
-// cycle's limits and never less than 20 s.
+// Returns how long a suite waits for a whole measurement cycle. Against a probe that has gone
+// silent a cycle waits out 17 reply limits, the grace after the first and the quiet after each
+// other one: with the probe's own times (instrumented builds) that is some 20 s, so the wait is
+// twice the cycle's limits and never less than 20 s.
 inline int cycleWaitMs()
 {
     const kavelo::ProbeLink::Limits l = shortLimits();
     return std::max(20000, 2 * (17 * (l.replyTimeoutMs + l.quietGraceMs) + l.lateReplyGraceMs));
 }
 
-// The simulated probe paced like its wire, TimeScale times as fast.
+// Paces the simulated probe like its wire, TimeScale times as fast.
 inline bool paceAtTestSpeed(SimProbe& sim)
 {
     return sim.control(QStringLiteral("pace on")) && sim.control(QStringLiteral("baud %1").arg(2400 * TimeScale));

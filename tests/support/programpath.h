@@ -58,7 +58,7 @@ inline const QString MenuGrid = QStringLiteral("lblMenu_4");
 inline const QString MenuStart = QStringLiteral("lblMenu_5");
 inline const QString MenuStop = QStringLiteral("lblMenu_6");
 
-// The program's shared state as a fresh start has it, German number format: each path begins
+// Resets the program's shared state as a fresh start has it, German number format: each path begins
 // there.
 inline void resetProgramState()
 {
@@ -72,12 +72,12 @@ inline void resetProgramState()
 
 class ProgramPath : public QObject {
 public:
-    // A program folder of its own, holding copies of the shipped files.
+    // Makes a program folder of its own, holding copies of the shipped files.
     ProgramPath()
         : ProgramPath(programDir())
     {
     }
-    // The program folder `dir` as an earlier run of the program left it; it stays.
+    // Uses the program folder `dir` as an earlier run of the program left it; it stays.
     explicit ProgramPath(const QString& dir)
         : m_path(dir)
     {
@@ -114,9 +114,9 @@ public:
     }
     SimProbe& probe() { return m_sim; }
 
-    // The start window, then the language button: 0 German, 1 English, 2 French, 3 Spanish,
-    // 4 Italian (French and Italian are hidden; the program presses them itself). The main
-    // window is shown after it.
+    // Starts the program: the start window, then the language button: 0 German, 1 English, 2
+    // French, 3 Spanish, 4 Italian (French and Italian are hidden; the program presses them
+    // itself). The main window is shown after it.
     bool start(int language = 0)
     {
         kavelo::MainWindowEnvironment env;
@@ -146,7 +146,7 @@ public:
     }
 
     kavelo::MainWindow* main() const { return kavelo::programMainWindow(); }
-    // What the program asked the desktop to show (the manual), in order; with `opens` false
+    // Returns what the program asked the desktop to show (the manual), in order; with `opens` false
     // the desktop has no program for it.
     const QList<QUrl>& openedUrls() const { return m_openedUrls; }
     void setDesktopOpens(bool opens) { m_desktopOpens = opens; }
@@ -157,8 +157,8 @@ public:
         return qobject_cast<kavelo::RecordingWindow*>(main()->commands().modeWindow());
     }
 
-    // The widget or action of this objectName: "name", or "window/name" within the window of
-    // that objectName (several windows have a "Command1").
+    // Returns the widget or action of this objectName: "name", or "window/name" within the
+    // window of that objectName (several windows have a "Command1").
     QObject* find(const QString& path) const
     {
         QObject* scope = main();
@@ -250,7 +250,7 @@ public:
         return widget && widget->isEnabled();
     }
 
-    // The messages the program has shown since the last call; they are closed as a person
+    // Returns the messages the program has shown since the last call; they are closed as a person
     // closes them after reading.
     QStringList takeNotices()
     {
@@ -296,7 +296,8 @@ public:
             return dialog != nullptr;
         });
     }
-    // A question: the button of this role is pressed; its text and the question's are kept.
+    // Answers a question: the button of this role is pressed; its text and the question's are
+    // kept.
     void answerButton(QMessageBox::StandardButton button)
     {
         m_answers.push_back([this, button](QWidget* w) {
@@ -312,7 +313,8 @@ public:
             return true;
         });
     }
-    // The note with its save button: the place is typed in, then "Speichern" (or "Schließen").
+    // Answers the note with its save button: the place is typed in, then "Speichern" (or
+    // "Schließen").
     void answerNote(const QString& place, bool save = true)
     {
         m_answers.push_back([place, save](QWidget* w) {
@@ -325,7 +327,7 @@ public:
             return true;
         });
     }
-    // The marker dialog: `text` typed in and OK pressed, or the dialog cancelled.
+    // Answers the marker dialog: `text` typed in and OK pressed, or the dialog cancelled.
     void answerMarkerText(const QString& text, bool cancel = false)
     {
         m_answers.push_back([text, cancel](QWidget* w) {
@@ -341,12 +343,12 @@ public:
             return true;
         });
     }
-    // Any other dialog: `handle` does with it what a person does, and says whether it was the
-    // dialog it expected.
+    // Answers any other dialog: `handle` does with it what a person does, and returns whether
+    // it was the dialog it expected.
     void answer(std::function<bool(QWidget*)> handle) { m_answers.push_back(std::move(handle)); }
-    // The names the file dialogs answered so far had proposed, in order.
+    // Returns the names the file dialogs answered so far had proposed, in order.
     const QStringList& proposedNames() const { return m_proposed; }
-    // The questions asked and the texts of their buttons, in order.
+    // Returns the questions asked and the texts of their buttons, in order.
     const QStringList& asked() const { return m_asked; }
     const QList<QStringList>& questionButtons() const { return m_buttons; }
     const QStringList& unexpected() const { return m_unexpected; }
@@ -385,7 +387,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // The points of a recording curve (1 X, 2 Y, 3 Z, 4 resultant) as the chart draws them:
+    // Returns the points of a recording curve (1 X, 2 Y, 3 Z, 4 resultant) as the chart draws them:
     // each averaged over the window's averaging.
     std::vector<float> drawnPoints(int curve) const
     {
@@ -414,7 +416,8 @@ private:
     {
         watch();
     }
-    // Every dialog is answered, and the program's timers run on driven time.
+    // Watches the program: every dialog is answered, and the program's timers run on driven
+    // time.
     void watch()
     {
         qApp->installEventFilter(this);
@@ -487,7 +490,7 @@ private:
         QCoreApplication::processEvents();
     }
 
-    // The dialog that waits for a person now: the topmost application-modal one.
+    // Returns the dialog that waits for a person now: the topmost application-modal one.
     static QWidget* waitingDialog()
     {
         QWidget* modal = QApplication::activeModalWidget();

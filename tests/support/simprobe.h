@@ -65,7 +65,8 @@ public:
         return false;
     }
 
-    // Commands the simulator has received so far, in order (without the carriage return).
+    // Returns the commands the simulator has received so far, in order (without the carriage
+    // return).
     QStringList commands()
     {
         collect();
@@ -92,7 +93,7 @@ private:
             m_commands.append(QString());
     }
 
-    // Next non-command line; command lines met on the way are recorded.
+    // Returns the next non-command line; command lines met on the way are recorded.
     QString nextLine(int timeoutMs)
     {
         QDeadlineTimer deadline(timeoutMs);

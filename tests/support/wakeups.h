@@ -4,8 +4,8 @@
 #include <QByteArray>
 #include <QFile>
 
-// How often the calling thread has gone to sleep waiting so far (its voluntary context
-// switches); each of its wake-ups follows one. -1 where the system cannot tell.
+// Returns how often the calling thread has gone to sleep waiting so far (its voluntary context
+// switches); each of its wake-ups follows one. -1 where the system cannot count them.
 inline long threadWakeUps()
 {
     QFile f(QStringLiteral("/proc/thread-self/status"));

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-// A program directory holding copies of the shipped files.
+// Makes a program directory holding copies of the shipped files.
 inline std::unique_ptr<QTemporaryDir> programDir()
 {
     auto dir = std::make_unique<QTemporaryDir>();
@@ -29,7 +29,7 @@ inline void write(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// The texts of the message boxes a window shows.
+// Returns the texts of the message boxes a window shows.
 inline QStringList noticeTexts(const QWidget* window)
 {
     QStringList texts;
