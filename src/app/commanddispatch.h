@@ -47,8 +47,8 @@ public:
     // size ("Als Bild speichern…").
     void saveWindowPicture();
     void saveSetup();
-    // Returns the file types the picture dialog offers: PNG and PDF, each at the window's size and at
-    // twice that size, in this order.
+    // Returns the file types the picture dialog offers: PNG and PDF, each at the window's size
+    // and at twice that size, in this order.
     static QStringList pictureFilters();
 
     // Ends the program by the single way out: probe port, child windows, main window, program.

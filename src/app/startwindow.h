@@ -30,8 +30,8 @@ public:
     void continueWithoutLanguageFile();
 
 Q_SIGNALS:
-    // Emitted when the start window is done and the main window is to be shown. `notice` is a message for
-    // the user when the chosen language could not be read (empty otherwise).
+    // Emitted when the start window is done and the main window is to be shown. `notice` is a
+    // message for the user when the chosen language could not be read (empty otherwise).
     void showMainWindow(const QString& notice);
 
 protected:

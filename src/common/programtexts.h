@@ -198,8 +198,8 @@ inline constexpr int PortAbsentTipText = 912; // "%1 ist nicht angeschlossen. Es
 // After a maker's factor file that could not be put to use.
 inline constexpr int FactorsShownAndUsedUnchangedText = 198; // "Die angezeigten und die verwendeten…"
 
-// Returns the German texts of these entries, as the program says them without a language file (those of
-// the ground layers' entries: groundDesignTexts()).
+// Returns the German texts of these entries, as the program says them without a language file
+// (those of the ground layers' entries: groundDesignTexts()).
 const std::vector<std::pair<int, QString>>& programDesignTexts();
 
 } // namespace kavelo

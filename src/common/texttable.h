@@ -43,8 +43,8 @@ inline constexpr int LeaveUnsavedText = 197; // a stopped recording not saved
 
 // Returns TextTable[index], or an empty text for an index outside the table.
 QString text(int index);
-// Returns text(index), or its German design text while no language has filled it (a message that may
-// come before any language is chosen, or from the command-line tool).
+// Returns text(index), or its German design text while no language has filled it (a message
+// that may come before any language is chosen, or from the command-line tool).
 QString textOrDesign(int index);
 
 // Returns "KAVELO.DE" and so on, shipped with the program.
@@ -53,10 +53,10 @@ QString languageFileName(Language language);
 // Returns each language's table as its file filled it; empty until loadLanguageFile ran.
 Texts& languageTable(Language language);
 
-// Reads one line of a language file, without its line end: returns its index and text, or std::nullopt when
-// the line contributes nothing (not starting with a blank, shorter than 7 characters, or an
-// index outside 0 to 999). The text runs from column 7 to the line's last character, which
-// is not part of it.
+// Reads one line of a language file, without its line end: returns its index and text, or
+// std::nullopt when the line contributes nothing (not starting with a blank, shorter than 7
+// characters, or an index outside 0 to 999). The text runs from column 7 to the line's last
+// character, which is not part of it.
 std::optional<std::pair<int, QString>> parseLanguageLine(const QString& line);
 
 // Fills `table` from the text of a language file (CR LF or LF line ends); later lines with the

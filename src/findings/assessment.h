@@ -73,10 +73,10 @@ AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem
 // decimal separator and the language's "of".
 QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
 
-// Returns the value as a percentage of the assessment's limit (which must be above 0) with one decimal
-// and the user's separator, or with as many more as it takes to show on which side of the limit
-// and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not "100,0";
-// exactly "100,0" only for the limit itself.
+// Returns the value as a percentage of the assessment's limit (which must be above 0) with one
+// decimal and the user's separator, or with as many more as it takes to show on which side of
+// the limit and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not
+// "100,0"; exactly "100,0" only for the limit itself.
 QString percentOfLimitText(const Assessment& assessment, double value);
 
 } // namespace kavelo

@@ -23,8 +23,8 @@ struct Change {
 };
 Change changeOf(double before, double after);
 
-// Returns the texts of a change for a table: the difference with a sign ("-12,50") and the ratio with
-// two decimals ("0,25"; empty without one).
+// Returns the texts of a change for a table: the difference with a sign ("-12,50") and the
+// ratio with two decimals ("0,25"; empty without one).
 QString differenceText(const Change& change);
 QString ratioText(const Change& change);
 
@@ -41,8 +41,9 @@ struct MeasuredAt {
 // date.
 MeasuredAt measuredAtOf(const QDateTime& firstReading, const QString& noteDate);
 
-// Returns whether `a` was made before `b`; std::nullopt when their times do not tell: one of them is not
-// known, both are the same moment, or both are of one day and one has no time of day.
+// Returns whether `a` was made before `b`; std::nullopt when their times do not tell: one of
+// them is not known, both are the same moment, or both are of one day and one has no time of
+// day.
 std::optional<bool> madeBefore(const MeasuredAt& a, const MeasuredAt& b);
 
 // One of the two files compared, as the head of a comparison names it.

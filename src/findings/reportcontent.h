@@ -19,12 +19,12 @@ QString textIn(Language language, int index);
 // 3x3).
 QString reportTitle(Language language, int kindText);
 
-// Returns the heading and the table of minimum, mean, median, 95th percentile and maximum of resultant,
-// X, Y and Z with the numbers of readings and overflows (two decimals).
+// Returns the heading and the table of minimum, mean, median, 95th percentile and maximum of
+// resultant, X, Y and Z with the numbers of readings and overflows (two decimals).
 std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language);
 
-// Returns, for an assessment, its name, the band of the maximum resultant, and the band table (time or
-// points per band, `amountHeading`).
+// Returns, for an assessment, its name, the band of the maximum resultant, and the band table
+// (time or points per band, `amountHeading`).
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
                                           Language language);

@@ -55,16 +55,16 @@ public:
     // for an index that is no range.
     bool setScale(int rangeIndex);
 
-    // Returns the colour of a value. The value is clamped into the breakpoints' span, and the caller's
-    // variable keeps the clamped value.
+    // Returns the colour of a value. The value is clamped into the breakpoints' span, and the
+    // caller's variable keeps the clamped value.
     std::int32_t findCol(float& value) const;
 
     // Returns findCol's colour of a value as a pixel, with one breakpoint search for the three
     // channels (the lookups of green and blue find the segment that red found).
     QRgb pixelOf(float value) const;
-    // Writes pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie mostly
-    // in one segment, so the search starts at the last value's segment, and the numbers of each
-    // segment are worked out once.
+    // Writes pixelOf of `count` values at once into `out`. Neighbouring pixels of the map lie
+    // mostly in one segment, so the search starts at the last value's segment, and the numbers
+    // of each segment are worked out once.
     void pixelsOf(const float* values, QRgb* out, int count) const;
 };
 
@@ -89,8 +89,8 @@ inline QRgb ColourScale::pixelOf(float value) const
     return qRgb(channel(ColourStops.red), channel(ColourStops.green), channel(ColourStops.blue));
 }
 
-// Returns the legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from the left
-// edge to the right edge, blended linearly, every row the same.
+// Returns the legend's colour strip: 663 x 17 pixels, the nine colours at equal spacing from
+// the left edge to the right edge, blended linearly, every row the same.
 QImage legendStrip();
 
 } // namespace kavelo

@@ -5,8 +5,8 @@
 
 namespace kavelo {
 
-// Returns the grid window's measuring cursor: the probe's cube with its three axes, drawn at run time
-// like the program's other pictures, on a transparent ground.
+// Returns the grid window's measuring cursor: the probe's cube with its three axes, drawn at
+// run time like the program's other pictures, on a transparent ground.
 QPixmap cubeCursorPicture(int size);
 
 } // namespace kavelo

@@ -62,9 +62,9 @@ struct GridTextValue {
 };
 GridTextValue gridTextValueOf(const QString& text);
 
-// Returns the settings bar index a file's range or filter text selects; std::nullopt for a text no entry
-// has (the selection then stays as it is). The texts are compared exactly; the window's load
-// and the report read the range with this one function.
+// Returns the settings bar index a file's range or filter text selects; std::nullopt for a text
+// no entry has (the selection then stays as it is). The texts are compared exactly; the
+// window's load and the report read the range with this one function.
 std::optional<int> rangeIndexOfFileText(const QString& text);
 std::optional<int> filterIndexOfFileText(const QString& text);
 

@@ -17,15 +17,16 @@ struct AxisShare {
     int barWidth = 0; // in the unit of fullWidth
 };
 
-// Returns the shares of X, Y, Z in this order: A² / E² of each axis; the three bars together are as long as the
-// resultant's bar (fullWidth). With E = 0 there is no share to show: empty texts, no bars.
+// Returns the shares of X, Y, Z in this order: A² / E² of each axis; the three bars together
+// are as long as the resultant's bar (fullWidth). With E = 0 there is no share to show: empty
+// texts, no bars.
 std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth);
 
 // Returns "100,00 %" or "100.00 %": the resultant's own share.
 QString fullSharePercentText();
 
-// Returns a value label's text: the range's number pattern ("0", "0.0", "0.00" for the range index 0, 1, 2)
-// with the user's separator and " V/m".
+// Returns a value label's text: the range's number pattern ("0", "0.0", "0.00" for the range
+// index 0, 1, 2) with the user's separator and " V/m".
 QString fieldValueText(double value, int rangeIndex);
 
 // What a value label says instead of a value when its axis overflowed.

@@ -173,16 +173,17 @@ private:
     QPushButton* m_closeButton = nullptr;
 };
 
-// Returns where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and moved
-// wholly into the screen's free `area` where the window reaches beyond it.
+// Returns where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and
+// moved wholly into the screen's free `area` where the window reaches beyond it.
 QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog);
 
 // Returns the day a note's date text names: "16.12.26 01:03:38" as "Heute" writes it,
 // "16.12.2026", "16/12/26" or "2026-12-16"; std::nullopt for a text that names none.
 std::optional<QDate> noteDateOf(const QString& text);
 
-// Returns the name a save dialog proposes for a measurement with this note: the note's day (or `today`
-// when it names none) and its place, as in "2026-12-16 Bedroom.dat", made safe as a file name.
+// Returns the name a save dialog proposes for a measurement with this note: the note's day (or
+// `today` when it names none) and its place, as in "2026-12-16 Bedroom.dat", made safe as a
+// file name.
 QString proposedFileName(const QString& noteDate, const QString& place, const QDate& today, const QString& suffix);
 
 } // namespace kavelo

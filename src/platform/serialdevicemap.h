@@ -43,8 +43,8 @@ public:
     // The port enumeration finds at most this many bindings (value names COM0 to COM32).
     static constexpr int MaxBindings = 33;
 
-    // Returns the bindings of a serialports.cfg text; malformed lines are skipped with a warning each, and
-    // so is every binding after the 33rd, named with its line.
+    // Returns the bindings of a serialports.cfg text; malformed lines are skipped with a
+    // warning each, and so is every binding after the 33rd, named with its line.
     static QList<Entry> parseBindings(const QString& text, const QString& fileName, QStringList* warnings);
 
     // Returns the device path of COM<number>; empty when no device has that name.

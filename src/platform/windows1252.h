@@ -21,14 +21,14 @@ QByteArray toWindows1252(const QString& text);
 // control characters of their numbers (U+0081 …), which toWindows1252 writes back as those bytes.
 QString fromWindows1252(const QByteArray& bytes);
 
-// Returns the characters of `text` that toWindows1252 cannot keep, each once, in the order they first
-// appear; empty when it keeps the whole text.
+// Returns the characters of `text` that toWindows1252 cannot keep, each once, in the order they
+// first appear; empty when it keeps the whole text.
 QStringList charactersWindows1252Lacks(const QString& text);
 
-// Returns why `text` cannot go into a Windows-1252 file, naming those characters (one that cannot be
-// seen, such as a thin space, by its code "U+2009"): "enthält Zeichen, die Windows-1252 nicht
-// speichern kann: К, о"; std::nullopt when toWindows1252 keeps the whole text. A file is refused
-// such a text rather than written with "?" in its place.
+// Returns why `text` cannot go into a Windows-1252 file, naming those characters (one that
+// cannot be seen, such as a thin space, by its code "U+2009"): "enthält Zeichen, die
+// Windows-1252 nicht speichern kann: К, о"; std::nullopt when toWindows1252 keeps the whole
+// text. A file is refused such a text rather than written with "?" in its place.
 std::optional<QString> windows1252Refusal(const QString& text);
 
 } // namespace kavelo

@@ -24,9 +24,9 @@ struct BatteryReading {
 // user's decimal separator.
 BatteryReading batteryReadingOf(int raw);
 
-// Each makes a transaction for jobs that combine several commands (the measurement cycle). An axis read
-// that got no complete reply gives 0; a status or battery read gives no value then, since 0
-// would pass for a status code or an empty battery.
+// Each makes a transaction for jobs that combine several commands (the measurement cycle). An
+// axis read that got no complete reply gives 0; a status or battery read gives no value then,
+// since 0 would pass for a status code or an empty battery.
 ProbeStep readAxisStep(Axis axis, std::function<void(int raw)> onValue);
 ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue);
 ProbeStep readBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue);

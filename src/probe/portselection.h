@@ -15,10 +15,10 @@ struct PortOpenResult {
     bool accessDenied = false; // the user may not open the device; `error` says what to do
 };
 
-// Returns the advice for a user the system refused `devicePath` (port `portName`) to: on Linux, when the
-// device's permissions keep the user out, that the device belongs to its group (for example
-// "dialout") and how to join it. Empty when the user may use the device (a refusal then comes
-// from another program's lock on it) or on other systems.
+// Returns the advice for a user the system refused `devicePath` (port `portName`) to: on Linux,
+// when the device's permissions keep the user out, that the device belongs to its group (for
+// example "dialout") and how to join it. Empty when the user may use the device (a refusal then
+// comes from another program's lock on it) or on other systems.
 QString portAccessAdvice(const QString& portName, const QString& devicePath);
 
 // Closes the port and opens the device of a port box entry such as "COM7". DemoMode is left

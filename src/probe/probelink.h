@@ -134,8 +134,8 @@ public:
 
     // Opens the device with the probe's line settings. On failure returns false with the reason.
     bool open(const QString& devicePath, QString* error = nullptr);
-    // True when the last open failed because the system refused access to the device (its permissions,
-    // or another program's lock on it).
+    // True when the last open failed because the system refused access to the device (its
+    // permissions, or another program's lock on it).
     bool openRefused() const { return m_openRefused; }
     // Closes the port; a transaction in flight ends as failed, the rest of its job fails at once.
     // A lost port is no longer looked for.
@@ -159,9 +159,9 @@ Q_SIGNALS:
     void commandSent(const QByteArray& command);
     void chunkReceived(const QByteArray& chunk);
     void replyTimedOut(const QByteArray& command);
-    // Emitted when the port broke (device unplugged, read or write error) and has been closed. The link then
-    // tries its device again every reconnect interval until it opens, or until close() or
-    // open() is called; steps run meanwhile fail at once.
+    // Emitted when the port broke (device unplugged, read or write error) and has been closed.
+    // The link then tries its device again every reconnect interval until it opens, or until
+    // close() or open() is called; steps run meanwhile fail at once.
     void portLost(const QString& reason);
     // Emitted when the device of a lost port has been opened again by itself.
     void portRestored();

@@ -25,8 +25,8 @@ public:
     bool complete() const { return m_complete; }
     // Returns what was received, at most MaxReplyBytes of it.
     const QByteArray& text() const { return m_text; }
-    // Returns the reply's number; 0 when it has no digits, they do not fit 32 bits, or the reply was
-    // longer than MaxReplyBytes.
+    // Returns the reply's number; 0 when it has no digits, they do not fit 32 bits, or the
+    // reply was longer than MaxReplyBytes.
     int value() const { return m_truncated ? 0 : digitsValue(m_text).value_or(0); }
 
 private:

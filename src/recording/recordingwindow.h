@@ -120,8 +120,8 @@ public:
     // else the note and the settings the recording was made with, and the log's lines so far;
     // std::nullopt and the reason when there is none.
     std::optional<RecordingData> shownRecording(QString* why) const;
-    // Returns the file the recording shown comes from: the shown file, else the log file. No export,
-    // report or save may replace it.
+    // Returns the file the recording shown comes from: the shown file, else the log file. No
+    // export, report or save may replace it.
     QString sourcePath() const;
     // Asks for a file and writes the recording shown as CSV; true when written.
     bool exportCsv();

@@ -83,14 +83,15 @@ ChartColours backgroundColours(int mode);
 // divisions, titles, y from 0 to 1.5 times the range. The x range is left as it is.
 void setChartRange(ChartRecord& chart, int rangeValue);
 
-// Returns the moving average drawn for point j of curve i (1 to 4): the mean of the last n values up to
-// j, n = the smallest of `averaging`, the point count and j; summed as 32-bit floats.
+// Returns the moving average drawn for point j of curve i (1 to 4): the mean of the last n
+// values up to j, n = the smallest of `averaging`, the point count and j; summed as 32-bit
+// floats.
 float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
 // Returns the same with the averaging count of SettingsRecord (1, 5 or 10).
 float smoothedValue(const ChartRecord& chart, int curve, int j);
 
-// Computes smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0] unused):
-// the same sums in the same order, eight points side by side.
+// Computes smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0]
+// unused): the same sums in the same order, eight points side by side.
 void smoothedValues(const ChartRecord& chart, int curve, int averaging, std::vector<float>& out);
 
 // Returns the segment test of drawChart step 8: only the first time against the x range, the
@@ -101,8 +102,8 @@ inline bool segmentDrawn(const ChartRecord& chart, float ta, float p, float q)
     return chart.xMin <= ta && ta <= chart.xMax && p <= chart.yMax && q >= chart.yMin;
 }
 
-// Returns the decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01, "0.000" from
-// 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
+// Returns the decimals of the label pattern chosen by an axis maximum: "0.0000" below 0.01,
+// "0.000" from 0.01, "0.00" from 0.1, "0.0" from 1, "0" from 10.
 int labelDecimals(float maximum);
 
 // A text of the chart: where it goes, in twips of the picture.

@@ -72,8 +72,8 @@ MarkerFileContent readMarkerFile(const QString& path);
 // after the recording's end (recordingEndMsecs) is left out and named in the notice as well.
 void readMarkersOf(RecordingData& data, const QString& recordingPath);
 
-// Returns where a recording of `data`'s lines ends: the time its next line would have been written. A
-// marker set while it ran stands no later, since a recording stops before that line.
+// Returns where a recording of `data`'s lines ends: the time its next line would have been
+// written. A marker set while it ran stands no later, since a recording stops before that line.
 qint64 recordingEndMsecs(const RecordingData& data);
 
 // Returns the companion file's bytes for `markers` (taken in time order, numbered 1 to n).
@@ -121,13 +121,13 @@ struct Segment {
     QuantitySummary resultant;
 };
 
-// Returns the stretches of `data` between its markers: markers + 1 of them, the first from the start,
-// the last to the end. A log line belongs to the stretch its time falls in (a line at a
+// Returns the stretches of `data` between its markers: markers + 1 of them, the first from the
+// start, the last to the end. A log line belongs to the stretch its time falls in (a line at a
 // marker's time to the stretch the marker opens); a line without the probe (data.away) to none.
 // Empty without markers.
 std::vector<Segment> recordingSegments(const RecordingData& data, const QVector<Marker>& markers);
-// Returns the same for the resultants of a recording's log lines (std::nullopt: overflow), one every
-// `intervalMs`, as a running recording has them, with its stretches without the probe.
+// Returns the same for the resultants of a recording's log lines (std::nullopt: overflow), one
+// every `intervalMs`, as a running recording has them, with its stretches without the probe.
 std::vector<Segment> segmentsOf(const std::vector<std::optional<double>>& resultants, qint64 intervalMs,
                                 const QVector<Marker>& markers, const QVector<AwayStretch>& away);
 

@@ -89,8 +89,8 @@ public:
     void close();
 
     int linesWritten() const { return m_lines; }
-    // Returns why the last open or write of the file failed: the system's words, or that the name is
-    // no regular file when the open refused it before asking the system.
+    // Returns why the last open or write of the file failed: the system's words, or that the
+    // name is no regular file when the open refused it before asking the system.
     QString systemError() const
     {
         return !m_refusal.isEmpty() ? m_refusal : !m_writeReason.isEmpty() ? m_writeReason : m_file.errorString();

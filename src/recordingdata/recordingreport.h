@@ -6,17 +6,17 @@
 
 namespace kavelo {
 
-// Returns the one-page report of a recording: title, note, settings, the chart of the whole file (with
-// the bounds of the assessment's bands and the markers), the statistics and, with an
+// Returns the one-page report of a recording: title, note, settings, the chart of the whole
+// file (with the bounds of the assessment's bands and the markers), the statistics and, with an
 // assessment, the band of the maximum and the time per band; with markers, the table of the
 // stretches between them (the data's, or when it was parsed without them, those of the
 // companion file beside `fileName`). The footer names the file and when the report was made.
 ReportDocument recordingReport(const RecordingData& data, const QString& fileName, Language language,
                                const Assessment* assessment, const QDateTime& made);
 
-// Returns the table of the stretches between a recording's markers: the number of the marker that opens
-// each, from, to, its text, n, mean, median and maximum of the resultant and, with an
-// assessment, the band of that maximum. The report and the statistics panel show it.
+// Returns the table of the stretches between a recording's markers: the number of the marker
+// that opens each, from, to, its text, n, mean, median and maximum of the resultant and, with
+// an assessment, the band of that maximum. The report and the statistics panel show it.
 ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language);
 
 // Returns what a recording lacks while the probe was away, for the statistics panel and the report:

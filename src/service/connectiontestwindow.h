@@ -44,7 +44,8 @@ public:
     void initialize();
     // Closes the port and opens the selected one; nothing in demo mode.
     void initPorts();
-    // Runs the test ("Verbindungstest"). The reply is read in the background; testFinished() follows.
+    // Runs the test ("Verbindungstest"). The reply is read in the background; testFinished()
+    // follows.
     void runTest();
     // Closes the window and continues into a measuring mode ("Weiter ").
     void leaveTest();

@@ -23,8 +23,8 @@ struct DiagnosisOffsets {
 QByteArray diagnosisSettingsCommand(DiagnosisSetting button, const DiagnosisOffsets& offsets);
 DiagnosisOffsets diagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets offsets);
 
-// Returns an axis value from its reply number: the 1000 V/m factor times the number, divided by 10 at
-// range offset 1 and by 100 at range offset 3.
+// Returns an axis value from its reply number: the 1000 V/m factor times the number, divided by
+// 10 at range offset 1 and by 100 at range offset 3.
 float diagnosisAxisValue(float factor, int replyValue, int rangeOffset);
 
 // Returns "12,3 V/m": one decimal with the user's separator.

@@ -11,8 +11,8 @@
 // The rules of the calibration editor's boxes, apart from the window.
 namespace kavelo {
 
-// Returns a factor as a box shows it: at most 7 significant digits, trailing zeros dropped, with the
-// user's decimal separator (1.0 gives "1", 0.25 gives "0,25" in the comma setting).
+// Returns a factor as a box shows it: at most 7 significant digits, trailing zeros dropped,
+// with the user's decimal separator (1.0 gives "1", 0.25 gives "0,25" in the comma setting).
 QString factorBoxText(float value);
 
 // Filters the keys of the factor boxes: returns what a typed character puts into a box that

@@ -19,12 +19,12 @@ QSize scaleForm(QWidget* form, double scale);
 // Returns the window's own laid-out size, whatever scale it is drawn at.
 QSize designSizeOf(const QWidget* form);
 
-// Returns the scale for a window laid out at `design` in an area of `room`, when `designRoom` is the area
-// the main window gives at its own laid-out size: 1 up to that size, and beyond it the window
-// grows with the area (keeping the share of the area it has there), never beyond the area. An
-// area a little smaller than the window (a panel docked beside it on a laptop's screen) draws
-// it smaller to fit, down to SmallestFormScale; with less room it keeps its size and the area
-// scrolls.
+// Returns the scale for a window laid out at `design` in an area of `room`, when `designRoom`
+// is the area the main window gives at its own laid-out size: 1 up to that size, and beyond it
+// the window grows with the area (keeping the share of the area it has there), never beyond the
+// area. An area a little smaller than the window (a panel docked beside it on a laptop's
+// screen) draws it smaller to fit, down to SmallestFormScale; with less room it keeps its size
+// and the area scrolls.
 double formScaleFor(QSize design, QSize room, QSize designRoom);
 inline constexpr double SmallestFormScale = 0.875;
 

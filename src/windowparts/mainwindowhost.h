@@ -54,8 +54,8 @@ public:
     virtual const FileLocations& files() const = 0;
     // Returns the date and time of day, from the same clock as the status bar.
     virtual QDateTime now() const = 0;
-    // Returns the milliseconds of a clock that never goes back (midnight, daylight saving and a clock set
-    // by hand leave it alone), for run times and intervals.
+    // Returns the milliseconds of a clock that never goes back (midnight, daylight saving and a
+    // clock set by hand leave it alone), for run times and intervals.
     virtual qint64 monotonicMs() const
     {
         static const QElapsedTimer clock = [] {

@@ -44,10 +44,10 @@ public:
     virtual void detach() = 0;
     // Returns the window itself: shown as a child, printed and copied.
     virtual QWidget* form() = 0;
-    // Fits the window to the width the window area has for it, in the window's own laid-out pixels: a
-    // window with a part that can give way (the recording's chart) narrows towards it, so that
-    // a panel docked beside it leaves it whole, and takes its laid-out width again when there is
-    // room. Called before the window is drawn at the area's scale.
+    // Fits the window to the width the window area has for it, in the window's own laid-out
+    // pixels: a window with a part that can give way (the recording's chart) narrows towards
+    // it, so that a panel docked beside it leaves it whole, and takes its laid-out width again
+    // when there is room. Called before the window is drawn at the area's scale.
     virtual void fitWidth(int width) { (void)width; }
     // Runs the main window's save command ("tlbSpeichern", mnuSpeichern) for a mode whose row says
     // it saves.
@@ -55,8 +55,8 @@ public:
     // Runs the main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
     // opens files.
     virtual void openMeasurement() { }
-    // Returns the window's own entries for its measurement (statistics, CSV export, report), which the
-    // main window's "Datei" menu shows while the window is open.
+    // Returns the window's own entries for its measurement (statistics, CSV export, report),
+    // which the main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }
 
     // Returns the measurement that leaving the window would end or drop (see leaveMeasurement).

@@ -24,8 +24,8 @@ namespace kavelo {
 // "A & B".
 QString withoutMnemonic(const QString& caption);
 
-// Returns the captions of one menu, in their order, with the letter of each marked by "&" (and a "&"
-// of the caption itself doubled, so that it is shown as it is).
+// Returns the captions of one menu, in their order, with the letter of each marked by "&" (and
+// a "&" of the caption itself doubled, so that it is shown as it is).
 QStringList withMnemonics(const QStringList& captions);
 
 // Returns the visible entries of a menu or the menu bar that have a caption: the ones that get a
