@@ -20,10 +20,11 @@ struct NoteMoment {
 };
 std::optional<NoteMoment> noteMomentOf(const QString& text);
 
-// The date text that "Heute" writes into a note: "16.12.26 01:03:38".
+// Returns the date text that "Heute" writes into a note: "16.12.26 01:03:38".
 QString noteNowText(const QDateTime& t);
 
-// A text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank each.
+// Returns the text with its line breaks (CR LF, CR, LF, U+2028, U+2029) turned into one blank
+// each.
 QString withoutLineBreaks(const QString& text);
 
 } // namespace kavelo

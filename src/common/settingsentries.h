@@ -25,8 +25,8 @@ inline const QString DemoPortEntry = QStringLiteral("Demo");
 
 enum class Language; // common/texttable.h
 
-// A duration entry ("12 std", "30 min") as a window or report in `language` shows it: the hours
-// with the language's unit ("12 h" in English). A file keeps the entry as it is.
+// Returns a duration entry ("12 std", "30 min") as a window or report in `language` shows it:
+// the hours with the language's unit ("12 h" in English). A file keeps the entry as it is.
 QString durationShownText(const QString& entry, Language language);
 
 } // namespace kavelo

@@ -29,7 +29,7 @@ struct QuantitySummary {
 // Resultant, X, Y, Z.
 using StatisticsTable = std::array<QuantitySummary, QuantityCount>;
 
-// One reading of the four quantities; nullopt for an overflowing one.
+// One reading of the four quantities; std::nullopt for an overflowing one.
 using QuantityReading = std::array<std::optional<double>, QuantityCount>;
 
 // Returns the p-th percentile (0 to 100) of values sorted ascending, linear between the two closest

@@ -13,7 +13,7 @@ namespace kavelo {
 
 // Adds the submenu "Bewertung" (objectName mnuBewertung) to `menu`: "keine" and every
 // assessment in the active language, the chosen one ticked. A choice that cannot be kept is
-// told through `notice`.
+// reported to the user through `notice`.
 QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
 
 } // namespace kavelo

@@ -10,7 +10,7 @@ struct MeasureSelection {
     int rangeValue = 0; // leading number of the range entry: 1000, 100 or 10
 };
 
-// A selection built from indices alone, for callers without a settings bar.
+// Returns a selection built from indices alone, for callers without a settings bar.
 MeasureSelection selectionFor(int rangeIndex, int filterIndex);
 
 } // namespace kavelo

@@ -18,7 +18,7 @@ bool writeNow(QSerialPort& port, const QByteArray& data);
 namespace kavelo {
 
 // Takes what QSerialPort has read from the driver so far, without touching the driver.
-// readAll() reserves a 16 KiB block for every call, even for the probe's one character a
+// readAll() reserves a 16 KiB block for every call, even for the probe's one character per
 // wake-up; freed again at the top of the heap, such blocks make the heap grow and shrink
 // every few transactions.
 QByteArray takeBuffered(QSerialPort& port);

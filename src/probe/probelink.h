@@ -85,7 +85,7 @@ struct ProbeStep {
 // A probe answers at the wire's pace, a character every 4 ms, and a process that watches the
 // port is woken for each one. Where the platform allows it (PortWatch), the link sleeps through
 // a reply as long as its command's last complete one, until it should have ended, and reads it
-// whole: one wake-up a reply. A reply not complete by then is read on as it comes. Replies that
+// whole: one wake-up per reply. A reply not complete by then is read on as it comes. Replies that
 // are traced piece by piece, and probes that answer faster than the wire, are read as they come.
 class ProbeLink : public QObject {
     Q_OBJECT

@@ -132,7 +132,7 @@ std::optional<QString> saveRecordingLines(const QString& target, const Recording
 // can).
 QString recordingFolder(const FileLocations& files);
 
-// A recording data file is read up to this size: twelve hours at one line a second take about
+// A recording data file is read up to this size: twelve hours at one line per second take about
 // 2.2 MB.
 inline constexpr qint64 MaxRecordingFileBytes = qint64(8) * 1024 * 1024;
 // Lines 1 to 14 are the header; the log lines follow.

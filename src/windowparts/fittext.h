@@ -10,7 +10,7 @@ class QWidget;
 
 namespace kavelo {
 
-// Every caption whole, in every language. The windows' elements were sized for the German texts
+// Keeps every caption whole, in every language. The windows' elements were sized for the German texts
 // in Windows' fonts; a text that does not fit its element at its design size (a long
 // translation, a wider fallback font) is drawn smaller until it fits, or on two lines where a
 // label has room for them. A text is never clipped and never elided.
