@@ -49,9 +49,10 @@ int main(int argc, char** argv)
         return 1;
     }
     DemoMode = false;
-    RangeFactorTable.fill(1.0f);
-    FilterFactorTable.fill(1.0f);
-    BatteryFactor = 0.01f;
+    Calibration calibration;
+    calibration.rangeFactors.fill(1.0f);
+    calibration.filterFactors.fill(1.0f);
+    calibration.batteryFactor = 0.01f;
 
     qint64 chars = 0;
     int chunks = 0; // each chunk is one wake-up of the event loop for the port
@@ -69,7 +70,7 @@ int main(int argc, char** argv)
     }
 
     MeasurementCycle cycle(
-        &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares, wakeUps;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {

@@ -211,11 +211,12 @@ int main(int argc, char** argv)
         return 1;
     }
     DemoMode = false;
-    RangeFactorTable.fill(1.0f);
-    FilterFactorTable.fill(1.0f);
+    Calibration calibration;
+    calibration.rangeFactors.fill(1.0f);
+    calibration.filterFactors.fill(1.0f);
 
     MeasurementCycle measurement(
-        &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     const auto linkCycle = [&] {
         bool done = false;
         const auto c = QObject::connect(&measurement, &MeasurementCycle::finished, [&done] { done = true; });

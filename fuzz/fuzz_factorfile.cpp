@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = writeScratch(QString::fromLatin1(CurrentFactorFileName), bytes);
     DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
 
-    RangeFactorTable.fill(-7.0f);
-    FilterFactorTable.fill(-7.0f);
-    BatteryFactor = -7.0f;
-    if (const auto error = loadFactorsAtStart(scratchDir(), QString::fromLatin1(CurrentFactorFileName))) {
+    Calibration calibration;
+    calibration.rangeFactors.fill(-7.0f);
+    calibration.filterFactors.fill(-7.0f);
+    calibration.batteryFactor = -7.0f;
+    if (const auto error = loadFactorsAtStart(scratchDir(), QString::fromLatin1(CurrentFactorFileName), calibration)) {
         FUZZ_CHECK(!error->reason.isEmpty(), error->message());
         for (std::size_t i = 0; i < 9; ++i)
-            FUZZ_CHECK(RangeFactorTable[i] == -7.0f && FilterFactorTable[i] == -7.0f, error->message());
-        FUZZ_CHECK(BatteryFactor == -7.0f, error->message());
+            FUZZ_CHECK(calibration.rangeFactors[i] == -7.0f && calibration.filterFactors[i] == -7.0f, error->message());
+        FUZZ_CHECK(calibration.batteryFactor == -7.0f, error->message());
         return 0;
     }
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!readFactorFile(path, FactorReadMode::Start, first), QString());
     const QString again = QDir(scratchDir()).filePath(QStringLiteral("again"));
     QDir().mkpath(again);
-    if (const auto error = saveFactorFile(again, first.texts, QDate(2026, 12, 15)))
+    if (const auto error = saveFactorFile(again, first.texts, QDate(2026, 12, 15), calibration))
         fail("what was read can be saved", error->message());
     FactorFileContents second;
     if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FactorFileContents shown;
     if (const auto error = readFactorFile(path, FactorReadMode::Editor, shown))
         fail("a file read at start opens in the editor", error->message());
-    if (const auto error = saveFactorFile(again, shown.texts, QDate(2026, 12, 15)))
+    if (const auto error = saveFactorFile(again, shown.texts, QDate(2026, 12, 15), calibration))
         fail("what the editor shows can be saved", error->message());
     FactorFileContents shownAgain;
     if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),

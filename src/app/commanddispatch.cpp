@@ -252,7 +252,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
         runSideMenuCommand(mode->menuCommand);
     DemoMode = m_bar->portBox()->currentIndex() == 0;
     m_bar->lockSettingsBar();
-    if (const auto fault = computeConversionFactors(m_bar->selection())) {
+    if (const auto fault = computeConversionFactors(m_frame.calibration(), m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.
         m_bar->unlockSettingsBar();
         if (mode && !mode->usesRecordingBoxes)

@@ -314,7 +314,7 @@ void MainWindow::load()
     // 9. No mode chosen yet.
     MeasurementMode = 0;
     // 10. Calibration factors.
-    if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName)))
+    if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName), m_calibration))
         m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotLoadedText), error->message(),
                                            textOrDesign(ValuesStayZeroText));
     // 11. The duration list.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calibration/factors.h"
 #include "platform/serialdevicemap.h"
 #include "windowparts/leavemeasurement.h"
 #include "windowparts/mainwindowhost.h"
@@ -107,6 +108,7 @@ public:
     ProbeLink* probeLink() const override { return m_link; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
+    Calibration& calibration() override { return m_calibration; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
     const FileLocations& files() const override { return m_env.files; }
@@ -181,6 +183,7 @@ private:
 
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
+    Calibration m_calibration;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
     QMdiArea* m_mdiArea = nullptr;

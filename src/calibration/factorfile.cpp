@@ -190,18 +190,19 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
     return std::nullopt;
 }
 
-std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name)
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name,
+                                                  Calibration& calibration)
 {
     FactorFileContents contents;
     if (auto error = readFactorFile(files.readable(name), FactorReadMode::Start, contents))
         return error;
-    RangeFactorTable = contents.rangeFactors;
-    FilterFactorTable = contents.filterFactors;
-    BatteryFactor = contents.batteryFactor;
+    calibration.rangeFactors = contents.rangeFactors;
+    calibration.filterFactors = contents.filterFactors;
+    calibration.batteryFactor = contents.batteryFactor;
     if (contents.hasSerial)
-        CalibrationSerial = contents.texts.serial;
+        calibration.serial = contents.texts.serial;
     if (contents.hasDate)
-        CalibrationDate = contents.texts.date;
+        calibration.date = contents.texts.date;
     return std::nullopt;
 }
 
@@ -221,46 +222,46 @@ FactorBoxTexts boxTextsOf(const FactorFileContents& contents, FactorBoxTexts box
     return boxes;
 }
 
-void useLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& boxes)
+void useLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& boxes, Calibration& calibration)
 {
-    RangeFactorTable = contents.rangeFactors;
-    FilterFactorTable = contents.filterFactors;
-    BatteryFactor = contents.batteryFactor;
-    CalibrationSerial = boxes.serial;
-    CalibrationDate = boxes.date;
+    calibration.rangeFactors = contents.rangeFactors;
+    calibration.filterFactors = contents.filterFactors;
+    calibration.batteryFactor = contents.batteryFactor;
+    calibration.serial = boxes.serial;
+    calibration.date = boxes.date;
 }
 
 } // namespace
 
 std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
-                                              FactorBoxTexts& boxes)
+                                              FactorBoxTexts& boxes, Calibration& calibration)
 {
     const QString path = inProgramDirectory ? files.readable(name) : name;
     FactorFileContents contents;
     if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
         return error;
     boxes = boxTextsOf(contents, boxes);
-    useLoadedFactors(contents, boxes);
+    useLoadedFactors(contents, boxes, calibration);
     return std::nullopt;
 }
 
 std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
-                                                 FactorBoxTexts& boxes)
+                                                 FactorBoxTexts& boxes, Calibration& calibration)
 {
     FactorFileContents contents;
     if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
         return error;
     const FactorBoxTexts loaded = boxTextsOf(contents, boxes);
     // A save that fails changes nothing; only a saved file's values are put to use.
-    if (auto error = saveFactorFile(files, loaded, today))
+    if (auto error = saveFactorFile(files, loaded, today, calibration))
         return error;
     boxes = loaded;
-    useLoadedFactors(contents, boxes);
+    useLoadedFactors(contents, boxes, calibration);
     return std::nullopt;
 }
 
 std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
-                                              const QDate& today)
+                                              const QDate& today, Calibration& calibration)
 {
     const QString path = files.writable(QString::fromLatin1(CurrentFactorFileName));
 
@@ -326,8 +327,8 @@ std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const 
     if (const auto why = replaceFile(path, bytes))
         return error(path, 0, textOrDesign(CannotBeWrittenText).arg(*why));
 
-    RangeFactorTable = range;
-    FilterFactorTable = filter;
+    calibration.rangeFactors = range;
+    calibration.filterFactors = filter;
     return std::nullopt;
 }
 

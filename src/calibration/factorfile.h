@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calibration/factors.h"
 #include "platform/filelocations.h"
 
 #include <QDate>
@@ -72,39 +73,39 @@ struct FactorFileContents {
 std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
 
 // Reads the program's file `name` (the user's, else the shipped one) at start-up into both
-// tables, BatteryFactor, CalibrationSerial and CalibrationDate. Serial and date change only when
-// their line is long enough. On failure nothing changes.
-std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name);
+// tables, the battery factor, serial and date of `calibration`. Serial and date change only
+// when their line is long enough. On failure nothing changes.
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name,
+                                                  Calibration& calibration);
 
 // Loads a file into the editor. `name` is the name of one of the program's files when
 // `inProgramDirectory` (the user's copy, else the shipped one), else a complete path. `boxes`
 // holds the editor's current texts on entry. On success it holds the file's texts for the 19
-// value boxes; serial and date change only when their line is long
-// enough, otherwise they keep the text passed in. The tables and BatteryFactor then take the
-// file's numbers, and CalibrationSerial / CalibrationDate the resulting serial and date texts.
-// On failure neither `boxes` nor any shared value changes.
+// value boxes; serial and date change only when their line is long enough, otherwise they keep
+// the text passed in. The tables and battery factor of `calibration` then take the file's
+// numbers, and its serial and date the resulting texts. On failure neither `boxes` nor
+// `calibration` changes.
 std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
-                                              FactorBoxTexts& boxes);
+                                              FactorBoxTexts& boxes, Calibration& calibration);
 
 // Writes the user's "Aktuelle_Faktoren.KFA" (every line of it, so the shipped file is never
 // needed for it) from the editor's texts, with `today` as its
-// creation date (boxes.date is not used), then sets both tables from the box texts.
-// BatteryFactor, CalibrationSerial, CalibrationDate and AxisFactors stay as they are.
+// creation date (boxes.date is not used), then sets both tables of `calibration` from the box
+// texts; its battery factor, serial, date and axis factors stay as they are.
 // The caller asks the user beforehand. Nothing is written and nothing changes when a factor
 // or the battery text is not a number in the user's format (the error's line is the file line
 // the value belongs to: see RangeFactorLines, FilterFactorLines, BatteryFactorLine) or the
 // serial cannot be stored. The file is replaced atomically: a failed write leaves the
 // previous file as it was and no temporary file behind.
 std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
-                                              const QDate& today);
+                                              const QDate& today, Calibration& calibration);
 
 // Makes the maker's file at `path` the current factor file: it is read and checked as a
 // whole, written as the user's "Aktuelle_Faktoren.KFA" with `today` as its creation date, and
-// only then do the tables, BatteryFactor, CalibrationSerial, CalibrationDate and `boxes` take
-// its values, as loadFactorFile gives them. On failure (the file cannot be read completely, or
-// the current file cannot be written) nothing changes: neither file, nor `boxes`, nor any
-// shared value.
+// only then do `calibration` and `boxes` take its values, as loadFactorFile gives them. On
+// failure (the file cannot be read completely, or the current file cannot be written) nothing
+// changes: neither file, nor `boxes`, nor `calibration`.
 std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
-                                                 FactorBoxTexts& boxes);
+                                                 FactorBoxTexts& boxes, Calibration& calibration);
 
 } // namespace kavelo

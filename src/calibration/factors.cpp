@@ -20,7 +20,7 @@ QString AxisFactorFault::message() const
              overflow ? textOrDesign(ProductOverflowText) : textOrDesign(NoFiniteFieldText));
 }
 
-std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterIndex, double largestInput)
+std::optional<AxisFactorFault> Calibration::computeAxisFactors(int rangeIndex, int filterIndex, double largestInput)
 {
     // Partial factors of a selection that matches no table entry stay 0.
     double range[3] = {0.0, 0.0, 0.0};
@@ -29,9 +29,9 @@ std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterInde
     const bool knownFilter = filterIndex >= 0 && filterIndex <= 2;
     for (int axis = 0; axis < 3; ++axis) {
         if (knownRange)
-            range[axis] = RangeFactorTable[std::size_t(axis) * 3 + std::size_t(rangeIndex)];
+            range[axis] = rangeFactors[std::size_t(axis) * 3 + std::size_t(rangeIndex)];
         if (knownFilter)
-            filter[axis] = FilterFactorTable[std::size_t(axis) * 3 + std::size_t(filterIndex)];
+            filter[axis] = filterFactors[std::size_t(axis) * 3 + std::size_t(filterIndex)];
         else if (filterIndex == 3)
             filter[axis] = 1.0; // broadband: the range factors alone
     }
@@ -44,7 +44,7 @@ std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterInde
         const bool overflow = !std::isfinite(product[axis]) || std::fabs(product[axis]) > static_cast<double>(FLT_MAX);
         const double largest = overflow ? 0.0 : static_cast<double>(static_cast<float>(product[axis])) * largestInput;
         if (overflow || !std::isfinite(largest) || std::fabs(largest) > static_cast<double>(FLT_MAX)) {
-            AxisFactors = {};
+            axisFactors = {};
             AxisFactorFault fault;
             fault.axis = axis;
             fault.rangeLine = knownRange ? RangeFactorLines[std::size_t(axis) * 3 + std::size_t(rangeIndex)] : 0;
@@ -53,9 +53,9 @@ std::optional<AxisFactorFault> computeAxisFactors(int rangeIndex, int filterInde
             return fault;
         }
     }
-    AxisFactors.x = static_cast<float>(product[0]);
-    AxisFactors.y = static_cast<float>(product[1]);
-    AxisFactors.z = static_cast<float>(product[2]);
+    axisFactors.x = static_cast<float>(product[0]);
+    axisFactors.y = static_cast<float>(product[1]);
+    axisFactors.z = static_cast<float>(product[2]);
     return std::nullopt;
 }
 

@@ -159,7 +159,7 @@ void DisplayWindow::newCycle()
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
     m_cycle = new MeasurementCycle(
-        m_host.probeLink(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
     connect(m_cycle, &MeasurementCycle::panelText, this,
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
@@ -185,7 +185,7 @@ void DisplayWindow::initialize()
     m_host.setCommandEnabled(HostCommand::Save, false);
 
     const MeasureSelection sel = m_host.settingsBar()->selection();
-    computeConversionFactors(sel); // a refusal is told by the start
+    computeConversionFactors(m_host.calibration(), sel); // a refusal is told by the start
 
     // Timers off, values and drift 0: a fresh cycle.
     stopTimers();

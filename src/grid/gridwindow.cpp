@@ -293,7 +293,7 @@ void GridWindow::newCycle()
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
     m_cycle = new MeasurementCycle(
-        m_host.probeLink(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
     m_cycle->setStatusLine(false);
     connect(m_cycle, &MeasurementCycle::panelText, this,
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
@@ -335,7 +335,7 @@ void GridWindow::initialize()
     // 5. The cursor waits for a start.
     m_cube->hide();
     // 6. Factors for the selection; a refusal is told by the start.
-    computeConversionFactors(m_host.settingsBar()->selection());
+    computeConversionFactors(m_host.calibration(), m_host.settingsBar()->selection());
     // 7. Point labels and grid lines on their points.
     const GridPointTable points = gridPointCoordinates();
     for (std::size_t k = 1; k <= 9; ++k) {

@@ -23,17 +23,18 @@ float resultant(float x, float y, float z)
     return float(std::sqrt(dy * dy + dx * dx + dz * dz));
 }
 
-std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& sel)
+std::optional<AxisFactorFault> computeConversionFactors(Calibration& calibration, const MeasureSelection& sel)
 {
     // The resultant of three equal axes is sqrt(3) times one of them.
     const double largest = double(rangeScaled(OverflowRaw, sel.rangeIndex).value_or(0.0f)) * std::sqrt(3.0);
-    return computeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
+    return calibration.computeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
 }
 
-MeasurementCycle::MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection, StatusTextStyle style,
-                                   QObject* parent)
+MeasurementCycle::MeasurementCycle(ProbeLink* link, Calibration& calibration,
+                                   std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent)
     : QObject(parent)
     , m_link(link)
+    , m_calibration(calibration)
     , m_selection(std::move(selection))
     , m_style(style)
     , m_random(&demoRandom())
@@ -55,7 +56,7 @@ bool MeasurementCycle::tick()
 
 void MeasurementCycle::runDemo(const MeasureSelection& sel)
 {
-    const AxisTriple v = demoReading(sel.rangeValue, AxisFactors, m_drift, *m_random);
+    const AxisTriple v = demoReading(sel.rangeValue, m_calibration.axisFactors, m_drift, *m_random);
     m_reading.x = v.x;
     m_reading.y = v.y;
     m_reading.z = v.z;
@@ -68,7 +69,7 @@ void MeasurementCycle::runDemo(const MeasureSelection& sel)
 void MeasurementCycle::runProbe(const MeasureSelection& sel)
 {
     // Refused factors are 0: the user was told when the run was started.
-    computeConversionFactors(sel);
+    computeConversionFactors(m_calibration, sel);
     const int rangeIndex = sel.rangeIndex;
 
     QList<ProbeStep> steps;
@@ -86,9 +87,9 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
             const auto x = rangeScaled(m_raw[0], rangeIndex).value_or(m_reading.x);
             const auto y = rangeScaled(m_raw[1], rangeIndex).value_or(m_reading.y);
             const auto z = rangeScaled(m_raw[2], rangeIndex).value_or(m_reading.z);
-            m_reading.x = float(double(AxisFactors.x) * double(x));
-            m_reading.y = float(double(AxisFactors.y) * double(y));
-            m_reading.z = float(double(AxisFactors.z) * double(z));
+            m_reading.x = float(double(m_calibration.axisFactors.x) * double(x));
+            m_reading.y = float(double(m_calibration.axisFactors.y) * double(y));
+            m_reading.z = float(double(m_calibration.axisFactors.z) * double(z));
             m_reading.resultant = resultant(m_reading.x, m_reading.y, m_reading.z);
             m_reading.withoutProbe = m_axisFailed;
         });
@@ -104,7 +105,7 @@ void MeasurementCycle::runProbe(const MeasureSelection& sel)
     // in status 0 nor out of battery.
     steps.append(readStatusStep(
         [this](std::optional<int> code) { Q_EMIT panelText(3, code ? QString::number(*code) : QString()); }));
-    steps.append(readBatteryStep([this](const std::optional<BatteryReading>& b) {
+    steps.append(readBatteryStep(m_calibration.batteryFactor, [this](const std::optional<BatteryReading>& b) {
         Q_EMIT panelText(7, b ? b->text : QString());
         Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
     }));

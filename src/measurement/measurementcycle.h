@@ -38,10 +38,11 @@ std::optional<float> rangeScaled(int raw, int rangeIndex);
 // Returns the resultant field strength of three axis values.
 float resultant(float x, float y, float z);
 
-// Runs computeAxisFactors for a selection, refused when the largest reading (OverflowRaw on every
-// axis, and the resultant of three of them) would not convert to a finite field strength.
-// After a refusal the factors are 0, so the cycle converts nothing with another selection's.
-std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& sel);
+// Runs the calibration's computeAxisFactors for a selection, refused when the largest reading
+// (OverflowRaw on every axis, and the resultant of three of them) would not convert to a
+// finite field strength. After a refusal the factors are 0, so the cycle converts nothing with
+// another selection's.
+std::optional<AxisFactorFault> computeConversionFactors(Calibration& calibration, const MeasureSelection& sel);
 
 // One measurement as the display, recording and grid windows run it. With the probe it makes
 // the transactions MX, MY, MZ, RS, MB and (for the status line) twelve times RS, in this
@@ -53,8 +54,10 @@ std::optional<AxisFactorFault> computeConversionFactors(const MeasureSelection& 
 class MeasurementCycle : public QObject {
     Q_OBJECT
 public:
-    MeasurementCycle(ProbeLink* link, std::function<MeasureSelection()> selection, StatusTextStyle style,
-                     QObject* parent = nullptr);
+    // Converts with `calibration`, which must outlive the cycle: the editor's saves are in force
+    // from the next cycle on.
+    MeasurementCycle(ProbeLink* link, Calibration& calibration, std::function<MeasureSelection()> selection,
+                     StatusTextStyle style, QObject* parent = nullptr);
 
     // Starts one cycle. Returns false, doing nothing, while the previous cycle is still on the
     // wire: a timer tick then skips instead of stacking transactions.
@@ -88,6 +91,7 @@ private:
     void complete();
 
     ProbeLink* m_link;
+    Calibration& m_calibration;
     std::function<MeasureSelection()> m_selection;
     StatusTextStyle m_style;
     UniformSource* m_random;

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe/commands.h"
 
-#include "calibration/factors.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 
 namespace kavelo {
 
-BatteryReading batteryReadingOf(int raw)
+BatteryReading batteryReadingOf(int raw, float batteryFactor)
 {
     BatteryReading b;
     b.raw = raw;
-    const double volts = double(BatteryFactor) * double(raw);
+    const double volts = double(batteryFactor) * double(raw);
     const QString t = formatFixed(volts, 2);
     b.text = QStringLiteral("Ubat=") + t + QStringLiteral(" V");
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
@@ -48,13 +47,13 @@ ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue)
             }};
 }
 
-ProbeStep readBatteryStep(std::function<void(const std::optional<BatteryReading>&)> onValue)
+ProbeStep readBatteryStep(float batteryFactor, std::function<void(const std::optional<BatteryReading>&)> onValue)
 {
-    return {QByteArrayLiteral("MB"), [f = std::move(onValue)](const ProbeReply& r) {
+    return {QByteArrayLiteral("MB"), [batteryFactor, f = std::move(onValue)](const ProbeReply& r) {
                 if (!f)
                     return;
                 if (r.outcome == ProbeReply::Outcome::Complete)
-                    f(batteryReadingOf(r.value));
+                    f(batteryReadingOf(r.value, batteryFactor));
                 else
                     f(std::nullopt);
             }};
@@ -100,9 +99,11 @@ void readStatus(ProbeLink& link, QObject* context, std::function<void(std::optio
     runSingle<int>(link, context, std::move(onValue), [](auto f) { return readStatusStep(f); });
 }
 
-void readBattery(ProbeLink& link, QObject* context, std::function<void(std::optional<BatteryReading>)> onValue)
+void readBattery(ProbeLink& link, float batteryFactor, QObject* context,
+                 std::function<void(std::optional<BatteryReading>)> onValue)
 {
-    runSingle<BatteryReading>(link, context, std::move(onValue), [](auto f) { return readBatteryStep(f); });
+    runSingle<BatteryReading>(link, context, std::move(onValue),
+                              [batteryFactor](auto f) { return readBatteryStep(batteryFactor, f); });
 }
 
 void readAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)

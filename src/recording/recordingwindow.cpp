@@ -311,7 +311,7 @@ void RecordingWindow::newCycle()
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
     m_cycle = new MeasurementCycle(
-        m_host.probeLink(), [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
+        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
     connect(m_cycle, &MeasurementCycle::panelText, this,
             [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
     connect(m_cycle, &MeasurementCycle::batteryWarning, this,
@@ -350,7 +350,7 @@ void RecordingWindow::initialize()
     setFixedSize(px(WindowWidth) - m_narrowing, px(WindowHeight));
 
     SettingsBar* bar = m_host.settingsBar();
-    computeConversionFactors(bar->selection()); // a refusal is told by the start
+    computeConversionFactors(m_host.calibration(), bar->selection()); // a refusal is told by the start
     // The chart averages as the saved file will say, whichever way led here.
     fillAveragingCounts();
 

@@ -316,8 +316,8 @@ void CalibrationEditor::initialize()
         move(0, 0);
 
     showTables();
-    m_serialBox->setText(CalibrationSerial);
-    m_dateBox->setText(CalibrationDate);
+    m_serialBox->setText(m_host.calibration().serial);
+    m_dateBox->setText(m_host.calibration().date);
     m_messageLabel->setVisible(showsDemoNotice(m_serialBox->text()));
     markSaved();
 }
@@ -325,8 +325,8 @@ void CalibrationEditor::initialize()
 void CalibrationEditor::showTables()
 {
     for (std::size_t i = 0; i < 9; ++i) {
-        m_rangeFactorBoxes[i]->setText(factorBoxText(RangeFactorTable[i]));
-        m_filterFactorBoxes[i]->setText(factorBoxText(FilterFactorTable[i]));
+        m_rangeFactorBoxes[i]->setText(factorBoxText(m_host.calibration().rangeFactors[i]));
+        m_filterFactorBoxes[i]->setText(factorBoxText(m_host.calibration().filterFactors[i]));
     }
 }
 
@@ -362,7 +362,7 @@ void CalibrationEditor::setBoxTexts(const FactorBoxTexts& texts)
 bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const QString& what)
 {
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, texts)) {
+    if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, texts, m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), textOrDesign(FactorsUnchangedText)));
         return false;
     }
@@ -373,7 +373,7 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
-    if (const auto error = saveFactorFile(m_host.files(), texts, m_host.now().date())) {
+    if (const auto error = saveFactorFile(m_host.files(), texts, m_host.now().date(), m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotSavedText), error->message(),
                                                 textOrDesign(FileAndFactorsUnchangedText)));
         if (const auto box = factorBoxOfLine(error->line)) {
@@ -417,7 +417,7 @@ void CalibrationEditor::loadMakerFileFromDiskette()
     // is used, so a file that cannot be read completely, or a save that fails, leaves the boxes,
     // the factors in use and the current factor file alone.
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), texts)) {
+    if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), texts, m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(MakerValuesNotLoadedKeptText), error->message(),
                                                 textOrDesign(FactorsShownAndUsedUnchangedText)));
         return;

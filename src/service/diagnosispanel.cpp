@@ -234,7 +234,8 @@ void DiagnosisPanel::initialize()
     }
 
     m_offsets = DiagnosisOffsets{};
-    m_factors = {RangeFactorTable[0], RangeFactorTable[3], RangeFactorTable[6]};
+    const auto& rangeFactors = m_host.calibration().rangeFactors;
+    m_factors = {rangeFactors[0], rangeFactors[3], rangeFactors[6]};
     m_xFactorBox->setText(u"xkal="_s + factorBoxText(m_factors[0]));
     m_yFactorBox->setText(u"ykal="_s + factorBoxText(m_factors[1]));
     m_zFactorBox->setText(u"zkal="_s + factorBoxText(m_factors[2]));

@@ -15,6 +15,7 @@ namespace kavelo {
 // Asks through the system's save dialog as MainWindowHost::askSaveFileName describes it.
 QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
+struct Calibration;
 class ProbeLink;
 class SerialDeviceMap;
 class SettingsBar;
@@ -49,6 +50,9 @@ public:
     // Returns the one probe port of the program.
     virtual ProbeLink* probeLink() const = 0;
     virtual const SerialDeviceMap& devices() const = 0;
+    // Returns the probe's calibration in force: the cycles convert with it, the calibration
+    // editor changes it.
+    virtual Calibration& calibration() = 0;
     // Returns where the program's files are read and written, and the default folders of saved
     // measurements lie.
     virtual const FileLocations& files() const = 0;

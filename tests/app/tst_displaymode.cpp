@@ -551,8 +551,7 @@ private Q_SLOTS:
     void startWithUnusableFactorsIsRefused()
     {
         auto w = loadedWindow(SerialDeviceMap());
-        unitFactors();
-        RangeFactorTable[1] = 3e38f; // X at 100 V/m
+        w->calibration().rangeFactors[1] = 3e38f; // X at 100 V/m
         w->settingsBar()->rangeBox()->setCurrentIndex(0);
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->runSideMenuCommand(SideMenuCommand::Start);
@@ -570,7 +569,7 @@ private Q_SLOTS:
         QVERIFY(!d->running());
         QVERIFY(w->settingsBar()->rangeBox()->isEnabled()); // the user can choose again
         QVERIFY(w->m_sideMenuImages[5]->isEnabled());
-        QCOMPARE(AxisFactors.x, 0.0f);
+        QCOMPARE(w->calibration().axisFactors.x, 0.0f);
         d->onCycleTimer();
         d->onLabelTimer();
         for (const QString& text : shownValues(d) + QStringList{d->m_xPercent->text(), d->m_resultantPercent->text()})

@@ -95,10 +95,11 @@ std::optional<QString> save(const QString& kind, const QString& dir)
     }
     if (kind == QLatin1String("factors")) {
         FactorFileContents shipped;
+        Calibration calibration;
         if (const auto error = readFactorFile(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
                                               FactorReadMode::Editor, shipped))
             return error->message();
-        if (const auto error = saveFactorFile(dir, shipped.texts, QDate(2026, 12, 15)))
+        if (const auto error = saveFactorFile(dir, shipped.texts, QDate(2026, 12, 15), calibration))
             return error->message();
         return std::nullopt;
     }

@@ -48,9 +48,6 @@ private Q_SLOTS:
         MeasurementMode = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         DecimalCommaFlag = 0;
-        RangeFactorTable.fill(1.0f);
-        FilterFactorTable.fill(1.0f);
-        BatteryFactor = 0.01f;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
         m_mono = 0;
         m_dir = programDir();

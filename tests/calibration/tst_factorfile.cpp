@@ -52,28 +52,29 @@ QByteArray withValue(const QByteArray& file, int number, const QByteArray& value
     return withLine(file, number, lineOf(file, number).left(27) + value);
 }
 
-// Live state that no file of these tests holds, to see whether a call changed it.
-void setSentinelState()
+// A calibration that no file of these tests holds, to see whether a call changed it.
+Calibration sentinelCalibration()
 {
-    RangeFactorTable.fill(7.0f);
-    FilterFactorTable.fill(8.0f);
-    BatteryFactor = 0.5f;
-    CalibrationSerial = QStringLiteral("PREV");
-    CalibrationDate = QStringLiteral("01.01.2000");
-    AxisFactors = {3.0f, 4.0f, 5.0f};
+    Calibration c;
+    c.rangeFactors.fill(7.0f);
+    c.filterFactors.fill(8.0f);
+    c.batteryFactor = 0.5f;
+    c.serial = QStringLiteral("PREV");
+    c.date = QStringLiteral("01.01.2000");
+    c.axisFactors = {3.0f, 4.0f, 5.0f};
+    return c;
 }
 
-bool hasSentinelState()
+bool isSentinel(const Calibration& c)
 {
-    for (float f : RangeFactorTable)
+    for (float f : c.rangeFactors)
         if (f != 7.0f)
             return false;
-    for (float f : FilterFactorTable)
+    for (float f : c.filterFactors)
         if (f != 8.0f)
             return false;
-    return BatteryFactor == 0.5f && CalibrationSerial == QLatin1String("PREV")
-           && CalibrationDate == QLatin1String("01.01.2000") && AxisFactors.x == 3.0f && AxisFactors.y == 4.0f
-           && AxisFactors.z == 5.0f;
+    return c.batteryFactor == 0.5f && c.serial == QLatin1String("PREV") && c.date == QLatin1String("01.01.2000")
+           && c.axisFactors.x == 3.0f && c.axisFactors.y == 4.0f && c.axisFactors.z == 5.0f;
 }
 
 FactorBoxTexts sentinelBoxes()
@@ -98,7 +99,8 @@ FactorBoxTexts fixtureBoxes(int flag)
 {
     DecimalCommaFlag = flag;
     FactorBoxTexts boxes;
-    if (auto error = loadFactorFile(QString(), fixture("roundtrip.KFA"), false, boxes))
+    Calibration live;
+    if (auto error = loadFactorFile(QString(), fixture("roundtrip.KFA"), false, boxes, live))
         qFatal("%s", qPrintable(error->message()));
     return boxes;
 }
@@ -166,9 +168,10 @@ void TestFactorFile::roundTrip()
     QVERIFY(dir.isValid());
 
     FactorBoxTexts boxes;
-    const auto loaded = loadFactorFile(QString(), path, false, boxes);
+    Calibration live;
+    const auto loaded = loadFactorFile(QString(), path, false, boxes, live);
     QVERIFY2(!loaded, qPrintable(loaded ? loaded->message() : QString()));
-    const auto saved = saveFactorFile(dir.path(), boxes, date);
+    const auto saved = saveFactorFile(dir.path(), boxes, date, live);
     QVERIFY2(!saved, qPrintable(saved ? saved->message() : QString()));
 
     QCOMPARE(readBytes(dir.filePath(CurrentName)), readBytes(path));
@@ -181,16 +184,16 @@ void TestFactorFile::shippedFiles()
     QCOMPARE(readBytes(dataDir + QStringLiteral("/OriginaleFaktoren.KFA")),
              readBytes(dataDir + QLatin1Char('/') + CurrentName));
 
-    setSentinelState();
-    QVERIFY(!loadFactorsAtStart(dataDir, CurrentName));
-    QCOMPARE(CalibrationSerial, QStringLiteral("DEMO"));
-    QCOMPARE(CalibrationDate, QStringLiteral("01.12.2026"));
+    Calibration live = sentinelCalibration();
+    QVERIFY(!loadFactorsAtStart(dataDir, CurrentName, live));
+    QCOMPARE(live.serial, QStringLiteral("DEMO"));
+    QCOMPARE(live.date, QStringLiteral("01.12.2026"));
     for (std::size_t i = 0; i < 9; ++i) {
-        QCOMPARE(RangeFactorTable[i], 1.0f);
-        QCOMPARE(FilterFactorTable[i], 1.0f);
+        QCOMPARE(live.rangeFactors[i], 1.0f);
+        QCOMPARE(live.filterFactors[i], 1.0f);
     }
-    QCOMPARE(BatteryFactor, 0.01f);
-    QCOMPARE(480 * BatteryFactor, 4.8f);
+    QCOMPARE(live.batteryFactor, 0.01f);
+    QCOMPARE(480 * live.batteryFactor, 4.8f);
 }
 
 void TestFactorFile::lineEnds_data()
@@ -246,10 +249,10 @@ void TestFactorFile::commaFile()
     QFETCH(QString, filter1);
     QFETCH(QString, battery);
     DecimalCommaFlag = flag;
-    setSentinelState();
+    Calibration live = sentinelCalibration();
 
     FactorBoxTexts boxes = sentinelBoxes();
-    QVERIFY(!loadFactorFile(QString(), fixture("commas.KFA"), false, boxes));
+    QVERIFY(!loadFactorFile(QString(), fixture("commas.KFA"), false, boxes, live));
     QCOMPARE(boxes.range[0], range0);
     QCOMPARE(boxes.filter[1], filter1);
     QCOMPARE(boxes.battery, battery);
@@ -258,11 +261,11 @@ void TestFactorFile::commaFile()
 
     const std::array<float, 9> range{0.9876f, 1.0213f, 1.05f, 1.1f, 0.998f, 1.002f, 0.95f, 1.0f, 1.25f};
     const std::array<float, 9> filter{0.9877f, 1.0f, 1.0125f, 0.9f, 1.07f, 0.875f, 1.1f, 0.93f, 1.5f};
-    QVERIFY(RangeFactorTable == range);
-    QVERIFY(FilterFactorTable == filter);
-    QCOMPARE(BatteryFactor, 0.0102f);
-    QCOMPARE(CalibrationSerial, QStringLiteral("K-20731"));
-    QCOMPARE(CalibrationDate, QStringLiteral("17.03.2025"));
+    QVERIFY(live.rangeFactors == range);
+    QVERIFY(live.filterFactors == filter);
+    QCOMPARE(live.batteryFactor, 0.0102f);
+    QCOMPARE(live.serial, QStringLiteral("K-20731"));
+    QCOMPARE(live.date, QStringLiteral("17.03.2025"));
 }
 
 void TestFactorFile::lineElevenRounding_data()
@@ -292,20 +295,22 @@ void TestFactorFile::lineElevenRounding()
     QVERIFY(writeBytes(dir.filePath(CurrentName), withValue(readBytes(fixture("line11.KFA")), 11, value)));
 
     FactorBoxTexts boxes;
-    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, boxes));
+    Calibration live;
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, boxes, live));
     QCOMPARE(boxes.filter[0], text);
-    QCOMPARE(FilterFactorTable[0], number);
+    QCOMPARE(live.filterFactors[0], number);
     const QChar sep = decimalSeparator();
     QCOMPARE(boxes.filter[1], QStringLiteral("1.0000").replace(QLatin1Char('.'), sep));
     QCOMPARE(boxes.filter[3], QStringLiteral("0.987654").replace(QLatin1Char('.'), sep));
-    QVERIFY(FilterFactorTable[3] == 0.987654f);
+    QVERIFY(live.filterFactors[3] == 0.987654f);
 }
 
 void TestFactorFile::startModeDoesNotRound()
 {
     DecimalCommaFlag = 0;
-    QVERIFY(!loadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA")));
-    QVERIFY(FilterFactorTable[0] == 0.987654f);
+    Calibration live;
+    QVERIFY(!loadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA"), live));
+    QVERIFY(live.filterFactors[0] == 0.987654f);
 
     FactorFileContents contents;
     QVERIFY(!readFactorFile(fixture("line11.KFA"), FactorReadMode::Start, contents));
@@ -349,11 +354,11 @@ void TestFactorFile::headerLines()
     DecimalCommaFlag = 1;
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(CurrentName), withLine(readBytes(fixture("roundtrip.KFA")), number, line)));
-    const auto liveText = [&] { return number == 2 ? CalibrationSerial : CalibrationDate; };
 
-    setSentinelState();
+    Calibration live = sentinelCalibration();
+    const auto liveText = [&] { return number == 2 ? live.serial : live.date; };
     FactorBoxTexts boxes = sentinelBoxes();
-    const auto editorError = loadFactorFile(dir.path(), CurrentName, true, boxes);
+    const auto editorError = loadFactorFile(dir.path(), CurrentName, true, boxes, live);
     QCOMPARE(!editorError, readable);
     if (readable) {
         QCOMPARE(number == 2 ? boxes.serial : boxes.date, editorText);
@@ -362,18 +367,18 @@ void TestFactorFile::headerLines()
     } else {
         QCOMPARE(editorError->line, number);
         QVERIFY(boxes == sentinelBoxes());
-        QVERIFY(hasSentinelState());
+        QVERIFY(isSentinel(live));
     }
 
-    setSentinelState();
-    const auto startError = loadFactorsAtStart(dir.path(), CurrentName);
+    live = sentinelCalibration();
+    const auto startError = loadFactorsAtStart(dir.path(), CurrentName, live);
     QCOMPARE(!startError, readable);
     if (readable) {
         QCOMPARE(liveText(), startText);
-        QCOMPARE(RangeFactorTable[0], 0.9876f);
+        QCOMPARE(live.rangeFactors[0], 0.9876f);
     } else {
         QCOMPARE(startError->line, number);
-        QVERIFY(hasSentinelState());
+        QVERIFY(isSentinel(live));
     }
 }
 
@@ -396,9 +401,9 @@ void TestFactorFile::brokenFileChangesNothing()
     DecimalCommaFlag = 1;
     const QString dataDir = QStringLiteral(KAVELO_TEST_DATA);
 
-    setSentinelState();
+    Calibration live = sentinelCalibration();
     FactorBoxTexts boxes = sentinelBoxes();
-    const auto editorError = loadFactorFile(dataDir, name, true, boxes);
+    const auto editorError = loadFactorFile(dataDir, name, true, boxes, live);
     QVERIFY(editorError);
     QCOMPARE(editorError->line, line);
     QCOMPARE(QFileInfo(editorError->file).fileName(), name);
@@ -406,12 +411,12 @@ void TestFactorFile::brokenFileChangesNothing()
     if (line > 0)
         QVERIFY(editorError->message().contains(QStringLiteral("Zeile %1:").arg(line)));
     QVERIFY(boxes == sentinelBoxes());
-    QVERIFY(hasSentinelState());
+    QVERIFY(isSentinel(live));
 
-    const auto startError = loadFactorsAtStart(dataDir, name);
+    const auto startError = loadFactorsAtStart(dataDir, name, live);
     QVERIFY(startError);
     QCOMPARE(startError->line, line);
-    QVERIFY(hasSentinelState());
+    QVERIFY(isSentinel(live));
 }
 
 void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
@@ -420,22 +425,22 @@ void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
     QTemporaryDir dir;
     FactorBoxTexts boxes = fixtureBoxes(0);
     boxes.range[4] = QStringLiteral("1,5");
-    setSentinelState();
+    Calibration live = sentinelCalibration();
 
-    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24)));
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), live));
     QCOMPARE(lineOf(readBytes(dir.filePath(CurrentName)), 3), QByteArray("Erstellungsdatum : 24.12.2026"));
-    QCOMPARE(RangeFactorTable[4], 1.5f);
-    QCOMPARE(FilterFactorTable[0], 0.9877f);
+    QCOMPARE(live.rangeFactors[4], 1.5f);
+    QCOMPARE(live.filterFactors[0], 0.9877f);
     // Battery, serial, date and axis factors belong to the last load.
-    QCOMPARE(BatteryFactor, 0.5f);
-    QCOMPARE(CalibrationSerial, QStringLiteral("PREV"));
-    QCOMPARE(CalibrationDate, QStringLiteral("01.01.2000"));
-    QCOMPARE(AxisFactors.x, 3.0f);
+    QCOMPARE(live.batteryFactor, 0.5f);
+    QCOMPARE(live.serial, QStringLiteral("PREV"));
+    QCOMPARE(live.date, QStringLiteral("01.01.2000"));
+    QCOMPARE(live.axisFactors.x, 3.0f);
 
     FactorBoxTexts reloaded = sentinelBoxes();
-    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, reloaded));
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, reloaded, live));
     QCOMPARE(reloaded.date, QStringLiteral("24.12.2026"));
-    QCOMPARE(CalibrationDate, QStringLiteral("24.12.2026"));
+    QCOMPARE(live.date, QStringLiteral("24.12.2026"));
 }
 
 void TestFactorFile::saveValueTexts_data()
@@ -463,7 +468,8 @@ void TestFactorFile::saveValueTexts()
     FactorBoxTexts boxes = fixtureBoxes(flag);
     boxText(boxes, box) = text;
 
-    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2025, 3, 17)));
+    Calibration live;
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2025, 3, 17), live));
     const int number = box < 9    ? RangeFactorLines[static_cast<std::size_t>(box)]
                        : box < 18 ? FilterFactorLines[static_cast<std::size_t>(box - 9)]
                                   : BatteryFactorLine;
@@ -471,7 +477,7 @@ void TestFactorFile::saveValueTexts()
 
     // What was written reads back in the other setting too.
     DecimalCommaFlag = 1 - flag;
-    QVERIFY(!loadFactorsAtStart(dir.path(), CurrentName));
+    QVERIFY(!loadFactorsAtStart(dir.path(), CurrentName, live));
 }
 
 void TestFactorFile::saveRefusesNonNumbers_data()
@@ -502,15 +508,15 @@ void TestFactorFile::saveRefusesNonNumbers()
     QVERIFY(writeBytes(dir.filePath(CurrentName), previous));
     FactorBoxTexts boxes = fixtureBoxes(flag);
     boxText(boxes, box) = text;
-    setSentinelState();
+    Calibration live = sentinelCalibration();
 
-    const auto error = saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24));
+    const auto error = saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), live);
     QVERIFY(error);
     QCOMPARE(error->line, line);
     QVERIFY(error->message().contains(CurrentName));
     QCOMPARE(readBytes(dir.filePath(CurrentName)), previous);
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{CurrentName});
-    QVERIFY(hasSentinelState());
+    QVERIFY(isSentinel(live));
 }
 
 void TestFactorFile::saveFailureLeavesNothingBehind_data()
@@ -538,15 +544,15 @@ void TestFactorFile::saveFailureLeavesNothingBehind()
     };
     const QStringList before = listing();
     const FactorBoxTexts boxes = fixtureBoxes(1);
-    setSentinelState();
+    Calibration live = sentinelCalibration();
 
-    const auto error = saveFactorFile(programDir, boxes, QDate(2026, 12, 24));
+    const auto error = saveFactorFile(programDir, boxes, QDate(2026, 12, 24), live);
     QVERIFY(error);
     QCOMPARE(error->line, 0);
     QCOMPARE(QFileInfo(error->file).fileName(), CurrentName);
     QVERIFY(!error->reason.isEmpty());
     QCOMPARE(listing(), before);
-    QVERIFY(hasSentinelState());
+    QVERIFY(isSentinel(live));
 }
 
 QTEST_GUILESS_MAIN(TestFactorFile)

@@ -22,6 +22,9 @@ private Q_SLOTS:
     void overflow();
     void commaToPoint_data();
     void commaToPoint();
+
+private:
+    Calibration m_calibration;
 };
 
 void TestFactors::initTestCase()
@@ -34,9 +37,9 @@ void TestFactors::initTestCase()
 void TestFactors::init()
 {
     // Distinct factors per axis and column, so a wrong index shows in the products.
-    RangeFactorTable = {1.1f, 2.0f, 3.0f, 1.2f, 2.5f, 3.5f, 1.3f, 0.5f, 4.0f};
-    FilterFactorTable = {0.9f, 0.8f, 0.7f, 1.1f, 1.05f, 0.95f, 2.0f, 0.5f, 0.25f};
-    AxisFactors = {-1.0f, -1.0f, -1.0f};
+    m_calibration.rangeFactors = {1.1f, 2.0f, 3.0f, 1.2f, 2.5f, 3.5f, 1.3f, 0.5f, 4.0f};
+    m_calibration.filterFactors = {0.9f, 0.8f, 0.7f, 1.1f, 1.05f, 0.95f, 2.0f, 0.5f, 0.25f};
+    m_calibration.axisFactors = {-1.0f, -1.0f, -1.0f};
 }
 
 void TestFactors::axisFactors_data()
@@ -65,10 +68,10 @@ void TestFactors::axisFactors()
     QFETCH(float, y);
     QFETCH(float, z);
 
-    QVERIFY(!computeAxisFactors(range, filter));
-    QCOMPARE(AxisFactors.x, x);
-    QCOMPARE(AxisFactors.y, y);
-    QCOMPARE(AxisFactors.z, z);
+    QVERIFY(!m_calibration.computeAxisFactors(range, filter));
+    QCOMPARE(m_calibration.axisFactors.x, x);
+    QCOMPARE(m_calibration.axisFactors.y, y);
+    QCOMPARE(m_calibration.axisFactors.z, z);
 }
 
 void TestFactors::broadbandIgnoresFilterTable_data()
@@ -82,12 +85,12 @@ void TestFactors::broadbandIgnoresFilterTable_data()
 void TestFactors::broadbandIgnoresFilterTable()
 {
     QFETCH(int, range);
-    FilterFactorTable.fill(FLT_MAX);
+    m_calibration.filterFactors.fill(FLT_MAX);
 
-    QVERIFY(!computeAxisFactors(range, 3));
-    QCOMPARE(AxisFactors.x, RangeFactorTable[static_cast<std::size_t>(range)]);
-    QCOMPARE(AxisFactors.y, RangeFactorTable[static_cast<std::size_t>(3 + range)]);
-    QCOMPARE(AxisFactors.z, RangeFactorTable[static_cast<std::size_t>(6 + range)]);
+    QVERIFY(!m_calibration.computeAxisFactors(range, 3));
+    QCOMPARE(m_calibration.axisFactors.x, m_calibration.rangeFactors[static_cast<std::size_t>(range)]);
+    QCOMPARE(m_calibration.axisFactors.y, m_calibration.rangeFactors[static_cast<std::size_t>(3 + range)]);
+    QCOMPARE(m_calibration.axisFactors.z, m_calibration.rangeFactors[static_cast<std::size_t>(6 + range)]);
 }
 
 void TestFactors::overflow_data()
@@ -119,21 +122,21 @@ void TestFactors::overflow()
     QFETCH(float, filterZ);
     QFETCH(double, largestInput);
     QFETCH(QString, fault);
-    QVERIFY(!computeAxisFactors(1, filter)); // factors of another selection in place
-    RangeFactorTable[6] = rangeZ;
-    FilterFactorTable[6] = filterZ;
+    QVERIFY(!m_calibration.computeAxisFactors(1, filter)); // factors of another selection in place
+    m_calibration.rangeFactors[6] = rangeZ;
+    m_calibration.filterFactors[6] = filterZ;
 
-    const auto result = computeAxisFactors(0, filter, largestInput);
+    const auto result = m_calibration.computeAxisFactors(0, filter, largestInput);
     if (fault.isEmpty()) {
         QVERIFY2(!result, qPrintable(result ? result->message() : QString()));
-        QCOMPARE(AxisFactors.z, rangeZ * (filter == 3 ? 1.0f : filterZ));
+        QCOMPARE(m_calibration.axisFactors.z, rangeZ * (filter == 3 ? 1.0f : filterZ));
     } else {
         QVERIFY(result);
         QVERIFY2(result->message().contains(fault), qPrintable(result->message()));
         // Nothing is left to convert with, least of all the other selection's factors.
-        QCOMPARE(AxisFactors.x, 0.0f);
-        QCOMPARE(AxisFactors.y, 0.0f);
-        QCOMPARE(AxisFactors.z, 0.0f);
+        QCOMPARE(m_calibration.axisFactors.x, 0.0f);
+        QCOMPARE(m_calibration.axisFactors.y, 0.0f);
+        QCOMPARE(m_calibration.axisFactors.z, 0.0f);
     }
 }
 

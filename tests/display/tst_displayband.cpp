@@ -24,11 +24,11 @@ private Q_SLOTS:
         DemoMode = true;
         MeasurementMode = 4;
         DecimalCommaFlag = 0;
-        RangeFactorTable.fill(1.0f);
-        FilterFactorTable.fill(1.0f);
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());
         FakeHost host;
+        host.factors.rangeFactors.fill(1.0f);
+        host.factors.filterFactors.fill(1.0f);
         host.settingsBar()->rangeBox()->setCurrentIndex(0);
         host.settingsBar()->takeOverSettings();
         DisplayWindow w(host);

@@ -16,16 +16,18 @@ using namespace kavelo;
 
 namespace {
 
-// Factor tables whose axis factors for every range and broadband are fx, fy, fz.
-void setFactors(float fx, float fy, float fz)
+// A calibration whose axis factors for every range and broadband are fx, fy, fz.
+Calibration factors(float fx, float fy, float fz)
 {
-    for (int r = 0; r < 3; ++r) {
-        RangeFactorTable[r] = fx;
-        RangeFactorTable[3 + r] = fy;
-        RangeFactorTable[6 + r] = fz;
+    Calibration calibration;
+    for (std::size_t r = 0; r < 3; ++r) {
+        calibration.rangeFactors[r] = fx;
+        calibration.rangeFactors[3 + r] = fy;
+        calibration.rangeFactors[6 + r] = fz;
     }
-    FilterFactorTable.fill(1.0f);
-    BatteryFactor = 0.01f;
+    calibration.filterFactors.fill(1.0f);
+    calibration.batteryFactor = 0.01f;
+    return calibration;
 }
 
 } // namespace
@@ -117,9 +119,9 @@ private Q_SLOTS:
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
         DemoMode = false;
-        setFactors(1.0f, 1.0f, 1.0f);
+        Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
+            &link, calibration, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
@@ -135,10 +137,10 @@ private Q_SLOTS:
         QVERIFY(link.open(sim.devicePath()));
         DemoMode = false;
         DecimalCommaFlag = 0;
-        setFactors(1.0f, 2.0f, 1.0f);
+        Calibration calibration = factors(1.0f, 2.0f, 1.0f);
 
         MeasurementCycle cycle(
-            &link, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
+            &link, calibration, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
         QMap<int, QString> panels;
         QString status;
         QString warning;
@@ -183,9 +185,9 @@ private Q_SLOTS:
         ProbeLink link; // never opened, as after a lost port
         DemoMode = false;
         DecimalCommaFlag = 0;
-        setFactors(1.0f, 1.0f, 1.0f);
+        Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+            &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
         QMap<int, QString> panels{{3, "135"}, {7, "Ubat=4,86 V"}};
         std::optional<bool> warning;
         connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
@@ -206,11 +208,12 @@ private Q_SLOTS:
     void demoCycleLeavesPanelsAndStatusAlone()
     {
         DemoMode = true;
-        AxisFactors = {1.0f, 1.0f, 1.0f};
+        Calibration calibration;
+        calibration.axisFactors = {1.0f, 1.0f, 1.0f};
         ProbeLink link;
         UniformSource random(99);
         MeasurementCycle cycle(
-            &link, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
+            &link, calibration, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
         cycle.setRandomSource(&random);
         QSignalSpy panels(&cycle, &MeasurementCycle::panelText);
         QSignalSpy status(&cycle, &MeasurementCycle::statusText);
@@ -237,10 +240,10 @@ private Q_SLOTS:
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
         DemoMode = false;
-        setFactors(1.0f, 1.0f, 1.0f);
+        Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         auto* window = new QObject;
         auto* cycle = new MeasurementCycle(
-            &link, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
+            &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
         int signals_ = 0;
         connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });

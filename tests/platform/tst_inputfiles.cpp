@@ -66,11 +66,12 @@ private Q_SLOTS:
         QVERIFY(place(Stand(stand), dir.filePath(file)));
 
         if (file == QLatin1String(CurrentFactorFileName)) {
-            RangeFactorTable.fill(2.0f);
-            const auto error = loadFactorsAtStart(dir.path(), file);
+            Calibration calibration;
+            calibration.rangeFactors.fill(2.0f);
+            const auto error = loadFactorsAtStart(dir.path(), file, calibration);
             QVERIFY(error);
             QVERIFY2(!error->reason.isEmpty() && error->message().contains(file), qPrintable(error->message()));
-            QCOMPARE(RangeFactorTable[4], 2.0f);
+            QCOMPARE(calibration.rangeFactors[4], 2.0f);
         } else if (file == QLatin1String("KAVELO.DE")) {
             languageTable(Language::German)[12] = QStringLiteral("unchanged");
             const auto error = loadLanguageFile(Language::German, dir.path());

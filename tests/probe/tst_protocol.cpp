@@ -147,8 +147,7 @@ private Q_SLOTS:
         QFETCH(bool, warning);
         QFETCH(QString, caption);
         DecimalCommaFlag = commaFlag;
-        BatteryFactor = factor;
-        const BatteryReading b = batteryReadingOf(raw);
+        const BatteryReading b = batteryReadingOf(raw, factor);
         QCOMPARE(b.text, text);
         QCOMPARE(b.warning, warning);
         if (warning)
@@ -166,7 +165,7 @@ private Q_SLOTS:
             status = v;
             ++calls;
         });
-        readBattery(link, nullptr, [&](std::optional<BatteryReading> v) {
+        readBattery(link, 0.01f, nullptr, [&](std::optional<BatteryReading> v) {
             battery = v;
             ++calls;
         });

@@ -55,9 +55,9 @@ private Q_SLOTS:
         DemoMode = true;
         MeasurementMode = 3;
         DecimalCommaFlag = 0;
-        RangeFactorTable.fill(1.0f);
-        FilterFactorTable.fill(1.0f);
         m_host = std::make_unique<FakeHost>();
+        m_host->factors.rangeFactors.fill(1.0f);
+        m_host->factors.filterFactors.fill(1.0f);
         m_host->locations = m_dir.path();
         m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0)));
         QFile::remove(m_dir.filePath(u"Protokoll.tmp"_s));

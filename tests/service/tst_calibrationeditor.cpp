@@ -61,11 +61,6 @@ private Q_SLOTS:
         activateDesignTexts();
         DecimalCommaFlag = 0;
         MeasurementMode = 0;
-        RangeFactorTable = {};
-        FilterFactorTable = {};
-        BatteryFactor = 0.0f;
-        CalibrationSerial.clear();
-        CalibrationDate.clear();
         m_dir = programDir();
         m_host = std::make_unique<FakeHost>();
         m_host->setProgramDir(m_dir->path());
@@ -314,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(m_host->notices.isEmpty());
         QVERIFY(!w->m_messageLabel->isVisibleTo(w));
         QCOMPARE(w->m_serialBox->text(), "K-20731");
-        QCOMPARE(RangeFactorTable[0], 0.9876f);
+        QCOMPARE(m_host->factors.rangeFactors[0], 0.9876f);
         const QByteArray written = readAll(current());
         QVERIFY(written.contains("Seriennummer     : K-20731\r\n"));
         QVERIFY(written.contains("Erstellungsdatum : 15.12.2026\r\n"));
@@ -352,21 +347,21 @@ private Q_SLOTS:
         }
         const QByteArray before = readAll(current());
         CalibrationEditor* w = loadedWindow();
-        const QString serial = CalibrationSerial;
-        const QString date = CalibrationDate;
-        const auto range = RangeFactorTable;
-        const auto filter = FilterFactorTable;
-        const float battery = BatteryFactor;
+        const QString serial = m_host->factors.serial;
+        const QString date = m_host->factors.date;
+        const auto range = m_host->factors.rangeFactors;
+        const auto filter = m_host->factors.filterFactors;
+        const float battery = m_host->factors.batteryFactor;
         const FactorBoxTexts boxes = w->boxTexts();
         w->m_openFileDialog = [&chosen](const CalibrationEditor::OpenFileRequest&) { return chosen; };
         QTest::mouseClick(w->m_loadDisketteButton, Qt::LeftButton);
 
         QCOMPARE(readAll(current()), before);
-        QCOMPARE(RangeFactorTable, range);
-        QCOMPARE(FilterFactorTable, filter);
-        QCOMPARE(BatteryFactor, battery);
-        QCOMPARE(CalibrationSerial, serial);
-        QCOMPARE(CalibrationDate, date);
+        QCOMPARE(m_host->factors.rangeFactors, range);
+        QCOMPARE(m_host->factors.filterFactors, filter);
+        QCOMPARE(m_host->factors.batteryFactor, battery);
+        QCOMPARE(m_host->factors.serial, serial);
+        QCOMPARE(m_host->factors.date, date);
         QCOMPARE(w->boxTexts().range, boxes.range);
         QCOMPARE(w->boxTexts().filter, boxes.filter);
         QCOMPARE(w->boxTexts().battery, boxes.battery);
@@ -388,9 +383,9 @@ private Q_SLOTS:
     // told with file and reason; tables and boxes stay.
     void failedReadsAreTold()
     {
-        RangeFactorTable.fill(2.5f);
-        FilterFactorTable.fill(1.0f);
-        CalibrationSerial = QStringLiteral("K-1");
+        m_host->factors.rangeFactors.fill(2.5f);
+        m_host->factors.filterFactors.fill(1.0f);
+        m_host->factors.serial = QStringLiteral("K-1");
         QFile::remove(current());
         QFile::remove(m_dir->filePath(QString::fromLatin1(OriginalFactorFileName)));
         CalibrationEditor* w = loadedWindow();
@@ -406,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(m_host->notices[1].contains("Aktuelle_Faktoren.KFA: kann nicht geöffnet werden"));
         QVERIFY(m_host->notices[2].contains("OriginaleFaktoren.KFA: kann nicht geöffnet werden"));
         QCOMPARE(w->m_rangeFactorBoxes[0]->text(), "3");
-        QCOMPARE(RangeFactorTable[0], 2.5f);
+        QCOMPARE(m_host->factors.rangeFactors[0], 2.5f);
     }
 
     // A box that is no number is refused at the save, naming the box; nothing is written.
@@ -457,7 +452,7 @@ private Q_SLOTS:
         ok = true;
         QTest::mouseClick(w->m_saveUserButton, Qt::LeftButton);
         QVERIFY(readAll(current()).contains("f\xfcr Messbereich  100 V/m : 1.25\r\n"));
-        QCOMPARE(RangeFactorTable[1], 1.25f);
+        QCOMPARE(m_host->factors.rangeFactors[1], 1.25f);
         QVERIFY(!w->hasUnsavedEdits());
     }
 
@@ -497,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(asked, 1);
         QCOMPARE(readAll(current()) != before, written);
         if (written)
-            QCOMPARE(FilterFactorTable[2], 1.5f);
+            QCOMPARE(m_host->factors.filterFactors[2], 1.5f);
     }
 };
 

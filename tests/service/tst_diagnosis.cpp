@@ -80,9 +80,9 @@ private Q_SLOTS:
         activateDesignTexts();
         DecimalCommaFlag = 0;
         DemoMode = false;
-        RangeFactorTable = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
+        m_host->factors.rangeFactors = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};
         m_host->setDevices(SerialDeviceMap({{"\\Device\\Serial0", "COM3", "/nonexistent/kavelo-port"},
                                             {"\\Device\\Sim", "COM5", m_sim.devicePath()}}));
     }
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, command);
         QFETCH(QString, value);
-        BatteryFactor = 0.01f;
+        m_host->factors.batteryFactor = 0.01f;
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->findChild<QPushButton*>(button)));

@@ -4,6 +4,7 @@
 // A stand-in for the main window in child-window tests: a real settings bar, probe link and
 // device map, and a record of what the child asked the main window to do.
 
+#include "calibration/factors.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
 #include "windowparts/mainwindowhost.h"
@@ -48,6 +49,7 @@ public:
     kavelo::SettingsBar* settingsBar() const override { return m_bar; }
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
+    kavelo::Calibration& calibration() override { return factors; }
     QDateTime now() const override { return m_now; }
     const kavelo::FileLocations& files() const override { return locations; }
     void setProgramDir(const QString& dir) { locations = dir; }
@@ -102,6 +104,7 @@ public:
     QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     std::optional<QString> batteryWarning; // the caption while shown
     kavelo::FileLocations locations;
+    kavelo::Calibration factors; // the calibration in force; all 0 until a test sets it
 
 private:
     QWidget m_owner;

@@ -6,7 +6,6 @@
 #include "simprobe.h"
 
 #include "app/mainwindow.h"
-#include "calibration/factors.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "windowparts/settingsbar.h"
@@ -17,16 +16,9 @@
 #include <functional>
 #include <memory>
 
-// Sets the factors to 1 for every axis, range and filter.
-inline void unitFactors()
-{
-    kavelo::RangeFactorTable.fill(1.0f);
-    kavelo::FilterFactorTable.fill(1.0f);
-    kavelo::BatteryFactor = 0.01f;
-}
-
 // Sets the shared state as a fresh program has it before a mode is chosen: German texts and number
-// format, no demo, no connection test, unit factors.
+// format, no demo, no connection test. The factors are the shipped file's (1 for every axis,
+// range and filter) that the program folder of programDir() holds.
 inline void freshProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
@@ -35,7 +27,6 @@ inline void freshProgramState()
     kavelo::ConnectionTestActive = false;
     kavelo::MeasurementMode = 0;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    unitFactors();
 }
 
 using TestPrinter = std::function<std::unique_ptr<QPrinter>(QString* why)>;

@@ -162,9 +162,10 @@ void warnOnceOfSilence(ProbeLink& link, const QString& port)
 
 // What measuring and recording need first: the factor file, the probe's port opened (or demo
 // mode switched on) and the conversion factors of the chosen range. Empty when all went well.
-QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const MeasureSelection& sel)
+QString startMeasuring(ProbeLink& link, Calibration& calibration, const Options& o, bool demo,
+                       const MeasureSelection& sel)
 {
-    if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName))
+    if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, calibration))
         return error->message();
     if (demo) {
         DemoMode = true;
@@ -172,7 +173,7 @@ QString startMeasuring(ProbeLink& link, const Options& o, bool demo, const Measu
     } else if (QString error = openPort(link, o); !error.isEmpty()) {
         return error;
     }
-    if (const auto fault = computeConversionFactors(sel))
+    if (const auto fault = computeConversionFactors(calibration, sel))
         return fault->message();
     return {};
 }
@@ -183,11 +184,12 @@ int measure(QCoreApplication& app, const Options& o)
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = selectionFor(o.range, o.filter);
-    if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
+    Calibration calibration;
+    if (const QString error = startMeasuring(link, calibration, o, demo, sel); !error.isEmpty())
         return fail(error);
 
     MeasurementCycle cycle(
-        &link, [sel] { return sel; }, StatusTextStyle::Display);
+        &link, calibration, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
 
     QString status, battery;
@@ -411,7 +413,8 @@ int record(QCoreApplication& app, const Options& o)
     setUpLink(link);
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = selectionFor(o.range, o.filter);
-    if (const QString error = startMeasuring(link, o, demo, sel); !error.isEmpty())
+    Calibration calibration;
+    if (const QString error = startMeasuring(link, calibration, o, demo, sel); !error.isEmpty())
         return fail(error);
 
     // The header says what the boxes of the recording window would show.
@@ -461,7 +464,7 @@ int record(QCoreApplication& app, const Options& o)
     ChartRecord chart;
     chart.allocate(duration);
     MeasurementCycle cycle(
-        &link, [sel] { return sel; }, StatusTextStyle::Recording);
+        &link, calibration, [sel] { return sel; }, StatusTextStyle::Recording);
     // The recording writes and draws what each whole cycle delivers; it begins with the first.
     QObject::connect(&cycle, &MeasurementCycle::finished, [&] { run.deliver(cycle.reading(), o.range); });
 
