@@ -74,7 +74,7 @@ void CommandDispatch::portChanged()
 {
     m_bar->unlockSettingsBar();
     // The port itself changes only at the next mode choice or connection test.
-    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(m_frame.settingsInForce().measurementMode);
     if (mode && mode->stopsOnPortChange) {
         if (MeasuringWindow* window = measuringWindow())
             window->stopMeasurement();
@@ -189,10 +189,11 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     // recording there is asked about too.
     if (measuringModeOfMenu(command) && !mayCloseCalibrationEditor())
         return;
-    if ((measuringModeOfMenu(command) || (command == SideMenuCommand::Start && measuringModeOf(MeasurementMode)))
+    if ((measuringModeOfMenu(command)
+         || (command == SideMenuCommand::Start && measuringModeOf(m_frame.settingsInForce().measurementMode)))
         && !mayLeaveMeasurement())
         return;
-    if (command == SideMenuCommand::Start && measuringModeOf(MeasurementMode))
+    if (command == SideMenuCommand::Start && measuringModeOf(m_frame.settingsInForce().measurementMode))
         if (MeasuringWindow* window = measuringWindow(); window && !window->mayStart())
             return;
     m_frame.hideHighlight(command);
@@ -210,18 +211,18 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     if (const MeasuringMode* mode = measuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
     } else if (command == SideMenuCommand::Start) {
-        startMeasuringMode(measuringModeOf(MeasurementMode));
+        startMeasuringMode(measuringModeOf(m_frame.settingsInForce().measurementMode));
     } else if (command == SideMenuCommand::Stop) {
         m_bar->unlockSettingsBar();
-        if (const MeasuringMode* current = measuringModeOf(MeasurementMode))
+        if (const MeasuringMode* current = measuringModeOf(m_frame.settingsInForce().measurementMode))
             stopMeasuringMode(*current);
     }
 }
 
 void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
 {
-    MeasurementMode = mode.measurementMode;
-    if (ConnectionTestActive && m_connectionTest)
+    m_frame.settingsInForce().measurementMode = mode.measurementMode;
+    if (m_frame.settingsInForce().connectionTestActive && m_connectionTest)
         m_connectionTest->leaveTest();
     for (HostCommand command : mode.enabledOnChoice)
         m_frame.setCommandEnabled(command, true);
@@ -300,7 +301,7 @@ void CommandDispatch::offerLeftRecording()
     case LeaveAnswer::Save:
         // The recording window saves it, as it saves its own: the note, then the file.
         runSideMenuCommand(SideMenuCommand::Recording);
-        if (MeasuringWindow* window = measuringWindow(); window && MeasurementMode == 3)
+        if (MeasuringWindow* window = measuringWindow(); window && m_frame.settingsInForce().measurementMode == 3)
             window->saveMeasurement();
         break;
     case LeaveAnswer::Discard:
@@ -318,7 +319,8 @@ void CommandDispatch::openConnectionTest()
     // convert for. It stops as with "Stop Messung", so the port box is free for the test.
     if (!mayLeaveMeasurement())
         return;
-    if (const MeasuringMode* mode = measuringModeOf(MeasurementMode); mode && measuringWindow()) {
+    if (const MeasuringMode* mode = measuringModeOf(m_frame.settingsInForce().measurementMode);
+        mode && measuringWindow()) {
         m_bar->unlockSettingsBar();
         stopMeasuringMode(*mode);
     }
@@ -345,7 +347,7 @@ void CommandDispatch::openCalibrationEditor()
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
     m_frame.setCommandEnabled(HostCommand::Print, true);
-    MeasurementMode = 5;
+    m_frame.settingsInForce().measurementMode = 5;
     m_frame.closeChild(m_calibration);
     // A measurement left running under the editor could no longer be stopped: Stop acts on
     // the measuring mode, and the editor is the mode now.
@@ -364,7 +366,7 @@ void CommandDispatch::openDiagnosis()
     for (QComboBox* box : m_bar->boxes())
         box->setEnabled(false);
     m_frame.setCommandEnabled(HostCommand::Print, false);
-    MeasurementMode = 6;
+    m_frame.settingsInForce().measurementMode = 6;
     m_frame.closeChild(m_diagnosis);
     closeMeasuringWindow();
     // The panel talks to a port of its own choosing and leaves the settings bar's as the user
@@ -405,25 +407,25 @@ ConnectionTestWindow* CommandDispatch::connectionTestWindow() const
 
 QWidget* CommandDispatch::modeWindow() const
 {
-    if (MeasurementMode == 5)
+    if (m_frame.settingsInForce().measurementMode == 5)
         return m_calibration;
-    if (MeasurementMode == 6)
+    if (m_frame.settingsInForce().measurementMode == 6)
         return m_diagnosis;
-    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(m_frame.settingsInForce().measurementMode);
     MeasuringWindow* window = measuringWindow();
     return mode && window ? window->form() : nullptr;
 }
 
 void CommandDispatch::openMeasurement()
 {
-    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(m_frame.settingsInForce().measurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->opensFiles && window)
         window->openMeasurement();
 }
 
 void CommandDispatch::saveMeasurement()
 {
-    const MeasuringMode* mode = measuringModeOf(MeasurementMode);
+    const MeasuringMode* mode = measuringModeOf(m_frame.settingsInForce().measurementMode);
     if (MeasuringWindow* window = measuringWindow(); mode && mode->savesFiles && window)
         window->saveMeasurement();
 }

@@ -99,7 +99,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     }
 
     m_link = new ProbeLink(this);
-    m_bar = new SettingsBar(this);
+    m_bar = new SettingsBar(m_settings, this);
     m_commands = new CommandDispatch(*this);
 
     m_mdiArea = new QMdiArea;
@@ -312,7 +312,7 @@ void MainWindow::load()
     m_commands->portChanged();
     // 8. The duration tables are constants of the shared state.
     // 9. No mode chosen yet.
-    MeasurementMode = 0;
+    m_settings.measurementMode = 0;
     // 10. Calibration factors.
     if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName), m_calibration))
         m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotLoadedText), error->message(),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
 #include "windowparts/leavemeasurement.h"
 #include "windowparts/mainwindowhost.h"
@@ -109,6 +110,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     Calibration& calibration() override { return m_calibration; }
+    SettingsInForce& settingsInForce() override { return m_settings; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
     const FileLocations& files() const override { return m_env.files; }
@@ -184,6 +186,7 @@ private:
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
     Calibration m_calibration;
+    SettingsInForce m_settings;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
     QMdiArea* m_mdiArea = nullptr;

@@ -17,7 +17,7 @@ class MeasuringWindow;
 // main window's and the same for every mode.
 struct MeasuringMode {
     SideMenuCommand menuCommand = SideMenuCommand::Display; // the side-menu entry that chooses it
-    int measurementMode = 0; // MeasurementMode while it is chosen: 4, 3, 2
+    int measurementMode = 0; // the measurement mode in force while it is chosen: 4, 3, 2
     int titleText = 0; // the text table entry of the window's title label after the choice
     // Averaging, interval and duration stay enabled (only the recording reads them).
     bool usesRecordingBoxes = false;
@@ -34,7 +34,7 @@ struct MeasuringMode {
     std::function<MeasuringWindow*(MainWindowHost&)> create;
 };
 
-// Returns the row of a side-menu command or of a MeasurementMode; null when no measuring mode
+// Returns the row of a side-menu command or of a measurement mode; null when no measuring mode
 // has it.
 const MeasuringMode* measuringModeOfMenu(SideMenuCommand command);
 const MeasuringMode* measuringModeOf(int measurementMode);

@@ -16,15 +16,15 @@ int detectDecimalCommaFlag(const QLocale& locale)
     return flag;
 }
 
-void fillAveragingCounts()
+void SettingsInForce::fillAveragingCounts()
 {
-    SettingsRecord.averagingCounts = AveragingCounts;
+    taken.averagingCounts = AveragingCounts;
 }
 
-int selectedAveragingCount()
+int SettingsInForce::selectedAveragingCount() const
 {
-    const auto index = std::size_t(std::clamp(SettingsRecord.averagingIndex, 0, 2));
-    return std::max(1, SettingsRecord.averagingCounts[index]);
+    const auto index = std::size_t(std::clamp(taken.averagingIndex, 0, 2));
+    return std::max(1, taken.averagingCounts[index]);
 }
 
 QChar decimalSeparator()

@@ -10,13 +10,8 @@
 // They start zeroed; the start-up fills them.
 namespace kavelo {
 
-// 0 none chosen yet, 2 grid 3x3, 3 recording, 4 display, 5 calibration editor, 6 diagnosis.
-inline int MeasurementMode = 0;
 // True: no probe is used, every probe command returns "no value" without touching the port.
 inline bool DemoMode = false;
-// Set by the connection test's "Verbindungstest" and cleared by its "Weiter ": while set, a
-// mode choice first continues out of the connection test.
-inline bool ConnectionTestActive = false;
 // 0: the user's number format writes a decimal comma; 1: a decimal point.
 inline int DecimalCommaFlag = 0;
 
@@ -33,20 +28,32 @@ struct MeasurementSettings {
     int intervalIndex = 0;
     int durationIndex = 0;
 };
-inline MeasurementSettings SettingsRecord;
-
-// Fills SettingsRecord.averagingCounts with 1, 5, 10; the connection test's settings
-// initialisation and the recording window's load do it, so the chart averages the same
-// whichever way the user came.
-void fillAveragingCounts();
-// Returns the readings the chart averages over for the taken-over averaging index; 1 (no averaging)
-// while the counts are not filled.
-int selectedAveragingCount();
 
 inline constexpr std::array<int, 10> DurationMinutes{2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
 inline constexpr std::array<int, 10> DurationSeconds{120, 360, 720, 1800, 3600, 7200, 10800, 21600, 32400, 43200};
-inline int SelectedMinutes = 0;
-inline int SelectedSeconds = 0;
+
+// The settings in force for one run of the program: the mode chosen, whether the connection
+// test is open and what the settings bar took over for the measurement being started. The
+// main window owns it and gives it to the settings bar and the windows.
+struct SettingsInForce {
+    // 0 none chosen yet, 2 grid 3x3, 3 recording, 4 display, 5 calibration editor, 6 diagnosis.
+    int measurementMode = 0;
+    // Set by the connection test's "Verbindungstest" and cleared by its "Weiter ": while set, a
+    // mode choice first continues out of the connection test.
+    bool connectionTestActive = false;
+    MeasurementSettings taken;
+    // The taken-over duration in minutes and in seconds.
+    int selectedMinutes = 0;
+    int selectedSeconds = 0;
+
+    // Fills taken.averagingCounts with 1, 5, 10; the connection test's settings initialisation
+    // and the recording window's load do it, so the chart averages the same whichever way the
+    // user came.
+    void fillAveragingCounts();
+    // Returns the readings the chart averages over for the taken-over averaging index; 1 (no
+    // averaging) while the counts are not filled.
+    int selectedAveragingCount() const;
+};
 
 // Applies the rule used at start-up: 0.9 written in the given number format; a comma
 // gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.

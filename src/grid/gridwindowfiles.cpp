@@ -208,7 +208,8 @@ void GridWindow::saveMeasurement()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
     QPointer<GridWindow> self(this);
-    note.setSaveAction([self] { return self && self->saveGrid(); });
+    note.setSaveAction([self] { return self && self->saveGrid(); },
+                       [self] { return self ? self->m_host.settingsInForce().measurementMode : 0; });
     note.showModal(true, this);
 }
 

@@ -283,9 +283,10 @@ void NoteDialog::nameForScreenReader()
         setScreenReaderName(boxes[i], m_captions[i]->text());
 }
 
-void NoteDialog::setSaveAction(std::function<bool()> action)
+void NoteDialog::setSaveAction(std::function<bool()> action, std::function<int()> modeInForce)
 {
     m_saveAction = std::move(action);
+    m_modeInForce = std::move(modeInForce);
 }
 
 void NoteDialog::setSaveVisible(bool visible)
@@ -336,7 +337,7 @@ void NoteDialog::fillInNow()
 
 void NoteDialog::saveWithNote()
 {
-    if (MeasurementMode != saveMode() || !m_saveAction || m_readOnly)
+    if (!m_modeInForce || m_modeInForce() != saveMode() || !m_saveAction || m_readOnly)
         return;
     if (!textsFitTheFile())
         return;

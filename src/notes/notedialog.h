@@ -27,7 +27,7 @@ namespace kavelo {
 
 // Which of the two note dialogs: the recording's `frmInfoLangzeitMess` or the
 // grid's `frmInfoRFMess`. They share one layout and differ in their TextTable indices, the
-// MeasurementMode in which their save button saves, and a few positions.
+// measurement mode in which their save button saves, and a few positions.
 enum class NoteKind { Recording, Grid };
 
 // The TextTable indices of a dialog's captions.
@@ -85,7 +85,7 @@ public:
     ~NoteDialog() override;
 
     NoteKind kind() const { return m_kind; }
-    // Returns the MeasurementMode in which the save button saves: 3 for the recording, 2 for
+    // Returns the measurement mode in which the save button saves: 3 for the recording, 2 for
     // the grid.
     int saveMode() const;
     static const NoteTextIndices& textIndices(NoteKind kind);
@@ -99,11 +99,11 @@ public:
     // become blanks.
     void setTexts(const QString& date, const QString& place, const QString& operatorName, const QString& comment);
 
-    // Sets what the save button does when MeasurementMode is saveMode(): the measurement's save
+    // Sets what the save button does when `modeInForce` gives saveMode(): the measurement's save
     // operation. It returns true when it wrote the file; the dialog then hides. On false (a
     // cancelled dialog, a failed save) the dialog stays open. Without an action, or in any
     // other mode, the button does nothing.
-    void setSaveAction(std::function<bool()> action);
+    void setSaveAction(std::function<bool()> action, std::function<int()> modeInForce = {});
 
     // Shows the dialog modally (blocks until it is hidden), with the save button visible or
     // hidden, as a dialog of the main window of `over`: centred on it (else on the program's
@@ -149,6 +149,7 @@ private:
 
     NoteKind m_kind;
     std::function<bool()> m_saveAction;
+    std::function<int()> m_modeInForce;
     std::function<QDateTime()> m_clock;
     bool m_readOnly = false;
     QPoint m_placedAt;

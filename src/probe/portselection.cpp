@@ -80,10 +80,10 @@ PortOpenResult openMeasuringPort(ProbeLink& link, int portIndex, const QString& 
     return openSelectedPort(link, portEntry, devices);
 }
 
-void initMeasureSettings(int portIndex)
+void initMeasureSettings(int portIndex, SettingsInForce& settings)
 {
     DemoMode = portIndex <= 0;
-    fillAveragingCounts();
+    settings.fillAveragingCounts();
 }
 
 } // namespace kavelo

@@ -7,6 +7,7 @@ namespace kavelo {
 
 class ProbeLink;
 class SerialDeviceMap;
+struct SettingsInForce;
 
 struct PortOpenResult {
     bool opened = false; // false in demo mode too
@@ -33,7 +34,7 @@ PortOpenResult openMeasuringPort(ProbeLink& link, int portIndex, const QString& 
                                  const SerialDeviceMap& devices);
 
 // Sets DemoMode from the port index without touching the port, and fills the averaging counts
-// 1, 5, 10; used when the connection test continues in demo mode.
-void initMeasureSettings(int portIndex);
+// 1, 5, 10 of `settings`; used when the connection test continues in demo mode.
+void initMeasureSettings(int portIndex, SettingsInForce& settings);
 
 } // namespace kavelo

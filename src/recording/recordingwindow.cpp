@@ -352,13 +352,13 @@ void RecordingWindow::initialize()
     SettingsBar* bar = m_host.settingsBar();
     computeConversionFactors(m_host.calibration(), bar->selection()); // a refusal is told by the start
     // The chart averages as the saved file will say, whichever way led here.
-    fillAveragingCounts();
+    m_host.settingsInForce().fillAveragingCounts();
 
     for (int i = 1; i <= 4; ++i)
         m_curveBoxes[std::size_t(i)]->setChecked(true);
     m_sampleInterval = std::max(1, leadingNumber(bar->intervalBox()->currentText()));
-    m_recordingDuration = SelectedMinutes * 60;
-    m_chartSpan = std::max(1, SelectedSeconds);
+    m_recordingDuration = m_host.settingsInForce().selectedMinutes * 60;
+    m_chartSpan = std::max(1, m_host.settingsInForce().selectedSeconds);
     const int intervalIndex = std::clamp(bar->intervalBox()->currentIndex(), 0, 3);
     m_run = std::make_unique<RecordingRun>(m_sampleInterval, m_recordingDuration, m_chartSpan,
                                            LogIntervalsMs[std::size_t(intervalIndex)]);
@@ -585,7 +585,8 @@ void RecordingWindow::showNote()
 {
     NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
-    note.setSaveAction([self] { return self && self->saveRecording(); });
+    note.setSaveAction([self] { return self && self->saveRecording(); },
+                       [self] { return self ? self->m_host.settingsInForce().measurementMode : 0; });
     note.showModal(false, this);
 }
 

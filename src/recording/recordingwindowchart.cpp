@@ -97,7 +97,7 @@ int RecordingWindow::averagingCount() const
 {
     if (m_showsFile)
         return std::max(1, m_fileAveraging);
-    return selectedAveragingCount();
+    return m_host.settingsInForce().selectedAveragingCount();
 }
 
 void RecordingWindow::applyBackground(int mode)

@@ -162,7 +162,8 @@ void RecordingWindow::saveMeasurement()
             note.setTexts(NoteDialog::nowText(std::get<RunRecord>(*run).started), note.place(), note.operatorName(),
                           note.comment());
     QPointer<RecordingWindow> self(this);
-    note.setSaveAction([self] { return self && self->saveRecording(); });
+    note.setSaveAction([self] { return self && self->saveRecording(); },
+                       [self] { return self ? self->m_host.settingsInForce().measurementMode : 0; });
     note.showModal(true, this);
 }
 

@@ -71,11 +71,6 @@ float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging)
     return sum / float(n);
 }
 
-float smoothedValue(const ChartRecord& chart, int curve, int j)
-{
-    return smoothedValue(chart, curve, j, selectedAveragingCount());
-}
-
 int labelDecimals(float maximum)
 {
     if (maximum < 0.01f)

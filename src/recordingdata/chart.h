@@ -87,8 +87,6 @@ void setChartRange(ChartRecord& chart, int rangeValue);
 // values up to j, n = the smallest of `averaging`, the point count and j; summed as 32-bit
 // floats.
 float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging);
-// Returns the same with the averaging count of SettingsRecord (1, 5 or 10).
-float smoothedValue(const ChartRecord& chart, int curve, int j);
 
 // Computes smoothedValue of every point of curve i at once, out[1] to out[pointCount] (out[0]
 // unused): the same sums in the same order, eight points side by side.

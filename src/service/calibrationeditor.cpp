@@ -307,7 +307,7 @@ void CalibrationEditor::initialize()
     // The boxes show the tables below either way; a file that cannot be read is told and the
     // tables keep the factors they had.
     load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(FactorsNotLoadedText));
-    MeasurementMode = 5;
+    m_host.settingsInForce().measurementMode = 5;
 
     resize(DesignSize);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -167,7 +167,7 @@ void ConnectionTestWindow::runTest()
 {
     if (m_testRunning)
         return;
-    ConnectionTestActive = true;
+    m_host.settingsInForce().connectionTestActive = true;
 
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
@@ -211,7 +211,7 @@ void ConnectionTestWindow::endTest(const QByteArray& received)
 
 void ConnectionTestWindow::leaveTest()
 {
-    ConnectionTestActive = false;
+    m_host.settingsInForce().connectionTestActive = false;
     m_host.setCommandEnabled(HostCommand::Start, true);
     m_host.setCommandEnabled(HostCommand::Stop, true);
     initPorts();
@@ -220,11 +220,11 @@ void ConnectionTestWindow::leaveTest()
     MainWindowHost& host = m_host;
     const SettingsBar* bar = host.settingsBar();
     const int portIndex = bar ? bar->portBox()->currentIndex() : -1;
-    const int modeBefore = MeasurementMode;
+    const int modeBefore = host.settingsInForce().measurementMode;
     host.closeChild(this);
 
     if (portIndex <= 0)
-        initMeasureSettings(portIndex);
+        initMeasureSettings(portIndex, host.settingsInForce());
     if (const auto command = continueCommand(modeBefore))
         host.runSideMenuCommand(*command);
 }

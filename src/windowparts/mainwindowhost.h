@@ -19,6 +19,7 @@ struct Calibration;
 class ProbeLink;
 class SerialDeviceMap;
 class SettingsBar;
+struct SettingsInForce;
 
 // Commands of the main window that child windows switch on and off. Each stands for a side-menu
 // image or toolbar button together with its menu entry, which always change together.
@@ -53,6 +54,8 @@ public:
     // Returns the probe's calibration in force: the cycles convert with it, the calibration
     // editor changes it.
     virtual Calibration& calibration() = 0;
+    // Returns the mode chosen and the settings taken over for the measurement being started.
+    virtual SettingsInForce& settingsInForce() = 0;
     // Returns where the program's files are read and written, and the default folders of saved
     // measurements lie.
     virtual const FileLocations& files() const = 0;

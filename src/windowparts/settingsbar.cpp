@@ -30,8 +30,9 @@ template <typename Box = QComboBox> static Box* makeBox(QWidget* owner, const ch
     return box;
 }
 
-SettingsBar::SettingsBar(QWidget* owner, const QString& broadbandText)
+SettingsBar::SettingsBar(SettingsInForce& settings, QWidget* owner, const QString& broadbandText)
     : QObject(owner)
+    , m_settings(settings)
     , m_portBox(makeBox<PortBox>(owner, "cmbMessTyp", {DemoPortEntry}))
     , m_rangeBox(makeBox(owner, "cmbMessBereich", RangeEntries))
     , m_filterBox(makeBox(owner, "cmbMessFilter", FilterEntries + QStringList{broadbandText}))
@@ -121,17 +122,18 @@ void SettingsBar::disableRecordingBoxes()
 
 void SettingsBar::takeOverSettings()
 {
-    SettingsRecord.rangeIndex = m_rangeBox->currentIndex();
-    SettingsRecord.averagingIndex = m_averagingBox->currentIndex();
-    SettingsRecord.filterIndex = m_filterBox->currentIndex();
-    SettingsRecord.intervalIndex = m_intervalBox->currentIndex();
-    SettingsRecord.durationIndex = m_durationBox->currentIndex();
-    const int d = SettingsRecord.durationIndex;
+    MeasurementSettings& taken = m_settings.taken;
+    taken.rangeIndex = m_rangeBox->currentIndex();
+    taken.averagingIndex = m_averagingBox->currentIndex();
+    taken.filterIndex = m_filterBox->currentIndex();
+    taken.intervalIndex = m_intervalBox->currentIndex();
+    taken.durationIndex = m_durationBox->currentIndex();
+    const int d = taken.durationIndex;
     if (d >= 0 && d < int(DurationMinutes.size())) {
-        SelectedMinutes = DurationMinutes[d];
-        SelectedSeconds = DurationSeconds[d];
+        m_settings.selectedMinutes = DurationMinutes[d];
+        m_settings.selectedSeconds = DurationSeconds[d];
     }
-    if (MeasurementMode == 3)
+    if (m_settings.measurementMode == 3)
         Q_EMIT showRecordingWindow();
 }
 
@@ -145,7 +147,7 @@ void SettingsBar::unlockSettingsBar()
 {
     for (QComboBox* box : {m_portBox, m_rangeBox, m_filterBox})
         box->setEnabled(true);
-    if (MeasurementMode == 3) {
+    if (m_settings.measurementMode == 3) {
         for (QComboBox* box : recordingBoxes())
             box->setEnabled(true);
     }

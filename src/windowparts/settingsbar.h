@@ -14,6 +14,7 @@ class QWidget;
 namespace kavelo {
 
 struct MeasureSelection; // measurement/measureselection.h
+struct SettingsInForce; // common/sharedstate.h
 
 // The port box `cmbMessTyp`: each time it is opened it asks first for its list to be brought up
 // to date (an adapter plugged in since shows up), see SettingsBar::updatePorts.
@@ -32,8 +33,9 @@ Q_SIGNALS:
 class SettingsBar : public QObject {
     Q_OBJECT
 public:
-    // Makes the boxes as children of `owner` (the main window places them).
-    explicit SettingsBar(QWidget* owner, const QString& broadbandText = BroadbandDefault);
+    // Makes the boxes as children of `owner` (the main window places them); the take-over
+    // writes `settings`, which must outlive the bar.
+    SettingsBar(SettingsInForce& settings, QWidget* owner, const QString& broadbandText = BroadbandDefault);
 
     // Returns the port box (a PortBox): "Demo" first, then the port names.
     QComboBox* portBox() const { return m_portBox; }
@@ -75,6 +77,7 @@ Q_SIGNALS:
     void portBoxOpening();
 
 private:
+    SettingsInForce& m_settings;
     QComboBox* m_portBox; // a PortBox
     QComboBox* m_rangeBox;
     QComboBox* m_filterBox;

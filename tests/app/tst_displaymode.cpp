@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), "before");
 
         QTest::mouseClick(test->m_continueButton, Qt::LeftButton);
-        QCOMPARE(MeasurementMode, 4);
+        QCOMPARE(w->settingsInForce().measurementMode, 4);
         DisplayWindow* d = w->commands().displayWindow();
         QVERIFY(d && d->isVisible());
         QTRY_VERIFY(!w->commands().connectionTestWindow());
@@ -329,9 +329,9 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         QPointer<ConnectionTestWindow> test = w->commands().connectionTestWindow();
         QTest::mouseClick(test->m_testButton, Qt::LeftButton); // demo: the test is active at once
-        QVERIFY(ConnectionTestActive);
+        QVERIFY(w->settingsInForce().connectionTestActive);
         w->m_displayAction->trigger();
-        QVERIFY(!ConnectionTestActive);
+        QVERIFY(!w->settingsInForce().connectionTestActive);
         QTRY_VERIFY(test.isNull());
         QCOMPARE(w->mdiArea()->subWindowList().size(), 1);
         QVERIFY(w->commands().displayWindow());

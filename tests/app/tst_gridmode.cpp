@@ -79,7 +79,7 @@ private Q_SLOTS:
     {
         auto w = loadedWindow(SerialDeviceMap());
         w->m_gridAction->trigger();
-        QCOMPARE(MeasurementMode, 2);
+        QCOMPARE(w->settingsInForce().measurementMode, 2);
         auto* g = grid(w.get());
         QVERIFY(g && g->isVisible());
         QCOMPARE(g->m_titleLabel->text(), "Rastermessung 3x3");

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(p.start());
         p.press(QKeySequence(Qt::CTRL | Qt::Key_2));
         QVERIFY(p.recording());
-        QCOMPARE(MeasurementMode, 3);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, 3);
         p.press(QKeySequence(Qt::Key_F5));
         QVERIFY(p.recording()->running());
         p.elapse(2000);
@@ -226,9 +226,9 @@ private Q_SLOTS:
         p.answerButton(QMessageBox::Discard);
         p.press(QKeySequence(Qt::CTRL | Qt::Key_3));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(MeasurementMode, 2);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, 2);
         p.press(QKeySequence(Qt::CTRL | Qt::Key_1));
-        QCOMPARE(MeasurementMode, 4);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, 4);
         QVERIFY(qobject_cast<DisplayWindow*>(p.main()->commands().modeWindow()));
     }
 

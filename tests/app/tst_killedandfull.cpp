@@ -104,7 +104,8 @@ std::optional<QString> save(const QString& kind, const QString& dir)
         return std::nullopt;
     }
     QWidget owner;
-    SettingsBar bar(&owner);
+    SettingsInForce settings;
+    SettingsBar bar(settings, &owner);
     return saveComboBoxes(bar, dir);
 }
 

@@ -70,7 +70,6 @@ private Q_SLOTS:
     {
         TextTable = Texts{};
         DemoMode = false;
-        MeasurementMode = 7;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void cleanup() { deleteTopLevelWindows(); }
@@ -183,6 +182,7 @@ private Q_SLOTS:
                                        {"\\Device\\Serial33", "COM34", "/dev/ttyS33"}});
         env.clock = [] { return QDateTime(QDate(2026, 12, 15), QTime(14, 0, 5)); };
         MainWindow w(env);
+        w.settingsInForce().measurementMode = 7; // the load chooses no mode
         w.load();
 
         const SettingsBar* bar = w.settingsBar();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(bar->filterBox()->count(), 4);
         QCOMPARE(bar->filterBox()->currentText(), "f > 2 kHz");
         QCOMPARE(bar->durationBox()->currentText(), "30 min");
-        QCOMPARE(MeasurementMode, 0);
+        QCOMPARE(w.settingsInForce().measurementMode, 0);
         QVERIFY(!w.m_printButton->isEnabled());
         QVERIFY(!w.m_printAction->isEnabled());
         QVERIFY(w.m_quitButton->isEnabled() && w.m_quitAction->isEnabled() && w.m_saveSetupAction->isEnabled());
@@ -270,9 +270,9 @@ private Q_SLOTS:
         auto w = loadedWindow(dir->path());
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled());
         QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);
-        QCOMPARE(MeasurementMode, 0);
+        QCOMPARE(w->settingsInForce().measurementMode, 0);
         QTest::mouseClick(w->m_sideMenuCaptions[1], Qt::LeftButton);
-        QCOMPARE(MeasurementMode, 4);
+        QCOMPARE(w->settingsInForce().measurementMode, 4);
         QVERIFY(w->commands().modeWindow());
         QVERIFY(w->m_sideMenuImages[5]->isEnabled());
         QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);

@@ -153,7 +153,7 @@ void switchWhileRunning(ProgramPath& p, const QList<int>& order)
         QVERIFY(p.answered());
         asked += recordingRuns ? 1 : 0;
         QCOMPARE(p.asked().size(), asked);
-        QCOMPARE(MeasurementMode, mode);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, mode);
         QVERIFY(p.measuringWindow() && p.measuringWindow()->form() != before);
         QVERIFY(!running(p, mode));
         QVERIFY(p.click(MenuStart));
@@ -198,7 +198,7 @@ void leaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMe
         // Nothing happened: the recording is there, running as before or stopped.
         QVERIFY(recording && recording == p.recording());
         QCOMPARE(recording->running(), !stopped);
-        QCOMPARE(MeasurementMode, 3);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, 3);
         QVERIFY(!p.ended());
         return;
     }

@@ -106,7 +106,7 @@ void leaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButto
         // Nothing happened: the window is there with its readings, asking again next time.
         QVERIFY(grid && grid == gridWindowOf(p));
         QCOMPARE(grid->pointTexts(1), first);
-        QCOMPARE(MeasurementMode, 2);
+        QCOMPARE(p.main()->settingsInForce().measurementMode, 2);
         QVERIFY(!p.ended());
         QVERIFY(!QFile::exists(saved));
         QCOMPARE(grid->heldMeasurement(), HeldMeasurement::Unsaved);
@@ -177,7 +177,7 @@ private Q_SLOTS:
             QVERIFY(p.click(u"tlbSpeichern"_s));
             QVERIFY(p.click(MenuDisplay));
             QVERIFY(p.asked().size() == 1 && p.asked().first().contains(u"Messpunkte"_s)); // the missing points only
-            QCOMPARE(MeasurementMode, 4);
+            QCOMPARE(p.main()->settingsInForce().measurementMode, 4);
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });
 

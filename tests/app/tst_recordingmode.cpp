@@ -44,8 +44,6 @@ private Q_SLOTS:
         TextTable = Texts{};
         activateDesignTexts();
         DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         DecimalCommaFlag = 0;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
@@ -66,7 +64,7 @@ private Q_SLOTS:
         bar->portBox()->setCurrentIndex(0);
         bar->intervalBox()->setCurrentIndex(3); // 10 sec
         w->runSideMenuCommand(SideMenuCommand::Recording);
-        QCOMPARE(MeasurementMode, 3);
+        QCOMPARE(w->settingsInForce().measurementMode, 3);
         RecordingWindow* r = recording(w.get());
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->m_titleLabel->text(), u"Aufzeichnung"_s);

@@ -64,8 +64,6 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_dir = programDir();
         m_ends = 0;
@@ -88,7 +86,7 @@ private Q_SLOTS:
 
         QPointer<CalibrationEditor> editor = openEditor();
         QVERIFY(editor);
-        QCOMPARE(MeasurementMode, 5);
+        QCOMPARE(main->settingsInForce().measurementMode, 5);
         QTRY_VERIFY(!main->commands().displayWindow());
         for (QComboBox* box : main->settingsBar()->boxes())
             QVERIFY(!box->isEnabled());
@@ -139,7 +137,7 @@ private Q_SLOTS:
         main->runSideMenuCommand(SideMenuCommand::Display);
         QCOMPARE(asked, 1);
         QCOMPARE(main->commands().displayWindow() != nullptr, switched);
-        QCOMPARE(MeasurementMode, switched ? 4 : 5);
+        QCOMPARE(main->settingsInForce().measurementMode, switched ? 4 : 5);
         if (!switched)
             QCOMPARE(main->commands().calibrationWindow(), editor.data());
         else
@@ -158,7 +156,7 @@ private Q_SLOTS:
         main->m_diagnosisAction->trigger();
         DiagnosisPanel* panel = main->commands().diagnosisWindow();
         QVERIFY(panel);
-        QCOMPARE(MeasurementMode, 6);
+        QCOMPARE(main->settingsInForce().measurementMode, 6);
         QTRY_VERIFY(!main->commands().displayWindow());
         SettingsBar* bar = main->settingsBar();
         QCOMPARE(bar->portBox()->currentIndex(), 0);

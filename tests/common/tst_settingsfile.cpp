@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/sharedstate.h"
 #include "windowparts/settingsbar.h"
 #include "windowparts/settingsfile.h"
 
@@ -36,7 +37,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QWidget owner;
-        SettingsBar bar(&owner);
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
         bar.setPorts({"COM1", "COM3"});
         bar.averagingBox()->setCurrentIndex(1);
         bar.filterBox()->setCurrentIndex(2);
@@ -49,7 +51,8 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), QByteArray(" 0  1  1  2  1  3 \r\n"));
 
         QWidget owner2;
-        SettingsBar next(&owner2);
+        SettingsInForce nextSettings;
+        SettingsBar next(nextSettings, &owner2);
         next.setPorts({"COM1", "COM3"});
         QCOMPARE(setComboBoxes(next, dir.path()), 6);
         QCOMPARE(indicesOf(next), (SettingsIndices{0, 1, 1, 2, 1, 3}));
@@ -104,7 +107,8 @@ private Q_SLOTS:
         if (!file.isEmpty())
             write(dir.filePath("kavelo22.cfg"), file);
         QWidget owner;
-        SettingsBar bar(&owner);
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
         bar.setPorts({"COM1"});
         setComboBoxes(bar, dir.path());
         QCOMPARE(indicesOf(bar), expected);
@@ -114,7 +118,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QWidget owner;
-        SettingsBar bar(&owner);
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
         // A folder that is not there, and a folder in the file's place.
         QVERIFY(QDir(dir.path()).mkdir("kavelo22.cfg"));
         for (const QString& programDir : {dir.filePath("gone"), dir.path()}) {

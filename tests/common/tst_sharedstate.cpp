@@ -69,7 +69,8 @@ private Q_SLOTS:
     void settingsBarEntriesAndStartingIndices()
     {
         QWidget owner;
-        SettingsBar bar(&owner);
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
         auto entries = [](QComboBox* box) {
             QStringList l;
             for (int i = 0; i < box->count(); ++i)
@@ -99,8 +100,9 @@ private Q_SLOTS:
     void takeOverSettings()
     {
         QWidget owner;
-        SettingsBar bar(&owner);
-        MeasurementMode = 4;
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
+        settings.measurementMode = 4;
         bar.durationBox()->setCurrentIndex(7); // "  6 std"
         bar.intervalBox()->setCurrentIndex(2);
         bar.averagingBox()->setCurrentIndex(1);
@@ -108,39 +110,38 @@ private Q_SLOTS:
         int shown = 0;
         connect(&bar, &SettingsBar::showRecordingWindow, [&shown] { ++shown; });
         bar.takeOverSettings();
-        QCOMPARE(SelectedMinutes, 360);
-        QCOMPARE(SelectedSeconds, 21600);
-        QCOMPARE(SettingsRecord.durationIndex, 7);
-        QCOMPARE(SettingsRecord.intervalIndex, 2);
-        QCOMPARE(SettingsRecord.averagingIndex, 1);
-        QCOMPARE(SettingsRecord.filterIndex, 2);
-        QCOMPARE(SettingsRecord.rangeIndex, 1);
+        QCOMPARE(settings.selectedMinutes, 360);
+        QCOMPARE(settings.selectedSeconds, 21600);
+        QCOMPARE(settings.taken.durationIndex, 7);
+        QCOMPARE(settings.taken.intervalIndex, 2);
+        QCOMPARE(settings.taken.averagingIndex, 1);
+        QCOMPARE(settings.taken.filterIndex, 2);
+        QCOMPARE(settings.taken.rangeIndex, 1);
         QCOMPARE(shown, 0);
-        MeasurementMode = 3;
+        settings.measurementMode = 3;
         bar.takeOverSettings();
         QCOMPARE(shown, 1);
-        MeasurementMode = 0;
     }
 
     void lockAndUnlock()
     {
         QWidget owner;
-        SettingsBar bar(&owner);
+        SettingsInForce settings;
+        SettingsBar bar(settings, &owner);
         const QList<QComboBox*> all{bar.portBox(),      bar.rangeBox(),    bar.filterBox(),
                                     bar.averagingBox(), bar.intervalBox(), bar.durationBox()};
         bar.lockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(!box->isEnabled());
-        MeasurementMode = 4;
+        settings.measurementMode = 4;
         bar.unlockSettingsBar();
         QCOMPARE((QList<bool>{all[0]->isEnabled(), all[1]->isEnabled(), all[2]->isEnabled(), all[3]->isEnabled(),
                               all[4]->isEnabled(), all[5]->isEnabled()}),
                  (QList<bool>{true, true, true, false, false, false}));
-        MeasurementMode = 3;
+        settings.measurementMode = 3;
         bar.unlockSettingsBar();
         for (QComboBox* box : all)
             QVERIFY(box->isEnabled());
-        MeasurementMode = 0;
     }
 
     void enumerationOrderAndLimits()

@@ -22,11 +22,11 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DemoMode = true;
-        MeasurementMode = 4;
         DecimalCommaFlag = 0;
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());
         FakeHost host;
+        host.settings.measurementMode = 4;
         host.factors.rangeFactors.fill(1.0f);
         host.factors.filterFactors.fill(1.0f);
         host.settingsBar()->rangeBox()->setCurrentIndex(0);

@@ -26,10 +26,10 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DemoMode = true;
-        MeasurementMode = 2;
         DecimalCommaFlag = 0;
         AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
+        m_host->settings.measurementMode = 2;
         m_host->locations = m_dir.path();
         m_host->settingsBar()->rangeBox()->setCurrentIndex(1);
         m_window = std::make_unique<GridWindow>(*m_host);

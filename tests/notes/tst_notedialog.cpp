@@ -24,7 +24,6 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        MeasurementMode = 0;
         NoteDialog::discard(NoteKind::Recording);
         NoteDialog::discard(NoteKind::Grid);
     }
@@ -161,13 +160,14 @@ private Q_SLOTS:
         QFETCH(NoteKind, kind);
         QFETCH(int, mode);
         QFETCH(bool, saves);
-        MeasurementMode = mode;
         NoteDialog d(kind);
         int calls = 0;
-        d.setSaveAction([&] {
-            ++calls;
-            return true;
-        });
+        d.setSaveAction(
+            [&] {
+                ++calls;
+                return true;
+            },
+            [mode] { return mode; });
         d.setSaveVisible(true);
         d.show();
         QTest::mouseClick(d.m_saveButton, Qt::LeftButton);
@@ -177,9 +177,8 @@ private Q_SLOTS:
 
     void failedSaveKeepsDialogOpen()
     {
-        MeasurementMode = 3;
         NoteDialog d(NoteKind::Recording);
-        d.setSaveAction([] { return false; });
+        d.setSaveAction([] { return false; }, [] { return 3; });
         d.setSaveVisible(true);
         d.show();
         QTest::mouseClick(d.m_saveButton, Qt::LeftButton);

@@ -4,6 +4,7 @@
 // once, says why, and changes nothing.
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/serialdevicemap.h"
@@ -80,7 +81,8 @@ private Q_SLOTS:
             QCOMPARE(languageTable(Language::German)[12], QStringLiteral("unchanged"));
         } else if (file == SettingsFileName) {
             QWidget owner;
-            SettingsBar bar(&owner);
+            SettingsInForce settings;
+            SettingsBar bar(settings, &owner);
             bar.setStartingIndices();
             const int before = bar.rangeBox()->currentIndex();
             QString error;

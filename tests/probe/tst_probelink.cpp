@@ -646,9 +646,10 @@ private Q_SLOTS:
         QVERIFY(!r.opened);
         QVERIFY(!r.error.isEmpty());
 
-        initMeasureSettings(0);
+        SettingsInForce settings;
+        initMeasureSettings(0, settings);
         QVERIFY(DemoMode);
-        QCOMPARE(SettingsRecord.averagingCounts, (std::array<int, 3>{1, 5, 10}));
+        QCOMPARE(settings.taken.averagingCounts, (std::array<int, 3>{1, 5, 10}));
         DemoMode = false;
     }
 

@@ -307,9 +307,10 @@ private Q_SLOTS:
         QCOMPARE(kavelo::smoothedValue(c, 2, 25, 10), mean(22, 25));
         // From the averaging taken over last.
         c.curves[1].pointCount = 30;
-        SettingsRecord.averagingCounts = {1, 5, 10};
-        SettingsRecord.averagingIndex = 2;
-        QCOMPARE(kavelo::smoothedValue(c, 2, 25), mean(16, 25));
+        kavelo::SettingsInForce settings;
+        settings.fillAveragingCounts();
+        settings.taken.averagingIndex = 2;
+        QCOMPARE(kavelo::smoothedValue(c, 2, 25, settings.selectedAveragingCount()), mean(16, 25));
     }
 
     void smoothedValuesAtOnceAreTheSame_data()

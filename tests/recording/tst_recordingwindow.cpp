@@ -53,9 +53,9 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DemoMode = true;
-        MeasurementMode = 3;
         DecimalCommaFlag = 0;
         m_host = std::make_unique<FakeHost>();
+        m_host->settings.measurementMode = 3;
         m_host->factors.rangeFactors.fill(1.0f);
         m_host->factors.filterFactors.fill(1.0f);
         m_host->locations = m_dir.path();

@@ -60,7 +60,6 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DecimalCommaFlag = 0;
-        MeasurementMode = 0;
         m_dir = programDir();
         m_host = std::make_unique<FakeHost>();
         m_host->setProgramDir(m_dir->path());
@@ -232,7 +231,7 @@ private Q_SLOTS:
         CalibrationEditor* w = loadedWindow();
         QCOMPARE(w->m_titleLabel->text(), "Calibration factors");
         QCOMPARE(w->m_saveUserButton->toolTip(), "Save user values");
-        QCOMPARE(MeasurementMode, 5);
+        QCOMPARE(m_host->settings.measurementMode, 5);
         QCOMPARE(w->size(), QSize(894, 648));
         QCOMPARE(w->m_serialBox->text(), "K-20731");
         QCOMPARE(w->m_dateBox->text(), "17.03.2025");

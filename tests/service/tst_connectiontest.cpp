@@ -84,9 +84,6 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DemoMode = false;
-        ConnectionTestActive = false;
-        MeasurementMode = 0;
-        SettingsRecord = MeasurementSettings{};
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
         m_host->setDevices(SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/nonexistent/kavelo-port"},
@@ -175,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(w->pictureLines(), picture);
         QCOMPARE(w->m_traceView->toPlainText(), picture.join('\n'));
         QCOMPARE(w->m_lastReplyValue, value);
-        QVERIFY(ConnectionTestActive);
+        QVERIFY(m_host->settings.connectionTestActive);
         QVERIFY(w->m_testButton->isEnabled());
         QVERIFY(!w->testRunning());
         QTRY_COMPARE(m_sim.commands(), QStringList{"WS140"});
@@ -234,7 +231,7 @@ private Q_SLOTS:
                  "Im DEMO-Mode wird keine Schnittstelle gebraucht. Für den Test: Sonde anschließen "
                  "und ihren COM-Port wählen.");
         QCOMPARE(listLines(w->m_receivedList), QStringList{"from an earlier test"});
-        QVERIFY(ConnectionTestActive);
+        QVERIFY(m_host->settings.connectionTestActive);
         QCOMPARE(sent.size(), 0);
         QVERIFY(!m_host->probeLink()->isOpen());
     }
@@ -262,11 +259,11 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         ConnectionTestWindow* w = loadedWindow(port);
         m_host->probeLink()->close();
-        MeasurementMode = modeBefore;
-        ConnectionTestActive = true;
+        m_host->settings.measurementMode = modeBefore;
+        m_host->settings.connectionTestActive = true;
 
         QTest::mouseClick(w->m_continueButton, Qt::LeftButton);
-        QVERIFY(!ConnectionTestActive);
+        QVERIFY(!m_host->settings.connectionTestActive);
         QCOMPARE(m_host->commandEnabled(HostCommand::Start), true);
         QCOMPARE(m_host->commandEnabled(HostCommand::Stop), true);
         QCOMPARE(m_host->calls, calls);
@@ -276,7 +273,7 @@ private Q_SLOTS:
         // Demo continues with the settings initialisation: demo mode and the averaging counts.
         QCOMPARE(DemoMode, demo);
         const std::array<int, 3> counts = demo ? std::array<int, 3>{1, 5, 10} : std::array<int, 3>{};
-        QCOMPARE(SettingsRecord.averagingCounts, counts);
+        QCOMPARE(m_host->settings.taken.averagingCounts, counts);
         QTRY_VERIFY(m_window.isNull());
     }
 };

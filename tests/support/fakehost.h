@@ -5,6 +5,7 @@
 // device map, and a record of what the child asked the main window to do.
 
 #include "calibration/factors.h"
+#include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"
 #include "windowparts/mainwindowhost.h"
@@ -23,7 +24,7 @@
 class FakeHost : public kavelo::MainWindowHost {
 public:
     FakeHost()
-        : m_bar(new kavelo::SettingsBar(&m_owner))
+        : m_bar(new kavelo::SettingsBar(settings, &m_owner))
     {
     }
 
@@ -50,6 +51,7 @@ public:
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     kavelo::Calibration& calibration() override { return factors; }
+    kavelo::SettingsInForce& settingsInForce() override { return settings; }
     QDateTime now() const override { return m_now; }
     const kavelo::FileLocations& files() const override { return locations; }
     void setProgramDir(const QString& dir) { locations = dir; }
@@ -105,6 +107,7 @@ public:
     std::optional<QString> batteryWarning; // the caption while shown
     kavelo::FileLocations locations;
     kavelo::Calibration factors; // the calibration in force; all 0 until a test sets it
+    kavelo::SettingsInForce settings; // no mode chosen until a test sets one
 
 private:
     QWidget m_owner;

@@ -24,8 +24,6 @@ inline void freshProgramState()
     kavelo::TextTable = kavelo::Texts{};
     kavelo::activateDesignTexts();
     kavelo::DemoMode = false;
-    kavelo::ConnectionTestActive = false;
-    kavelo::MeasurementMode = 0;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

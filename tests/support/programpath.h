@@ -64,9 +64,6 @@ inline void resetProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
     kavelo::DemoMode = false;
-    kavelo::ConnectionTestActive = false;
-    kavelo::MeasurementMode = 0;
-    kavelo::SettingsRecord = kavelo::MeasurementSettings{};
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
