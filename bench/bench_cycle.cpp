@@ -20,6 +20,7 @@
 #include "common/sharedstate.h"
 #include "measurement/measurementcycle.h"
 #include "probe/commands.h"
+#include "probe/measuringprobe.h"
 #include "probe/probelink.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_cycle: %s\n", qPrintable(error));
         return 1;
     }
-    DemoMode = false;
     Calibration calibration;
     calibration.rangeFactors.fill(1.0f);
     calibration.filterFactors.fill(1.0f);
@@ -69,8 +69,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    SerialProbe probe(link);
     MeasurementCycle cycle(
-        &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares, wakeUps;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {

@@ -22,6 +22,7 @@
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
 #include "measurement/measurementcycle.h"
+#include "probe/measuringprobe.h"
 #include "probe/probelink.h"
 
 #include <QCoreApplication>
@@ -210,13 +211,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_wakefloor: the second probe's port did not open\n");
         return 1;
     }
-    DemoMode = false;
     Calibration calibration;
     calibration.rangeFactors.fill(1.0f);
     calibration.filterFactors.fill(1.0f);
 
+    SerialProbe probe(link);
     MeasurementCycle measurement(
-        &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     const auto linkCycle = [&] {
         bool done = false;
         const auto c = QObject::connect(&measurement, &MeasurementCycle::finished, [&done] { done = true; });

@@ -46,9 +46,11 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
     , m_bar(frame.settingsBar())
     , m_link(frame.probeLink())
 {
-    connect(m_link, &ProbeLink::portLost, this, &CommandDispatch::reportPortLost);
-    connect(m_link, &ProbeLink::portRestored, this, &CommandDispatch::reportPortRestored);
-    connect(m_link, &ProbeLink::replyTimedOut, this, [this] {
+    // The demo hears nothing of the port.
+    ProbeChoice* probes = frame.probeChoice();
+    connect(probes, &ProbeChoice::portLost, this, &CommandDispatch::reportPortLost);
+    connect(probes, &ProbeChoice::portRestored, this, &CommandDispatch::reportPortRestored);
+    connect(probes, &ProbeChoice::replyTimedOut, this, [this] {
         reportProbeTrouble(textOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0));
     });
 }
@@ -94,10 +96,10 @@ void CommandDispatch::openProbePort()
 {
     m_portInUse = m_bar->portBox()->currentText();
     const PortOpenResult result =
-        kavelo::openMeasuringPort(*m_link, m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
+        m_frame.probeChoice()->openMeasuringPort(m_bar->portBox()->currentIndex(), m_portInUse, m_frame.devices());
     if (result.opened)
         m_probeTroubleReported = false;
-    else if (!DemoMode)
+    else if (!result.error.isEmpty()) // the demo opens no port
         reportProbeTrouble(result.error);
 }
 
@@ -105,7 +107,7 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
 {
     // The connection test and the diagnosis panel show their own results; elsewhere the user
     // hears of it once.
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
+    if (m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(ProbeSilentText).arg(portInUse()), reason,
@@ -115,7 +117,7 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
 void CommandDispatch::reportPortLost(const QString& systemText)
 {
     m_portLostAt = env().clock();
-    if (DemoMode || m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
+    if (m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
@@ -131,7 +133,7 @@ void CommandDispatch::reportPortRestored()
     // A later loss is news again.
     m_probeTroubleReported = false;
     // The diagnosis panel tells of its port itself.
-    if (DemoMode || m_exiting || m_diagnosis)
+    if (m_exiting || m_diagnosis)
         return;
     // A probe switched off meanwhile starts again in its own range and filter: the measuring
     // window's are sent again before its readings count.
@@ -179,7 +181,7 @@ bool CommandDispatch::mayLeaveMeasurement()
 void CommandDispatch::sendMeasureSettings()
 {
     const MeasureSelection sel = m_bar->selection();
-    kavelo::sendMeasureSettings(*m_link, this, sel.rangeIndex, sel.filterIndex);
+    m_frame.measuringProbe()->sendMeasureSettings(this, sel.rangeIndex, sel.filterIndex);
 }
 
 void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
@@ -206,7 +208,7 @@ void CommandDispatch::runSideMenuCommand(SideMenuCommand command)
     m_frame.setCommandEnabled(HostCommand::Start, true);
     // Stop (red in the side menu) is offered while a measurement runs, and only then.
     m_frame.setCommandEnabled(HostCommand::Stop, false);
-    DemoMode = m_bar->portBox()->currentIndex() == 0;
+    m_frame.probeChoice()->follow(m_bar->portBox()->currentIndex());
 
     if (const MeasuringMode* mode = measuringModeOfMenu(command)) {
         chooseMeasuringMode(*mode);
@@ -242,8 +244,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
     window->setTitle(text(mode.titleText));
     window->chosen();
     m_frame.showChild(form, MainWindow::ChildFit::GrowsWithWindow);
-    if (!DemoMode)
-        sendMeasureSettings();
+    sendMeasureSettings();
 }
 
 void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
@@ -251,7 +252,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
     // The mode is chosen afresh: a fresh window, and the settings go to the probe once more.
     if (mode)
         runSideMenuCommand(mode->menuCommand);
-    DemoMode = m_bar->portBox()->currentIndex() == 0;
+    m_frame.probeChoice()->follow(m_bar->portBox()->currentIndex());
     m_bar->lockSettingsBar();
     if (const auto fault = computeConversionFactors(m_frame.calibration(), m_bar->selection())) {
         // Nothing starts with factors that give no field strength; the choice stays open.
@@ -267,8 +268,7 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
             window->prepareStart();
         for (HostCommand command : mode->disabledOnStart)
             m_frame.setCommandEnabled(command, false);
-        if (!DemoMode)
-            sendMeasureSettings();
+        sendMeasureSettings();
         if (MeasuringWindow* window = measuringWindow())
             window->startMeasurement();
     }
@@ -497,7 +497,7 @@ void CommandDispatch::exitProgram()
     if (m_exiting || !mayCloseCalibrationEditor() || !mayLeaveMeasurement())
         return;
     m_exiting = true;
-    if (!DemoMode && m_link->isOpen())
+    if (m_link->isOpen())
         m_link->close();
     // Child windows from the most recent to the first; each stops its own timers as it closes.
     const QList<QMdiSubWindow*> children = m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder);

@@ -99,6 +99,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     }
 
     m_link = new ProbeLink(this);
+    m_probes = new ProbeChoice(*m_link, this);
     m_bar = new SettingsBar(m_settings, this);
     m_commands = new CommandDispatch(*this);
 
@@ -162,7 +163,7 @@ void MainWindow::refreshPorts()
 MainWindow::~MainWindow()
 {
     if (!m_commands->exiting()) {
-        if (!DemoMode && m_link->isOpen())
+        if (m_link->isOpen())
             m_link->close();
     }
 }
@@ -369,23 +370,44 @@ void MainWindow::onClockTimer()
     m_panels[2]->setText(timeText(now.time()));
 }
 
-QString MainWindow::panelText(int number) const
+MeasuringProbe* MainWindow::measuringProbe() const
 {
-    const QLabel* p = panel(number);
-    return p ? p->text() : QString();
+    return m_probes->current();
 }
 
-void MainWindow::setPanelText(int number, const QString& text)
+void MainWindow::showRawAxis(Axis axis, int raw)
 {
-    if (QLabel* p = panel(number))
-        p->setText(text);
+    const auto i = std::size_t(axis);
+    m_rawAxes[i] = raw;
+    if (QLabel* p = panel(4 + int(axis)))
+        p->setText(QString::number(raw));
 }
 
-void MainWindow::setBatteryWarning(bool visible, const QString& caption)
+std::optional<int> MainWindow::rawAxis(Axis axis) const
 {
-    if (visible)
-        m_batteryLabel->setText(caption);
-    m_batteryLabel->setVisible(visible);
+    return m_rawAxes[std::size_t(axis)];
+}
+
+void MainWindow::showStatusCode(std::optional<int> code)
+{
+    if (QLabel* p = panel(3))
+        p->setText(code ? QString::number(*code) : QString());
+}
+
+void MainWindow::showBattery(const std::optional<BatteryReading>& battery)
+{
+    if (QLabel* p = panel(7))
+        p->setText(battery ? battery->text : QString());
+    const bool low = battery && battery->warning;
+    if (low)
+        m_batteryLabel->setText(batteryWarningCaption(*battery));
+    m_batteryLabel->setVisible(low);
+}
+
+QString batteryWarningCaption(const BatteryReading& battery)
+{
+    return textOrDesign(BatteryLowText) + u"  U="_s + battery.volts
+           + (DecimalCommaFlag == 0 ? u" V  (<4,5 V)"_s : u" V  (<4.5 V)"_s);
 }
 
 void MainWindow::setCommandEnabled(HostCommand command, bool enabled)

@@ -79,6 +79,10 @@ struct MainWindowEnvironment {
 
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
 // area that holds every child window. Closing it by any route ends the program.
+// Returns the caption of the side menu's battery warning: "A k k u  l a d e n !  U=4,49 V
+// (<4,5 V)", with the user's decimal separator.
+QString batteryWarningCaption(const BatteryReading& battery);
+
 class MainWindow : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 public:
@@ -107,6 +111,8 @@ public:
 
     SettingsBar* settingsBar() const override { return m_bar; }
     ProbeLink* probeLink() const override { return m_link; }
+    MeasuringProbe* measuringProbe() const override;
+    ProbeChoice* probeChoice() const override { return m_probes; }
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     Calibration& calibration() override { return m_calibration; }
@@ -123,9 +129,10 @@ public:
     void setShownFile(const QString& path) override;
     // Returns the label of status bar panel 1 to 8.
     QLabel* panel(int number) const;
-    QString panelText(int panel) const override;
-    void setPanelText(int panel, const QString& text) override;
-    void setBatteryWarning(bool visible, const QString& caption) override;
+    void showRawAxis(Axis axis, int raw) override;
+    std::optional<int> rawAxis(Axis axis) const override;
+    void showStatusCode(std::optional<int> code) override;
+    void showBattery(const std::optional<BatteryReading>& battery) override;
     void setCommandEnabled(HostCommand command, bool enabled) override;
     void closeChild(QWidget* child) override;
     // Docks the panel at the right of the window area (the user may move the dock to the
@@ -189,6 +196,8 @@ private:
     SettingsInForce m_settings;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
+    ProbeChoice* m_probes = nullptr;
+    std::array<std::optional<int>, 3> m_rawAxes{}; // as panels 4 to 6 show them
     QMdiArea* m_mdiArea = nullptr;
     QDockWidget* m_panelDock = nullptr;
     std::array<QLabel*, 9> m_panels{};

@@ -10,8 +10,6 @@
 // They start zeroed; the start-up fills them.
 namespace kavelo {
 
-// True: no probe is used, every probe command returns "no value" without touching the port.
-inline bool DemoMode = false;
 // 0: the user's number format writes a decimal comma; 1: a decimal point.
 inline int DecimalCommaFlag = 0;
 

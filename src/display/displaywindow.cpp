@@ -158,12 +158,14 @@ void DisplayWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle(
-        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
-    connect(m_cycle, &MeasurementCycle::panelText, this,
-            [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
-    connect(m_cycle, &MeasurementCycle::batteryWarning, this,
-            [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
+    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
+                                   [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
+            [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
+    connect(m_cycle, &MeasurementCycle::statusCodeRead, this,
+            [this](std::optional<int> code) { m_host.showStatusCode(code); });
+    connect(m_cycle, &MeasurementCycle::batteryRead, this,
+            [this](const std::optional<BatteryReading>& battery) { m_host.showBattery(battery); });
     connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
 }
 
@@ -248,7 +250,7 @@ void DisplayWindow::startMeasurement()
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the run begins once the probe has
     // its settings, and the twelve hours count from then.
-    sendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
+    m_host.measuringProbe()->sendMeasureSettings(this, sel.rangeIndex, sel.filterIndex, [this, generation] {
         if (generation != m_runGeneration)
             return;
         m_runStart = m_host.now();
@@ -323,10 +325,11 @@ void DisplayWindow::onLabelTimer()
     const CycleReading r = m_cycle->reading();
     showRelative(r);
     m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
-    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.x, 4}, {m_yValue, r.y, 5}, {m_zValue, r.z, 6}};
-    for (const auto& [label, value, panel] : axes) {
+    const std::tuple<QLabel*, float, Axis> axes[] = {
+        {m_xValue, r.x, Axis::X}, {m_yValue, r.y, Axis::Y}, {m_zValue, r.z, Axis::Z}};
+    for (const auto& [label, value, axis] : axes) {
         label->setText(fieldValueText(value, rangeIndex));
-        if (panelShowsOverflow(m_host.panelText(panel))) {
+        if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(OverflowText);
             m_resultantValue->setText(OverflowText);
         }

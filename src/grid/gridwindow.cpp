@@ -292,13 +292,15 @@ void GridWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle(
-        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
+                                   [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
     m_cycle->setStatusLine(false);
-    connect(m_cycle, &MeasurementCycle::panelText, this,
-            [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
-    connect(m_cycle, &MeasurementCycle::batteryWarning, this,
-            [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
+    connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
+            [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
+    connect(m_cycle, &MeasurementCycle::statusCodeRead, this,
+            [this](std::optional<int> code) { m_host.showStatusCode(code); });
+    connect(m_cycle, &MeasurementCycle::batteryRead, this,
+            [this](const std::optional<BatteryReading>& battery) { m_host.showBattery(battery); });
     connect(m_cycle, &MeasurementCycle::finished, this, &GridWindow::showReading);
 }
 
@@ -494,11 +496,12 @@ void GridWindow::showReading()
         return;
     const auto n = std::size_t(m_readingPoint);
     m_resultantCells[n]->setText(gridValueText(m_gridReading.resultant, rangeIndex()));
-    const std::tuple<QLabel*, float, int> axes[] = {
-        {m_xCells[n], m_gridReading.x, 4}, {m_yCells[n], m_gridReading.y, 5}, {m_zCells[n], m_gridReading.z, 6}};
-    for (const auto& [label, value, panel] : axes) {
+    const std::tuple<QLabel*, float, Axis> axes[] = {{m_xCells[n], m_gridReading.x, Axis::X},
+                                                     {m_yCells[n], m_gridReading.y, Axis::Y},
+                                                     {m_zCells[n], m_gridReading.z, Axis::Z}};
+    for (const auto& [label, value, axis] : axes) {
         label->setText(gridValueText(value, rangeIndex()));
-        if (panelShowsOverflow(m_host.panelText(panel))) {
+        if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(GridOverflowText);
             m_resultantCells[n]->setText(GridOverflowText);
         }

@@ -37,11 +37,6 @@ QString gridValueText(float value, int rangeIndex)
     return formatFixed(double(value), rangeDecimals(rangeIndex).value_or(0));
 }
 
-bool panelShowsOverflow(const QString& panelText)
-{
-    return isOverflow(leadingNumber(panelText));
-}
-
 qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now)
 {
     return start.secsTo(now);

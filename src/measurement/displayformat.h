@@ -41,9 +41,6 @@ QString gridValueText(float value, int rangeIndex);
 // What the grid's value table says instead of a value when an axis overflowed.
 inline const QString GridOverflowText = QStringLiteral("OVERFL");
 
-// True when a status bar panel's raw reading ("1023") marks an overflow.
-bool panelShowsOverflow(const QString& panelText);
-
 // Returns the whole seconds from the start of a run to now, also across midnight.
 qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now);
 

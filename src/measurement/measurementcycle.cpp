@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement/measurementcycle.h"
 
-#include "common/sharedstate.h"
 #include "probe/commands.h"
-#include "probe/probelink.h"
 
 #include <cmath>
 
@@ -30,14 +28,19 @@ std::optional<AxisFactorFault> computeConversionFactors(Calibration& calibration
     return calibration.computeAxisFactors(sel.rangeIndex, sel.filterIndex, largest);
 }
 
-MeasurementCycle::MeasurementCycle(ProbeLink* link, Calibration& calibration,
+MeasurementCycle::MeasurementCycle(std::function<MeasuringProbe*()> probe, Calibration& calibration,
                                    std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent)
     : QObject(parent)
-    , m_link(link)
+    , m_probe(std::move(probe))
     , m_calibration(calibration)
     , m_selection(std::move(selection))
     , m_style(style)
-    , m_random(&demoRandom())
+{
+}
+
+MeasurementCycle::MeasurementCycle(MeasuringProbe* probe, Calibration& calibration,
+                                   std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent)
+    : MeasurementCycle([probe] { return probe; }, calibration, std::move(selection), style, parent)
 {
 }
 
@@ -47,80 +50,59 @@ bool MeasurementCycle::tick()
         return false;
     m_busy = true;
     const MeasureSelection sel = m_selection();
-    if (DemoMode)
-        runDemo(sel);
-    else
-        runProbe(sel);
+    m_axisFailed = false;
+
+    MeasureRequest request;
+    request.rangeValue = sel.rangeValue;
+    request.axisFactors = m_calibration.axisFactors;
+    request.batteryFactor = m_calibration.batteryFactor;
+    request.statusLine = m_statusLine;
+    request.drift = &m_drift;
+    MeasureReplies replies;
+    replies.axisRead = [this, sel](Axis axis, int raw, bool failed) {
+        const auto i = std::size_t(axis);
+        if (failed)
+            m_axisFailed = true;
+        m_raw[i] = raw;
+        Q_EMIT rawAxisRead(axis, raw);
+        if (axis == Axis::Z)
+            convert(sel);
+    };
+    replies.simulated = [this](const AxisTriple& v) {
+        m_raw[0] = m_raw[1] = m_raw[2] = 0;
+        m_reading.x = v.x;
+        m_reading.y = v.y;
+        m_reading.z = v.z;
+        m_reading.resultant = resultant(v.x, v.y, v.z);
+        m_reading.withoutProbe = false;
+    };
+    replies.statusRead = [this](std::optional<int> code) { Q_EMIT statusCodeRead(code); };
+    replies.batteryRead = [this](const std::optional<BatteryReading>& b) { Q_EMIT batteryRead(b); };
+    // A later match overwrites an earlier.
+    replies.statusLineMatched = [this](int code) {
+        if (const auto text = statusCodeText(code, m_style))
+            Q_EMIT statusText(*text);
+    };
+    replies.done = [this] { complete(); };
+    m_probe()->measure(this, request, std::move(replies));
     return true;
 }
 
-void MeasurementCycle::runDemo(const MeasureSelection& sel)
-{
-    const AxisTriple v = demoReading(sel.rangeValue, m_calibration.axisFactors, m_drift, *m_random);
-    m_reading.x = v.x;
-    m_reading.y = v.y;
-    m_reading.z = v.z;
-    m_reading.resultant = resultant(v.x, v.y, v.z);
-    m_reading.withoutProbe = false;
-    // Status reads give no value in demo mode, so no status text matches.
-    complete();
-}
-
-void MeasurementCycle::runProbe(const MeasureSelection& sel)
+void MeasurementCycle::convert(const MeasureSelection& sel)
 {
     // Refused factors are 0: the user was told when the run was started.
     computeConversionFactors(m_calibration, sel);
-    const int rangeIndex = sel.rangeIndex;
-
-    QList<ProbeStep> steps;
-    const Axis axes[] = {Axis::X, Axis::Y, Axis::Z};
-    m_axisFailed = false;
-    for (int i = 0; i < 3; ++i) {
-        ProbeStep step = readAxisStep(axes[i], [this, i, rangeIndex](int raw) {
-            m_raw[i] = raw;
-            Q_EMIT panelText(4 + i, QString::number(raw));
-            if (i < 2)
-                return;
-            // All three axes are in: convert them together, with their resultant, so that whoever
-            // reads the reading meanwhile sees one cycle's four values. Without a known range the
-            // factors are 0 as well, so the values become 0.
-            const auto x = rangeScaled(m_raw[0], rangeIndex).value_or(m_reading.x);
-            const auto y = rangeScaled(m_raw[1], rangeIndex).value_or(m_reading.y);
-            const auto z = rangeScaled(m_raw[2], rangeIndex).value_or(m_reading.z);
-            m_reading.x = float(double(m_calibration.axisFactors.x) * double(x));
-            m_reading.y = float(double(m_calibration.axisFactors.y) * double(y));
-            m_reading.z = float(double(m_calibration.axisFactors.z) * double(z));
-            m_reading.resultant = resultant(m_reading.x, m_reading.y, m_reading.z);
-            m_reading.withoutProbe = m_axisFailed;
-        });
-        // A read that failed (not one that timed out) had no port to go to.
-        step.onReply = [this, read = std::move(step.onReply)](const ProbeReply& reply) {
-            if (reply.outcome == ProbeReply::Outcome::Failed)
-                m_axisFailed = true;
-            read(reply);
-        };
-        steps.append(std::move(step));
-    }
-    // A status or battery read without a reply shows no value: an unplugged probe is neither
-    // in status 0 nor out of battery.
-    steps.append(readStatusStep(
-        [this](std::optional<int> code) { Q_EMIT panelText(3, code ? QString::number(*code) : QString()); }));
-    steps.append(readBatteryStep(m_calibration.batteryFactor, [this](const std::optional<BatteryReading>& b) {
-        Q_EMIT panelText(7, b ? b->text : QString());
-        Q_EMIT batteryWarning(b && b->warning, b && b->warning ? b->warningCaption : QString());
-    }));
-    // Each code is compared with a status read of its own; a later match overwrites an earlier.
-    for (const int code : SettingsCodeTable) {
-        if (!m_statusLine)
-            break;
-        steps.append(readStatusStep([this, code](std::optional<int> status) {
-            if (status == code) {
-                if (const auto text = statusCodeText(code, m_style))
-                    Q_EMIT statusText(*text);
-            }
-        }));
-    }
-    m_link->run(this, std::move(steps), [this] { complete(); });
+    // All three axes are in: convert them together, with their resultant, so that whoever
+    // reads the reading meanwhile sees one cycle's four values. Without a known range the
+    // factors are 0 as well, so the values become 0.
+    const auto x = rangeScaled(m_raw[0], sel.rangeIndex).value_or(m_reading.x);
+    const auto y = rangeScaled(m_raw[1], sel.rangeIndex).value_or(m_reading.y);
+    const auto z = rangeScaled(m_raw[2], sel.rangeIndex).value_or(m_reading.z);
+    m_reading.x = float(double(m_calibration.axisFactors.x) * double(x));
+    m_reading.y = float(double(m_calibration.axisFactors.y) * double(y));
+    m_reading.z = float(double(m_calibration.axisFactors.z) * double(z));
+    m_reading.resultant = resultant(m_reading.x, m_reading.y, m_reading.z);
+    m_reading.withoutProbe = m_axisFailed;
 }
 
 void MeasurementCycle::complete()

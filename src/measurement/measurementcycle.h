@@ -4,14 +4,12 @@
 #include "calibration/factors.h"
 #include "measurement/measureselection.h"
 #include "measurement/statustexts.h"
-#include "probe/demo.h"
+#include "probe/measuringprobe.h"
 
 #include <QObject>
 #include <functional>
 
 namespace kavelo {
-
-class ProbeLink;
 
 // The result of one measurement: field strengths in V/m.
 struct CycleReading {
@@ -44,19 +42,21 @@ float resultant(float x, float y, float z);
 // another selection's.
 std::optional<AxisFactorFault> computeConversionFactors(Calibration& calibration, const MeasureSelection& sel);
 
-// One measurement as the display, recording and grid windows run it. With the probe it makes
-// the transactions MX, MY, MZ, RS, MB and (for the status line) twelve times RS, in this
-// order, as one job on the link; in demo mode it computes simulated values at once and touches
-// neither the port nor the status panels.
+// One measurement as the display, recording and grid windows run it, on the probe the port box
+// chose (see MeasuringProbe): the probe's raw readings converted to field strengths, or the
+// demo's simulated ones, which come without raw values, status or battery.
 //
 // The owning window connects the signals to its labels and to the main window's status bar;
 // when the window (and with it the cycle) goes away mid-cycle, nothing is called any more.
 class MeasurementCycle : public QObject {
     Q_OBJECT
 public:
+    // Asks `probe` for the probe at each tick, so that a cycle follows the port box's choice.
     // Converts with `calibration`, which must outlive the cycle: the editor's saves are in force
     // from the next cycle on.
-    MeasurementCycle(ProbeLink* link, Calibration& calibration, std::function<MeasureSelection()> selection,
+    MeasurementCycle(std::function<MeasuringProbe*()> probe, Calibration& calibration,
+                     std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent = nullptr);
+    MeasurementCycle(MeasuringProbe* probe, Calibration& calibration, std::function<MeasureSelection()> selection,
                      StatusTextStyle style, QObject* parent = nullptr);
 
     // Starts one cycle. Returns false, doing nothing, while the previous cycle is still on the
@@ -65,6 +65,7 @@ public:
     bool busy() const { return m_busy; }
 
     const CycleReading& reading() const { return m_reading; }
+    // Return the raw readings of the cycle on the wire as they come in; 0 for simulated values.
     int rawX() const { return m_raw[0]; }
     int rawY() const { return m_raw[1]; }
     int rawZ() const { return m_raw[2]; }
@@ -74,27 +75,28 @@ public:
     void setStatusLine(bool on) { m_statusLine = on; }
 
     DemoDrift& drift() { return m_drift; }
-    void setRandomSource(UniformSource* source) { m_random = source; }
 
 Q_SIGNALS:
-    // Emitted with the text of a status bar panel: 3 status code, 4..6 raw X, Y, Z, 7 battery
-    // text.
-    void panelText(int panel, const QString& text);
-    void batteryWarning(bool visible, const QString& caption);
+    // Emitted with each axis's raw reading as its reply comes in.
+    void rawAxisRead(Axis axis, int raw);
+    // Emitted with the probe's status code; std::nullopt when the read got no complete reply.
+    void statusCodeRead(std::optional<int> code);
+    // Emitted with the battery reading; std::nullopt when the read got no complete reply, since
+    // an unplugged probe is not out of battery.
+    void batteryRead(const std::optional<BatteryReading>& battery);
     // Emitted with the range and filter text of the probe's status code.
     void statusText(const QString& text);
     void finished();
 
 private:
-    void runDemo(const MeasureSelection& sel);
-    void runProbe(const MeasureSelection& sel);
+    // Converts the three raw readings of the cycle together, with their resultant.
+    void convert(const MeasureSelection& sel);
     void complete();
 
-    ProbeLink* m_link;
+    std::function<MeasuringProbe*()> m_probe;
     Calibration& m_calibration;
     std::function<MeasureSelection()> m_selection;
     StatusTextStyle m_style;
-    UniformSource* m_random;
     DemoDrift m_drift;
     CycleReading m_reading;
     int m_raw[3] = {0, 0, 0};

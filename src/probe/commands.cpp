@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe/commands.h"
 
-#include "common/programtexts.h"
 #include "common/sharedstate.h"
-#include "common/texttable.h"
 
 namespace kavelo {
 
@@ -12,12 +10,10 @@ BatteryReading batteryReadingOf(int raw, float batteryFactor)
     BatteryReading b;
     b.raw = raw;
     const double volts = double(batteryFactor) * double(raw);
-    const QString t = formatFixed(volts, 2);
-    b.text = QStringLiteral("Ubat=") + t + QStringLiteral(" V");
+    b.volts = formatFixed(volts, 2);
+    b.text = QStringLiteral("Ubat=") + b.volts + QStringLiteral(" V");
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
     b.warning = formatFixedPoint(volts, 2).toDouble() < 4.5;
-    b.warningCaption = textOrDesign(BatteryLowText) + QStringLiteral("  U=") + t
-                       + (DecimalCommaFlag == 0 ? QStringLiteral(" V  (<4,5 V)") : QStringLiteral(" V  (<4.5 V)"));
     return b;
 }
 
@@ -71,24 +67,15 @@ QList<ProbeStep> measureSettingsSteps(int rangeIndex, int filterIndex)
 
 void sendMeasureSettings(ProbeLink& link, QObject* context, int rangeIndex, int filterIndex, std::function<void()> done)
 {
-    if (DemoMode) {
-        if (done)
-            done();
-        return;
-    }
     link.run(context, measureSettingsSteps(rangeIndex, filterIndex), std::move(done));
 }
 
 namespace {
 
-// One command as a job of its own; in demo mode "no value" at once.
+// One command as a job of its own.
 template <typename T, typename MakeStep>
 void runSingle(ProbeLink& link, QObject* context, std::function<void(std::optional<T>)> onValue, MakeStep makeStep)
 {
-    if (DemoMode) {
-        onValue(std::nullopt);
-        return;
-    }
     link.run(context, {makeStep([onValue](const std::optional<T>& v) { onValue(v); })});
 }
 

@@ -7,17 +7,16 @@
 #include <functional>
 #include <optional>
 
-// The probe's command set on top of the link. In demo mode every operation here sends nothing
-// and reports "no value" (an empty optional) at once, before it returns.
+// The probe's command set on top of the link.
 namespace kavelo {
 
 enum class Axis { X, Y, Z };
 
 struct BatteryReading {
     int raw = 0;
+    QString volts; // "4,86": two decimals, with the user's separator
     QString text; // "Ubat=4,86 V"
     bool warning = false; // below 4.5 V as shown with two decimals
-    QString warningCaption; // caption of the battery warning label while it is visible
 };
 
 // Turns a raw battery reading into its text and warning state, with the calibration's

@@ -68,21 +68,43 @@ PortOpenResult openSelectedPort(ProbeLink& link, const QString& portEntry, const
     return result;
 }
 
-PortOpenResult openMeasuringPort(ProbeLink& link, int portIndex, const QString& portEntry,
-                                 const SerialDeviceMap& devices)
+ProbeChoice::ProbeChoice(ProbeLink& link, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_serial(link)
+    , m_current(&m_serial)
 {
-    DemoMode = false;
-    link.close();
-    if (portIndex <= 0) {
-        DemoMode = true;
-        return {};
-    }
-    return openSelectedPort(link, portEntry, devices);
+    connect(&link, &ProbeLink::replyTimedOut, this, [this](const QByteArray& command) {
+        if (m_current == &m_serial)
+            Q_EMIT replyTimedOut(command);
+    });
+    connect(&link, &ProbeLink::portLost, this, [this](const QString& reason) {
+        if (m_current == &m_serial)
+            Q_EMIT portLost(reason);
+    });
+    connect(&link, &ProbeLink::portRestored, this, [this] {
+        if (m_current == &m_serial)
+            Q_EMIT portRestored();
+    });
 }
 
-void initMeasureSettings(int portIndex, SettingsInForce& settings)
+PortOpenResult ProbeChoice::openMeasuringPort(int portIndex, const QString& portEntry, const SerialDeviceMap& devices)
 {
-    DemoMode = portIndex <= 0;
+    follow(portIndex);
+    m_link.close();
+    if (m_current == &m_demo)
+        return {};
+    return openSelectedPort(m_link, portEntry, devices);
+}
+
+void ProbeChoice::follow(int portIndex)
+{
+    m_current = portIndex <= 0 ? static_cast<MeasuringProbe*>(&m_demo) : &m_serial;
+}
+
+void initMeasureSettings(ProbeChoice& probes, int portIndex, SettingsInForce& settings)
+{
+    probes.follow(portIndex);
     settings.fillAveragingCounts();
 }
 

@@ -310,12 +310,14 @@ void RecordingWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle(
-        m_host.probeLink(), m_host.calibration(), [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
-    connect(m_cycle, &MeasurementCycle::panelText, this,
-            [this](int panel, const QString& text) { m_host.setPanelText(panel, text); });
-    connect(m_cycle, &MeasurementCycle::batteryWarning, this,
-            [this](bool visible, const QString& caption) { m_host.setBatteryWarning(visible, caption); });
+    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
+                                   [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
+    connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
+            [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
+    connect(m_cycle, &MeasurementCycle::statusCodeRead, this,
+            [this](std::optional<int> code) { m_host.showStatusCode(code); });
+    connect(m_cycle, &MeasurementCycle::batteryRead, this,
+            [this](const std::optional<BatteryReading>& battery) { m_host.showBattery(battery); });
     connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
     connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
         if (m_cycle)
@@ -450,7 +452,7 @@ void RecordingWindow::startMeasurement()
     const MeasureSelection sel = m_host.settingsBar()->selection();
     // In demo mode this returns at once; with the probe the recording begins once the probe
     // has its settings and has given its first values, and its time counts from then.
-    sendMeasureSettings(*m_host.probeLink(), this, sel.rangeIndex, sel.filterIndex, [this, generation] {
+    m_host.measuringProbe()->sendMeasureSettings(this, sel.rangeIndex, sel.filterIndex, [this, generation] {
         if (generation != m_runGeneration || !m_cycle)
             return;
         afterFirstValues(*m_cycle, [this, generation] {
@@ -607,16 +609,15 @@ void RecordingWindow::onLabelTimer()
     m_valueTexts = *logTextsOf(r, rangeIndex);
     m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
     m_overflow = {};
-    const std::tuple<QLabel*, float, int> axes[] = {{m_xValue, r.x, 4}, {m_yValue, r.y, 5}, {m_zValue, r.z, 6}};
-    std::size_t axis = 1;
-    for (const auto& [label, value, panel] : axes) {
+    const std::tuple<QLabel*, float, Axis> axes[] = {
+        {m_xValue, r.x, Axis::X}, {m_yValue, r.y, Axis::Y}, {m_zValue, r.z, Axis::Z}};
+    for (const auto& [label, value, axis] : axes) {
         label->setText(fieldValueText(value, rangeIndex));
-        if (panelShowsOverflow(m_host.panelText(panel))) {
+        if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(RecordingOverflowText);
             m_resultantValue->setText(RecordingOverflowText);
-            m_overflow[0] = m_overflow[axis] = true;
+            m_overflow[0] = m_overflow[1 + std::size_t(axis)] = true;
         }
-        ++axis;
     }
 }
 

@@ -224,7 +224,7 @@ void ConnectionTestWindow::leaveTest()
     host.closeChild(this);
 
     if (portIndex <= 0)
-        initMeasureSettings(portIndex, host.settingsInForce());
+        initMeasureSettings(*host.probeChoice(), portIndex, host.settingsInForce());
     if (const auto command = continueCommand(modeBefore))
         host.runSideMenuCommand(*command);
 }

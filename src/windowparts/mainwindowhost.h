@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/filelocations.h"
+#include "probe/commands.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,12 +11,16 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 namespace kavelo {
 
 // Asks through the system's save dialog as MainWindowHost::askSaveFileName describes it.
 QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
 struct Calibration;
+class MeasuringProbe;
+class ProbeChoice;
 class ProbeLink;
 class SerialDeviceMap;
 class SettingsBar;
@@ -50,6 +55,10 @@ public:
     virtual SettingsBar* settingsBar() const = 0;
     // Returns the one probe port of the program.
     virtual ProbeLink* probeLink() const = 0;
+    // Returns the probe the port box chose last: the one on the port, or the demo's.
+    virtual MeasuringProbe* measuringProbe() const = 0;
+    // Returns where the port box's choice of probe is applied.
+    virtual ProbeChoice* probeChoice() const = 0;
     virtual const SerialDeviceMap& devices() const = 0;
     // Returns the probe's calibration in force: the cycles convert with it, the calibration
     // editor changes it.
@@ -83,11 +92,16 @@ public:
     virtual void showSaved(const QString& /*path*/) { }
     // Sets the file a measuring window shows, named in the main window's title; empty for none.
     virtual void setShownFile(const QString& /*path*/) { }
-    // Returns and sets the texts of the status bar panels 1 to 8.
-    virtual QString panelText(int panel) const = 0;
-    virtual void setPanelText(int panel, const QString& text) = 0;
-    // Shows or hides the battery warning label of the side menu.
-    virtual void setBatteryWarning(bool visible, const QString& caption) = 0;
+    // Shows a raw axis reading of the probe in its status bar panel and keeps it.
+    virtual void showRawAxis(Axis axis, int raw) = 0;
+    // Returns the raw reading of the axis shown last; std::nullopt before the first. It stays
+    // while demo cycles run, which read no raw values.
+    virtual std::optional<int> rawAxis(Axis axis) const = 0;
+    // Shows the probe's status code in the status bar; std::nullopt clears it.
+    virtual void showStatusCode(std::optional<int> code) = 0;
+    // Shows the battery reading in the status bar, and the side menu's warning while it is low;
+    // std::nullopt clears the panel and hides the warning.
+    virtual void showBattery(const std::optional<BatteryReading>& battery) = 0;
     virtual void setCommandEnabled(HostCommand command, bool enabled) = 0;
 
     // Chooses a measuring mode, or starts or stops the chosen one, as the side menu does.

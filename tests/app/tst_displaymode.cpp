@@ -14,6 +14,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
+#include "probe/measuringprobe.h"
 #include "probe/probelink.h"
 #include "service/connectiontestwindow.h"
 #include "widgets/clicklabel.h"
@@ -110,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(d->m_resultantPercent->text(), "100,00 %");
 
         QTest::mouseClick(w->m_sideMenuImages[5], Qt::LeftButton);
-        QVERIFY(DemoMode);
+        QVERIFY(dynamic_cast<const DemoProbe*>(w->measuringProbe()));
         d = w->commands().displayWindow(); // start chooses the mode afresh
         QVERIFY(d->running());
         QVERIFY(d->m_labelTimer->isActive() && d->m_cycleTimer->isActive() && d->m_runLimitTimer->isActive());
@@ -214,7 +215,7 @@ private Q_SLOTS:
         w->settingsBar()->portBox()->setCurrentIndex(0);
         m_sim.clearCommands();
         w->runSideMenuCommand(SideMenuCommand::Start);
-        QVERIFY(DemoMode && !w->probeLink()->isOpen());
+        QVERIFY(dynamic_cast<const DemoProbe*>(w->measuringProbe()) && !w->probeLink()->isOpen());
         runCycle(w->commands().displayWindow());
         QCOMPARE(w->commands().displayWindow()->m_yValue->text(), "OVERFLOW");
         QCOMPARE(w->commands().displayWindow()->m_resultantValue->text(), "OVERFLOW");

@@ -195,7 +195,6 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        DemoMode = false;
         DecimalCommaFlag = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }

@@ -69,7 +69,6 @@ private Q_SLOTS:
     void init()
     {
         TextTable = Texts{};
-        DemoMode = false;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void cleanup() { deleteTopLevelWindows(); }

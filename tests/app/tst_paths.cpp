@@ -14,6 +14,7 @@
 #include "grid/gridwindow.h"
 #include "measurement/measurementcycle.h"
 #include "notes/notedialog.h"
+#include "probe/measuringprobe.h"
 #include "recording/recordingwindow.h"
 #include "widgets/clicklabel.h"
 
@@ -280,7 +281,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuGrid));
             p.elapse(5000);
             QCOMPARE(p.text(u"cmbMessTyp"_s), u"Demo"_s);
-            QVERIFY(DemoMode);
+            QVERIFY(dynamic_cast<const kavelo::DemoProbe*>(p.main()->measuringProbe()));
             for (const QString& notice : p.takeNotices())
                 QVERIFY2(!notice.contains(panelPort), qPrintable(notice));
         });

@@ -43,7 +43,6 @@ private Q_SLOTS:
     {
         TextTable = Texts{};
         activateDesignTexts();
-        DemoMode = false;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         DecimalCommaFlag = 0;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));

@@ -63,7 +63,6 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        DemoMode = false;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_dir = programDir();
         m_ends = 0;

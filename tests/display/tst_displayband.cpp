@@ -21,11 +21,11 @@ private Q_SLOTS:
     void bandOfTheResultant()
     {
         activateDesignTexts();
-        DemoMode = true;
         DecimalCommaFlag = 0;
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());
         FakeHost host;
+        host.choosePortBoxProbe(); // "Demo"
         host.settings.measurementMode = 4;
         host.factors.rangeFactors.fill(1.0f);
         host.factors.filterFactors.fill(1.0f);

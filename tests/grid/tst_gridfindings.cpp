@@ -25,10 +25,10 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        DemoMode = true;
         DecimalCommaFlag = 0;
         AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
+        m_host->choosePortBoxProbe(); // "Demo"
         m_host->settings.measurementMode = 2;
         m_host->locations = m_dir.path();
         m_host->settingsBar()->rangeBox()->setCurrentIndex(1);

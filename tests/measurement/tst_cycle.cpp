@@ -118,10 +118,10 @@ private Q_SLOTS:
         QVERIFY(sim.start({"--x", raw[0], "--y", raw[1], "--z", raw[2]}));
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
-        DemoMode = false;
+        SerialProbe probe(link);
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, calibration, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
+            &probe, calibration, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
@@ -135,19 +135,20 @@ private Q_SLOTS:
         QVERIFY(sim.start({"--x", "500", "--y", "20", "--z", "1023", "--status", "135", "--battery", "449"}));
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
-        DemoMode = false;
+        SerialProbe probe(link);
         DecimalCommaFlag = 0;
         Calibration calibration = factors(1.0f, 2.0f, 1.0f);
 
         MeasurementCycle cycle(
-            &link, calibration, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
-        QMap<int, QString> panels;
+            &probe, calibration, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
+        QMap<Axis, int> raws;
+        std::optional<int> code;
+        std::optional<BatteryReading> battery;
         QString status;
-        QString warning;
-        connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
+        connect(&cycle, &MeasurementCycle::rawAxisRead, [&](Axis axis, int raw) { raws[axis] = raw; });
+        connect(&cycle, &MeasurementCycle::statusCodeRead, [&](std::optional<int> c) { code = c; });
+        connect(&cycle, &MeasurementCycle::batteryRead, [&](const std::optional<BatteryReading>& b) { battery = b; });
         connect(&cycle, &MeasurementCycle::statusText, [&](const QString& t) { status = t; });
-        connect(&cycle, &MeasurementCycle::batteryWarning,
-                [&](bool visible, const QString& caption) { warning = visible ? caption : QString(); });
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
 
         QVERIFY(cycle.tick());
@@ -160,12 +161,12 @@ private Q_SLOTS:
             expected << "RS";
         QTRY_COMPARE(sim.commands(), expected);
 
-        QCOMPARE(panels.value(4), "500");
-        QCOMPARE(panels.value(5), "20");
-        QCOMPARE(panels.value(6), "1023");
-        QCOMPARE(panels.value(3), "135");
-        QCOMPARE(panels.value(7), "Ubat=4,49 V");
-        QCOMPARE(warning, "A k k u  l a d e n !  U=4,49 V  (<4,5 V)");
+        QCOMPARE(raws, (QMap<Axis, int>{{Axis::X, 500}, {Axis::Y, 20}, {Axis::Z, 1023}}));
+        QCOMPARE(code, std::optional<int>(135));
+        QVERIFY(battery);
+        QCOMPARE(battery->text, "Ubat=4,49 V");
+        QVERIFY(battery->warning);
+        QCOMPARE(battery->volts, "4,49");
         QCOMPARE(status, " 10 V/m      < 70 Hz");
         QCOMPARE(cycle.reading().x, 50.0f);
         QCOMPARE(cycle.reading().y, 4.0f);
@@ -183,41 +184,43 @@ private Q_SLOTS:
     void failedReadsTellNothingOfStatusOrBattery()
     {
         ProbeLink link; // never opened, as after a lost port
-        DemoMode = false;
+        SerialProbe probe(link);
         DecimalCommaFlag = 0;
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
-        QMap<int, QString> panels{{3, "135"}, {7, "Ubat=4,86 V"}};
-        std::optional<bool> warning;
-        connect(&cycle, &MeasurementCycle::panelText, [&](int p, const QString& t) { panels[p] = t; });
-        connect(&cycle, &MeasurementCycle::batteryWarning, [&](bool visible, const QString&) { warning = visible; });
+            &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        QMap<Axis, int> raws;
+        std::optional<std::optional<int>> code;
+        std::optional<std::optional<BatteryReading>> battery;
+        connect(&cycle, &MeasurementCycle::rawAxisRead, [&](Axis axis, int raw) { raws[axis] = raw; });
+        connect(&cycle, &MeasurementCycle::statusCodeRead, [&](std::optional<int> c) { code = c; });
+        connect(&cycle, &MeasurementCycle::batteryRead, [&](const std::optional<BatteryReading>& b) { battery = b; });
         QSignalSpy status(&cycle, &MeasurementCycle::statusText);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.size() == 1 || finished.wait(5000));
-        QCOMPARE(panels.value(4), "0");
-        QCOMPARE(panels.value(6), "0");
-        QCOMPARE(panels.value(3), "");
-        QCOMPARE(panels.value(7), "");
-        QCOMPARE(warning, std::optional<bool>(false));
+        QCOMPARE(raws, (QMap<Axis, int>{{Axis::X, 0}, {Axis::Y, 0}, {Axis::Z, 0}}));
+        QVERIFY2(code && !*code, "a status read without a reply gives no code");
+        QVERIFY2(battery && !*battery, "a battery read without a reply gives no reading");
         QVERIFY(status.isEmpty());
         QCOMPARE(cycle.reading().resultant, 0.0f);
     }
 
     void demoCycleLeavesPanelsAndStatusAlone()
     {
-        DemoMode = true;
         Calibration calibration;
         calibration.axisFactors = {1.0f, 1.0f, 1.0f};
-        ProbeLink link;
+        DemoProbe demo;
         UniformSource random(99);
+        demo.setRandomSource(&random);
         MeasurementCycle cycle(
-            &link, calibration, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
-        cycle.setRandomSource(&random);
-        QSignalSpy panels(&cycle, &MeasurementCycle::panelText);
+            &demo, calibration, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
+        int panels = 0;
+        connect(&cycle, &MeasurementCycle::rawAxisRead, [&panels] { ++panels; });
+        connect(&cycle, &MeasurementCycle::statusCodeRead, [&panels] { ++panels; });
+        int battery = 0;
+        connect(&cycle, &MeasurementCycle::batteryRead, [&battery] { ++battery; });
         QSignalSpy status(&cycle, &MeasurementCycle::statusText);
-        QSignalSpy battery(&cycle, &MeasurementCycle::batteryWarning);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QCOMPARE(finished.size(), 1);
@@ -226,11 +229,9 @@ private Q_SLOTS:
         QVERIFY(r.y >= 0.0f && r.y <= 440.0f);
         QVERIFY(r.z >= 0.0f && r.z <= 55.0f);
         QCOMPARE(r.resultant, resultant(r.x, r.y, r.z));
-        QVERIFY(panels.isEmpty());
+        QCOMPARE(panels, 0);
         QVERIFY(status.isEmpty());
-        QVERIFY(battery.isEmpty());
-        QVERIFY(!link.busy());
-        DemoMode = false;
+        QCOMPARE(battery, 0);
     }
 
     void windowClosedMidCycleIsNotTouched()
@@ -239,13 +240,13 @@ private Q_SLOTS:
         QVERIFY(sim.start({"--pace"}));
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
-        DemoMode = false;
+        SerialProbe probe(link);
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         auto* window = new QObject;
         auto* cycle = new MeasurementCycle(
-            &link, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
+            &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
         int signals_ = 0;
-        connect(cycle, &MeasurementCycle::panelText, [&signals_] { ++signals_; });
+        connect(cycle, &MeasurementCycle::rawAxisRead, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });
         QSignalSpy sent(&link, &ProbeLink::commandSent);
         QVERIFY(cycle->tick());

@@ -64,13 +64,12 @@ private Q_SLOTS:
         QCOMPARE(fieldValueText(value, range), text);
     }
 
-    void overflowPanels()
+    void overflowRaws()
     {
-        QVERIFY(panelShowsOverflow("1023"));
-        QVERIFY(panelShowsOverflow("2000"));
-        QVERIFY(!panelShowsOverflow("1022"));
-        QVERIFY(!panelShowsOverflow(""));
-        QVERIFY(!panelShowsOverflow("Ubat=4,86 V"));
+        QVERIFY(isOverflow(1023));
+        QVERIFY(isOverflow(2000));
+        QVERIFY(!isOverflow(1022));
+        QVERIFY(!isOverflow(0));
     }
 };
 

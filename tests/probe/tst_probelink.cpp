@@ -82,6 +82,11 @@ QList<ProbeReply> runCycles(ProbeLink& link, int cycles)
     return replies;
 }
 
+bool isDemo(const ProbeChoice& probes)
+{
+    return dynamic_cast<const DemoProbe*>(probes.current()) != nullptr;
+}
+
 } // namespace
 
 class TestProbeLink : public QObject {
@@ -89,7 +94,6 @@ class TestProbeLink : public QObject {
 private Q_SLOTS:
     void init()
     {
-        DemoMode = false;
         m_link = std::make_unique<ProbeLink>();
         m_link->setLimits(shortLimits());
         QVERIFY(m_sim.start());
@@ -627,30 +631,31 @@ private Q_SLOTS:
     {
         const SerialDeviceMap devices(
             {{"COM0", "COM7", m_sim.devicePath()}, {"COM1", "COM8", "/dev/kavelo-no-such-port"}});
-        PortOpenResult r = openMeasuringPort(*m_link, 0, "Demo", devices);
-        QVERIFY(DemoMode);
+        ProbeChoice probes(*m_link);
+        QVERIFY(!isDemo(probes));
+        PortOpenResult r = probes.openMeasuringPort(0, "Demo", devices);
+        QVERIFY(isDemo(probes));
         QVERIFY(!m_link->isOpen());
         QVERIFY(r.error.isEmpty());
 
-        r = openMeasuringPort(*m_link, 1, "COM7", devices);
-        QVERIFY(!DemoMode);
+        r = probes.openMeasuringPort(1, "COM7", devices);
+        QVERIFY(!isDemo(probes));
         QVERIFY(r.opened);
         QCOMPARE(runJob(*m_link, {"RS"})[0].value, 129);
 
-        r = openMeasuringPort(*m_link, 2, "COM8", devices);
+        r = probes.openMeasuringPort(2, "COM8", devices);
         QVERIFY(!r.opened);
         QVERIFY(r.error.contains("COM8"));
-        QVERIFY(!DemoMode);
+        QVERIFY(!isDemo(probes));
 
-        r = openMeasuringPort(*m_link, 3, "COM9", devices);
+        r = probes.openMeasuringPort(3, "COM9", devices);
         QVERIFY(!r.opened);
         QVERIFY(!r.error.isEmpty());
 
         SettingsInForce settings;
-        initMeasureSettings(0, settings);
-        QVERIFY(DemoMode);
+        initMeasureSettings(probes, 0, settings);
+        QVERIFY(isDemo(probes));
         QCOMPARE(settings.taken.averagingCounts, (std::array<int, 3>{1, 5, 10}));
-        DemoMode = false;
     }
 
 private:

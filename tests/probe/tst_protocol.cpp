@@ -4,6 +4,7 @@
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "probe/measuringprobe.h"
 #include "probe/protocol.h"
 
 #include <QTest>
@@ -126,17 +127,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("raw");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("warning");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("4.86 comma") << 0 << 0.01f << 486 << "Ubat=4,86 V" << false << "";
-        QTest::newRow("4.86 point") << 1 << 0.01f << 486 << "Ubat=4.86 V" << false << "";
-        QTest::newRow("4.498 shows 4,50, no warning") << 0 << 0.001f << 4498 << "Ubat=4,50 V" << false << "";
-        QTest::newRow("4.498 shows 4.50, no warning") << 1 << 0.001f << 4498 << "Ubat=4.50 V" << false << "";
-        QTest::newRow("4.49 comma warns")
-            << 0 << 0.01f << 449 << "Ubat=4,49 V" << true << "A k k u  l a d e n !  U=4,49 V  (<4,5 V)";
-        QTest::newRow("4.49 point warns")
-            << 1 << 0.01f << 449 << "Ubat=4.49 V" << true << "A k k u  l a d e n !  U=4.49 V  (<4.5 V)";
-        QTest::newRow("failed read") << 0 << 0.01f << 0 << "Ubat=0,00 V" << true
-                                     << "A k k u  l a d e n !  U=0,00 V  (<4,5 V)";
+        QTest::addColumn<QString>("volts");
+        QTest::newRow("4.86 comma") << 0 << 0.01f << 486 << "Ubat=4,86 V" << false << "4,86";
+        QTest::newRow("4.86 point") << 1 << 0.01f << 486 << "Ubat=4.86 V" << false << "4.86";
+        QTest::newRow("4.498 shows 4,50, no warning") << 0 << 0.001f << 4498 << "Ubat=4,50 V" << false << "4,50";
+        QTest::newRow("4.498 shows 4.50, no warning") << 1 << 0.001f << 4498 << "Ubat=4.50 V" << false << "4.50";
+        QTest::newRow("4.49 comma warns") << 0 << 0.01f << 449 << "Ubat=4,49 V" << true << "4,49";
+        QTest::newRow("4.49 point warns") << 1 << 0.01f << 449 << "Ubat=4.49 V" << true << "4.49";
+        QTest::newRow("failed read") << 0 << 0.01f << 0 << "Ubat=0,00 V" << true << "0,00";
     }
     void batteryText()
     {
@@ -145,42 +143,38 @@ private Q_SLOTS:
         QFETCH(int, raw);
         QFETCH(QString, text);
         QFETCH(bool, warning);
-        QFETCH(QString, caption);
+        QFETCH(QString, volts);
         DecimalCommaFlag = commaFlag;
         const BatteryReading b = batteryReadingOf(raw, factor);
         QCOMPARE(b.text, text);
         QCOMPARE(b.warning, warning);
-        if (warning)
-            QCOMPARE(b.warningCaption, caption);
+        QCOMPARE(b.volts, volts);
     }
 
     void demoCommandsGiveNoValueAndSendNothing()
     {
-        DemoMode = true;
+        DemoProbe demo; // has no port: nothing can reach one
         int calls = 0;
         std::optional<int> status = 1;
         std::optional<BatteryReading> battery = BatteryReading{};
-        ProbeLink link; // never opened: in demo mode nothing may reach it
-        readStatus(link, nullptr, [&](std::optional<int> v) {
+        demo.readStatus(nullptr, [&](std::optional<int> v) {
             status = v;
             ++calls;
         });
-        readBattery(link, 0.01f, nullptr, [&](std::optional<BatteryReading> v) {
+        demo.readBattery(0.01f, nullptr, [&](std::optional<BatteryReading> v) {
             battery = v;
             ++calls;
         });
         std::optional<int> axis = 1;
-        readAxis(link, nullptr, Axis::Y, [&](std::optional<int> v) {
+        demo.readAxis(nullptr, Axis::Y, [&](std::optional<int> v) {
             axis = v;
             ++calls;
         });
-        sendMeasureSettings(link, nullptr, 1, 0, [&] { ++calls; });
+        demo.sendMeasureSettings(nullptr, 1, 0, [&] { ++calls; });
         QCOMPARE(calls, 4);
         QVERIFY(!status);
         QVERIFY(!battery);
         QVERIFY(!axis);
-        QVERIFY(!link.busy());
-        DemoMode = false;
     }
 
     void demoFirstReadingBounds()

@@ -52,9 +52,9 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        DemoMode = true;
         DecimalCommaFlag = 0;
         m_host = std::make_unique<FakeHost>();
+        m_host->choosePortBoxProbe(); // "Demo"
         m_host->settings.measurementMode = 3;
         m_host->factors.rangeFactors.fill(1.0f);
         m_host->factors.filterFactors.fill(1.0f);
@@ -156,14 +156,14 @@ private Q_SLOTS:
 
     void displayStepAndOverflow()
     {
-        DemoMode = false; // the values come from the cycle; no cycle runs here
+        // The values come from the cycle; no cycle runs here, only the raw readings shown.
         RecordingWindow* w = loaded(1, 0, 0);
-        m_host->panels[4] = u"500"_s;
+        m_host->showRawAxis(Axis::X, 500);
         w->onLabelTimer();
         QCOMPARE(w->m_resultantValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->m_xValue->text(), u"0,0 V/m"_s);
         QCOMPARE(w->m_valueTexts, (std::array<QString, 4>{u"0,0"_s, u"0,0"_s, u"0,0"_s, u"0,0"_s}));
-        m_host->panels[5] = u"1023"_s;
+        m_host->showRawAxis(Axis::Y, 1023);
         w->onLabelTimer();
         QCOMPARE(w->m_yValue->text(), u"OVERFL"_s);
         QCOMPARE(w->m_resultantValue->text(), u"OVERFL"_s);

@@ -83,7 +83,6 @@ private Q_SLOTS:
     void init()
     {
         activateDesignTexts();
-        DemoMode = false;
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
         m_host->setDevices(SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/nonexistent/kavelo-port"},
@@ -271,7 +270,7 @@ private Q_SLOTS:
         const bool demo = port == 0;
         QCOMPARE(m_host->probeLink()->isOpen(), !demo);
         // Demo continues with the settings initialisation: demo mode and the averaging counts.
-        QCOMPARE(DemoMode, demo);
+        QCOMPARE(dynamic_cast<const DemoProbe*>(m_host->measuringProbe()) != nullptr, demo);
         const std::array<int, 3> counts = demo ? std::array<int, 3>{1, 5, 10} : std::array<int, 3>{};
         QCOMPARE(m_host->settings.taken.averagingCounts, counts);
         QTRY_VERIFY(m_window.isNull());

@@ -79,7 +79,6 @@ private Q_SLOTS:
     {
         activateDesignTexts();
         DecimalCommaFlag = 0;
-        DemoMode = false;
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
         m_host->factors.rangeFactors = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};

@@ -7,6 +7,8 @@
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
 #include "platform/serialdevicemap.h"
+#include "probe/commands.h"
+#include "probe/portselection.h"
 #include "probe/probelink.h"
 #include "windowparts/mainwindowhost.h"
 #include "windowparts/settingsbar.h"
@@ -34,6 +36,8 @@ public:
         m_bar->setPorts(names);
         m_bar->portBox()->setCurrentIndex(index);
     }
+    // Chooses the probe of the port box's entry, as the main window does when a mode is chosen.
+    void choosePortBoxProbe() { m_probes.follow(m_bar->portBox()->currentIndex()); }
     void setDevices(kavelo::SerialDeviceMap devices) { m_devices = std::move(devices); }
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -49,6 +53,8 @@ public:
 
     kavelo::SettingsBar* settingsBar() const override { return m_bar; }
     kavelo::ProbeLink* probeLink() const override { return &m_link; }
+    kavelo::MeasuringProbe* measuringProbe() const override { return m_probes.current(); }
+    kavelo::ProbeChoice* probeChoice() const override { return &m_probes; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     kavelo::Calibration& calibration() override { return factors; }
     kavelo::SettingsInForce& settingsInForce() override { return settings; }
@@ -62,12 +68,13 @@ public:
         return saveFileName;
     }
 
-    QString panelText(int panel) const override { return panels.value(panel); }
-    void setPanelText(int panel, const QString& text) override { panels[panel] = text; }
-    void setBatteryWarning(bool visible, const QString& caption) override
+    void showRawAxis(kavelo::Axis axis, int raw) override { rawAxes[axis] = raw; }
+    std::optional<int> rawAxis(kavelo::Axis axis) const override
     {
-        batteryWarning = visible ? std::optional<QString>(caption) : std::nullopt;
+        return rawAxes.contains(axis) ? std::optional<int>(rawAxes.value(axis)) : std::nullopt;
     }
+    void showStatusCode(std::optional<int> code) override { statusCode = code; }
+    void showBattery(const std::optional<kavelo::BatteryReading>& reading) override { battery = reading; }
     void setCommandEnabled(kavelo::HostCommand command, bool enabled) override
     {
         commandChanges.append({command, enabled});
@@ -100,11 +107,12 @@ public:
     QList<const QWidget*> closedChildren; // compared only, they may be gone
     QStringList calls; // runSideMenuCommand and closeChild in the order they came
     QStringList notices;
-    QMap<int, QString> panels;
+    QMap<kavelo::Axis, int> rawAxes;
+    std::optional<int> statusCode;
+    std::optional<kavelo::BatteryReading> battery;
     qint64 monotonic = 0; // the steady clock's milliseconds
     QString saveFileName; // what the save dialog answers; empty: cancelled
     QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
-    std::optional<QString> batteryWarning; // the caption while shown
     kavelo::FileLocations locations;
     kavelo::Calibration factors; // the calibration in force; all 0 until a test sets it
     kavelo::SettingsInForce settings; // no mode chosen until a test sets one
@@ -113,6 +121,7 @@ private:
     QWidget m_owner;
     kavelo::SettingsBar* m_bar;
     mutable kavelo::ProbeLink m_link;
+    mutable kavelo::ProbeChoice m_probes{m_link}; // the serial probe until a choice
     kavelo::SerialDeviceMap m_devices;
     QDateTime m_now = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
 };

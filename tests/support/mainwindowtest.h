@@ -17,13 +17,12 @@
 #include <memory>
 
 // Sets the shared state as a fresh program has it before a mode is chosen: German texts and number
-// format, no demo, no connection test. The factors are the shipped file's (1 for every axis,
-// range and filter) that the program folder of programDir() holds.
+// format, no connection test. The factors are the shipped file's (1 for every axis, range and
+// filter) that the program folder of programDir() holds.
 inline void freshProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
     kavelo::activateDesignTexts();
-    kavelo::DemoMode = false;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

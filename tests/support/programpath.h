@@ -63,7 +63,6 @@ inline const QString MenuStop = QStringLiteral("lblMenu_6");
 inline void resetProgramState()
 {
     kavelo::TextTable = kavelo::Texts{};
-    kavelo::DemoMode = false;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

@@ -126,7 +126,7 @@ QString openPort(ProbeLink& link, const Options& o)
         return QStringLiteral("\"%1\" is not a serial port name (COMn)").arg(o.port);
     if (!enumerateSerialPorts(map).contains(o.port, Qt::CaseInsensitive))
         return QStringLiteral("unknown port %1; \"kavelo-probe ports\" lists the known ones").arg(o.port);
-    const PortOpenResult r = openMeasuringPort(link, 1, o.port, map);
+    const PortOpenResult r = openSelectedPort(link, o.port, map);
     return r.opened ? QString() : QStringLiteral("cannot open %1").arg(r.error);
 }
 
@@ -160,15 +160,16 @@ void warnOnceOfSilence(ProbeLink& link, const QString& port)
     });
 }
 
-// What measuring and recording need first: the factor file, the probe's port opened (or demo
-// mode switched on) and the conversion factors of the chosen range. Empty when all went well.
-QString startMeasuring(ProbeLink& link, Calibration& calibration, const Options& o, bool demo,
+// What measuring and recording need first: the factor file, the probe chosen by --port (its
+// port opened, or the demo's) and the conversion factors of the chosen range. Empty when all
+// went well.
+QString startMeasuring(ProbeChoice& probes, ProbeLink& link, Calibration& calibration, const Options& o, bool demo,
                        const MeasureSelection& sel)
 {
     if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, calibration))
         return error->message();
+    probes.follow(demo ? 0 : 1);
     if (demo) {
-        DemoMode = true;
         demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     } else if (QString error = openPort(link, o); !error.isEmpty()) {
         return error;
@@ -185,20 +186,20 @@ int measure(QCoreApplication& app, const Options& o)
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = selectionFor(o.range, o.filter);
     Calibration calibration;
-    if (const QString error = startMeasuring(link, calibration, o, demo, sel); !error.isEmpty())
+    ProbeChoice probes(link);
+    if (const QString error = startMeasuring(probes, link, calibration, o, demo, sel); !error.isEmpty())
         return fail(error);
 
     MeasurementCycle cycle(
-        &link, calibration, [sel] { return sel; }, StatusTextStyle::Display);
+        probes.current(), calibration, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
 
     QString status, battery;
-    QObject::connect(&cycle, &MeasurementCycle::panelText, [&](int panel, const QString& text) {
-        if (panel == 3)
-            status = text;
-        else if (panel == 7)
-            battery = text;
-    });
+    // As the status bar shows them.
+    QObject::connect(&cycle, &MeasurementCycle::statusCodeRead,
+                     [&](std::optional<int> code) { status = code ? QString::number(*code) : QString(); });
+    QObject::connect(&cycle, &MeasurementCycle::batteryRead,
+                     [&](const std::optional<BatteryReading>& b) { battery = b ? b->text : QString(); });
     warnOnceOfSilence(link, o.port);
     bool warnedStale = false;
     QObject::connect(&link, &ProbeLink::staleInputDiscarded, [&] {
@@ -254,7 +255,7 @@ int measure(QCoreApplication& app, const Options& o)
     // The same pace as the display: a tick every 500 ms that is skipped while a cycle is on the wire.
     ticker.setInterval(500 / speedup());
     QObject::connect(&ticker, &QTimer::timeout, &cycle, [&cycle] { cycle.tick(); });
-    sendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
+    probes.current()->sendMeasureSettings(&cycle, o.range, o.filter, [&] {
         cycle.tick();
         ticker.start();
     });
@@ -414,7 +415,8 @@ int record(QCoreApplication& app, const Options& o)
     const bool demo = o.port.compare(DemoPortEntry, Qt::CaseInsensitive) == 0;
     const MeasureSelection sel = selectionFor(o.range, o.filter);
     Calibration calibration;
-    if (const QString error = startMeasuring(link, calibration, o, demo, sel); !error.isEmpty())
+    ProbeChoice probes(link);
+    if (const QString error = startMeasuring(probes, link, calibration, o, demo, sel); !error.isEmpty())
         return fail(error);
 
     // The header says what the boxes of the recording window would show.
@@ -464,7 +466,7 @@ int record(QCoreApplication& app, const Options& o)
     ChartRecord chart;
     chart.allocate(duration);
     MeasurementCycle cycle(
-        &link, calibration, [sel] { return sel; }, StatusTextStyle::Recording);
+        probes.current(), calibration, [sel] { return sel; }, StatusTextStyle::Recording);
     // The recording writes and draws what each whole cycle delivers; it begins with the first.
     QObject::connect(&cycle, &MeasurementCycle::finished, [&] { run.deliver(cycle.reading(), o.range); });
 
@@ -543,7 +545,7 @@ int record(QCoreApplication& app, const Options& o)
         keepMarkers();
     });
 
-    sendMeasureSettings(link, &cycle, o.range, o.filter, [&] {
+    probes.current()->sendMeasureSettings(&cycle, o.range, o.filter, [&] {
         if (finished)
             return;
         afterFirstValues(cycle, [&] {
