@@ -223,6 +223,55 @@ private Q_SLOTS:
         QCOMPARE(m_sim.commands(), QStringList{}); // demo sends nothing
     }
 
+    // A low battery is shown in the side menu with its voltage in the user's number format,
+    // and goes once the battery reads well again.
+    void lowBatteryWarnsInTheSideMenu()
+    {
+        auto w = probeWindow();
+        QVERIFY(m_sim.control("battery 449"));
+        w->runSideMenuCommand(SideMenuCommand::Display);
+        w->runSideMenuCommand(SideMenuCommand::Start);
+        DisplayWindow* d = w->commands().displayWindow();
+        QTRY_VERIFY(d->running());
+        runCycle(d);
+        QCOMPARE(w->panel(7)->text(), "Ubat=4,49 V");
+        QVERIFY(w->m_batteryLabel->isVisibleTo(w.get()));
+        QCOMPARE(w->m_batteryLabel->text(), "A k k u  l a d e n !  U=4,49 V  (<4,5 V)");
+        QVERIFY(m_sim.control("battery 480"));
+        QTRY_COMPARE(w->panel(7)->text(), "Ubat=4,80 V");
+        QVERIFY(!w->m_batteryLabel->isVisibleTo(w.get()));
+    }
+
+    // Each start measures with the probe the port box names: the demo, the probe on COM7, the
+    // demo again, which gives the values it gave the first time and sends nothing.
+    void portBoxChoosesBetweenDemoAndProbe()
+    {
+        auto w = probeWindow();
+        QVERIFY(m_sim.control("x 500") && m_sim.control("y 120") && m_sim.control("z 30"));
+        QList<QStringList> shown;
+        QList<QStringList> sent;
+        for (const int port : {0, 1, 0}) {
+            w->settingsBar()->portBox()->setCurrentIndex(port);
+            m_sim.clearCommands();
+            w->runSideMenuCommand(SideMenuCommand::Display);
+            w->runSideMenuCommand(SideMenuCommand::Start);
+            DisplayWindow* d = w->commands().displayWindow();
+            QTRY_VERIFY(d->running());
+            runCycle(d);
+            shown << shownValues(d);
+            w->runSideMenuCommand(SideMenuCommand::Stop);
+            QTRY_VERIFY(!w->probeLink()->busy());
+            sent << m_sim.commands();
+        }
+        // The demo's first values for a window loaded at 14:00:00.
+        const QStringList demo{"31,6 V/m", "27,0 V/m", "16,2 V/m", "3,2 V/m"};
+        QCOMPARE(shown, (QList<QStringList>{demo, {"51,5 V/m", "50,0 V/m", "12,0 V/m", "3,0 V/m"}, demo}));
+        QCOMPARE(sent[0], QStringList{});
+        QVERIFY(sent[1].contains("MX"));
+        QCOMPARE(sent[2], QStringList{});
+        QVERIFY(noticeTexts(w.get()).isEmpty());
+    }
+
     // A stop pressed while the start's settings are still on the wire: the run never begins.
     void stopBeforeTheSettingsExchangeEnds()
     {
