@@ -54,7 +54,8 @@ int child(int argc, char** argv)
     const QString port = QString::fromLocal8Bit(argv[3]);
     const int seconds = std::atoi(argv[4]);
 
-    StartWindow* splash = startProgram(programDir);
+    TextTable texts;
+    StartWindow* splash = startProgram(programDir, texts);
     splash->chooseLanguage(0);
     MainWindow* main = programMainWindow();
     if (!main)

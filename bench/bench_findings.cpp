@@ -80,7 +80,9 @@ template <typename F> double medianMs(int runs, F&& f)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    activateDesignTexts();
+    TextTable texts;
+    installTextTable(&texts);
+    texts.activateDesignTexts();
     DecimalCommaFlag = 1;
     const RecordingData data = twelveHours();
     const Assessment& sleeping = shippedAssessments().assessments.front();

@@ -36,7 +36,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Aktuelle_Faktoren.KFA")),
                 dir.filePath(QStringLiteral("Aktuelle_Faktoren.KFA")));
-    activateDesignTexts();
+    TextTable texts;
+    installTextTable(&texts);
+    texts.activateDesignTexts();
     QDateTime now(QDate(2024, 12, 14), QTime(8, 0, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;

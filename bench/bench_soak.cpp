@@ -73,7 +73,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    StartWindow* splash = startProgram(dir.path());
+    TextTable texts;
+    StartWindow* splash = startProgram(dir.path(), texts);
     splash->chooseLanguage(0);
     MainWindow* main = programMainWindow();
     if (!main)

@@ -48,7 +48,8 @@ void waitUntilOnScreen(QApplication& app, QWidget* window)
 int child(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath());
+    TextTable texts;
+    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath(), texts);
     waitUntilOnScreen(app, splash);
     const long long splashShown = monotonicNs();
     const long long clicked = monotonicNs();

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int number = line.captured(1).toInt();
             FUZZ_CHECK(number >= 1 && number <= splitTextLines(bytes).size(), *error);
         } else {
-            FUZZ_CHECK(error->contains(textOrDesign(NoAssessmentInFileText)), *error);
+            FUZZ_CHECK(error->contains(textOrDesign(TextId::NoAssessmentInFile)), *error);
         }
         FUZZ_CHECK(problem == *error, problem);
         FUZZ_CHECK(loaded.assessments.size() == shippedAssessments().assessments.size(), problem);

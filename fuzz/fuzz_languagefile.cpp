@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     writeScratch(languageFileName(Language::English), bytes);
-    languageTable(Language::English) = Texts{};
-    if (const auto error = loadLanguageFile(Language::English, scratchDir()))
+    TextTable texts;
+    if (const auto error = texts.loadLanguageFile(Language::English, scratchDir()))
         fail("a regular file of a few kilobytes always loads", *error);
-    const Texts table = languageTable(Language::English);
+    const Texts& table = texts.languageTexts(Language::English);
 
     QString written;
     for (std::size_t i = 0; i < table.size(); ++i) {

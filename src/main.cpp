@@ -12,6 +12,7 @@ int main(int argc, char** argv)
         return *answered;
     QApplication app(argc, argv);
     kavelo::demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
-    kavelo::startProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()));
+    kavelo::TextTable texts;
+    kavelo::startProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()), texts);
     return app.exec();
 }

@@ -22,7 +22,7 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(u"dlgAbout"_s);
-    setWindowTitle(textOrDesign(AboutMenuText));
+    setWindowTitle(textOrDesign(TextId::AboutMenu));
     auto* column = new QVBoxLayout(this);
 
     auto* name = new QLabel(u"KAVELO"_s, this);
@@ -34,11 +34,11 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     column->addWidget(name);
 
     const std::pair<const char*, QString> rows[] = {
-        {"lblVersion", textOrDesign(AboutVersionText).arg(QString::fromLatin1(KAVELO_VERSION))},
-        {"lblQtVersion", textOrDesign(AboutQtVersionText).arg(QString::fromLatin1(qVersion()))},
-        {"lblLicence", textOrDesign(AboutLicenceText)},
-        {"lblDataFolder", textOrDesign(AboutDataFolderText).arg(QDir::toNativeSeparators(files.dataDir()))},
-        {"lblUserFolder", textOrDesign(AboutUserFolderText).arg(QDir::toNativeSeparators(files.userDir()))},
+        {"lblVersion", textOrDesign(TextId::AboutVersion).arg(QString::fromLatin1(KAVELO_VERSION))},
+        {"lblQtVersion", textOrDesign(TextId::AboutQtVersion).arg(QString::fromLatin1(qVersion()))},
+        {"lblLicence", textOrDesign(TextId::AboutLicence)},
+        {"lblDataFolder", textOrDesign(TextId::AboutDataFolder).arg(QDir::toNativeSeparators(files.dataDir()))},
+        {"lblUserFolder", textOrDesign(TextId::AboutUserFolder).arg(QDir::toNativeSeparators(files.userDir()))},
     };
     for (const auto& [objectName, text] : rows) {
         auto* label = new QLabel(text, this);
@@ -50,10 +50,10 @@ AboutDialog::AboutDialog(const FileLocations& files, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(this);
-    m_copyButton = buttons->addButton(textOrDesign(AboutCopyText), QDialogButtonBox::ActionRole);
+    m_copyButton = buttons->addButton(textOrDesign(TextId::AboutCopy), QDialogButtonBox::ActionRole);
     m_copyButton->setObjectName(u"cmdCopy"_s);
-    m_copyButton->setToolTip(textOrDesign(AboutCopyTipText));
-    m_closeButton = buttons->addButton(textOrDesign(AboutCloseText), QDialogButtonBox::RejectRole);
+    m_copyButton->setToolTip(textOrDesign(TextId::AboutCopyTip));
+    m_closeButton = buttons->addButton(textOrDesign(TextId::AboutClose), QDialogButtonBox::RejectRole);
     m_closeButton->setObjectName(u"cmdClose"_s);
     m_closeButton->setDefault(true);
     connect(m_copyButton, &QPushButton::clicked, this, &AboutDialog::copyLines);

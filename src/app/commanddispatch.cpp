@@ -51,7 +51,7 @@ CommandDispatch::CommandDispatch(MainWindow& frame)
     connect(probes, &ProbeChoice::portLost, this, &CommandDispatch::reportPortLost);
     connect(probes, &ProbeChoice::portRestored, this, &CommandDispatch::reportPortRestored);
     connect(probes, &ProbeChoice::replyTimedOut, this, [this] {
-        reportProbeTrouble(textOrDesign(NoReplyWithinText).arg(m_link->limits().replyTimeoutMs / 1000.0));
+        reportProbeTrouble(textOrDesign(TextId::NoReplyWithin).arg(m_link->limits().replyTimeoutMs / 1000.0));
     });
 }
 
@@ -110,8 +110,9 @@ void CommandDispatch::reportProbeTrouble(const QString& reason)
     if (m_probeTroubleReported || m_exiting || m_connectionTest || m_diagnosis)
         return;
     m_probeTroubleReported = true;
-    m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(ProbeSilentText).arg(portInUse()), reason,
-                                             textOrDesign(ProbeSilentHintText).arg(text(14), text(17))));
+    m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(
+        textOrDesign(TextId::ProbeSilent).arg(portInUse()), reason,
+        textOrDesign(TextId::ProbeSilentHint).arg(text(TextId::ExtrasMenu), text(TextId::TestConnection))));
 }
 
 void CommandDispatch::reportPortLost(const QString& systemText)
@@ -122,9 +123,10 @@ void CommandDispatch::reportPortLost(const QString& systemText)
     m_probeTroubleReported = true;
     // The system's own words ("Inappropriate ioctl for device") mean nothing to a user; they
     // follow only as a detail for whoever looks into it.
-    m_frame.showNotice(u"%1\n\n%2\n\n%3"_s.arg(
-        textOrDesign(PortLostText).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
-        textOrDesign(PortLostHintText).arg(text(12)), textOrDesign(SystemMessageText).arg(systemText)));
+    m_frame.showNotice(
+        u"%1\n\n%2\n\n%3"_s.arg(textOrDesign(TextId::PortLost).arg(portInUse(), m_portLostAt.toString(u"HH:mm:ss"_s)),
+                                textOrDesign(TextId::PortLostHint).arg(text(TextId::StartMeasuring)),
+                                textOrDesign(TextId::SystemMessage).arg(systemText)));
 }
 
 void CommandDispatch::reportPortRestored()
@@ -140,10 +142,10 @@ void CommandDispatch::reportPortRestored()
     if (measuringWindow() && !m_connectionTest)
         sendMeasureSettings();
     const QString since = lostAt.isValid()
-                              ? textOrDesign(PortRestoredSpanText)
+                              ? textOrDesign(TextId::PortRestoredSpan)
                                     .arg(lostAt.toString(u"HH:mm:ss"_s), env().clock().toString(u"HH:mm:ss"_s))
                               : QString();
-    m_frame.showNotice(textOrDesign(PortRestoredText).arg(portInUse(), since));
+    m_frame.showNotice(textOrDesign(TextId::PortRestored).arg(portInUse(), since));
 }
 
 QString CommandDispatch::portInUse() const
@@ -259,8 +261,8 @@ void CommandDispatch::startMeasuringMode(const MeasuringMode* mode)
         m_bar->unlockSettingsBar();
         if (mode && !mode->usesRecordingBoxes)
             m_bar->disableRecordingBoxes();
-        m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsUnusableText), fault->message(),
-                                                 textOrDesign(FactorsUnusableHintText)));
+        m_frame.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::FactorsUnusable), fault->message(),
+                                                 textOrDesign(TextId::FactorsUnusableHint)));
         return;
     }
     if (mode) {
@@ -296,8 +298,8 @@ void CommandDispatch::offerLeftRecording()
         m_frame.showNotice(problem);
     if (!left)
         return;
-    const QString question = leftRecordingSummary(*left, log) + u"\n\n"_s + textOrDesign(LeftRecordingAskText);
-    switch (askSaveOrDiscard(&m_frame, question, textOrDesign(LaterText), u"msgLeftRecording"_s)) {
+    const QString question = leftRecordingSummary(*left, log) + u"\n\n"_s + textOrDesign(TextId::LeftRecordingAsk);
+    switch (askSaveOrDiscard(&m_frame, question, textOrDesign(TextId::Later), u"msgLeftRecording"_s)) {
     case LeaveAnswer::Save:
         // The recording window saves it, as it saves its own: the note, then the file.
         runSideMenuCommand(SideMenuCommand::Recording);
@@ -444,17 +446,17 @@ void CommandDispatch::printWindow()
     QString why;
     const std::unique_ptr<QPrinter> printer = env().printer(&why);
     if (!printer) {
-        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotPrintText), why));
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::CannotPrint), why));
         return;
     }
     if (const auto error = printForm(window, *printer))
-        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotPrintText), *error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::CannotPrint), *error));
 }
 
 QStringList CommandDispatch::pictureFilters()
 {
-    const QString window = text(PictureWindowSizeText);
-    const QString twice = text(PictureDoubleSizeText);
+    const QString window = text(TextId::PictureWindowSize);
+    const QString twice = text(TextId::PictureDoubleSize);
     return {u"PNG, %1 (*.png)"_s.arg(window), u"PNG, %1 (*.png)"_s.arg(twice), u"PDF, %1 (*.pdf)"_s.arg(window),
             u"PDF, %1 (*.pdf)"_s.arg(twice)};
 }
@@ -469,8 +471,8 @@ void CommandDispatch::saveWindowPicture()
         folder = QDir::homePath();
     const QStringList filters = pictureFilters();
     QString selected = filters.first();
-    QString path = env().pictureFileName ? env().pictureFileName(text(PictureTitleText), folder, filters, &selected)
-                                         : QFileDialog::getSaveFileName(&m_frame, text(PictureTitleText), folder,
+    QString path = env().pictureFileName ? env().pictureFileName(text(TextId::PictureTitle), folder, filters, &selected)
+                                         : QFileDialog::getSaveFileName(&m_frame, text(TextId::PictureTitle), folder,
                                                                         filters.join(u";;"_s), &selected);
     if (path.isEmpty())
         return;
@@ -481,7 +483,7 @@ void CommandDispatch::saveWindowPicture()
     if (suffix != u"png"_s && suffix != u"pdf"_s)
         path += chosen < 2 ? u".png"_s : u".pdf"_s;
     if (const auto error = saveFormPicture(window, path, pictureFormatOf(path), scale))
-        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotSavePictureText), *error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::CannotSavePicture), *error));
     else
         m_frame.showSaved(path);
 }
@@ -489,7 +491,7 @@ void CommandDispatch::saveWindowPicture()
 void CommandDispatch::saveSetup()
 {
     if (const auto error = saveComboBoxes(*m_bar, env().files))
-        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(CannotSaveSetupText), *error));
+        m_frame.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::CannotSaveSetup), *error));
 }
 
 void CommandDispatch::exitProgram()

@@ -16,10 +16,10 @@
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "findings/assessmentchoice.h"
-#include "findings/findingtexts.h"
 #include "measurement/measurementcycle.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
+#include "platform/textid.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
 #include "probe/probelink.h"
@@ -142,7 +142,7 @@ SerialDeviceMap MainWindow::readDevices(QStringList& faults)
         if (m_portFileFaults.contains(warning))
             continue;
         m_portFileFaults << warning;
-        faults << u"%1\n%2"_s.arg(textOrDesign(PortsFileFaultText).arg(SerialPortsFileName), warning);
+        faults << u"%1\n%2"_s.arg(textOrDesign(TextId::PortsFileFault).arg(SerialPortsFileName), warning);
     }
     return devices;
 }
@@ -255,37 +255,42 @@ QLabel* MainWindow::panel(int number) const
 
 void MainWindow::applyTexts()
 {
-    m_fileMenu->setTitle(text(1));
-    m_openAction->setText(text(2));
-    m_saveAction->setText(text(3));
-    m_printAction->setText(text(4));
-    m_savePictureAction->setText(text(PictureMenuText));
-    m_visitReportAction->setText(text(FindingText::VisitReportMenu));
-    m_quitAction->setText(text(5));
-    m_editMenu->setTitle(text(6));
-    m_copyAction->setText(text(7));
-    m_measureMenu->setTitle(text(8));
-    m_measureHeading->setText(text(8));
-    const std::pair<QAction*, int> modeEntries[] = {
-        {m_displayAction, 1}, {m_recordingAction, 3}, {m_gridAction, 4}, {m_startAction, 5}, {m_stopAction, 6}};
-    int index = 9;
-    for (const auto& [entry, side] : modeEntries) {
-        entry->setText(text(index));
-        m_sideMenuCaptions[std::size_t(side)]->setText(text(index));
-        ++index;
+    m_fileMenu->setTitle(text(TextId::FileMenu));
+    m_openAction->setText(text(TextId::OpenFile));
+    m_saveAction->setText(text(TextId::Save));
+    m_printAction->setText(text(TextId::Print));
+    m_savePictureAction->setText(text(TextId::PictureMenu));
+    m_visitReportAction->setText(text(TextId::VisitReportMenu));
+    m_quitAction->setText(text(TextId::Quit));
+    m_editMenu->setTitle(text(TextId::EditMenu));
+    m_copyAction->setText(text(TextId::Copy));
+    m_measureMenu->setTitle(text(TextId::MeasureMenu));
+    m_measureHeading->setText(text(TextId::MeasureMenu));
+    // Each entry of the menu and its side menu caption say the same.
+    const std::tuple<QAction*, int, TextId> modeEntries[] = {{m_displayAction, 1, TextId::DisplayMode},
+                                                             {m_recordingAction, 3, TextId::RecordingMode},
+                                                             {m_gridAction, 4, TextId::GridMode},
+                                                             {m_startAction, 5, TextId::StartMeasuring},
+                                                             {m_stopAction, 6, TextId::StopMeasuring}};
+    for (const auto& [entry, side, id] : modeEntries) {
+        entry->setText(text(id));
+        m_sideMenuCaptions[std::size_t(side)]->setText(text(id));
     }
-    m_extrasMenu->setTitle(text(14));
-    m_calibrationAction->setText(text(15));
-    m_diagnosisAction->setText(text(16));
-    m_connectionTestAction->setText(text(17));
-    m_saveSetupAction->setText(text(18));
-    m_quitButton->setToolTip(text(20));
-    m_openButton->setToolTip(text(21));
-    m_saveButton->setToolTip(text(22));
-    m_printButton->setToolTip(text(23));
-    int tip = 24;
-    for (QComboBox* box : m_bar->boxes())
-        box->setToolTip(text(tip++));
+    m_extrasMenu->setTitle(text(TextId::ExtrasMenu));
+    m_calibrationAction->setText(text(TextId::CalibrationFactors));
+    m_diagnosisAction->setText(text(TextId::Diagnosis));
+    m_connectionTestAction->setText(text(TextId::TestConnection));
+    m_saveSetupAction->setText(text(TextId::SaveSetup));
+    m_quitButton->setToolTip(text(TextId::QuitTip));
+    m_openButton->setToolTip(text(TextId::OpenTip));
+    m_saveButton->setToolTip(text(TextId::SaveTip));
+    m_printButton->setToolTip(text(TextId::PrintTip));
+    // The settings bar's boxes from the left: port, range, filter, averaging, interval, duration.
+    const std::array<TextId, 6> boxTips{TextId::PortTip,      TextId::RangeTip,    TextId::FilterTip,
+                                        TextId::AveragingTip, TextId::IntervalTip, TextId::DurationTip};
+    const std::array<QComboBox*, 6> boxes = m_bar->boxes();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setToolTip(text(boxTips[i]));
     nameForScreenReader();
     applyHelpTexts();
 }
@@ -297,9 +302,11 @@ void MainWindow::load()
     // 2. The filter list, its fourth entry from the text table.
     m_bar->filterBox()->clear();
     m_bar->filterBox()->addItems(FilterEntries);
-    m_bar->filterBox()->addItem(text(19));
+    m_bar->filterBox()->addItem(text(TextId::BroadbandFilter));
     // 3. Status bar tooltips.
-    const std::pair<int, int> panelTips[] = {{1, 74}, {2, 75}, {4, 144}, {5, 145}, {6, 146}, {7, 150}};
+    const std::pair<int, TextId> panelTips[] = {{1, TextId::DatePanelTip}, {2, TextId::TimePanelTip},
+                                                {4, TextId::XChannel},     {5, TextId::YChannel},
+                                                {6, TextId::ZChannel},     {7, TextId::Battery}};
     for (const auto& [number, textId] : panelTips)
         m_panels[std::size_t(number)]->setToolTip(text(textId));
     // 4. The user's decimal separator.
@@ -316,20 +323,20 @@ void MainWindow::load()
     m_settings.measurementMode = 0;
     // 10. Calibration factors.
     if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName), m_calibration))
-        m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotLoadedText), error->message(),
-                                           textOrDesign(ValuesStayZeroText));
+        m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::FactorsNotLoaded), error->message(),
+                                           textOrDesign(TextId::ValuesStayZero));
     // 11. The duration list.
     m_bar->durationBox()->clear();
     m_bar->durationBox()->addItems(DurationEntries);
     m_bar->durationBox()->setCurrentIndex(0);
     // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
     if (const auto problem = AssessmentChoice::instance().load(m_env.files))
-        m_notices << *problem + u"\n\n"_s + text(FindingText::ShippedApply);
+        m_notices << *problem + u"\n\n"_s + text(TextId::ShippedApply);
     // 12. The saved basic settings.
     QString settingsError;
     setComboBoxes(*m_bar, m_env.files, &settingsError);
     if (!settingsError.isEmpty())
-        m_notices << u"%1\n%2"_s.arg(textOrDesign(CannotLoadSetupText), settingsError);
+        m_notices << u"%1\n%2"_s.arg(textOrDesign(TextId::CannotLoadSetup), settingsError);
     // 13. The connection test is the first child window.
     m_commands->loadConnectionTest();
     // 14. Nothing to print yet (nor to save as a picture).
@@ -406,7 +413,7 @@ void MainWindow::showBattery(const std::optional<BatteryReading>& battery)
 
 QString batteryWarningCaption(const BatteryReading& battery)
 {
-    return textOrDesign(BatteryLowText) + u"  U="_s + battery.volts
+    return textOrDesign(TextId::BatteryLow) + u"  U="_s + battery.volts
            + (DecimalCommaFlag == 0 ? u" V  (<4,5 V)"_s : u" V  (<4.5 V)"_s);
 }
 
@@ -533,7 +540,7 @@ void MainWindow::showSaved(const QString& path)
     // The file's folder and name say where it went; the whole path would not fit the panel.
     const QFileInfo file(path);
     const QString shortPath = u"…/%1/%2"_s.arg(file.absoluteDir().dirName(), file.fileName());
-    m_panels[8]->setText(textOrDesign(SavedText).arg(QDir::toNativeSeparators(shortPath)));
+    m_panels[8]->setText(textOrDesign(TextId::Saved).arg(QDir::toNativeSeparators(shortPath)));
     m_panels[8]->setToolTip(QDir::toNativeSeparators(file.absoluteFilePath()));
 }
 

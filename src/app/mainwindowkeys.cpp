@@ -33,7 +33,7 @@ namespace {
 // The code of the manual's file name for the active language.
 QString manualLanguageCode()
 {
-    switch (ActiveLanguage) {
+    switch (activeLanguage()) {
     case Language::English: return u"en"_s;
     case Language::French: return u"fr"_s;
     case Language::Spanish: return u"es"_s;
@@ -159,9 +159,9 @@ void MainWindow::updateStopKey()
 void MainWindow::applyHelpTexts()
 {
     // "Hilfe" rather than "?": a word takes a letter (Alt+H) and a screen reader says it.
-    m_helpMenu->setTitle(text(HelpMenuText));
-    m_manualAction->setText(text(ManualMenuText));
-    m_aboutAction->setText(text(AboutMenuText));
+    m_helpMenu->setTitle(text(TextId::HelpMenu));
+    m_manualAction->setText(text(TextId::ManualMenu));
+    m_aboutAction->setText(text(TextId::AboutMenu));
     setMnemonics(menuBar());
 }
 
@@ -172,13 +172,13 @@ void MainWindow::openManual()
         QStringList folders;
         for (const QString& folder : m_env.files.manualFolders())
             folders << QDir::toNativeSeparators(folder);
-        showNotice(textOrDesign(ManualMissingText).arg(folders.join(u", "_s)));
+        showNotice(textOrDesign(TextId::ManualMissing).arg(folders.join(u", "_s)));
         return;
     }
     const QUrl url = QUrl::fromLocalFile(manual);
     const bool opened = m_env.openUrl ? m_env.openUrl(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        showNotice(textOrDesign(ManualNotOpenedText).arg(QDir::toNativeSeparators(manual)));
+        showNotice(textOrDesign(TextId::ManualNotOpened).arg(QDir::toNativeSeparators(manual)));
 }
 
 void MainWindow::openAbout()

@@ -36,8 +36,9 @@ void MainWindow::nameForScreenReader()
 
     // The status bar's panels say what their value is: date, time, the probe's status code,
     // the three raw channel readings, the battery, the program version.
-    const std::pair<int, int> panels[] = {{1, 74},  {2, 75},  {3, StatusCodeText},    {4, 144}, {5, 145},
-                                          {6, 146}, {7, 150}, {8, ProgramVersionText}};
+    const std::pair<int, TextId> panels[] = {
+        {1, TextId::DatePanelTip}, {2, TextId::TimePanelTip}, {3, TextId::StatusCode}, {4, TextId::XChannel},
+        {5, TextId::YChannel},     {6, TextId::ZChannel},     {7, TextId::Battery},    {8, TextId::ProgramVersion}};
     for (const auto& [number, textId] : panels)
         nameValueForScreenReader(m_panels[std::size_t(number)], text(textId));
 }

@@ -16,7 +16,7 @@ const std::array<MeasuringMode, 3>& modes()
     static const std::array<MeasuringMode, 3> modes{{
         {.menuCommand = SideMenuCommand::Display,
          .measurementMode = 4,
-         .titleText = 9, // "Display"
+         .titleText = TextId::DisplayMode,
          .usesRecordingBoxes = false,
          .enabledOnChoice = {},
          .disabledOnStart = {},
@@ -27,7 +27,7 @@ const std::array<MeasuringMode, 3>& modes()
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new DisplayWindow(host); }},
         {.menuCommand = SideMenuCommand::Recording,
          .measurementMode = 3,
-         .titleText = 10, // "Aufzeichnung"
+         .titleText = TextId::RecordingMode,
          .usesRecordingBoxes = true,
          .enabledOnChoice = {HostCommand::Save, HostCommand::Replay},
          .disabledOnStart = {HostCommand::Save, HostCommand::Replay},
@@ -38,7 +38,7 @@ const std::array<MeasuringMode, 3>& modes()
          .create = [](MainWindowHost& host) -> MeasuringWindow* { return new RecordingWindow(host); }},
         {.menuCommand = SideMenuCommand::Grid,
          .measurementMode = 2,
-         .titleText = 11, // "Rastermessung 3x3"
+         .titleText = TextId::GridMode,
          .usesRecordingBoxes = false,
          .enabledOnChoice = {HostCommand::Save},
          .disabledOnStart = {HostCommand::Replay},

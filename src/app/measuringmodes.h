@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/textid.h"
 #include "windowparts/mainwindowhost.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ class MeasuringWindow;
 struct MeasuringMode {
     SideMenuCommand menuCommand = SideMenuCommand::Display; // the side-menu entry that chooses it
     int measurementMode = 0; // the measurement mode in force while it is chosen: 4, 3, 2
-    int titleText = 0; // the text table entry of the window's title label after the choice
+    TextId titleText = TextId::DisplayMode; // the window's title label after the choice
     // Averaging, interval and duration stay enabled (only the recording reads them).
     bool usesRecordingBoxes = false;
     QList<HostCommand> enabledOnChoice; // after the mode is set, before the port opens

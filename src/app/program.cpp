@@ -11,19 +11,20 @@
 
 namespace kavelo {
 
-StartWindow* startProgram(const FileLocations& files)
+StartWindow* startProgram(const FileLocations& files, TextTable& texts)
 {
     MainWindowEnvironment environment;
     environment.files = files;
-    return startProgram(environment);
+    return startProgram(environment, texts);
 }
 
-StartWindow* startProgram(const MainWindowEnvironment& environment)
+StartWindow* startProgram(const MainWindowEnvironment& environment, TextTable& texts)
 {
+    installTextTable(&texts);
     useProgramFont();
     // Before any window: a screen reader then meets every clickable picture as a button.
     installScreenReaderSupport();
-    auto* splash = new StartWindow(environment.files);
+    auto* splash = new StartWindow(environment.files, texts);
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(splash, &StartWindow::showMainWindow, [environment](const QString& notice) {
         auto* window = new MainWindow(environment);

@@ -20,9 +20,10 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-StartWindow::StartWindow(const FileLocations& files, QWidget* parent)
+StartWindow::StartWindow(const FileLocations& files, TextTable& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_files(files)
+    , m_texts(texts)
 {
     // Every caption of the window whole, in every language.
     fitTexts(this);
@@ -101,17 +102,17 @@ void StartWindow::chooseLanguage(int index)
 {
     const auto language = Language(index);
     QString notice;
-    if (const auto error = loadLanguageFile(language, m_files)) {
+    if (const auto error = m_texts.loadLanguageFile(language, m_files)) {
         // No window is left without captions: the design texts stand in, and Qt's dialogs
         // speak the same language as they.
-        activateDesignTexts();
-        useQtTranslations(Language::German);
-        notice = u"%1\n%2\n\n%3"_s.arg(textOrDesign(LanguageFileUnreadableText), *error,
-                                       textOrDesign(GermanTextsInsteadText));
+        m_texts.activateDesignTexts();
+        m_texts.useQtTranslations(Language::German);
+        notice = u"%1\n%2\n\n%3"_s.arg(m_texts.textOrDesign(TextId::LanguageFileUnreadable), *error,
+                                       m_texts.textOrDesign(TextId::GermanTextsInstead));
     } else {
-        activateLanguage(language);
+        m_texts.activateLanguage(language);
         // Without Qt's translations only its own dialogs stay English; the program goes on.
-        useQtTranslations(language);
+        m_texts.useQtTranslations(language);
     }
     Q_EMIT showMainWindow(notice);
     close();
@@ -119,8 +120,8 @@ void StartWindow::chooseLanguage(int index)
 
 void StartWindow::continueWithoutLanguageFile()
 {
-    activateDesignTexts();
-    useQtTranslations(Language::German);
+    m_texts.activateDesignTexts();
+    m_texts.useQtTranslations(Language::German);
     Q_EMIT showMainWindow(QString());
     close();
 }

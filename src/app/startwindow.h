@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/texttable.h"
 #include "platform/filelocations.h"
 
 #include <QDialog>
@@ -23,8 +24,8 @@ class StartWindow : public QDialog {
     Q_OBJECT
 public:
     // Makes the start window for language files shipped where `files` says; their folder also
-    // becomes the current directory.
-    explicit StartWindow(const FileLocations& files, QWidget* parent = nullptr);
+    // becomes the current directory. The chosen language becomes the active one of `texts`.
+    StartWindow(const FileLocations& files, TextTable& texts, QWidget* parent = nullptr);
 
     void chooseLanguage(int index);
     void continueWithoutLanguageFile();
@@ -42,6 +43,7 @@ private:
     void nameForScreenReader();
 
     FileLocations m_files;
+    TextTable& m_texts;
 
     friend class ::ProgramPath;
     friend class ::TestDisplayMode;

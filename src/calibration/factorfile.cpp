@@ -57,8 +57,8 @@ QString notANumber(const QString& what, const QString& text)
     const std::optional<double> value =
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : parseUserNumber(text);
     if (value && !std::isnan(*value))
-        return textOrDesign(TooLargeForFactorText).arg(what, text);
-    return textOrDesign(NotANumberText).arg(what, text);
+        return textOrDesign(TextId::TooLargeForFactor).arg(what, text);
+    return textOrDesign(TextId::NotANumber).arg(what, text);
 }
 
 QString swapToUserSeparator(QString text)
@@ -96,7 +96,7 @@ std::optional<FactorFileError> readHeaderValue(const QString& path, int lineNumb
     if (line.size() <= ShortHeaderLine)
         return std::nullopt;
     if (line.size() < HeaderValueColumn)
-        return error(path, lineNumber, textOrDesign(HeaderLineShortText).arg(line.size()));
+        return error(path, lineNumber, textOrDesign(TextId::HeaderLineShort).arg(line.size()));
     text = line.mid(HeaderValueColumn);
     present = true;
     return std::nullopt;
@@ -111,19 +111,20 @@ QString valueLine(const char* label, const QString& value)
 
 QString rangeBoxName(std::size_t i)
 {
-    return textOrDesign(RangeFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
+    return textOrDesign(TextId::RangeFactorName).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(RangeNames[i % 3]));
 }
 
 QString filterBoxName(std::size_t i)
 {
-    return textOrDesign(FilterFactorNameText).arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
+    return textOrDesign(TextId::FilterFactorName)
+        .arg(QLatin1String(AxisNames[i / 3]), QLatin1String(FilterNames[i % 3]));
 }
 
 QString FactorFileError::message() const
 {
     const QString where = QDir::toNativeSeparators(file);
     if (line > 0)
-        return textOrDesign(FileLineReasonText).arg(where).arg(line).arg(reason);
+        return textOrDesign(TextId::FileLineReason).arg(where).arg(line).arg(reason);
     return QStringLiteral("%1: %2").arg(where, reason);
 }
 
@@ -139,7 +140,7 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
 
     for (int number = 1; number <= FactorFileLineCount; ++number) {
         if (number > lines.size())
-            return error(path, number, textOrDesign(FactorFileEndsText).arg(lines.size()).arg(FactorFileLineCount));
+            return error(path, number, textOrDesign(TextId::FactorFileEnds).arg(lines.size()).arg(FactorFileLineCount));
         // Windows-1252 has one character per byte, so columns of the text are columns of bytes.
         const QString line = fromWindows1252(lines.at(number - 1));
 
@@ -168,13 +169,13 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
         if (number == BatteryFactorLine) {
             text = &read.texts.battery;
             value = &read.batteryFactor;
-            what = textOrDesign(BatteryFactorNameText);
+            what = textOrDesign(TextId::BatteryFactorName);
         }
         if (text == nullptr)
             continue; // title, labels and blank lines are not looked at
 
         if (line.size() <= ValueColumn)
-            return error(path, number, textOrDesign(ValueLineShortText).arg(line.size()));
+            return error(path, number, textOrDesign(TextId::ValueLineShort).arg(line.size()));
         *text = swapToUserSeparator(line.mid(ValueColumn));
 
         const std::optional<double> parsed = parseFactor(*text);
@@ -282,12 +283,12 @@ std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const 
         filter[i] = static_cast<float>(*f);
     }
     if (!parseFactor(boxes.battery))
-        return error(path, BatteryFactorLine, notANumber(textOrDesign(BatteryFactorNameText), boxes.battery));
+        return error(path, BatteryFactorLine, notANumber(textOrDesign(TextId::BatteryFactorName), boxes.battery));
     const QString serial = boxes.serial.trimmed();
     if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
-        return error(path, SerialLine, textOrDesign(SerialLineBreakText));
+        return error(path, SerialLine, textOrDesign(TextId::SerialLineBreak));
     if (!today.isValid())
-        return error(path, DateLine, textOrDesign(NoValidDateText));
+        return error(path, DateLine, textOrDesign(TextId::NoValidDate));
 
     const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? commaToPoint(text) : text; };
     // Box index i of an axis block: range lines first, then filter lines.
@@ -325,7 +326,7 @@ std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const 
     }
 
     if (const auto why = replaceFile(path, bytes))
-        return error(path, 0, textOrDesign(CannotBeWrittenText).arg(*why));
+        return error(path, 0, textOrDesign(TextId::CannotBeWritten).arg(*why));
 
     calibration.rangeFactors = range;
     calibration.filterFactors = filter;

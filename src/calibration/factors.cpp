@@ -13,11 +13,11 @@ namespace kavelo {
 QString AxisFactorFault::message() const
 {
     static const char* const axes[] = {"X", "Y", "Z"};
-    const QString where = filterLine > 0 ? textOrDesign(FactorLinesText).arg(rangeLine).arg(filterLine)
-                                         : textOrDesign(FactorLineText).arg(rangeLine);
-    return textOrDesign(FactorTooLargeText)
+    const QString where = filterLine > 0 ? textOrDesign(TextId::FactorLines).arg(rangeLine).arg(filterLine)
+                                         : textOrDesign(TextId::FactorLine).arg(rangeLine);
+    return textOrDesign(TextId::FactorTooLarge)
         .arg(QLatin1String(axes[axis < 0 || axis > 2 ? 0 : axis]), QLatin1String(CurrentFactorFileName), where,
-             overflow ? textOrDesign(ProductOverflowText) : textOrDesign(NoFiniteFieldText));
+             overflow ? textOrDesign(TextId::ProductOverflow) : textOrDesign(TextId::NoFiniteField));
 }
 
 std::optional<AxisFactorFault> Calibration::computeAxisFactors(int rangeIndex, int filterIndex, double largestInput)

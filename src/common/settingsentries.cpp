@@ -12,8 +12,8 @@ QString durationShownText(const QString& entry, Language language)
     const QString hours = QStringLiteral(" std");
     if (!text.endsWith(hours))
         return text;
-    const QString& unit = languageTable(language)[std::size_t(HoursUnitText)];
-    return text.chopped(hours.size()) + QLatin1Char(' ') + (unit.isEmpty() ? hours.trimmed() : unit);
+    // The language's own unit, else the German one, which is also the design text.
+    return text.chopped(hours.size()) + QLatin1Char(' ') + textIn(language, TextId::HoursUnit);
 }
 
 } // namespace kavelo

@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <atomic>
 #include <memory>
 
 namespace kavelo {
@@ -21,33 +22,94 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The ground layers' messages speak as the rest of the program from the start.
+// The one table text() reads: installed by its owner, as Qt installs a translator.
+std::atomic<TextTable*> Installed{nullptr};
+
 [[maybe_unused]] const bool GroundTextsHandedDown = (setGroundTextLookup(&textOrDesign), true);
 
 } // namespace
 
-QString text(int index)
+TextTable::TextTable() = default;
+
+TextTable::~TextTable()
 {
-    return index >= 0 && index < TextCount ? TextTable[std::size_t(index)] : QString();
+    if (installedTextTable() == this)
+        installTextTable(nullptr);
 }
 
-QString textOrDesign(int index)
+QString TextTable::text(TextId id) const
 {
-    QString found = text(index);
+    const int index = int(id);
+    return index >= 0 && index < TextCount ? m_active[std::size_t(index)] : QString();
+}
+
+QString TextTable::textOrDesign(TextId id) const
+{
+    QString found = text(id);
+    const int index = int(id);
     if (found.isEmpty() && index >= 0 && index < TextCount)
         found = designTexts()[std::size_t(index)];
     return found;
+}
+
+QString TextTable::textIn(Language language, TextId id) const
+{
+    const int index = int(id);
+    if (index < 0 || index >= TextCount)
+        return {};
+    const QString& found = languageTexts(language)[std::size_t(index)];
+    return found.isEmpty() ? designTexts()[std::size_t(index)] : found;
+}
+
+void TextTable::setText(TextId id, const QString& text)
+{
+    const int index = int(id);
+    if (index > 0 && index < TextCount)
+        m_active[std::size_t(index)] = text;
+}
+
+void installTextTable(TextTable* table)
+{
+    Installed.store(table);
+}
+
+TextTable* installedTextTable()
+{
+    return Installed.load();
+}
+
+QString text(TextId id)
+{
+    const TextTable* table = installedTextTable();
+    return table ? table->text(id) : QString();
+}
+
+QString textOrDesign(TextId id)
+{
+    const TextTable* table = installedTextTable();
+    if (table)
+        return table->textOrDesign(id);
+    const int index = int(id);
+    return index >= 0 && index < TextCount ? designTexts()[std::size_t(index)] : QString();
+}
+
+QString textIn(Language language, TextId id)
+{
+    if (const TextTable* table = installedTextTable())
+        return table->textIn(language, id);
+    return textOrDesign(id);
+}
+
+Language activeLanguage()
+{
+    const TextTable* table = installedTextTable();
+    return table ? table->language() : Language::German;
 }
 
 QString languageFileName(Language language)
 {
     static const char* const names[LanguageCount] = {"KAVELO.DE", "KAVELO.EN", "KAVELO.FR", "KAVELO.SP", "KAVELO.IT"};
     return QString::fromLatin1(names[int(language)]);
-}
-
-Texts& languageTable(Language language)
-{
-    static std::array<Texts, LanguageCount> tables;
-    return tables[std::size_t(language)];
 }
 
 std::optional<std::pair<int, QString>> parseLanguageLine(const QString& line)
@@ -85,7 +147,7 @@ int readLanguageText(const QString& text, Texts& table)
     return used;
 }
 
-std::optional<QString> loadLanguageFile(Language language, const FileLocations& files)
+std::optional<QString> TextTable::loadLanguageFile(Language language, const FileLocations& files)
 {
     const QString path = files.shipped(languageFileName(language));
     QString why;
@@ -94,24 +156,23 @@ std::optional<QString> loadLanguageFile(Language language, const FileLocations& 
         return u"%1: %2"_s.arg(path, why);
     Texts table;
     readLanguageText(fromWindows1252(*bytes), table);
-    languageTable(language) = table;
+    m_languages[std::size_t(language)] = table;
     return std::nullopt;
 }
 
-void activateLanguage(Language language)
+void TextTable::activateLanguage(Language language)
 {
-    const Texts& table = languageTable(language);
-    ActiveLanguage = language;
+    const Texts& table = languageTexts(language);
+    m_language = language;
     for (int i = 1; i < TextCount; ++i)
-        TextTable[std::size_t(i)] = table[std::size_t(i)];
+        m_active[std::size_t(i)] = table[std::size_t(i)];
 }
 
-std::optional<QString> useQtTranslations(Language language)
+std::optional<QString> TextTable::useQtTranslations(Language language)
 {
-    static std::unique_ptr<QTranslator> active;
-    if (active) {
-        QCoreApplication::removeTranslator(active.get());
-        active.reset();
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+        m_qtTranslator.reset();
     }
     static const char* const codes[LanguageCount] = {"de", "", "fr", "es", "it"};
     const QString code = QString::fromLatin1(codes[int(language)]);
@@ -122,7 +183,7 @@ std::optional<QString> useQtTranslations(Language language)
     if (!translator->load(u"qtbase_"_s + code, folder))
         return u"%1/qtbase_%2.qm"_s.arg(folder, code);
     QCoreApplication::installTranslator(translator.get());
-    active = std::move(translator);
+    m_qtTranslator = std::move(translator);
     return std::nullopt;
 }
 
@@ -130,238 +191,249 @@ const Texts& designTexts()
 {
     static const Texts texts = [] {
         // Where one index serves two elements, the first element's design text stands here.
-        static const std::pair<int, QString> entries[] = {
-            {1, u"Datei"_s},
-            {2, u"Datei öffnen"_s},
-            {3, u"Speichern"_s},
-            {4, u"Drucken"_s},
-            {5, u"Beenden"_s},
-            {6, u"Bearbeiten"_s},
-            {7, u"Kopieren"_s},
-            {8, u"Messung"_s},
-            {9, u"Display"_s},
-            {10, u"Aufzeichnung"_s},
-            {11, u"Rastermessung 3x3"_s},
-            {12, u"Start Messung"_s},
-            {13, u"Stop Messung"_s},
-            {14, u"Extras"_s},
-            {15, u"Kalibrierfaktoren"_s},
-            {16, u"Diagnose"_s},
-            {17, u"Verbindung zur Sonde testen"_s},
-            {18, u"Grundeinstellungen sichern"_s},
-            {19, u"Breitband"_s},
-            {20, u"Programm beenden"_s},
-            {21, u"Datei öffnen"_s},
-            {22, u"Messung speichern"_s},
-            {23, u"Drucken"_s},
-            {24, u"Anschluss"_s},
-            {25, u"Messbereich"_s},
-            {26, u"Messfilter"_s},
-            {27, u"Mittelwerte über n  Messungen"_s},
-            {28, u"Messintervall"_s},
-            {29, u"Aufzeichnungsdauer"_s},
-            {30, u"Verbindung zur Sonde testen"_s},
-            {31, u"Verbindungstest"_s},
-            {32, u"Weiter "_s},
-            {38, u" Display"_s},
-            {39, u"Ersatzfeldstärke"_s},
-            {40, u"Relative Darstellung"_s},
-            {42, u"x-Wert"_s},
-            {43, u"y-Wert"_s},
-            {44, u"z-Wert"_s},
-            {46, u"Aufzeichnung"_s},
-            {47, u"Messwerte protokollieren"_s},
-            {48, u"Ersatzfeldstärke"_s},
-            {49, u"x-Wert"_s},
-            {50, u"y-Wert"_s},
-            {51, u"z-Wert"_s},
-            {52, u"Aufz.dauer"_s},
-            {54, u"Diagramm"_s},
-            {55, u"hell"_s},
-            {56, u"dunkel"_s},
-            {57, u"Notiz"_s},
-            {74, u"Datum"_s},
-            {75, u"Uhrzeit"_s},
-            {80, u"Datum"_s},
-            {81, u"Ort"_s},
-            {82, u"Bearbeiter"_s},
-            {83, u"Kommentar"_s},
-            {84, u"Heute"_s},
-            {85, u"Speichern"_s},
-            {86, u"Schließen"_s},
-            {87, u"Notiz"_s},
-            {88, u"Rechteckiges Feld"_s},
-            {89, u"Messpunkte"_s},
-            {90, u"Grafik"_s},
-            {91, u"fixiert (langsam)"_s},
-            {92, u"Ersatz"_s},
-            {93, u"X"_s},
-            {94, u"Y"_s},
-            {95, u"Z"_s},
-            {96, u"Notiz"_s},
-            {97, u"K"_s},
-            {98, u"o"_s},
-            {99, u"p"_s},
-            {100, u"f"_s},
-            {103, u"Einen Moment bitte, die Grafik wird berechnet"_s},
-            {122, u"Datum"_s},
-            {123, u"Ort"_s},
-            {124, u"Bearbeiter"_s},
-            {125, u"Kommentar"_s},
-            {126, u"Heute"_s},
-            {127, u"Speichern"_s},
-            {128, u"Schließen"_s},
-            {129, u"Notiz"_s},
-            {130, u"Kalibrierfaktoren"_s},
-            {131, u"Seriennummer"_s},
-            {132, u"Erstellungsdatum"_s},
-            {133, u"Messbereichs - Kalibrierfaktoren"_s},
-            {134, u"Messfilter -          Kalibrierfaktoren"_s},
-            {135, u"Breitband"_s},
-            {136, u"Herstellerwerte von Diskette laden"_s},
-            {137, u"Benutzerdef. Werte laden"_s},
-            {138, u"Benutzerdef. Werte speichern"_s},
-            {139, u"Herstellerwerte laden"_s},
-            {142, u"Diagnose"_s},
-            {143, u"ComPort auswählen"_s},
-            {144, u"X-Kanal"_s},
-            {145, u"Y-Kanal"_s},
-            {146, u"Z-Kanal"_s},
-            {147, u"Ersatzfeldstärke"_s},
-            {148, u"Ersatz"_s},
-            {149, u"Breitband"_s},
-            {150, u"Akku"_s},
-            {151, u"Read Status"_s},
-            {152, u"Start Diagnose"_s},
-            {153, u"Beenden"_s},
+        static const std::pair<TextId, QString> entries[] = {
+            {TextId::FileMenu, u"Datei"_s},
+            {TextId::OpenFile, u"Datei öffnen"_s},
+            {TextId::Save, u"Speichern"_s},
+            {TextId::Print, u"Drucken"_s},
+            {TextId::Quit, u"Beenden"_s},
+            {TextId::EditMenu, u"Bearbeiten"_s},
+            {TextId::Copy, u"Kopieren"_s},
+            {TextId::MeasureMenu, u"Messung"_s},
+            {TextId::DisplayMode, u"Display"_s},
+            {TextId::RecordingMode, u"Aufzeichnung"_s},
+            {TextId::GridMode, u"Rastermessung 3x3"_s},
+            {TextId::StartMeasuring, u"Start Messung"_s},
+            {TextId::StopMeasuring, u"Stop Messung"_s},
+            {TextId::ExtrasMenu, u"Extras"_s},
+            {TextId::CalibrationFactors, u"Kalibrierfaktoren"_s},
+            {TextId::Diagnosis, u"Diagnose"_s},
+            {TextId::TestConnection, u"Verbindung zur Sonde testen"_s},
+            {TextId::SaveSetup, u"Grundeinstellungen sichern"_s},
+            {TextId::BroadbandFilter, u"Breitband"_s},
+            {TextId::QuitTip, u"Programm beenden"_s},
+            {TextId::OpenTip, u"Datei öffnen"_s},
+            {TextId::SaveTip, u"Messung speichern"_s},
+            {TextId::PrintTip, u"Drucken"_s},
+            {TextId::PortTip, u"Anschluss"_s},
+            {TextId::RangeTip, u"Messbereich"_s},
+            {TextId::FilterTip, u"Messfilter"_s},
+            {TextId::AveragingTip, u"Mittelwerte über n  Messungen"_s},
+            {TextId::IntervalTip, u"Messintervall"_s},
+            {TextId::DurationTip, u"Aufzeichnungsdauer"_s},
+            {TextId::ConnectionTestTitle, u"Verbindung zur Sonde testen"_s},
+            {TextId::ConnectionTestButton, u"Verbindungstest"_s},
+            {TextId::ConnectionTestContinue, u"Weiter "_s},
+            {TextId::DisplayTitle, u" Display"_s},
+            {TextId::DisplayResultant, u"Ersatzfeldstärke"_s},
+            {TextId::DisplayRelative, u"Relative Darstellung"_s},
+            {TextId::DisplayX, u"x-Wert"_s},
+            {TextId::DisplayY, u"y-Wert"_s},
+            {TextId::DisplayZ, u"z-Wert"_s},
+            {TextId::RecordingTitle, u"Aufzeichnung"_s},
+            {TextId::RecordingLogReadings, u"Messwerte protokollieren"_s},
+            {TextId::RecordingResultant, u"Ersatzfeldstärke"_s},
+            {TextId::RecordingX, u"x-Wert"_s},
+            {TextId::RecordingY, u"y-Wert"_s},
+            {TextId::RecordingZ, u"z-Wert"_s},
+            {TextId::RecordingDuration, u"Aufz.dauer"_s},
+            {TextId::RecordingChart, u"Diagramm"_s},
+            {TextId::ChartLight, u"hell"_s},
+            {TextId::ChartDark, u"dunkel"_s},
+            {TextId::RecordingNoteButton, u"Notiz"_s},
+            {TextId::DatePanelTip, u"Datum"_s},
+            {TextId::TimePanelTip, u"Uhrzeit"_s},
+            {TextId::RecordingNoteDate, u"Datum"_s},
+            {TextId::RecordingNotePlace, u"Ort"_s},
+            {TextId::RecordingNoteOperator, u"Bearbeiter"_s},
+            {TextId::RecordingNoteComment, u"Kommentar"_s},
+            {TextId::RecordingNoteToday, u"Heute"_s},
+            {TextId::RecordingNoteSave, u"Speichern"_s},
+            {TextId::RecordingNoteClose, u"Schließen"_s},
+            {TextId::RecordingNoteTitle, u"Notiz"_s},
+            {TextId::GridTitle, u"Rechteckiges Feld"_s},
+            {TextId::GridPoints, u"Messpunkte"_s},
+            {TextId::GridDrawMap, u"Grafik"_s},
+            {TextId::GridKeepMap, u"fixiert (langsam)"_s},
+            {TextId::GridResultant, u"Ersatz"_s},
+            {TextId::GridX, u"X"_s},
+            {TextId::GridY, u"Y"_s},
+            {TextId::GridZ, u"Z"_s},
+            {TextId::GridNoteButton, u"Notiz"_s},
+            {TextId::GridLetterK, u"K"_s},
+            {TextId::GridLetterO, u"o"_s},
+            {TextId::GridLetterP, u"p"_s},
+            {TextId::GridLetterF, u"f"_s},
+            {TextId::GridDrawingMap, u"Einen Moment bitte, die Grafik wird berechnet"_s},
+            {TextId::GridNoteDate, u"Datum"_s},
+            {TextId::GridNotePlace, u"Ort"_s},
+            {TextId::GridNoteOperator, u"Bearbeiter"_s},
+            {TextId::GridNoteComment, u"Kommentar"_s},
+            {TextId::GridNoteToday, u"Heute"_s},
+            {TextId::GridNoteSave, u"Speichern"_s},
+            {TextId::GridNoteClose, u"Schließen"_s},
+            {TextId::GridNoteTitle, u"Notiz"_s},
+            {TextId::CalibrationTitle, u"Kalibrierfaktoren"_s},
+            {TextId::CalibrationSerialNumber, u"Seriennummer"_s},
+            {TextId::CalibrationMadeOn, u"Erstellungsdatum"_s},
+            {TextId::CalibrationRangeHeading, u"Messbereichs - Kalibrierfaktoren"_s},
+            {TextId::CalibrationFilterHeading, u"Messfilter -          Kalibrierfaktoren"_s},
+            {TextId::CalibrationBroadband, u"Breitband"_s},
+            {TextId::LoadMakerValuesFromDiskette, u"Herstellerwerte von Diskette laden"_s},
+            {TextId::LoadUserValues, u"Benutzerdef. Werte laden"_s},
+            {TextId::SaveUserValues, u"Benutzerdef. Werte speichern"_s},
+            {TextId::LoadMakerValues, u"Herstellerwerte laden"_s},
+            {TextId::DiagnosisTitle, u"Diagnose"_s},
+            {TextId::DiagnosisPort, u"ComPort auswählen"_s},
+            {TextId::XChannel, u"X-Kanal"_s},
+            {TextId::YChannel, u"Y-Kanal"_s},
+            {TextId::ZChannel, u"Z-Kanal"_s},
+            {TextId::DiagnosisResultant, u"Ersatzfeldstärke"_s},
+            {TextId::DiagnosisReadResultant, u"Ersatz"_s},
+            {TextId::DiagnosisBroadband, u"Breitband"_s},
+            {TextId::Battery, u"Akku"_s},
+            {TextId::DiagnosisReadStatus, u"Read Status"_s},
+            {TextId::DiagnosisStart, u"Start Diagnose"_s},
+            {TextId::DiagnosisQuit, u"Beenden"_s},
             // Saving a window as a picture, opening a saved recording.
-            {180, u"Als Bild speichern…"_s},
-            {181, u"Fenster als Bild speichern"_s},
-            {182, u"Fenstergröße"_s},
-            {183, u"doppelte Größe"_s},
-            {184, u"Aufzeichnung öffnen"_s},
-            {185, u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor die Datei "
-                  "geöffnet wird?"_s},
-            {186, u"Während einer Aufzeichnung kann keine Datei geöffnet werden. Beenden Sie zuerst die "
-                  "Aufzeichnung."_s},
+            {TextId::PictureMenu, u"Als Bild speichern…"_s},
+            {TextId::PictureTitle, u"Fenster als Bild speichern"_s},
+            {TextId::PictureWindowSize, u"Fenstergröße"_s},
+            {TextId::PictureDoubleSize, u"doppelte Größe"_s},
+            {TextId::ReplayTitle, u"Aufzeichnung öffnen"_s},
+            {TextId::ReplayUnsaved,
+             u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor die Datei "
+             "geöffnet wird?"_s},
+            {TextId::ReplayRefused,
+             u"Während einer Aufzeichnung kann keine Datei geöffnet werden. Beenden Sie zuerst die "
+             "Aufzeichnung."_s},
             // Messages of a serial port the user may not open (probe/portselection).
-            {190, u"Keine Berechtigung für die Schnittstelle %1: Sie gehört der Gruppe \"%2\", und nur deren "
-                  u"Mitglieder dürfen sie öffnen."_s},
-            {191, u"In die Gruppe aufnehmen: sudo usermod -aG %1 $USER eingeben, danach ab- und wieder anmelden."_s},
-            {192, u"Keine Berechtigung für die Schnittstelle %1."_s},
+            {TextId::PortGroupOnly,
+             u"Keine Berechtigung für die Schnittstelle %1: Sie gehört der Gruppe \"%2\", und nur deren "
+             u"Mitglieder dürfen sie öffnen."_s},
+            {TextId::PortJoinGroup,
+             u"In die Gruppe aufnehmen: sudo usermod -aG %1 $USER eingeben, danach ab- und wieder anmelden."_s},
+            {TextId::PortNoPermission, u"Keine Berechtigung für die Schnittstelle %1."_s},
             // Statistics, assessment bands, CSV export and the report (findings, recording, grid).
-            {400, u"Bewertung"_s},
-            {401, u"keine"_s},
-            {402, u"Es gelten die mitgelieferten Bewertungen."_s},
-            {403, u"von"_s},
-            {404, u"Statistik"_s},
-            {405, u"Exportieren als CSV…"_s},
-            {406, u"Bericht als PDF…"_s},
-            {407, u"Größe"_s},
-            {408, u"n"_s},
-            {409, u"Überlauf"_s},
-            {410, u"Min."_s},
-            {411, u"Mittel"_s},
-            {412, u"Median"_s},
-            {413, u"95. Perzentil"_s},
-            {414, u"Max."_s},
-            {415, u"Stufe"_s},
-            {416, u"Zeit"_s},
-            {417, u"Punkte"_s},
-            {418, u"Anteil"_s},
-            {419, u"Noch keine Messwerte."_s},
-            {420, u"Bericht"_s},
-            {421, u"Mittelung"_s},
-            {422, u"Stufe des Maximums"_s},
-            {423, u"Erstellt am %1 mit KAVELO %2 aus der Datei %3"_s},
-            {424, u"Messpunkt"_s},
-            {425, u"Bericht als PDF speichern"_s},
-            {426, u"Als CSV-Datei exportieren"_s},
-            {427, u"Der Bericht wurde nicht gespeichert."_s},
-            {428, u"Die CSV-Datei wurde nicht gespeichert."_s},
-            {429, u"Es gibt noch keine Messwerte, die exportiert werden könnten."_s},
-            {430, u"Messwerte"_s},
-            {431, u"Farbskala"_s},
-            {432, u"Dauer der Messwerte"_s},
-            {433, u"Messwerte ohne Überlauf"_s},
-            {434, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
-            {500, u"Ohne Farbkarte, denn der Messbereich \"%1\" ist keiner der Messbereiche 1000 V/m, 100 V/m und "
-                  u"10 V/m."_s},
-            {460, u"Seite %1 von %2"_s},
+            {TextId::AssessmentMenu, u"Bewertung"_s},
+            {TextId::NoAssessment, u"keine"_s},
+            {TextId::ShippedApply, u"Es gelten die mitgelieferten Bewertungen."_s},
+            {TextId::PercentOf, u"von"_s},
+            {TextId::Statistics, u"Statistik"_s},
+            {TextId::ExportCsv, u"Exportieren als CSV…"_s},
+            {TextId::ReportPdf, u"Bericht als PDF…"_s},
+            {TextId::Quantity, u"Größe"_s},
+            {TextId::Count, u"n"_s},
+            {TextId::Overflow, u"Überlauf"_s},
+            {TextId::Min, u"Min."_s},
+            {TextId::Mean, u"Mittel"_s},
+            {TextId::Median, u"Median"_s},
+            {TextId::P95, u"95. Perzentil"_s},
+            {TextId::Max, u"Max."_s},
+            {TextId::Band, u"Stufe"_s},
+            {TextId::Time, u"Zeit"_s},
+            {TextId::Points, u"Punkte"_s},
+            {TextId::Share, u"Anteil"_s},
+            {TextId::NoReadings, u"Noch keine Messwerte."_s},
+            {TextId::Report, u"Bericht"_s},
+            {TextId::Averaging, u"Mittelung"_s},
+            {TextId::BandOfMaximum, u"Stufe des Maximums"_s},
+            {TextId::Footer, u"Erstellt am %1 mit KAVELO %2 aus der Datei %3"_s},
+            {TextId::Point, u"Messpunkt"_s},
+            {TextId::ReportTitle, u"Bericht als PDF speichern"_s},
+            {TextId::CsvTitle, u"Als CSV-Datei exportieren"_s},
+            {TextId::ReportNotSaved, u"Der Bericht wurde nicht gespeichert."_s},
+            {TextId::CsvNotSaved, u"Die CSV-Datei wurde nicht gespeichert."_s},
+            {TextId::NothingToExport, u"Es gibt noch keine Messwerte, die exportiert werden könnten."_s},
+            {TextId::Readings, u"Messwerte"_s},
+            {TextId::ColourScale, u"Farbskala"_s},
+            {TextId::TimeOfReadings, u"Dauer der Messwerte"_s},
+            {TextId::ReadingsWithoutOverflow, u"Messwerte ohne Überlauf"_s},
+            {TextId::MapMissingPoints, u"Ohne Farbkarte, denn es fehlen noch die Messpunkte:"_s},
+            {TextId::MapUnknownRange,
+             u"Ohne Farbkarte, denn der Messbereich \"%1\" ist keiner der Messbereiche 1000 V/m, 100 V/m und "
+             u"10 V/m."_s},
+            {TextId::PageOf, u"Seite %1 von %2"_s},
             // Comparing two measurements and the report of a visit.
-            {740, u"Vergleichen mit…"_s},
-            {741, u"Bericht über mehrere Messungen…"_s},
-            {742, u"Vergleich vorher – nachher"_s},
-            {743, u"vorher"_s},
-            {744, u"nachher"_s},
-            {745, u"Änderung (V/m)"_s},
-            {746, u"nachher ÷ vorher"_s},
-            {747,
+            {TextId::CompareWith, u"Vergleichen mit…"_s},
+            {TextId::VisitReportMenu, u"Bericht über mehrere Messungen…"_s},
+            {TextId::Comparison, u"Vergleich vorher – nachher"_s},
+            {TextId::Before, u"vorher"_s},
+            {TextId::After, u"nachher"_s},
+            {TextId::Difference, u"Änderung (V/m)"_s},
+            {TextId::Ratio, u"nachher ÷ vorher"_s},
+            {TextId::FiltersDiffer,
              u"Die Filter unterscheiden sich: vorher %1, nachher %2. Ein anderer Filter allein ändert schon die Messwerte."_s},
-            {748, u"Die Messbereiche unterscheiden sich (vorher %1, nachher %2); verglichen wird in V/m."_s},
-            {749, u"Größte Abnahme: Punkt %1, um %2 V/m"_s},
-            {750, u"An keinem Punkt ist die Feldstärke gesunken."_s},
-            {751, u"Besuch"_s},
-            {752, u"Messungen"_s},
-            {753, u"Art"_s},
-            {754, u"Ort und Kommentar"_s},
-            {755, u"Datum"_s},
-            {756, u"Marker"_s},
-            {757, u"Inhalt"_s},
-            {758, u"Seite"_s},
-            {759, u"Titel"_s},
-            {760, u"Zeitraum"_s},
-            {761, u"Hinzufügen…"_s},
-            {762, u"Entfernen"_s},
-            {763, u"Vergleich hinzufügen"_s},
-            {764, u"Schließen"_s},
-            {765,
+            {TextId::RangesDiffer,
+             u"Die Messbereiche unterscheiden sich (vorher %1, nachher %2); verglichen wird in V/m."_s},
+            {TextId::LargestReduction, u"Größte Abnahme: Punkt %1, um %2 V/m"_s},
+            {TextId::NoReduction, u"An keinem Punkt ist die Feldstärke gesunken."_s},
+            {TextId::Visit, u"Besuch"_s},
+            {TextId::Measurements, u"Messungen"_s},
+            {TextId::Kind, u"Art"_s},
+            {TextId::PlaceAndComment, u"Ort und Kommentar"_s},
+            {TextId::Date, u"Datum"_s},
+            {TextId::Markers, u"Marker"_s},
+            {TextId::Contents, u"Inhalt"_s},
+            {TextId::Page, u"Seite"_s},
+            {TextId::Title, u"Titel"_s},
+            {TextId::Dates, u"Zeitraum"_s},
+            {TextId::AddFiles, u"Hinzufügen…"_s},
+            {TextId::RemoveFile, u"Entfernen"_s},
+            {TextId::AddComparison, u"Vergleich hinzufügen"_s},
+            {TextId::Close, u"Schließen"_s},
+            {TextId::OtherKind,
              u"Die Datei \"%1\" enthält keine Messung derselben Art; verglichen werden zwei Aufzeichnungen oder zwei Rastermessungen."_s},
-            {766, u"Messung zum Vergleich wählen"_s},
-            {767, u"Es ist keine Messung gewählt."_s},
-            {768, u"Vergleiche"_s},
-            {769, u"Ort"_s},
-            {770, u"Bearbeiter"_s},
-            {771, u"Datei"_s},
-            {772, u"Erstellt am %1 mit KAVELO %2"_s},
-            {890, u"Vorher ist die frühere Messung: vorher %1, nachher %2."_s},
-            {891, u"Achtung: Die als vorher gewählte Messung ist die spätere: vorher %1, nachher %2."_s},
-            {892, u"Welche Messung die frühere ist, sagen die Dateien nicht: vorher %1, nachher %2."_s},
-            {893, u"%1 (erster Messwert)"_s},
-            {894, u"%1 (Datum der Notiz)"_s},
-            {895, u"ohne Datum"_s},
-            {896,
+            {TextId::ChooseMeasurement, u"Messung zum Vergleich wählen"_s},
+            {TextId::NoMeasurementChosen, u"Es ist keine Messung gewählt."_s},
+            {TextId::Comparisons, u"Vergleiche"_s},
+            {TextId::Place, u"Ort"_s},
+            {TextId::OperatorName, u"Bearbeiter"_s},
+            {TextId::File, u"Datei"_s},
+            {TextId::MadeWith, u"Erstellt am %1 mit KAVELO %2"_s},
+            {TextId::BeforeIsEarlier, u"Vorher ist die frühere Messung: vorher %1, nachher %2."_s},
+            {TextId::BeforeIsLater,
+             u"Achtung: Die als vorher gewählte Messung ist die spätere: vorher %1, nachher %2."_s},
+            {TextId::OrderUnknown,
+             u"Welche Messung die frühere ist, sagen die Dateien nicht: vorher %1, nachher %2."_s},
+            {TextId::FirstReadingAt, u"%1 (erster Messwert)"_s},
+            {TextId::NoteDateAt, u"%1 (Datum der Notiz)"_s},
+            {TextId::NoDate, u"ohne Datum"_s},
+            {TextId::SameFileTwice,
              u"Als vorher und als nachher ist dieselbe Datei \"%1\" gewählt; verglichen werden zwei verschiedene Messungen."_s},
             // The question before a recording is left (windowparts/leavemeasurement).
-            {193, u"Speichern"_s},
-            {194, u"Verwerfen"_s},
-            {195, u"Abbrechen"_s},
-            {196, u"Die Aufzeichnung läuft noch. Soll sie beendet und gespeichert werden, bevor sie geschlossen "
-                  u"wird?"_s},
-            {197, u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor sie "
-                  u"geschlossen wird?"_s},
-            {198, u"Die angezeigten und die verwendeten Kalibrierfaktoren bleiben unverändert."_s},
+            {TextId::LeaveSave, u"Speichern"_s},
+            {TextId::LeaveDiscard, u"Verwerfen"_s},
+            {TextId::LeaveCancel, u"Abbrechen"_s},
+            {TextId::LeaveRunning,
+             u"Die Aufzeichnung läuft noch. Soll sie beendet und gespeichert werden, bevor sie geschlossen "
+             u"wird?"_s},
+            {TextId::LeaveUnsaved,
+             u"Die Aufzeichnung wurde noch nicht gespeichert. Soll sie gespeichert werden, bevor sie "
+             u"geschlossen wird?"_s},
+            {TextId::FactorsShownAndUsedUnchanged,
+             u"Die angezeigten und die verwendeten Kalibrierfaktoren bleiben unverändert."_s},
         };
         Texts t;
-        for (const auto& [index, text] : entries)
-            t[std::size_t(index)] = text;
-        for (const auto& [index, text] : programDesignTexts())
-            t[std::size_t(index)] = text;
-        for (const auto& [index, text] : groundDesignTexts())
-            t[std::size_t(index)] = text;
-        for (const auto& [index, text] : readerDesignTexts())
-            t[std::size_t(index)] = text;
+        for (const auto& [id, text] : entries)
+            t[std::size_t(id)] = text;
+        for (const auto& [id, text] : programDesignTexts())
+            t[std::size_t(id)] = text;
+        for (const auto& [id, text] : groundDesignTexts())
+            t[std::size_t(id)] = text;
+        for (const auto& [id, text] : readerDesignTexts())
+            t[std::size_t(id)] = text;
         return t;
     }();
     return texts;
 }
 
-void activateDesignTexts()
+void TextTable::activateDesignTexts()
 {
     const Texts& table = designTexts();
-    ActiveLanguage = Language::German;
+    m_language = Language::German;
     for (int i = 1; i < TextCount; ++i)
-        TextTable[std::size_t(i)] = table[std::size_t(i)];
+        m_active[std::size_t(i)] = table[std::size_t(i)];
 }
 
 } // namespace kavelo

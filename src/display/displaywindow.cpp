@@ -7,10 +7,10 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
-#include "findings/findingtexts.h"
 #include "findingviews/bandlabel.h"
 #include "measurement/displayformat.h"
 #include "measurement/measureselection.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "widgets/formelements.h"
@@ -171,12 +171,12 @@ void DisplayWindow::newCycle()
 
 void DisplayWindow::initialize()
 {
-    m_titleLabel->setText(text(38));
-    m_captions[8]->setText(text(39));
-    m_captions[12]->setText(text(42));
-    m_captions[9]->setText(text(43));
-    m_captions[10]->setText(text(44));
-    m_captions[11]->setText(text(40));
+    m_titleLabel->setText(text(TextId::DisplayTitle));
+    m_captions[8]->setText(text(TextId::DisplayResultant));
+    m_captions[12]->setText(text(TextId::DisplayX));
+    m_captions[9]->setText(text(TextId::DisplayY));
+    m_captions[10]->setText(text(TextId::DisplayZ));
+    m_captions[11]->setText(text(TextId::DisplayRelative));
     nameForScreenReader();
 
     setFixedSize(px(13405), px(9720));
@@ -222,16 +222,17 @@ void DisplayWindow::initialize()
 void DisplayWindow::nameForScreenReader()
 {
     // Each value by its caption: "x-Wert: 12,3 V/m".
-    const std::tuple<QLabel*, QLabel*, int> values[] = {{m_resultantValue, m_resultantPercent, 39},
-                                                        {m_xValue, m_xPercent, 42},
-                                                        {m_yValue, m_yPercent, 43},
-                                                        {m_zValue, m_zPercent, 44}};
+    const std::tuple<QLabel*, QLabel*, TextId> values[] = {
+        {m_resultantValue, m_resultantPercent, TextId::DisplayResultant},
+        {m_xValue, m_xPercent, TextId::DisplayX},
+        {m_yValue, m_yPercent, TextId::DisplayY},
+        {m_zValue, m_zPercent, TextId::DisplayZ}};
     for (const auto& [value, percent, caption] : values) {
         nameValueForScreenReader(value, text(caption));
-        nameValueForScreenReader(percent, text(ShareText).arg(spokenCaption(text(caption))));
+        nameValueForScreenReader(percent, text(TextId::ShareSpoken).arg(spokenCaption(text(caption))));
     }
     nameValueForScreenReader(m_statusLabel, u"Status"_s);
-    nameValueForScreenReader(m_bandLabel, text(FindingText::AssessmentMenu));
+    nameValueForScreenReader(m_bandLabel, text(TextId::AssessmentMenu));
 }
 
 void DisplayWindow::setTitle(const QString& title)

@@ -62,12 +62,12 @@ std::optional<double> boundValue(QString text)
 std::variant<LanguageNames, QString> namesOf(const QStringList& fields)
 {
     if (fields.size() != 1 && fields.size() != LanguageCount)
-        return textOrDesign(OneOrFiveNamesText).arg(fields.size());
+        return textOrDesign(TextId::OneOrFiveNames).arg(fields.size());
     LanguageNames names;
     for (std::size_t i = 0; i < std::size_t(LanguageCount); ++i) {
         const QString& name = fields.at(fields.size() == 1 ? 0 : qsizetype(i));
         if (name.isEmpty())
-            return textOrDesign(NameEmptyText);
+            return textOrDesign(TextId::NameEmpty);
         names[std::size_t(FileLanguageOrder[i])] = name;
     }
     return names;
@@ -88,8 +88,8 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
     // Each part filled in one pass: a file name or a value of the file that holds "%1" stays as
     // it is.
     const auto wrong = [&fileName](int line, const QString& why) {
-        return u"%1\n%2."_s.arg(textOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
-                                textOrDesign(LineWrongText).arg(QString::number(line), why));
+        return u"%1\n%2."_s.arg(textOrDesign(TextId::AssessmentFileUnusable).arg(QDir::toNativeSeparators(fileName)),
+                                textOrDesign(TextId::LineWrong).arg(QString::number(line), why));
     };
     AssessmentCatalogue catalogue;
     Assessment* current = nullptr;
@@ -99,9 +99,9 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
         if (!current)
             return std::nullopt;
         if (current->bands.empty())
-            return wrong(current->line, textOrDesign(NoBandText).arg(current->key()));
+            return wrong(current->line, textOrDesign(TextId::NoBand).arg(current->key()));
         if (!current->bands.back().open())
-            return wrong(lastBandLine, textOrDesign(LastBandBoundedText).arg(current->key()));
+            return wrong(lastBandLine, textOrDesign(TextId::LastBandBounded).arg(current->key()));
         return std::nullopt;
     };
 
@@ -115,9 +115,9 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
             QStringDecoder line(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QString decoded = line(rawLines.at(i));
             if (line.hasError())
-                return wrong(int(i) + 1, textOrDesign(NotUtf8Text));
+                return wrong(int(i) + 1, textOrDesign(TextId::NotUtf8));
         }
-        return wrong(int(rawLines.size()), textOrDesign(NotUtf8Text));
+        return wrong(int(rawLines.size()), textOrDesign(TextId::NotUtf8));
     }
     const QStringList lines = splitTextLines(whole);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -130,7 +130,7 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
             continue;
         const qsizetype eq = text.indexOf(u'=');
         if (eq < 0)
-            return wrong(number, textOrDesign(KeywordExpectedText));
+            return wrong(number, textOrDesign(TextId::KeywordExpected));
         const QString key = text.left(eq).trimmed().toLower();
         const QString value = text.mid(eq + 1).trimmed();
         if (key == u"assessment"_s) {
@@ -145,38 +145,38 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
             // A name names one assessment, in whichever language it is asked for.
             for (const QString& name : a.names)
                 if (const Assessment* before = catalogue.find(name))
-                    return wrong(number, textOrDesign(AssessmentExistsText).arg(name).arg(before->line));
+                    return wrong(number, textOrDesign(TextId::AssessmentExists).arg(name).arg(before->line));
             catalogue.assessments.push_back(a);
             current = &catalogue.assessments.back();
         } else if (key == u"limit"_s) {
             if (!current)
-                return wrong(number, textOrDesign(LimitBeforeAssessmentText));
+                return wrong(number, textOrDesign(TextId::LimitBeforeAssessment));
             if (current->limit > 0.0)
-                return wrong(number, textOrDesign(LimitTwiceText));
+                return wrong(number, textOrDesign(TextId::LimitTwice));
             const auto limit = boundValue(value);
             if (!limit)
-                return wrong(number, textOrDesign(NotALimitText).arg(value));
+                return wrong(number, textOrDesign(TextId::NotALimit).arg(value));
             current->limit = *limit;
         } else if (key == u"band"_s) {
             if (!current)
-                return wrong(number, textOrDesign(BandBeforeAssessmentText));
+                return wrong(number, textOrDesign(TextId::BandBeforeAssessment));
             const QStringList fields = splitFields(value);
             if (fields.size() < 3)
-                return wrong(number, textOrDesign(BandFieldsText));
+                return wrong(number, textOrDesign(TextId::BandFields));
             Band band;
             if (!current->bands.empty() && current->bands.back().open())
-                return wrong(number, textOrDesign(BandAfterOpenText));
+                return wrong(number, textOrDesign(TextId::BandAfterOpen));
             if (fields.at(0) != u"-"_s) {
                 const auto upper = boundValue(fields.at(0));
                 if (!upper)
-                    return wrong(number, textOrDesign(NotABoundText).arg(fields.at(0)));
+                    return wrong(number, textOrDesign(TextId::NotABound).arg(fields.at(0)));
                 if (!current->bands.empty() && *upper <= current->bands.back().upper)
-                    return wrong(number, textOrDesign(BoundNotRisingText).arg(fields.at(0)));
+                    return wrong(number, textOrDesign(TextId::BoundNotRising).arg(fields.at(0)));
                 band.upper = *upper;
             }
             static const QRegularExpression colour(u"^#[0-9A-Fa-f]{6}$"_s);
             if (!colour.match(fields.at(1)).hasMatch())
-                return wrong(number, textOrDesign(NotAColourText).arg(fields.at(1)));
+                return wrong(number, textOrDesign(TextId::NotAColour).arg(fields.at(1)));
             band.colour = QColor(fields.at(1));
             const auto names = namesOf(fields.mid(2));
             if (const auto* why = std::get_if<QString>(&names))
@@ -185,15 +185,15 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
             current->bands.push_back(band);
             lastBandLine = number;
         } else {
-            return wrong(number, textOrDesign(NotAKeywordText).arg(key));
+            return wrong(number, textOrDesign(TextId::NotAKeyword).arg(key));
         }
     }
     if (const auto error = finish())
         return *error;
     // A file of comments alone would leave no assessment to choose.
     if (catalogue.assessments.empty())
-        return u"%1\n%2."_s.arg(textOrDesign(AssessmentFileUnusableText).arg(QDir::toNativeSeparators(fileName)),
-                                textOrDesign(NoAssessmentInFileText));
+        return u"%1\n%2."_s.arg(textOrDesign(TextId::AssessmentFileUnusable).arg(QDir::toNativeSeparators(fileName)),
+                                textOrDesign(TextId::NoAssessmentInFile));
     return catalogue;
 }
 
@@ -224,7 +224,7 @@ AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes) {
-        *problem = textOrDesign(AssessmentFileUnreadableText).arg(QDir::toNativeSeparators(path), why);
+        *problem = textOrDesign(TextId::AssessmentFileUnreadable).arg(QDir::toNativeSeparators(path), why);
         return shippedAssessments();
     }
     auto parsed = parseAssessments(*bytes, path);

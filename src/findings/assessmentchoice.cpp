@@ -3,6 +3,7 @@
 
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "findings/bandview.h"
 
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 
 namespace kavelo {
 

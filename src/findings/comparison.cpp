@@ -3,9 +3,9 @@
 
 #include "common/notedate.h"
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 
 #include <QFileInfo>
 
@@ -57,7 +57,7 @@ std::optional<bool> madeBefore(const MeasuredAt& a, const MeasuredAt& b)
 ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFile& after, Language language)
 {
     ReportDocument doc;
-    doc.title = reportTitle(language, FindingText::Comparison);
+    doc.title = reportTitle(language, TextId::Comparison);
     doc.creator = u"KAVELO 2.2"_s;
 
     ReportBlock files;
@@ -66,8 +66,8 @@ ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFi
         const QString name = QFileInfo(f.name).fileName();
         return f.note.trimmed().isEmpty() ? name : u"%1 (%2)"_s.arg(name, f.note.trimmed());
     };
-    files.pairs = {{textIn(language, FindingText::Before), fileText(before)},
-                   {textIn(language, FindingText::After), fileText(after)}};
+    files.pairs = {{textIn(language, TextId::Before), fileText(before)},
+                   {textIn(language, TextId::After), fileText(after)}};
     doc.blocks.push_back(files);
 
     const auto notice = [&](const QString& text) {
@@ -78,22 +78,20 @@ ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFi
     };
     const auto when = [language](const MeasuredAt& made) {
         if (made.source == MeasuredAt::Source::None)
-            return textIn(language, FindingText::NoDate);
+            return textIn(language, TextId::NoDate);
         const QString day = made.day.toString(u"dd.MM.yyyy"_s);
         const QString at = made.time ? day + u' ' + made.time->toString(u"HH:mm:ss"_s) : day;
-        return textIn(language, made.source == MeasuredAt::Source::FirstReading ? FindingText::FirstReadingAt
-                                                                                : FindingText::NoteDateAt)
+        return textIn(language,
+                      made.source == MeasuredAt::Source::FirstReading ? TextId::FirstReadingAt : TextId::NoteDateAt)
             .arg(at);
     };
     const std::optional<bool> earlier = madeBefore(before.made, after.made);
-    const int order = !earlier   ? FindingText::OrderUnknown
-                      : *earlier ? FindingText::BeforeIsEarlier
-                                 : FindingText::BeforeIsLater;
+    const TextId order = !earlier ? TextId::OrderUnknown : *earlier ? TextId::BeforeIsEarlier : TextId::BeforeIsLater;
     notice(textIn(language, order).arg(when(before.made), when(after.made)));
     if (before.range.trimmed() != after.range.trimmed())
-        notice(textIn(language, FindingText::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
+        notice(textIn(language, TextId::RangesDiffer).arg(before.range.trimmed(), after.range.trimmed()));
     if (before.filter.trimmed() != after.filter.trimmed())
-        notice(textIn(language, FindingText::FiltersDiffer).arg(before.filter.trimmed(), after.filter.trimmed()));
+        notice(textIn(language, TextId::FiltersDiffer).arg(before.filter.trimmed(), after.filter.trimmed()));
     return doc;
 }
 

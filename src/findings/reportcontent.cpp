@@ -2,7 +2,7 @@
 #include "findings/reportcontent.h"
 
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 
 #include <QFileInfo>
 
@@ -10,34 +10,25 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QString textIn(Language language, int index)
+QString reportTitle(Language language, TextId kindText)
 {
-    if (index < 0 || index >= TextCount)
-        return {};
-    const QString& text = languageTable(language)[std::size_t(index)];
-    return text.isEmpty() ? designTexts()[std::size_t(index)] : text;
-}
-
-QString reportTitle(Language language, int kindText)
-{
-    return u"%1: %2"_s.arg(textIn(language, FindingText::Report), textIn(language, kindText));
+    return u"%1: %2"_s.arg(textIn(language, TextId::Report), textIn(language, kindText));
 }
 
 std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, FindingText::Statistics) + u" (V/m)"_s;
+    heading.text = textIn(language, TextId::Statistics) + u" (V/m)"_s;
     ReportBlock t;
     t.kind = ReportBlock::Kind::Table;
-    t.table.header = {textIn(language, FindingText::Quantity), textIn(language, FindingText::Count),
-                      textIn(language, FindingText::Overflow), textIn(language, FindingText::Min),
-                      textIn(language, FindingText::Mean),     textIn(language, FindingText::Median),
-                      textIn(language, FindingText::P95),      textIn(language, FindingText::Max)};
-    const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
+    t.table.header = {textIn(language, TextId::Quantity), textIn(language, TextId::Count),
+                      textIn(language, TextId::Overflow), textIn(language, TextId::Min),
+                      textIn(language, TextId::Mean),     textIn(language, TextId::Median),
+                      textIn(language, TextId::P95),      textIn(language, TextId::Max)};
     for (std::size_t k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[k];
-        QStringList row{textIn(language, names[k]), QString::number(s.count), QString::number(s.overflow)};
+        QStringList row{textIn(language, QuantityNames[k]), QString::number(s.count), QString::number(s.overflow)};
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
             row << (s.count > 0 ? formatFixed(v, 2) : QString());
         t.table.rows << row;
@@ -51,21 +42,20 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = u"%1: %2"_s.arg(textIn(language, FindingText::AssessmentMenu), assessment.name(language));
+    heading.text = u"%1: %2"_s.arg(textIn(language, TextId::AssessmentMenu), assessment.name(language));
     ReportBlock pairs;
     pairs.kind = ReportBlock::Kind::Pairs;
     QString maximum;
     if (resultant.count > 0)
-        maximum =
-            u"%1 V/m: %2"_s.arg(formatFixed(resultant.max, 2), bandText(assessment, resultant.max, language,
-                                                                        textIn(language, FindingText::PercentOf)));
+        maximum = u"%1 V/m: %2"_s.arg(formatFixed(resultant.max, 2), bandText(assessment, resultant.max, language,
+                                                                              textIn(language, TextId::PercentOf)));
     if (resultant.overflow > 0)
-        maximum += (maximum.isEmpty() ? QString() : u"; "_s) + textIn(language, FindingText::Overflow)
+        maximum += (maximum.isEmpty() ? QString() : u"; "_s) + textIn(language, TextId::Overflow)
                    + u" (OVERFL): %1"_s.arg(resultant.overflow);
-    pairs.pairs << std::pair{textIn(language, FindingText::BandOfMaximum), maximum};
+    pairs.pairs << std::pair{textIn(language, TextId::BandOfMaximum), maximum};
     ReportBlock t;
     t.kind = ReportBlock::Kind::Table;
-    t.table.header = {textIn(language, FindingText::Band), amountHeading, textIn(language, FindingText::Share)};
+    t.table.header = {textIn(language, TextId::Band), amountHeading, textIn(language, TextId::Share)};
     for (const BandRow& b : bands) {
         t.table.rows << QStringList{b.name, b.amount, b.share};
         t.table.firstCellColours << bandTint(b.colour);
@@ -75,7 +65,7 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
 
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made)
 {
-    return textIn(language, FindingText::Footer)
+    return textIn(language, TextId::Footer)
         .arg(made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s, QFileInfo(fileName).fileName());
 }
 

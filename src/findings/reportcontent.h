@@ -12,12 +12,9 @@ namespace kavelo {
 
 // The parts of a report that the recording and the grid share, in the report's language.
 
-// Returns a text of the language's table (as its file filled it), else the German design text.
-QString textIn(Language language, int index);
-
-// Returns "Bericht: Aufzeichnung" with the kind's text index (10 Aufzeichnung, 11 Rastermessung
-// 3x3).
-QString reportTitle(Language language, int kindText);
+// Returns "Bericht: Aufzeichnung" with the kind's text (RecordingMode, GridMode, Comparison,
+// Visit).
+QString reportTitle(Language language, TextId kindText);
 
 // Returns the heading and the table of minimum, mean, median, 95th percentile and maximum of
 // resultant, X, Y and Z with the numbers of readings and overflows (two decimals).

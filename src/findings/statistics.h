@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/textid.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +14,9 @@ namespace kavelo {
 
 // The quantities of a measurement in the order of its files: resultant, X, Y, Z.
 inline constexpr int QuantityCount = 4;
+// Their names in the statistics and the reports: "Ersatzfeldstärke", "X", "Y", "Z".
+inline constexpr std::array<TextId, QuantityCount> QuantityNames{TextId::RecordingResultant, TextId::GridX,
+                                                                 TextId::GridY, TextId::GridZ};
 
 // What the readings of one quantity come to. Overflowing readings say only that the field was
 // above the range, so they are counted apart and take no part in the numbers.

@@ -3,7 +3,7 @@
 
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,7 +21,7 @@ QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<
     const auto fill = [sub, files, notice] {
         qDeleteAll(sub->findChildren<QActionGroup*>());
         sub->clear();
-        sub->setTitle(text(FindingText::AssessmentMenu));
+        sub->setTitle(text(TextId::AssessmentMenu));
         auto* group = new QActionGroup(sub);
         AssessmentChoice& choice = AssessmentChoice::instance();
         const Assessment* chosen = choice.chosen();
@@ -36,13 +36,13 @@ QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<
                     notice(*error);
             });
         };
-        entry(text(FindingText::NoAssessment), QString(), !chosen);
+        entry(text(TextId::NoAssessment), QString(), !chosen);
         for (const Assessment& a : choice.catalogue().assessments)
-            entry(a.name(ActiveLanguage), a.key(), chosen == &a);
+            entry(a.name(activeLanguage()), a.key(), chosen == &a);
     };
     fill();
     QObject::connect(sub, &QMenu::aboutToShow, sub, fill);
-    QObject::connect(menu, &QMenu::aboutToShow, sub, [sub] { sub->setTitle(text(FindingText::AssessmentMenu)); });
+    QObject::connect(menu, &QMenu::aboutToShow, sub, [sub] { sub->setTitle(text(TextId::AssessmentMenu)); });
     return sub;
 }
 

@@ -4,7 +4,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/bandview.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 
 #include <QLabel>
 
@@ -20,7 +20,7 @@ void showBand(QLabel* label, const Assessment* assessment, double value, bool ov
     }
     const QColor colour = assessment->bands[assessment->bandOf(value)].colour;
     label->setText((overflow ? u"≥ "_s : QString())
-                   + bandText(*assessment, value, ActiveLanguage, text(FindingText::PercentOf)));
+                   + bandText(*assessment, value, activeLanguage(), text(TextId::PercentOf)));
     label->setStyleSheet(
         u"QLabel { background: %1; color: %2; padding: 0px 4px; }"_s.arg(colour.name(), textColourOn(colour).name()));
     label->show();

@@ -3,8 +3,8 @@
 
 #include "common/texttable.h"
 #include "findings/comparison.h"
-#include "findings/findingtexts.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "widgets/screenreader.h"
 #include "windowparts/mainwindowhost.h"
 
@@ -31,7 +31,7 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 {
     setObjectName(u"dlgVergleich"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(text(FindingText::Comparison));
+    setWindowTitle(text(TextId::Comparison));
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     m_pageLabel = new QLabel(scroll);
@@ -43,9 +43,9 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
     scroll->setWidgetResizable(false);
     layout->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
-    m_saveReportButton = new QPushButton(text(FindingText::ReportPdf), this);
+    m_saveReportButton = new QPushButton(text(TextId::ReportPdf), this);
     m_saveReportButton->setObjectName(u"cmdBerichtPdf"_s);
-    m_closeButton = new QPushButton(text(FindingText::Close), this);
+    m_closeButton = new QPushButton(text(TextId::Close), this);
     m_closeButton->setObjectName(u"cmdSchliessen"_s);
     buttons->addStretch();
     buttons->addWidget(m_saveReportButton);
@@ -60,7 +60,7 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
 
 void ComparisonView::nameForScreenReader()
 {
-    setScreenReaderName(m_pageLabel, text(FindingText::Comparison),
+    setScreenReaderName(m_pageLabel, text(TextId::Comparison),
                         QFileInfo(m_beforeName).fileName() + u" \u2192 "_s + QFileInfo(m_afterName).fileName());
 }
 
@@ -69,17 +69,17 @@ bool ComparisonView::saveReport()
     const QString proposed = QDir(QFileInfo(m_readFiles.value(0)).absolutePath())
                                  .filePath(comparisonFileName(m_beforeName, m_afterName, u"pdf"_s));
     const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(FindingText::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
+        m_host.askSaveFileName(this, text(TextId::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
     // Neither of the files compared is replaced, whichever of them the window shows.
     for (const QString& source : m_readFiles)
         if (const auto refused = source.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, source)) {
-            m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+            m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
     if (const auto error = writeReportPdf(path, m_document)) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }

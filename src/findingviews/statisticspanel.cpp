@@ -4,7 +4,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 #include "widgets/screenreader.h"
 #include "windowparts/fittext.h"
 #include "windowparts/mainwindowhost.h"
@@ -115,17 +115,16 @@ void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, Ma
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
                                      const QString& amountHeading)
 {
-    setWindowTitle(text(FindingText::Statistics));
+    setWindowTitle(text(TextId::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
-    const auto inVoltsPerMetre = [](int id) { return text(id) + u"\n[V/m]"_s; };
-    m_valueTable->setHorizontalHeaderLabels({text(FindingText::Quantity), text(FindingText::Count),
-                                             text(FindingText::Overflow), inVoltsPerMetre(FindingText::Min),
-                                             inVoltsPerMetre(FindingText::Mean), inVoltsPerMetre(FindingText::Median),
-                                             inVoltsPerMetre(FindingText::P95), inVoltsPerMetre(FindingText::Max)});
-    const std::array<int, QuantityCount> names{48, 93, 94, 95}; // Ersatzfeldstärke, X, Y, Z
+    const auto inVoltsPerMetre = [](TextId id) { return text(id) + u"\n[V/m]"_s; };
+    m_valueTable->setHorizontalHeaderLabels({text(TextId::Quantity), text(TextId::Count), text(TextId::Overflow),
+                                             inVoltsPerMetre(TextId::Min), inVoltsPerMetre(TextId::Mean),
+                                             inVoltsPerMetre(TextId::Median), inVoltsPerMetre(TextId::P95),
+                                             inVoltsPerMetre(TextId::Max)});
     for (int k = 0; k < QuantityCount; ++k) {
         const QuantitySummary& s = table[std::size_t(k)];
-        setCell(m_valueTable, k, 0, text(names[std::size_t(k)]), Qt::AlignLeft);
+        setCell(m_valueTable, k, 0, text(QuantityNames[std::size_t(k)]), Qt::AlignLeft);
         setCell(m_valueTable, k, 1, QString::number(s.count));
         setCell(m_valueTable, k, 2, QString::number(s.overflow));
         int column = 3;
@@ -138,9 +137,8 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
     m_assessmentLabel->setVisible(assessment && !bands.empty());
     m_bandTable->setVisible(assessment && !bands.empty());
     if (assessment && !bands.empty()) {
-        m_assessmentLabel->setText(
-            u"%1: %2"_s.arg(text(FindingText::AssessmentMenu), assessment->name(ActiveLanguage)));
-        m_bandTable->setHorizontalHeaderLabels({text(FindingText::Band), amountHeading, text(FindingText::Share)});
+        m_assessmentLabel->setText(u"%1: %2"_s.arg(text(TextId::AssessmentMenu), assessment->name(activeLanguage())));
+        m_bandTable->setHorizontalHeaderLabels({text(TextId::Band), amountHeading, text(TextId::Share)});
         m_bandTable->setRowCount(int(bands.size()));
         for (int r = 0; r < int(bands.size()); ++r) {
             const BandRow& b = bands[std::size_t(r)];
@@ -156,7 +154,7 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
 
 void StatisticsPanel::nameForScreenReader()
 {
-    setScreenReaderName(m_valueTable, text(FindingText::Statistics));
+    setScreenReaderName(m_valueTable, text(TextId::Statistics));
     setScreenReaderName(m_bandTable, m_assessmentLabel->text());
     setScreenReaderName(m_segmentTable, m_segmentHeading->text());
 }
@@ -197,10 +195,10 @@ void StatisticsPanel::showMissing(const QString& text)
 
 void FindingActions::retranslate() const
 {
-    statistics->setText(text(FindingText::Statistics));
-    exportCsv->setText(text(FindingText::ExportCsv));
-    report->setText(text(FindingText::ReportPdf));
-    compare->setText(text(FindingText::CompareWith));
+    statistics->setText(text(TextId::Statistics));
+    exportCsv->setText(text(TextId::ExportCsv));
+    report->setText(text(TextId::ReportPdf));
+    compare->setText(text(TextId::CompareWith));
 }
 
 FindingActions addFindingActions(QWidget* window)

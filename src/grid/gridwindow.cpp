@@ -7,7 +7,6 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
-#include "findings/findingtexts.h"
 #include "griddata/cubepicture.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridcsv.h"
@@ -16,6 +15,7 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "widgets/clicklabel.h"
 #include "widgets/drawingscale.h"
@@ -122,10 +122,10 @@ GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
     m_dialogs.saveFileName = [this](QWidget* owner, const QString& title, const QString& folder,
                                     const QString& proposedName) {
         return m_host.askSaveFileName(owner, title, QDir(folder).filePath(proposedName),
-                                      textOrDesign(DataFileFilterText));
+                                      textOrDesign(TextId::DataFileFilter));
     };
     m_dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
+        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(TextId::DataFileFilter));
     };
     m_dialogs.confirm = [](QWidget* owner, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, u"KAVELO-Error"_s, text, QMessageBox::Ok | QMessageBox::Cancel, owner);
@@ -195,7 +195,7 @@ void GridWindow::buildElements()
     m_keepMapBox = make<QCheckBox>(this, u"chkMode"_s, 11790, 1650, 1600, 285);
     m_keepMapBox->setFont(sansFont(8, false));
     m_noteButton = make<QPushButton>(this, u"cmdInfo"_s, 11790, 9060, 1515, 435);
-    m_noteButton->setToolTip(textOrDesign(GridNoteTipText));
+    m_noteButton->setToolTip(textOrDesign(TextId::GridNoteTip));
     connect(m_noteButton, &QPushButton::clicked, this, &GridWindow::showNote);
     const int letterTops[] = {5520, 5790, 6090, 6480};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -307,20 +307,21 @@ void GridWindow::newCycle()
 void GridWindow::initialize()
 {
     // 1. Captions.
-    m_titleLabel->setText(text(88));
-    m_pointsHeading->setText(text(89));
-    m_drawButton->setText(text(90));
-    m_keepMapBox->setText(text(91));
-    m_mapChoiceLabel->setText(textOrDesign(MapChoiceText));
+    m_titleLabel->setText(text(TextId::GridTitle));
+    m_pointsHeading->setText(text(TextId::GridPoints));
+    m_drawButton->setText(text(TextId::GridDrawMap));
+    m_keepMapBox->setText(text(TextId::GridKeepMap));
+    m_mapChoiceLabel->setText(textOrDesign(TextId::MapChoice));
     for (std::size_t row = 0; row < 4; ++row) {
-        m_tableLabels[9 + row]->setText(text(92 + int(row)));
+        m_tableLabels[9 + row]->setText(text(GridRowCaptions[row]));
         // Each option says which row the map shows.
-        m_quantityButtons[row]->setToolTip(textOrDesign(MapChoiceTipText).arg(text(92 + int(row))));
+        m_quantityButtons[row]->setToolTip(textOrDesign(TextId::MapChoiceTip).arg(text(GridRowCaptions[row])));
     }
-    m_noteButton->setText(text(96));
+    m_noteButton->setText(text(TextId::GridNoteButton));
+    const TextId letters[] = {TextId::GridLetterK, TextId::GridLetterO, TextId::GridLetterP, TextId::GridLetterF};
     for (std::size_t i = 0; i < 4; ++i)
-        m_letterLabels[i]->setText(text(97 + int(i)));
-    m_messageLabel->setText(text(103));
+        m_letterLabels[i]->setText(text(letters[i]));
+    m_messageLabel->setText(text(TextId::GridDrawingMap));
     m_messageLabel->setWordWrap(true);
     m_findingActions.retranslate();
     nameForScreenReader();
@@ -531,7 +532,7 @@ void GridWindow::drawPicture()
 void GridWindow::showMissing(const QString& list)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, u"KAVELO-Error"_s,
-                                textOrDesign(MissingPointsRefusedText) + u' ' + list, QMessageBox::Ok, this);
+                                textOrDesign(TextId::MissingPointsRefused) + u' ' + list, QMessageBox::Ok, this);
     box->setObjectName(u"msgMissingPoints"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -5,6 +5,7 @@
 #include "griddata/colourscale.h"
 #include "griddata/gridfile.h"
 #include "measurement/measurementcycle.h"
+#include "platform/textid.h"
 #include "windowparts/leavemeasurement.h"
 #include "windowparts/measuringwindow.h"
 
@@ -28,6 +29,10 @@ class TestWindowFit;
 class TestWindowTexts;
 
 namespace kavelo {
+
+// The captions of the value table's rows and of the map's choices: resultant, X, Y, Z.
+inline constexpr std::array<TextId, 4> GridRowCaptions{TextId::GridResultant, TextId::GridX, TextId::GridY,
+                                                       TextId::GridZ};
 
 class ClickLabel;
 class LineShape;

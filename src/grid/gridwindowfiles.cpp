@@ -11,7 +11,6 @@
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
 #include "findings/comparison.h"
-#include "findings/findingtexts.h"
 #include "findingviews/comparisonview.h"
 #include "griddata/cubepicture.h"
 #include "griddata/fieldmap.h"
@@ -22,6 +21,7 @@
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "widgets/clicklabel.h"
 #include "widgets/formelements.h"
@@ -74,26 +74,26 @@ void GridWindow::refreshStatistics()
     const GridFileContent content = shownContent();
     std::vector<BandRow> bands;
     if (const Assessment* a = chosenAssessment())
-        bands = gridBandRows(content, *a, ActiveLanguage);
-    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(FindingText::Points));
+        bands = gridBandRows(content, *a, activeLanguage());
+    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(TextId::Points));
 }
 
 bool GridWindow::saveReport()
 {
     const QString path =
-        withDefaultSuffix(m_host.askSaveFileName(this, text(FindingText::ReportTitle),
+        withDefaultSuffix(m_host.askSaveFileName(this, text(TextId::ReportTitle),
                                                  QDir(fileFolder()).filePath(proposedName(u"pdf"_s)), u"PDF (*.pdf)"_s),
                           u"pdf"_s);
     if (path.isEmpty())
         return false;
     if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, m_shownPath)) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(11) : m_shownPath,
-                                          ActiveLanguage, chosenAssessment(), m_host.now());
+    const ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath,
+                                          activeLanguage(), chosenAssessment(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -103,11 +103,11 @@ bool GridWindow::saveReport()
 
 bool GridWindow::compareWith()
 {
-    const QString path = m_dialogs.openFileName(this, text(FindingText::ChooseMeasurement), fileFolder());
+    const QString path = m_dialogs.openFileName(this, text(TextId::ChooseMeasurement), fileFolder());
     if (path.isEmpty())
         return false;
     if (!m_shownPath.isEmpty() && isSameFile(path, m_shownPath)) {
-        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+        m_host.showNotice(text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(path)));
         return false;
     }
     auto read = readGridFile(path, DecimalCommaFlag);
@@ -117,13 +117,13 @@ bool GridWindow::compareWith()
     }
     const GridFileContent& other = std::get<GridFileContent>(read);
     const GridFileContent shown = shownContent();
-    const QString source = m_shownPath.isEmpty() ? text(11) : m_shownPath;
+    const QString source = m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath;
     // A grid file keeps no reading's time: the notes' dates tell; where they do not, the shown
     // grid is before.
     const bool otherFirst = madeBefore(gridMeasuredAt(other), gridMeasuredAt(shown)).value_or(false);
     const ReportDocument doc = otherFirst
-                                   ? gridComparisonReport(other, path, shown, source, ActiveLanguage, m_host.now())
-                                   : gridComparisonReport(shown, source, other, path, ActiveLanguage, m_host.now());
+                                   ? gridComparisonReport(other, path, shown, source, activeLanguage(), m_host.now())
+                                   : gridComparisonReport(shown, source, other, path, activeLanguage(), m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path, {m_shownPath, path}))
         ->show();
     return true;
@@ -132,20 +132,20 @@ bool GridWindow::compareWith()
 bool GridWindow::exportCsv()
 {
     const QString path =
-        withDefaultSuffix(m_host.askSaveFileName(this, text(FindingText::CsvTitle),
+        withDefaultSuffix(m_host.askSaveFileName(this, text(TextId::CsvTitle),
                                                  QDir(fileFolder()).filePath(proposedName(u"csv"_s)), u"CSV (*.csv)"_s),
                           u"csv"_s);
     if (path.isEmpty())
         return false;
     if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, m_shownPath)) {
-        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+        m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
     const Assessment* a = chosenAssessment();
     const QByteArray csv =
-        gridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+        gridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
-        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -166,7 +166,7 @@ HeldMeasurement GridWindow::heldMeasurement() const
 
 QString GridWindow::leaveQuestion(HeldMeasurement /*held*/) const
 {
-    return textOrDesign(GridUnsavedText);
+    return textOrDesign(TextId::GridUnsaved);
 }
 
 bool GridWindow::keepMeasurement()
@@ -219,7 +219,7 @@ bool GridWindow::saveGrid()
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = m_resultantCells[k + 1]->text();
     const QString missing = missingPointList(resultants);
-    if (!missing.isEmpty() && !m_dialogs.confirm(this, textOrDesign(MissingPointsText) + u' ' + missing)) {
+    if (!missing.isEmpty() && !m_dialogs.confirm(this, textOrDesign(TextId::MissingPoints) + u' ' + missing)) {
         if (NoteDialog::exists(NoteKind::Grid))
             NoteDialog::instance(NoteKind::Grid).hide();
         return false;
@@ -227,7 +227,8 @@ bool GridWindow::saveGrid()
     // The default folder is made on the first save, so the dialog opens there.
     QDir().mkpath(fileFolder());
     const QString path = withDefaultSuffix(
-        m_dialogs.saveFileName(this, textOrDesign(SaveGridTitleText), fileFolder(), proposedName(u"dat"_s)), u"dat"_s);
+        m_dialogs.saveFileName(this, textOrDesign(TextId::SaveGridTitle), fileFolder(), proposedName(u"dat"_s)),
+        u"dat"_s);
     if (path.isEmpty())
         return false;
 
@@ -260,7 +261,7 @@ void GridWindow::openGridFile()
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);
 
-    const QString path = m_dialogs.openFileName(this, textOrDesign(OpenGridTitleText), fileFolder());
+    const QString path = m_dialogs.openFileName(this, textOrDesign(TextId::OpenGridTitle), fileFolder());
     if (path.isEmpty())
         return;
     // The whole file is read and checked before anything changes.
@@ -269,7 +270,7 @@ void GridWindow::openGridFile()
         m_host.showNotice(*error);
         return;
     }
-    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, textOrDesign(GridReplayUnsavedText)))
+    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, textOrDesign(TextId::GridReplayUnsaved)))
         return;
     const GridFileContent& content = std::get<GridFileContent>(read);
     m_shownPath = path;

@@ -3,9 +3,9 @@
 
 #include "common/settingsentries.h"
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridreport.h"
+#include "platform/textid.h"
 
 #include <QFileInfo>
 
@@ -47,9 +47,9 @@ QString whyNoMap(const GridFileContent& content, Language language)
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = content.points[k][0];
     if (const QString missing = missingPointList(resultants); !missing.isEmpty())
-        return textIn(language, FindingText::MapMissingPoints) + u' ' + missing;
+        return textIn(language, TextId::MapMissingPoints) + u' ' + missing;
     if (!rangeIndexOfFileText(content.rangeText))
-        return textIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
+        return textIn(language, TextId::MapUnknownRange).arg(content.rangeText.trimmed());
     return {};
 }
 
@@ -65,8 +65,8 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
                                                after.filterText, gridMeasuredAt(after)},
                                               language);
 
-    const QString beforeText = textIn(language, FindingText::Before);
-    const QString afterText = textIn(language, FindingText::After);
+    const QString beforeText = textIn(language, TextId::Before);
+    const QString afterText = textIn(language, TextId::After);
     const QString whyBefore = whyNoMap(before, language);
     const QString whyAfter = whyNoMap(after, language);
     if (whyBefore.isEmpty() && whyAfter.isEmpty()) {
@@ -111,12 +111,12 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
     const GridComparison comparison = compareGrids(before, after);
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, 48).trimmed() + u" (V/m)"_s;
+    heading.text = textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s;
     doc.blocks.push_back(heading);
     ReportBlock table;
     table.kind = ReportBlock::Kind::Table;
-    table.table.header = {textIn(language, FindingText::Point), beforeText, afterText,
-                          textIn(language, FindingText::Difference), textIn(language, FindingText::Ratio)};
+    table.table.header = {textIn(language, TextId::Point), beforeText, afterText, textIn(language, TextId::Difference),
+                          textIn(language, TextId::Ratio)};
     for (std::size_t k = 0; k < 9; ++k) {
         const GridPointChange& point = comparison.points[k];
         // The texts as each file holds them ("OVERFL" too); the change where both are numbers.
@@ -129,16 +129,16 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
     ReportBlock reduction;
     reduction.kind = ReportBlock::Kind::Text;
     if (const auto k = comparison.largestReduction)
-        reduction.text = textIn(language, FindingText::LargestReduction)
+        reduction.text = textIn(language, TextId::LargestReduction)
                              .arg(*k + 1)
                              .arg(formatFixed(-comparison.points[*k].change->difference, 2));
     else
-        reduction.text = textIn(language, FindingText::NoReduction);
+        reduction.text = textIn(language, TextId::NoReduction);
     doc.blocks.push_back(reduction);
 
     doc.footer = reportFooter(language,
                               QFileInfo(beforeName).fileName() + u" \u2192 "_s + QFileInfo(afterName).fileName(), made);
-    doc.pageOf = textIn(language, FindingText::PageOf);
+    doc.pageOf = textIn(language, TextId::PageOf);
     return doc;
 }
 

@@ -37,7 +37,7 @@ QString afterFirstTab(const QString& line)
 
 QString incomplete(const QString& fileName, const QString& why)
 {
-    return u"%1\n%2"_s.arg(textOrDesign(NotAGridText).arg(fileName), why);
+    return u"%1\n%2"_s.arg(textOrDesign(TextId::NotAGrid).arg(fileName), why);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ QByteArray gridFileBytes(const GridFileContent& content)
 std::optional<QString> writeGridFile(const QString& path, const GridFileContent& content)
 {
     const auto failed = [&path](const QString& why) {
-        return u"%1\n%2"_s.arg(textOrDesign(GridNotSavedText).arg(QFileInfo(path).filePath()), why);
+        return u"%1\n%2"_s.arg(textOrDesign(TextId::GridNotSaved).arg(QFileInfo(path).filePath()), why);
     };
     if (const auto why = replaceFile(path, gridFileBytes(content)))
         return failed(*why);
@@ -84,12 +84,12 @@ std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, in
 {
     const QList<QByteArray> raw = splitTextLines(bytes);
     if (raw.isEmpty())
-        return incomplete(fileName, textOrDesign(FileEmptyText));
+        return incomplete(fileName, textOrDesign(TextId::FileEmpty));
     QStringList lines;
     for (const QByteArray& line : raw.mid(0, GridFileLines))
         lines << fromWindows1252(line);
     if (lines.size() < GridFileLines)
-        return incomplete(fileName, textOrDesign(GridEndsEarlyText).arg(lines.size()).arg(GridFileLines));
+        return incomplete(fileName, textOrDesign(TextId::GridEndsEarly).arg(lines.size()).arg(GridFileLines));
 
     GridFileContent content;
     content.note = {afterFirstTab(lines[2]), afterFirstTab(lines[3]), afterFirstTab(lines[4]), afterFirstTab(lines[5])};
@@ -100,7 +100,7 @@ std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, in
         const QString& line = lines[lineNumber - 1];
         const qsizetype tabs = line.count(QLatin1Char('\t'));
         if (tabs < 4)
-            return incomplete(fileName, textOrDesign(GridTabsText).arg(lineNumber).arg(k + 1).arg(tabs));
+            return incomplete(fileName, textOrDesign(TextId::GridTabs).arg(lineNumber).arg(k + 1).arg(tabs));
         // Everything after the fourth tab is the Z text.
         const QStringList fields = line.split(QLatin1Char('\t'));
         GridPointTexts texts{fields[1], fields[2], fields[3], fields.mid(4).join(QLatin1Char('\t'))};
@@ -121,7 +121,7 @@ std::variant<GridFileContent, QString> readGridFile(const QString& path, int dec
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes)
-        return u"%1\n%2"_s.arg(textOrDesign(FileUnreadableText).arg(path), why);
+        return u"%1\n%2"_s.arg(textOrDesign(TextId::FileUnreadable).arg(path), why);
     return parseGridFile(*bytes, decimalCommaFlag, path);
 }
 

@@ -3,10 +3,10 @@
 
 #include "common/settingsentries.h"
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
 #include "griddata/colourscale.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridstats.h"
+#include "platform/textid.h"
 
 #include <QPainterPath>
 
@@ -30,7 +30,7 @@ std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessme
     }
     std::sort(sorted.begin(), sorted.end());
     return bandRows(assessment, countsUpTo(sorted, upperBounds(assessment)), overflow, 0, language,
-                    textIn(language, FindingText::Overflow));
+                    textIn(language, TextId::Overflow));
 }
 
 void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
@@ -106,23 +106,27 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
                           const Assessment* assessment, const QDateTime& made)
 {
     ReportDocument doc;
-    doc.title = reportTitle(language, 11);
+    doc.title = reportTitle(language, TextId::GridMode);
     doc.creator = u"KAVELO 2.2"_s;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
-    note.pairs = {{textIn(language, 122), content.note.date}, {textIn(language, 123), content.note.place},
-                  {textIn(language, 124), content.note.who},  {textIn(language, 125), content.note.comment},
-                  {textIn(language, 25), content.rangeText},  {textIn(language, 26), content.filterText}};
+    note.pairs = {{textIn(language, TextId::GridNoteDate), content.note.date},
+                  {textIn(language, TextId::GridNotePlace), content.note.place},
+                  {textIn(language, TextId::GridNoteOperator), content.note.who},
+                  {textIn(language, TextId::GridNoteComment), content.note.comment},
+                  {textIn(language, TextId::RangeTip), content.rangeText},
+                  {textIn(language, TextId::FilterTip), content.filterText}};
     doc.blocks.push_back(note);
 
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, FindingText::Readings) + u" (V/m)"_s;
+    heading.text = textIn(language, TextId::Readings) + u" (V/m)"_s;
     doc.blocks.push_back(heading);
     ReportBlock values;
     values.kind = ReportBlock::Kind::Table;
-    values.table.header = {textIn(language, FindingText::Point), textIn(language, 92), textIn(language, 93),
-                           textIn(language, 94), textIn(language, 95)};
+    values.table.header = {textIn(language, TextId::Point), textIn(language, TextId::GridResultant),
+                           textIn(language, TextId::GridX), textIn(language, TextId::GridY),
+                           textIn(language, TextId::GridZ)};
     for (std::size_t k = 0; k < 9; ++k) {
         const GridPointTexts& texts = content.points[k];
         values.table.rows << QStringList{QString::number(k + 1), texts[0], texts[1], texts[2], texts[3]};
@@ -149,9 +153,8 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     } else {
         ReportBlock text;
         text.kind = ReportBlock::Kind::Text;
-        text.text = !missing.isEmpty()
-                        ? textIn(language, FindingText::MapMissingPoints) + u' ' + missing
-                        : textIn(language, FindingText::MapUnknownRange).arg(content.rangeText.trimmed());
+        text.text = !missing.isEmpty() ? textIn(language, TextId::MapMissingPoints) + u' ' + missing
+                                       : textIn(language, TextId::MapUnknownRange).arg(content.rangeText.trimmed());
         doc.blocks.push_back(text);
     }
 
@@ -160,10 +163,10 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
         doc.blocks.push_back(std::move(b));
     if (assessment)
         for (ReportBlock& b : assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language),
-                                               textIn(language, FindingText::Points), language))
+                                               textIn(language, TextId::Points), language))
             doc.blocks.push_back(std::move(b));
     doc.footer = reportFooter(language, fileName, made);
-    doc.pageOf = textIn(language, FindingText::PageOf);
+    doc.pageOf = textIn(language, TextId::PageOf);
     return doc;
 }
 

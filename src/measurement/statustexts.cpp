@@ -23,7 +23,8 @@ std::optional<QString> statusCodeText(int code, StatusTextStyle style)
     default: range = filter == 0 ? QStringLiteral("10 V/m") : QStringLiteral(" 10 V/m"); break;
     }
     const QString separator = style == StatusTextStyle::Display ? QStringLiteral("     ") : QStringLiteral("\n\r");
-    return range + separator + (filter < 3 ? QString::fromLatin1(filters[filter]) : u' ' + textOrDesign(19));
+    return range + separator
+           + (filter < 3 ? QString::fromLatin1(filters[filter]) : u' ' + textOrDesign(TextId::BroadbandFilter));
 }
 
 } // namespace kavelo

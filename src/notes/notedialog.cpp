@@ -199,7 +199,7 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     m_closeButton = makeButton(this, u"cmdAbbrechen"_s, grid ? 6780 : 6810, ButtonTop, ButtonHeight);
     m_saveButton->setVisible(grid); // the recording's save button is hidden in the design
 
-    const NoteTextIndices& t = textIndices(kind);
+    const NoteCaptionTexts& t = captionTexts(kind);
     m_captions[0]->setText(text(t.date));
     m_captions[1]->setText(text(t.place));
     m_captions[2]->setText(text(t.operatorName));
@@ -242,7 +242,7 @@ int NoteDialog::saveMode() const
     return m_kind == NoteKind::Recording ? 3 : 2;
 }
 
-const NoteTextIndices& NoteDialog::textIndices(NoteKind kind)
+const NoteCaptionTexts& NoteDialog::captionTexts(NoteKind kind)
 {
     return kind == NoteKind::Recording ? RecordingNoteTexts : GridNoteTexts;
 }
@@ -369,8 +369,8 @@ bool NoteDialog::textsFitTheFile()
     if (first < 0)
         return true;
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    u"%1\n\n%2\n\n%3"_s.arg(textOrDesign(NoteCharactersText), refusals.join(u'\n'),
-                                            textOrDesign(NoteReplaceCharactersText)),
+                    u"%1\n\n%2\n\n%3"_s.arg(textOrDesign(TextId::NoteCharacters), refusals.join(u'\n'),
+                                            textOrDesign(TextId::NoteReplaceCharacters)),
                     QMessageBox::Ok, this);
     box.setObjectName(u"msgNoteCharacters"_s);
     box.exec();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/textid.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -26,23 +28,27 @@ class TestScreenReader;
 namespace kavelo {
 
 // Which of the two note dialogs: the recording's `frmInfoLangzeitMess` or the
-// grid's `frmInfoRFMess`. They share one layout and differ in their TextTable indices, the
+// grid's `frmInfoRFMess`. They share one layout and differ in their captions' texts, the
 // measurement mode in which their save button saves, and a few positions.
 enum class NoteKind { Recording, Grid };
 
-// The TextTable indices of a dialog's captions.
-struct NoteTextIndices {
-    int date; // m_captions(0) "Datum"
-    int place; // m_captions(1) "Ort"
-    int operatorName; // m_captions(2) "Bearbeiter"
-    int comment; // m_captions(3) "Kommentar"
-    int now; // m_nowButton "Heute"
-    int save; // m_saveButton "Speichern"
-    int close; // m_closeButton "Schließen"
-    int title; // window title "Notiz"
+// The texts of a dialog's captions.
+struct NoteCaptionTexts {
+    TextId date; // m_captions(0) "Datum"
+    TextId place; // m_captions(1) "Ort"
+    TextId operatorName; // m_captions(2) "Bearbeiter"
+    TextId comment; // m_captions(3) "Kommentar"
+    TextId now; // m_nowButton "Heute"
+    TextId save; // m_saveButton "Speichern"
+    TextId close; // m_closeButton "Schließen"
+    TextId title; // window title "Notiz"
 };
-inline constexpr NoteTextIndices RecordingNoteTexts{80, 81, 82, 83, 84, 85, 86, 87};
-inline constexpr NoteTextIndices GridNoteTexts{122, 123, 124, 125, 126, 127, 128, 129};
+inline constexpr NoteCaptionTexts RecordingNoteTexts{
+    TextId::RecordingNoteDate,  TextId::RecordingNotePlace, TextId::RecordingNoteOperator, TextId::RecordingNoteComment,
+    TextId::RecordingNoteToday, TextId::RecordingNoteSave,  TextId::RecordingNoteClose,    TextId::RecordingNoteTitle};
+inline constexpr NoteCaptionTexts GridNoteTexts{
+    TextId::GridNoteDate,  TextId::GridNotePlace, TextId::GridNoteOperator, TextId::GridNoteComment,
+    TextId::GridNoteToday, TextId::GridNoteSave,  TextId::GridNoteClose,    TextId::GridNoteTitle};
 
 // The comment box `m_commentBox`: a multi-line box into which no line break gets. The Enter
 // and Return keys are discarded, and a pasted or dropped text has its line breaks (CR, LF,
@@ -69,7 +75,7 @@ protected:
 //
 // The process holds at most one dialog of each kind; hiding it keeps its texts, discard()
 // deletes it, and the next instance() makes a new, empty one. The dialog takes its captions
-// from TextTable when it is made.
+// from the text table when it is made.
 class NoteDialog : public QDialog {
     Q_OBJECT
 public:
@@ -88,7 +94,7 @@ public:
     // Returns the measurement mode in which the save button saves: 3 for the recording, 2 for
     // the grid.
     int saveMode() const;
-    static const NoteTextIndices& textIndices(NoteKind kind);
+    static const NoteCaptionTexts& captionTexts(NoteKind kind);
 
     // Returns the four texts as they stand in the boxes.
     QString date() const;

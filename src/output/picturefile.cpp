@@ -88,17 +88,17 @@ std::optional<QString> saveFormPicture(QWidget* window, const QString& path, Pic
     if (format == PictureFormat::Pdf) {
         const auto pdf = pdfBytes(window, std::max(1, scale));
         if (!pdf)
-            return groundText(PdfNotMadeText).arg(shown);
+            return groundText(TextId::PdfNotMade).arg(shown);
         bytes = *pdf;
     } else {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!renderFormImage(window, scale).save(&buffer, "PNG"))
-            return groundText(PictureNotMadeText).arg(shown);
+            return groundText(TextId::PictureNotMade).arg(shown);
     }
     // The system's reason (a full disk, no permission), not that of the cancelled writing.
     if (const auto why = replaceFile(path, bytes))
-        return groundText(CannotWriteReasonText).arg(shown, *why);
+        return groundText(TextId::CannotWriteReason).arg(shown, *why);
     return std::nullopt;
 }
 

@@ -30,7 +30,7 @@ std::unique_ptr<QPrinter> defaultPrinter(QString* why)
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         if (why)
-            *why = groundText(NoDefaultPrinterText);
+            *why = groundText(TextId::NoDefaultPrinter);
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -44,14 +44,14 @@ std::optional<QString> printForm(QWidget* window, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
-        return groundText(PrinterCannotPrintText).arg(name);
+        return groundText(TextId::PrinterCannotPrint).arg(name);
     }
     // Screen size on paper: one window pixel is one pixel of the window's screen.
     const double scale = double(printer.resolution()) / double(window->logicalDpiX());
     painter.scale(scale, scale);
     painter.drawImage(QPoint(0, 0), image);
     if (!painter.end())
-        return groundText(PrintJobUnfinishedText);
+        return groundText(TextId::PrintJobUnfinished);
     return std::nullopt;
 }
 

@@ -27,7 +27,7 @@ std::optional<QByteArray> refuse(QString* why, const QString& reason)
 
 QString tooLarge(qint64 maxBytes)
 {
-    return groundText(FileTooLargeText).arg(maxBytes);
+    return groundText(TextId::FileTooLarge).arg(maxBytes);
 }
 
 } // namespace
@@ -39,18 +39,18 @@ std::optional<QByteArray> readInputFile(const QString& path, QString* why, qint6
     // between the check and the read.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return refuse(why, groundText(CannotOpenReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(why, groundText(TextId::CannotOpenReason).arg(QString::fromLocal8Bit(std::strerror(errno))));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st { };
     if (::fstat(fd, &st) != 0)
-        return refuse(why, groundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return refuse(why, groundText(TextId::CannotReadReason).arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISDIR(st.st_mode))
-        return refuse(why, groundText(IsAFolderText));
+        return refuse(why, groundText(TextId::IsAFolder));
     if (!S_ISREG(st.st_mode))
-        return refuse(why, groundText(NotRegularFileText));
+        return refuse(why, groundText(TextId::NotRegularFile));
     if (st.st_size > maxBytes)
         return refuse(why, tooLarge(maxBytes));
     QByteArray data;
@@ -60,7 +60,7 @@ std::optional<QByteArray> readInputFile(const QString& path, QString* why, qint6
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return refuse(why, groundText(CannotReadReasonText).arg(QString::fromLocal8Bit(std::strerror(errno))));
+            return refuse(why, groundText(TextId::CannotReadReason).arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
             break;
         // The size may have grown since fstat.
@@ -72,17 +72,17 @@ std::optional<QByteArray> readInputFile(const QString& path, QString* why, qint6
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return refuse(why, groundText(NoSuchFileText));
+        return refuse(why, groundText(TextId::NoSuchFile));
     if (info.isDir())
-        return refuse(why, groundText(IsAFolderText));
+        return refuse(why, groundText(TextId::IsAFolder));
     if (!info.isFile())
-        return refuse(why, groundText(NotRegularFileText));
+        return refuse(why, groundText(TextId::NotRegularFile));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refuse(why, groundText(CannotOpenReasonText).arg(file.errorString()));
+        return refuse(why, groundText(TextId::CannotOpenReason).arg(file.errorString()));
     QByteArray data = file.read(maxBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return refuse(why, groundText(CannotReadReasonText).arg(file.errorString()));
+        return refuse(why, groundText(TextId::CannotReadReason).arg(file.errorString()));
     if (data.size() > maxBytes)
         return refuse(why, tooLarge(maxBytes));
     return data;

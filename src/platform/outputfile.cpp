@@ -48,7 +48,7 @@ std::optional<QString> sourceWouldBeReplaced(const QString& path, const QString&
 {
     if (!isSameFile(path, source))
         return std::nullopt;
-    return groundText(SameFileText).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
+    return groundText(TextId::SameFile).arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(source));
 }
 
 std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes)

@@ -53,12 +53,12 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
         const QString path = gap < 0 ? QString() : line.mid(gap).trimmed();
         QString problem;
         if (!portNumberOf(name))
-            problem = groundText(NotComNameText).arg(name);
+            problem = groundText(TextId::NotComName).arg(name);
         else if (path.isEmpty())
-            problem = groundText(NoDevicePathText).arg(name);
+            problem = groundText(TextId::NoDevicePath).arg(name);
         if (!problem.isEmpty()) {
             if (warnings)
-                warnings->append(groundText(FileLineReasonText).arg(fileName).arg(i + 1).arg(problem));
+                warnings->append(groundText(TextId::FileLineReason).arg(fileName).arg(i + 1).arg(problem));
             continue;
         }
         const QString port = QStringLiteral("COM%1").arg(*portNumberOf(name));
@@ -77,7 +77,7 @@ QList<SerialDeviceMap::Entry> SerialDeviceMap::parseBindings(const QString& text
     if (bindings.size() > MaxBindings) {
         for (qsizetype k = MaxBindings; k < bindings.size(); ++k) {
             if (warnings)
-                warnings->append(groundText(TooManyBindingsText)
+                warnings->append(groundText(TextId::TooManyBindings)
                                      .arg(fileName)
                                      .arg(bindingLines.at(k))
                                      .arg(bindings.at(k).portName)

@@ -91,7 +91,7 @@ std::optional<QString> windows1252Refusal(const QString& text)
     QStringList named;
     for (const QString& one : lacking)
         named << characterName(one.toUcs4().front());
-    return groundText(UnencodableCharText).arg(named.join(u", "_s));
+    return groundText(TextId::UnencodableChar).arg(named.join(u", "_s));
 }
 
 } // namespace kavelo

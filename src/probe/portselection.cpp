@@ -29,9 +29,10 @@ QString portAccessAdvice(const QString& portName, const QString& devicePath)
     struct stat info { };
     const struct group* owner = ::stat(native.constData(), &info) == 0 ? ::getgrgid(info.st_gid) : nullptr;
     if (!owner)
-        return textOrDesign(192).arg(port);
+        return textOrDesign(TextId::PortNoPermission).arg(port);
     const QString group = QString::fromLocal8Bit(owner->gr_name);
-    return textOrDesign(190).arg(port, group) + u'\n' + textOrDesign(191).arg(group);
+    return textOrDesign(TextId::PortGroupOnly).arg(port, group) + u'\n'
+           + textOrDesign(TextId::PortJoinGroup).arg(group);
 #else
     Q_UNUSED(portName);
     Q_UNUSED(devicePath);
@@ -46,12 +47,12 @@ PortOpenResult openSelectedPort(ProbeLink& link, const QString& portEntry, const
     result.portName = portEntry;
     const auto number = portNumberOf(portEntry);
     if (!number) {
-        result.error = textOrDesign(NotAPortNameText).arg(portEntry);
+        result.error = textOrDesign(TextId::NotAPortName).arg(portEntry);
         return result;
     }
     const QString path = devices.devicePathOf(*number);
     if (path.isEmpty()) {
-        result.error = textOrDesign(NoDeviceKnownText).arg(portEntry);
+        result.error = textOrDesign(TextId::NoDeviceKnown).arg(portEntry);
         return result;
     }
     QString error;

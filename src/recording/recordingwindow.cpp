@@ -7,13 +7,13 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
-#include "findings/findingtexts.h"
 #include "measurement/displayformat.h"
 #include "measurement/measureselection.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
@@ -110,7 +110,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
                   averagingCount());
     });
     m_dialogs.openFileName = [](QWidget* owner, const QString& title, const QString& folder) {
-        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(DataFileFilterText));
+        return QFileDialog::getOpenFileName(owner, title, folder, textOrDesign(TextId::DataFileFilter));
     };
     m_dialogs.askUnsaved = askLeaveQuestion;
 }
@@ -211,7 +211,7 @@ void RecordingWindow::buildElements()
     m_noteButton = new QPushButton(this);
     m_noteButton->setObjectName(u"cmdInfo"_s);
     m_noteButton->setGeometry(twipsRect(11550, 9270, 1515, 435));
-    m_noteButton->setToolTip(textOrDesign(RecordingNoteTipText));
+    m_noteButton->setToolTip(textOrDesign(TextId::RecordingNoteTip));
     m_noteButton->setEnabled(false);
     connect(m_noteButton, &QPushButton::clicked, this, &RecordingWindow::showNote);
     buildMarkerElements();
@@ -327,19 +327,19 @@ void RecordingWindow::newCycle()
 
 void RecordingWindow::initialize()
 {
-    m_titleLabel->setText(text(46));
-    m_logBox->setText(text(47));
-    m_captions[8]->setText(text(48));
-    m_captions[12]->setText(text(49));
-    m_captions[9]->setText(text(50));
-    m_captions[10]->setText(text(51));
-    m_durationCaption->setText(text(52));
-    m_captions[13]->setText(text(54));
-    m_backgroundLabels[0]->setText(text(55));
-    m_backgroundLabels[1]->setText(text(56));
-    m_noteButton->setText(text(57));
-    m_markerButton->setText(textOrDesign(MarkerButtonText));
-    m_markerButton->setToolTip(textOrDesign(MarkerButtonTipText));
+    m_titleLabel->setText(text(TextId::RecordingTitle));
+    m_logBox->setText(text(TextId::RecordingLogReadings));
+    m_captions[8]->setText(text(TextId::RecordingResultant));
+    m_captions[12]->setText(text(TextId::RecordingX));
+    m_captions[9]->setText(text(TextId::RecordingY));
+    m_captions[10]->setText(text(TextId::RecordingZ));
+    m_durationCaption->setText(text(TextId::RecordingDuration));
+    m_captions[13]->setText(text(TextId::RecordingChart));
+    m_backgroundLabels[0]->setText(text(TextId::ChartLight));
+    m_backgroundLabels[1]->setText(text(TextId::ChartDark));
+    m_noteButton->setText(text(TextId::RecordingNoteButton));
+    m_markerButton->setText(textOrDesign(TextId::MarkerButton));
+    m_markerButton->setToolTip(textOrDesign(TextId::MarkerButtonTip));
     m_findingActions.retranslate();
     nameForScreenReader();
 
@@ -529,7 +529,7 @@ void RecordingWindow::openLogFile()
         m_logOpenError = *error;
         m_logTroubleTold = true;
         m_host.showNotice(
-            u"%1\n\n%2"_s.arg(textOrDesign(LogUnusableText).arg(*error), textOrDesign(LogKeptInMemoryText)));
+            u"%1\n\n%2"_s.arg(textOrDesign(TextId::LogUnusable).arg(*error), textOrDesign(TextId::LogKeptInMemory)));
     }
 }
 
@@ -559,7 +559,7 @@ void RecordingWindow::keepRunRecord(const RecordingHeader& settings)
     if (const auto why = writeRunRecord(path, RunRecord{settings, m_host.now(), {}})) {
         // An older one would give this log the settings of another recording.
         QFile::remove(path);
-        m_host.showNotice(textOrDesign(RunFileNotSavedText).arg(QDir::toNativeSeparators(path), *why));
+        m_host.showNotice(textOrDesign(TextId::RunFileNotSaved).arg(QDir::toNativeSeparators(path), *why));
         return;
     }
     m_runFileWritten = true;
@@ -571,8 +571,9 @@ bool RecordingWindow::mayStart()
     const auto left = findLeftRecording(logPath(), &problem);
     if (!left)
         return true;
-    const QString question = leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(LeftRecordingStartText);
-    switch (askSaveOrDiscard(this, question, textOrDesign(LeaveCancelText), u"msgLeftRecording"_s)) {
+    const QString question =
+        leftRecordingSummary(*left, logPath()) + u"\n\n"_s + textOrDesign(TextId::LeftRecordingStart);
+    switch (askSaveOrDiscard(this, question, textOrDesign(TextId::LeaveCancel), u"msgLeftRecording"_s)) {
     case LeaveAnswer::Save: saveMeasurement(); return !findLeftRecording(logPath(), &problem);
     case LeaveAnswer::Discard:
         if (const auto error = markRunEnded(logPath(), m_host.now()))
@@ -630,7 +631,8 @@ void RecordingWindow::onCycleTimer()
 void RecordingWindow::showRecordingTime()
 {
     if (!m_running || !m_run) {
-        m_durationLabel->setText(durationShownText(m_host.settingsBar()->durationBox()->currentText(), ActiveLanguage));
+        m_durationLabel->setText(
+            durationShownText(m_host.settingsBar()->durationBox()->currentText(), activeLanguage()));
         return;
     }
     // A night's recording: how long it ran and how long it still runs.
@@ -643,7 +645,7 @@ void RecordingWindow::showRecordingTime()
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     };
     m_durationLabel->setText(clock(elapsed) + u'\n'
-                             + textOrDesign(TimeLeftText).arg(clock(m_recordingDuration - elapsed)));
+                             + textOrDesign(TextId::TimeLeft).arg(clock(m_recordingDuration - elapsed)));
 }
 
 void RecordingWindow::onSamplingTimer()
@@ -684,7 +686,7 @@ void RecordingWindow::tellLogTrouble()
         return;
     m_logTroubleTold = true;
     m_host.showNotice(
-        u"%1\n\n%2"_s.arg(textOrDesign(LogIncompleteText).arg(*error), textOrDesign(LogKeptInMemoryText)));
+        u"%1\n\n%2"_s.arg(textOrDesign(TextId::LogIncomplete).arg(*error), textOrDesign(TextId::LogKeptInMemory)));
 }
 
 } // namespace kavelo

@@ -11,13 +11,13 @@
 #include "findings/assessmentchoice.h"
 #include "findings/bandview.h"
 #include "findings/comparison.h"
-#include "findings/findingtexts.h"
 #include "findingviews/comparisonview.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
@@ -83,7 +83,7 @@ bool RecordingWindow::saveRecording()
     } else {
         auto read = readLogRecording(log, recordedSettings());
         if (const auto* error = std::get_if<QString>(&read)) {
-            m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *error));
+            m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::RecordingNotSaved), *error));
             return false;
         }
         const LogRecording& left = std::get<LogRecording>(read);
@@ -95,12 +95,13 @@ bool RecordingWindow::saveRecording()
         away = left.data.away;
     }
     if (lines.isEmpty()) {
-        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), textOrDesign(NoReadingsText)));
+        m_host.showNotice(
+            u"%1\n%2"_s.arg(textOrDesign(TextId::RecordingNotSaved), textOrDesign(TextId::LeftRecordingEmpty)));
         return false;
     }
     const QString target =
-        withDefaultSuffix(m_host.askSaveFileName(this, textOrDesign(SaveRecordingTitleText), proposedPath(u"dat"_s),
-                                                 textOrDesign(DataFileFilterText)),
+        withDefaultSuffix(m_host.askSaveFileName(this, textOrDesign(TextId::SaveRecordingTitle), proposedPath(u"dat"_s),
+                                                 textOrDesign(TextId::DataFileFilter)),
                           u"dat"_s);
     if (target.isEmpty())
         return false;
@@ -110,11 +111,11 @@ bool RecordingWindow::saveRecording()
     header.operatorName = note.operatorName();
     header.comment = note.comment();
     if (const auto refused = sourceWouldBeReplaced(target, log)) {
-        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *refused));
+        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::RecordingNotSaved), *refused));
         return false;
     }
     if (const auto error = saveRecordingLines(target, header, lines)) {
-        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(RecordingNotSavedText), *error));
+        m_host.showNotice(u"%1\n%2"_s.arg(textOrDesign(TextId::RecordingNotSaved), *error));
         return false;
     }
     // The markers go with the recording (and no stale ones of an older file of that name stay).
@@ -236,17 +237,17 @@ void RecordingWindow::refreshStatistics()
             sorted = m_live.sorted(0);
             overflow = m_live.table()[0].overflow;
         }
-        bands = bandRows(*a, countsUpTo(sorted, upperBounds(*a)), overflow, std::max(1, interval), ActiveLanguage,
-                         text(FindingText::Overflow));
+        bands = bandRows(*a, countsUpTo(sorted, upperBounds(*a)), overflow, std::max(1, interval), activeLanguage(),
+                         text(TextId::Overflow));
     }
-    m_statisticsPanel->showStatistics(statistics(), bands, text(FindingText::Time));
+    m_statisticsPanel->showStatistics(statistics(), bands, text(TextId::Time));
     const std::vector<Segment> segments = m_shownFile
                                               ? recordingSegments(*m_shownFile, m_shownFile->markers)
                                               : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
-    m_statisticsPanel->showSegments(textOrDesign(SegmentsHeadingText) + u" (V/m)"_s,
-                                    segmentTable(segments, chosenAssessment(), ActiveLanguage));
+    m_statisticsPanel->showSegments(textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s,
+                                    segmentTable(segments, chosenAssessment(), activeLanguage()));
     m_statisticsPanel->showNotice(logTrouble());
-    m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, ActiveLanguage));
+    m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, activeLanguage()));
 }
 
 QString RecordingWindow::logTrouble() const
@@ -256,9 +257,9 @@ QString RecordingWindow::logTrouble() const
     if (m_shownFile)
         return {};
     if (m_logOpenError)
-        return textOrDesign(LogUnusableText).arg(*m_logOpenError);
+        return textOrDesign(TextId::LogUnusable).arg(*m_logOpenError);
     if (const std::optional<QString>& error = m_run->log().writeError())
-        return textOrDesign(LogIncompleteText).arg(*error);
+        return textOrDesign(TextId::LogIncomplete).arg(*error);
     return {};
 }
 
@@ -279,7 +280,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
     }
     // The lines as the recording made them, also those a full disk kept out of the log.
     if (m_run->linesMade() == 0) {
-        *why = text(FindingText::NothingToExport);
+        *why = text(TextId::NothingToExport);
         return std::nullopt;
     }
     auto parsed = parseRecordingFile(recordingHeaderLines(header) + m_run->lines(), logPath());
@@ -308,18 +309,17 @@ bool RecordingWindow::saveReport()
         return false;
     }
     const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(FindingText::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s),
-        u"pdf"_s);
+        m_host.askSaveFileName(this, text(TextId::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
     if (const auto refused = sourceWouldBeReplaced(path, sourcePath())) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
-    const ReportDocument doc = recordingReport(*recording, source, ActiveLanguage, chosenAssessment(), m_host.now());
+    const ReportDocument doc = recordingReport(*recording, source, activeLanguage(), chosenAssessment(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -335,12 +335,11 @@ bool RecordingWindow::compareWith()
         m_host.showNotice(why);
         return false;
     }
-    const QString path =
-        m_dialogs.openFileName(this, text(FindingText::ChooseMeasurement), recordingFolder(m_host.files()));
+    const QString path = m_dialogs.openFileName(this, text(TextId::ChooseMeasurement), recordingFolder(m_host.files()));
     if (path.isEmpty())
         return false;
     if (isSameFile(path, sourcePath())) {
-        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(path)));
+        m_host.showNotice(text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(path)));
         return false;
     }
     auto read = readRecordingFile(path);
@@ -354,8 +353,8 @@ bool RecordingWindow::compareWith()
     // times do not tell, the shown recording.
     const bool otherFirst = madeBefore(recordingMeasuredAt(other), recordingMeasuredAt(*shown)).value_or(false);
     const ReportDocument doc =
-        otherFirst ? recordingComparisonReport(other, path, *shown, source, ActiveLanguage, m_host.now())
-                   : recordingComparisonReport(*shown, source, other, path, ActiveLanguage, m_host.now());
+        otherFirst ? recordingComparisonReport(other, path, *shown, source, activeLanguage(), m_host.now())
+                   : recordingComparisonReport(*shown, source, other, path, activeLanguage(), m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path,
                         {sourcePath(), path}))
         ->show();
@@ -371,18 +370,18 @@ bool RecordingWindow::exportCsv()
         return false;
     }
     const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(FindingText::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
+        m_host.askSaveFileName(this, text(TextId::CsvTitle), proposedPath(u"csv"_s), u"CSV (*.csv)"_s), u"csv"_s);
     if (path.isEmpty())
         return false;
     if (const auto refused = sourceWouldBeReplaced(path, sourcePath())) {
-        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s + *refused);
+        m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
     const Assessment* a = chosenAssessment();
     const QByteArray csv =
-        recordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(ActiveLanguage) : QString());
+        recordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
-        m_host.showNotice(text(FindingText::CsvNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }
@@ -393,10 +392,10 @@ bool RecordingWindow::exportCsv()
 void RecordingWindow::openMeasurement()
 {
     if (m_running || m_awaitingFirstValues) {
-        m_host.showNotice(text(ReplayRefusedText));
+        m_host.showNotice(text(TextId::ReplayRefused));
         return;
     }
-    const QString path = m_dialogs.openFileName(this, text(ReplayTitleText), recordingFolder(m_host.files()));
+    const QString path = m_dialogs.openFileName(this, text(TextId::ReplayTitle), recordingFolder(m_host.files()));
     if (!path.isEmpty())
         showRecordingFile(path);
 }
@@ -409,7 +408,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
         m_host.showNotice(*error);
         return false;
     }
-    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, text(ReplayUnsavedText)))
+    if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, text(TextId::ReplayUnsaved)))
         return false;
     const RecordingData file = std::get<RecordingData>(std::move(read));
     m_shownFile = file;
@@ -438,9 +437,10 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     for (std::size_t k = 0; k < 4; ++k)
         values[k]->setText(file.lines.empty() ? QString()
                                               : fieldValueText(file.lines.back().values[k], file.rangeIndex));
-    m_durationLabel->setText(durationShownText(file.header.duration, ActiveLanguage));
+    m_durationLabel->setText(durationShownText(file.header.duration, activeLanguage()));
     m_statusLabel->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
-    m_titleLabel->setText(u"%1: %2"_s.arg(m_title.isEmpty() ? text(46) : m_title, QFileInfo(path).fileName()));
+    m_titleLabel->setText(
+        u"%1: %2"_s.arg(m_title.isEmpty() ? text(TextId::RecordingTitle) : m_title, QFileInfo(path).fileName()));
 
     fillReplayChart(file, m_chart);
     m_canvas.invalidate(); // other curves altogether, not points added to the drawn ones
@@ -448,7 +448,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     if (!file.markerNotice.isEmpty())
         m_host.showNotice(file.markerNotice);
     if (file.cutLine > 0)
-        m_host.showNotice(textOrDesign(RecordingCutText)
+        m_host.showNotice(textOrDesign(TextId::RecordingCut)
                               .arg(QDir::toNativeSeparators(path))
                               .arg(file.cutLine)
                               .arg(file.lines.size()));

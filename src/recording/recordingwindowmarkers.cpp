@@ -6,7 +6,7 @@
 
 #include "common/programtexts.h"
 #include "common/texttable.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 #include "platform/twips.h"
 #include "recordingdata/markers.h"
 #include "widgets/formelements.h"
@@ -90,8 +90,8 @@ std::optional<QString> RecordingWindow::askMarkerText(const Marker& marker)
     QInputDialog dialog(this);
     dialog.setObjectName(u"dlgMarke"_s);
     dialog.setWindowTitle(
-        textOrDesign(MarkerDialogTitleText).arg(marker.number).arg(markerTimeText(marker.msecsFromStart)));
-    dialog.setLabelText(textOrDesign(MarkerDialogLabelText));
+        textOrDesign(TextId::MarkerDialogTitle).arg(marker.number).arg(markerTimeText(marker.msecsFromStart)));
+    dialog.setLabelText(textOrDesign(TextId::MarkerDialogLabel));
     dialog.setTextValue(marker.text);
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMaxLength(MarkerTextLength);
@@ -185,8 +185,8 @@ void RecordingWindow::showMarkers()
     const QVector<Marker> list = markers();
     m_markerList->setVisible(!list.isEmpty());
     m_markerList->setHorizontalHeaderLabels(
-        {textOrDesign(MarkerNumberText), text(FindingText::Time), textOrDesign(MarkerTextText)});
-    m_markerList->setToolTip(textOrDesign(MarkerListTipText));
+        {textOrDesign(TextId::MarkerNumber), text(TextId::Time), textOrDesign(TextId::MarkerText)});
+    m_markerList->setToolTip(textOrDesign(TextId::MarkerListTip));
     m_markerList->setRowCount(int(list.size()));
     for (int r = 0; r < int(list.size()); ++r) {
         const Marker& m = list[r];

@@ -5,7 +5,7 @@
 #include "common/programtexts.h"
 #include "common/readertexts.h"
 #include "common/texttable.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 #include "widgets/clicklabel.h"
 #include "widgets/screenreader.h"
 
@@ -21,29 +21,30 @@ using namespace Qt::StringLiterals;
 void RecordingWindow::nameForScreenReader()
 {
     // The values by their captions; curves 1 X, 2 Y, 3 Z, 4 resultant with their colours.
-    const std::tuple<QLabel*, int, int, int> curves[] = {{m_xValue, 1, 49, GreenText},
-                                                         {m_yValue, 2, 50, OrangeText},
-                                                         {m_zValue, 3, 51, RedText},
-                                                         {m_resultantValue, 4, 48, DarkBlueText}};
+    const std::tuple<QLabel*, int, TextId, TextId> curves[] = {
+        {m_xValue, 1, TextId::RecordingX, TextId::Green},
+        {m_yValue, 2, TextId::RecordingY, TextId::Orange},
+        {m_zValue, 3, TextId::RecordingZ, TextId::Red},
+        {m_resultantValue, 4, TextId::RecordingResultant, TextId::DarkBlue}};
     for (const auto& [value, curve, caption, colour] : curves) {
         const QString quantity = spokenCaption(text(caption));
         nameValueForScreenReader(value, quantity);
-        setScreenReaderName(m_curveBoxes[std::size_t(curve)], text(ShowCurveText).arg(quantity));
-        setScreenReaderName(m_colourBoxes[std::size_t(curve)], text(CurveColourText).arg(quantity, text(colour)));
+        setScreenReaderName(m_curveBoxes[std::size_t(curve)], text(TextId::ShowCurve).arg(quantity));
+        setScreenReaderName(m_colourBoxes[std::size_t(curve)], text(TextId::CurveColour).arg(quantity, text(colour)));
     }
-    nameValueForScreenReader(m_durationLabel, text(52));
+    nameValueForScreenReader(m_durationLabel, text(TextId::RecordingDuration));
     nameValueForScreenReader(m_statusLabel, u"Status"_s);
 
     for (std::size_t k = 0; k < m_lineSamples.size(); ++k) {
-        const QString width = text(LineWidthText).arg(m_lineWidthLabels[k]->text());
+        const QString width = text(TextId::LineWidth).arg(m_lineWidthLabels[k]->text());
         setScreenReaderName(m_lineSamples[k], width);
         setScreenReaderName(m_lineWidthLabels[k], width);
     }
     for (ClickLabel* background : m_backgroundLabels)
-        setScreenReaderName(background, text(ChartBackgroundText).arg(spokenCaption(background->text())));
+        setScreenReaderName(background, text(TextId::ChartBackground).arg(spokenCaption(background->text())));
 
-    setScreenReaderName(m_chartPicture, textOrDesign(ChartTitleText), text(54));
-    setScreenReaderName(m_markerList, text(FindingText::Markers), textOrDesign(MarkerListTipText));
+    setScreenReaderName(m_chartPicture, textOrDesign(TextId::ChartTitle), text(TextId::RecordingChart));
+    setScreenReaderName(m_markerList, text(TextId::Markers), textOrDesign(TextId::MarkerListTip));
 }
 
 } // namespace kavelo

@@ -53,10 +53,10 @@ void setChartRange(ChartRecord& chart, int rangeValue)
 {
     chart.xDivisions = 12;
     chart.yDivisions = 15;
-    chart.xTitle = textOrDesign(ChartTimeAxisText);
+    chart.xTitle = textOrDesign(TextId::ChartTimeAxis);
     chart.yMin = 0.0f;
     chart.yMax = 1.5f * float(rangeValue);
-    chart.title = textOrDesign(ChartTitleText);
+    chart.title = textOrDesign(TextId::ChartTitle);
 }
 
 float smoothedValue(const ChartRecord& chart, int curve, int j, int averaging)

@@ -31,7 +31,7 @@ QString shown(const QString& path)
 
 QString unreadable(const QString& path, const QString& why)
 {
-    return textOrDesign(FileUnreadableColonText).arg(shown(path), why);
+    return textOrDesign(TextId::FileUnreadableColon).arg(shown(path), why);
 }
 
 // The value of line `number` (from 1) after its heading; nullopt when the line is not there.
@@ -93,12 +93,12 @@ std::optional<std::variant<RunRecord, QString>> readRunRecord(const QString& pat
         const std::optional<QByteArray> value = valueOf(lines, number, *heading);
         const QString name = QString::fromLatin1(*heading).trimmed();
         if (!value)
-            return unreadable(path,
-                              textOrDesign(LineWrongText).arg(number).arg(textOrDesign(LineMissingText).arg(name)));
+            return unreadable(
+                path, textOrDesign(TextId::LineWrong).arg(number).arg(textOrDesign(TextId::LineMissing).arg(name)));
         const QDateTime t = QDateTime::fromString(QString::fromLatin1(*value), Qt::ISODate);
         // Only the end is empty while the recording runs.
         if (!t.isValid() && (number == startedLine || !value->isEmpty()))
-            return unreadable(path, textOrDesign(LineWrongText).arg(number).arg(QString::fromLatin1(*value)));
+            return unreadable(path, textOrDesign(TextId::LineWrong).arg(number).arg(QString::fromLatin1(*value)));
         (number == startedLine ? record.started : record.ended) = t;
     }
     return record;
@@ -122,7 +122,7 @@ std::optional<QString> markRunEnded(const QString& logPath, const QDateTime& whe
         return std::nullopt;
     record.ended = when;
     if (const auto why = writeRunRecord(path, record))
-        return u"%1 (%2)"_s.arg(textOrDesign(CannotWriteFileText).arg(shown(path)), *why);
+        return u"%1 (%2)"_s.arg(textOrDesign(TextId::CannotWriteFile).arg(shown(path)), *why);
     return std::nullopt;
 }
 
@@ -137,14 +137,14 @@ std::variant<LogRecording, QString> readLogRecording(const QString& logPath, con
     const RecordingHeader header = withoutNote(recording.run ? recording.run->settings : settings);
     const QFileInfo info(logPath);
     if (!info.exists())
-        return textOrDesign(NoLogText).arg(shown(logPath));
+        return textOrDesign(TextId::NoLog).arg(shown(logPath));
     // A pipe would block the reading and a device would not end.
     if (!info.isFile())
-        return textOrDesign(LogNotCopiedText).arg(shown(logPath));
+        return textOrDesign(TextId::LogNotCopied).arg(shown(logPath));
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(logPath, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return u"%1 (%2)"_s.arg(textOrDesign(LogCannotReadText).arg(shown(logPath)), why);
+        return u"%1 (%2)"_s.arg(textOrDesign(TextId::LogCannotRead).arg(shown(logPath)), why);
     auto parsed = parseRecordingFile(recordingHeaderLines(header) + *bytes, logPath);
     if (auto* error = std::get_if<QString>(&parsed))
         return *error;
@@ -184,7 +184,7 @@ QString leftRecordingSummary(const LogRecording& left, const QString& logPath)
 {
     const QDateTime started = left.run ? left.run->started : QDateTime();
     const RecordingLine& last = left.data.lines.back();
-    return textOrDesign(LeftRecordingText)
+    return textOrDesign(TextId::LeftRecording)
         .arg(QLocale().toString(started, QLocale::ShortFormat))
         .arg(qsizetype(left.data.lines.size()))
         .arg(last.time.toString(u"HH:mm:ss"_s), shown(logPath));

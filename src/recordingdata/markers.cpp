@@ -129,7 +129,7 @@ CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
     QString why;
     std::optional<QByteArray> bytes = readInputFile(path, &why, MaxMarkerFileBytes);
     if (!bytes) {
-        content.notice = textOrDesign(MarkerFileUnreadableText).arg(shown, why);
+        content.notice = textOrDesign(TextId::MarkerFileUnreadable).arg(shown, why);
         file.unreadable = why;
         return file;
     }
@@ -153,11 +153,11 @@ CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
         const std::optional<Marker> marker = decoder.hasError() ? std::nullopt : markerOfLine(line);
         if (!marker) {
             if (wrongLine.isEmpty())
-                wrongLine = textOrDesign(MarkerLineWrongText).arg(i + 1).arg(shown, line.left(80));
+                wrongLine = textOrDesign(TextId::MarkerLineWrong).arg(i + 1).arg(shown, line.left(80));
             file.keptLines << raw;
         } else if (endMsecs && marker->msecsFromStart > *endMsecs) {
             if (afterEnd.isEmpty())
-                afterEnd = textOrDesign(MarkerAfterEndText)
+                afterEnd = textOrDesign(TextId::MarkerAfterEnd)
                                .arg(i + 1)
                                .arg(shown, markerTimeText(marker->msecsFromStart), markerTimeText(*endMsecs));
             file.keptLines << raw;
@@ -179,14 +179,14 @@ std::optional<QString> writeCompanion(const QString& path, const QByteArray& byt
     if (bytes.isEmpty()) {
         QFile stale(path);
         if (stale.exists() && !stale.remove())
-            return textOrDesign(MarkersNotSavedText).arg(shown, stale.errorString());
+            return textOrDesign(TextId::MarkersNotSaved).arg(shown, stale.errorString());
         return std::nullopt;
     }
     if (bytes.size() > MaxMarkerFileBytes)
-        return textOrDesign(MarkersNotSavedText)
-            .arg(shown, textOrDesign(MarkerFileTooLargeText).arg(MaxMarkerFileBytes));
+        return textOrDesign(TextId::MarkersNotSaved)
+            .arg(shown, textOrDesign(TextId::MarkerFileTooLarge).arg(MaxMarkerFileBytes));
     if (const auto why = replaceFile(path, bytes))
-        return textOrDesign(MarkersNotSavedText).arg(shown, *why);
+        return textOrDesign(TextId::MarkersNotSaved).arg(shown, *why);
     return std::nullopt;
 }
 
@@ -263,7 +263,7 @@ std::optional<QString> refusedRecordingName(const QString& recordingPath)
 {
     if (!namedLikeCompanion(recordingPath))
         return std::nullopt;
-    return textOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(recordingPath));
+    return textOrDesign(TextId::RecordingNamedLikeMarkers).arg(QDir::toNativeSeparators(recordingPath));
 }
 
 qint64 recordingEndMsecs(const RecordingData& data)
@@ -309,7 +309,7 @@ std::optional<QString> updateMarkerFile(const QString& recordingPath, const Reco
     const QString path = markerFilePath(recordingPath);
     const CompanionFile file = readCompanion(path, recordingEndMsecs(data));
     if (file.unreadable)
-        return textOrDesign(MarkersNotSavedText).arg(QDir::toNativeSeparators(path), *file.unreadable);
+        return textOrDesign(TextId::MarkersNotSaved).arg(QDir::toNativeSeparators(path), *file.unreadable);
     QByteArray bytes = markerFileBytes(markers) + awayLinesBytes(file.content.away);
     for (const QByteArray& line : file.keptLines)
         bytes += line + '\n';

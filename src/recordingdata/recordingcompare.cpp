@@ -4,7 +4,7 @@
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "findings/comparison.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 #include "recordingdata/chart.h"
 #include "recordingdata/recordingreport.h"
 #include "recordingdata/recordingstats.h"
@@ -51,7 +51,7 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
                                                after.header.range, after.header.filter, recordingMeasuredAt(after)},
                                               language);
     // The seconds either one has without the probe are in neither's numbers: the page says so.
-    for (const auto& [data, whose] : {std::pair{&before, FindingText::Before}, std::pair{&after, FindingText::After}})
+    for (const auto& [data, whose] : {std::pair{&before, TextId::Before}, std::pair{&after, TextId::After}})
         if (!data->away.isEmpty()) {
             ReportBlock away;
             away.kind = ReportBlock::Kind::Text;
@@ -69,8 +69,8 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
     chart->curves[SecondCurve] = second.curves[ResultantCurve];
     chart->xMax = std::max(chart->xMax, second.xMax);
     setChartRange(*chart, std::max(before.rangeValue, after.rangeValue));
-    chart->title = textIn(language, ChartTitleText);
-    chart->xTitle = textIn(language, ChartTimeAxisText);
+    chart->title = textIn(language, TextId::ChartTitle);
+    chart->xTitle = textIn(language, TextId::ChartTimeAxis);
     for (std::size_t i = 0; i < 4; ++i)
         chart->curves[i].shown = i == ResultantCurve || i == SecondCurve ? 1 : 0;
     chart->curves[ResultantCurve].colour = curveColours()[ResultantCurve];
@@ -82,8 +82,8 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
     picture.heightMm = 100;
-    const QString beforeText = textIn(language, FindingText::Before);
-    const QString afterText = textIn(language, FindingText::After);
+    const QString beforeText = textIn(language, TextId::Before);
+    const QString afterText = textIn(language, TextId::After);
     picture.draw = [chart, colours, beforeText, afterText](QPainter& p, const QRectF& area, double) {
         p.save();
         p.translate(area.topLeft());
@@ -107,21 +107,21 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
 
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, 48).trimmed() + u" (V/m)"_s;
+    heading.text = textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s;
     doc.blocks.push_back(heading);
     const QuantitySummary a = recordingStatistics(before)[0];
     const QuantitySummary b = recordingStatistics(after)[0];
     ReportBlock table;
     table.kind = ReportBlock::Kind::Table;
-    table.table.header = {textIn(language, FindingText::Quantity), beforeText, afterText,
-                          textIn(language, FindingText::Difference), textIn(language, FindingText::Ratio)};
-    table.table.rows << QStringList{textIn(language, FindingText::Count), QString::number(a.count),
+    table.table.header = {textIn(language, TextId::Quantity), beforeText, afterText,
+                          textIn(language, TextId::Difference), textIn(language, TextId::Ratio)};
+    table.table.rows << QStringList{textIn(language, TextId::Count), QString::number(a.count),
                                     QString::number(b.count)};
-    const std::pair<int, double QuantitySummary::*> rows[] = {{FindingText::Min, &QuantitySummary::min},
-                                                              {FindingText::Mean, &QuantitySummary::mean},
-                                                              {FindingText::Median, &QuantitySummary::median},
-                                                              {FindingText::P95, &QuantitySummary::p95},
-                                                              {FindingText::Max, &QuantitySummary::max}};
+    const std::pair<TextId, double QuantitySummary::*> rows[] = {{TextId::Min, &QuantitySummary::min},
+                                                                 {TextId::Mean, &QuantitySummary::mean},
+                                                                 {TextId::Median, &QuantitySummary::median},
+                                                                 {TextId::P95, &QuantitySummary::p95},
+                                                                 {TextId::Max, &QuantitySummary::max}};
     for (const auto& [text, member] : rows) {
         QStringList row{textIn(language, text)};
         row << (a.count > 0 ? formatFixed(a.*member, 2) : QString())
@@ -136,7 +136,7 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
 
     doc.footer = reportFooter(language,
                               QFileInfo(beforeName).fileName() + u" \u2192 "_s + QFileInfo(afterName).fileName(), made);
-    doc.pageOf = textIn(language, FindingText::PageOf);
+    doc.pageOf = textIn(language, TextId::PageOf);
     return doc;
 }
 

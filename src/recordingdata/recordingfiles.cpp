@@ -103,7 +103,7 @@ std::optional<QString> RecordingLog::open(const QString& path, Creation creation
     // recording: only a regular file (or none yet) is written.
     if (const QFileInfo existing(path); existing.exists() && !existing.isFile()) {
         m_refusal = u"not a regular file (a folder, a pipe or a device)"_s;
-        return textOrDesign(LogNotRegularText).arg(QDir::toNativeSeparators(path));
+        return textOrDesign(TextId::LogNotRegular).arg(QDir::toNativeSeparators(path));
     }
     // Unbuffered: every write is a system call, so what is written is with the system at once.
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
@@ -111,8 +111,8 @@ std::optional<QString> RecordingLog::open(const QString& path, Creation creation
     if (!m_file.open(mode)) {
         const QString shown = QDir::toNativeSeparators(path);
         if (creation == Creation::NewOnly && QFileInfo::exists(path))
-            return textOrDesign(FileExistsText).arg(shown);
-        return reason(textOrDesign(LogCannotCreateText).arg(shown), m_file.errorString());
+            return textOrDesign(TextId::FileExists).arg(shown);
+        return reason(textOrDesign(TextId::LogCannotCreate).arg(shown), m_file.errorString());
     }
     return std::nullopt;
 }
@@ -121,13 +121,13 @@ bool RecordingLog::writeHeader(const QByteArray& header, qint64 monotonicMs)
 {
     if (!m_file.isOpen() || m_writeError)
         return false;
-    if (!writeWhole(header, CannotWriteFileText))
+    if (!writeWhole(header, TextId::CannotWriteFile))
         return false;
     sync(monotonicMs);
     return true;
 }
 
-bool RecordingLog::writeWhole(const QByteArray& bytes, int failureText)
+bool RecordingLog::writeWhole(const QByteArray& bytes, TextId failureText)
 {
     if (const auto why = writeAll(m_file, bytes)) {
         // What the full disk took of it goes again: a cut line would stand at the end of the file
@@ -149,7 +149,7 @@ bool RecordingLog::writeLine(const QByteArray& line, qint64 monotonicMs)
         return false;
     if (m_lines == 0 && !m_unsynced)
         m_lastSyncMs = monotonicMs; // the first line starts the sync period
-    if (!writeWhole(line, LogCannotWriteText))
+    if (!writeWhole(line, TextId::LogCannotWrite))
         return false;
     ++m_lines;
     m_unsynced = true;
@@ -202,17 +202,17 @@ std::optional<QString> writeRecordingFile(const QString& target, const Recording
     // Unbuffered, so that a full disk fails a write here and not unnoticed in commit()'s flush
     // (see replaceFile, which the other saves use).
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return reason(textOrDesign(CannotCreateFileText).arg(shownTarget), out.errorString());
+        return reason(textOrDesign(TextId::CannotCreateFile).arg(shownTarget), out.errorString());
     if (const auto why = writeAll(out, recordingHeaderLines(header))) {
         out.cancelWriting();
-        return reason(textOrDesign(CannotWriteFileText).arg(shownTarget), *why);
+        return reason(textOrDesign(TextId::CannotWriteFile).arg(shownTarget), *why);
     }
     if (auto error = body(out)) {
         out.cancelWriting();
         return error;
     }
     if (!out.commit())
-        return reason(textOrDesign(CannotFinishFileText).arg(shownTarget), out.errorString());
+        return reason(textOrDesign(TextId::CannotFinishFile).arg(shownTarget), out.errorString());
     return std::nullopt;
 }
 
@@ -222,21 +222,21 @@ std::optional<QString> saveRecording(const QString& target, const RecordingHeade
 {
     QFile log(logPath);
     if (!log.exists())
-        return textOrDesign(NoLogText).arg(QDir::toNativeSeparators(logPath));
+        return textOrDesign(TextId::NoLog).arg(QDir::toNativeSeparators(logPath));
     // A pipe would block the copy and a device would fill the disk.
     if (!QFileInfo(logPath).isFile())
-        return textOrDesign(LogNotCopiedText).arg(QDir::toNativeSeparators(logPath));
+        return textOrDesign(TextId::LogNotCopied).arg(QDir::toNativeSeparators(logPath));
     if (!log.open(QIODevice::ReadOnly))
-        return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)), log.errorString());
+        return reason(textOrDesign(TextId::LogCannotRead).arg(QDir::toNativeSeparators(logPath)), log.errorString());
     return writeRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
         // The log's lines unchanged, block by block.
         while (!log.atEnd()) {
             const QByteArray block = log.read(1 << 16);
             if (block.isEmpty() && log.error() != QFileDevice::NoError)
-                return reason(textOrDesign(LogCannotReadText).arg(QDir::toNativeSeparators(logPath)),
+                return reason(textOrDesign(TextId::LogCannotRead).arg(QDir::toNativeSeparators(logPath)),
                               log.errorString());
             if (const auto why = writeAll(out, block))
-                return reason(textOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
+                return reason(textOrDesign(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(target)), *why);
         }
         return std::nullopt;
     });
@@ -247,7 +247,7 @@ std::optional<QString> saveRecordingLines(const QString& target, const Recording
 {
     return writeRecordingFile(target, header, [&](QSaveFile& out) -> std::optional<QString> {
         if (const auto why = writeAll(out, logLines))
-            return reason(textOrDesign(CannotWriteFileText).arg(QDir::toNativeSeparators(target)), *why);
+            return reason(textOrDesign(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(target)), *why);
         return std::nullopt;
     });
 }
@@ -266,7 +266,7 @@ const QString ColumnHeading = u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s;
 
 QString notARecording(const QString& fileName, const QString& why)
 {
-    return u"%1\n%2"_s.arg(textOrDesign(NotARecordingText).arg(QDir::toNativeSeparators(fileName)), why);
+    return u"%1\n%2"_s.arg(textOrDesign(TextId::NotARecording).arg(QDir::toNativeSeparators(fileName)), why);
 }
 
 // The index of `text` among the box entries, compared without their blanks.
@@ -307,7 +307,7 @@ QTime logTime(QStringView text)
 // Lines 1 to 14, checked and taken into `data`; the message's second part when one is wrong.
 std::optional<QString> readHeader(const QStringList& lines, RecordingData& data)
 {
-    const auto wrong = [](int line, const QString& why) { return textOrDesign(LineWrongText).arg(line).arg(why); };
+    const auto wrong = [](int line, const QString& why) { return textOrDesign(TextId::LineWrong).arg(line).arg(why); };
     const auto valueOf = [&lines](int line, const char* heading) -> std::optional<QString> {
         const QString prefix = QString::fromLatin1(heading) + QLatin1Char('\t');
         const QString& text = lines.at(line - 1);
@@ -316,9 +316,10 @@ std::optional<QString> readHeader(const QStringList& lines, RecordingData& data)
         return text.mid(prefix.size());
     };
     if (const auto kind = valueOf(1, "Messung    "); !kind || *kind != u"Aufzeichnung"_s)
-        return wrong(1, kind ? textOrDesign(OtherMeasurementKindText).arg(*kind) : textOrDesign(NotRecordingStartText));
+        return wrong(1, kind ? textOrDesign(TextId::OtherMeasurementKind).arg(*kind)
+                             : textOrDesign(TextId::NotRecordingStart));
     if (!valueOf(2, "Software V."))
-        return wrong(2, textOrDesign(LineMissingText).arg(u"Software V."_s));
+        return wrong(2, textOrDesign(TextId::LineMissing).arg(u"Software V."_s));
     const std::pair<int, const char*> note[] = {
         {3, "Datum      "}, {4, "Ort        "}, {5, "Bearbeiter "}, {6, "Kommentar  "}};
     QString* noteTexts[] = {&data.header.date, &data.header.place, &data.header.operatorName, &data.header.comment};
@@ -326,52 +327,52 @@ std::optional<QString> readHeader(const QStringList& lines, RecordingData& data)
         const auto text = valueOf(note[k].first, note[k].second);
         if (!text)
             return wrong(note[k].first,
-                         textOrDesign(LineMissingText).arg(QString::fromLatin1(note[k].second).trimmed()));
+                         textOrDesign(TextId::LineMissing).arg(QString::fromLatin1(note[k].second).trimmed()));
         *noteTexts[k] = *text;
     }
     for (const int line : {7, 13})
         if (lines.at(line - 1) != Rule)
-            return wrong(line, textOrDesign(RuleExpectedText));
+            return wrong(line, textOrDesign(TextId::RuleExpected));
 
     const auto setting = [&](int line, const char* heading, const QStringList& entries, const QString& suffix,
                              QString* text, const QString& what) -> std::variant<int, QString> {
         const auto value = valueOf(line, heading);
         if (!value)
-            return wrong(line, textOrDesign(LineMissingText).arg(QString::fromLatin1(heading).trimmed()));
+            return wrong(line, textOrDesign(TextId::LineMissing).arg(QString::fromLatin1(heading).trimmed()));
         *text = *value;
         QString entry = *value;
         if (!suffix.isEmpty()) {
             if (!entry.endsWith(suffix))
-                return wrong(line, textOrDesign(NotASettingText).arg(*value, what));
+                return wrong(line, textOrDesign(TextId::NotASetting).arg(*value, what));
             entry.chop(suffix.size());
             *text = entry;
         }
         const auto index = entryIndex(entries, entry);
         if (!index)
-            return wrong(line, textOrDesign(NotASettingText).arg(*value, what));
+            return wrong(line, textOrDesign(TextId::NotASetting).arg(*value, what));
         return *index;
     };
-    const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, textOrDesign(OfRangeText));
+    const auto range = setting(8, "Bereich    ", RangeEntries, {}, &data.header.range, textOrDesign(TextId::OfRange));
     if (const auto* e = std::get_if<QString>(&range))
         return *e;
     const auto interval =
-        setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, textOrDesign(OfIntervalText));
+        setting(9, "Intervall  ", IntervalEntries, {}, &data.header.interval, textOrDesign(TextId::OfInterval));
     if (const auto* e = std::get_if<QString>(&interval))
         return *e;
     const auto duration =
-        setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, textOrDesign(OfDurationText));
+        setting(10, "Dauer      ", DurationEntries, {}, &data.header.duration, textOrDesign(TextId::OfDuration));
     if (const auto* e = std::get_if<QString>(&duration))
         return *e;
     const auto averaging = setting(11, "Mittelung  ", AveragingEntries, u" Wert(e)"_s, &data.header.averaging,
-                                   textOrDesign(OfAveragingText));
+                                   textOrDesign(TextId::OfAveraging));
     if (const auto* e = std::get_if<QString>(&averaging))
         return *e;
     const auto filter = valueOf(12, "Filter     ");
     if (!filter)
-        return wrong(12, textOrDesign(LineMissingText).arg(u"Filter"_s));
+        return wrong(12, textOrDesign(TextId::LineMissing).arg(u"Filter"_s));
     data.header.filter = filter->trimmed();
     if (lines.at(13) != ColumnHeading)
-        return wrong(14, textOrDesign(ColumnHeadingExpectedText));
+        return wrong(14, textOrDesign(TextId::ColumnHeadingExpected));
 
     data.rangeIndex = std::get<int>(range);
     data.rangeValue = leadingNumber(RangeEntries.at(data.rangeIndex));
@@ -407,7 +408,7 @@ std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes,
 {
     const QList<QByteArray> raw = splitTextLines(bytes);
     if (raw.isEmpty())
-        return notARecording(fileName, textOrDesign(FileEmptyText));
+        return notARecording(fileName, textOrDesign(TextId::FileEmpty));
     // Each line is written in one piece with its line end. A last line without one is whole when
     // it holds every field, each number with the decimals of the lines before it (the range's for
     // the first line): a line cut inside its last number has fewer.
@@ -420,10 +421,10 @@ std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes,
         RecordingData probe;
         head.resize(RecordingHeaderLineCount);
         if (const auto error = readHeader(head, probe);
-            error && error->startsWith(textOrDesign(LineWrongText).arg(1).arg(QString())))
+            error && error->startsWith(textOrDesign(TextId::LineWrong).arg(1).arg(QString())))
             return notARecording(fileName, *error);
         return notARecording(fileName,
-                             textOrDesign(RecordingEndsEarlyText).arg(raw.size()).arg(RecordingHeaderLineCount));
+                             textOrDesign(TextId::RecordingEndsEarly).arg(raw.size()).arg(RecordingHeaderLineCount));
     }
     RecordingData data;
     if (const auto error = readHeader(head, data))
@@ -446,7 +447,7 @@ std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes,
             }
         }
         if (!line)
-            return notARecording(fileName, textOrDesign(NotAValueLineText).arg(number).arg(text.left(80)));
+            return notARecording(fileName, textOrDesign(TextId::NotAValueLine).arg(number).arg(text.left(80)));
         data.lines.push_back(*line);
     }
     return data;
@@ -457,7 +458,7 @@ std::variant<RecordingData, QString> readRecordingFile(const QString& path)
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return textOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
+        return textOrDesign(TextId::FileUnreadableColon).arg(QDir::toNativeSeparators(path), why);
     auto parsed = parseRecordingFile(*bytes, path);
     if (auto* data = std::get_if<RecordingData>(&parsed))
         readMarkersOf(*data, path);

@@ -103,7 +103,7 @@ private:
     void sync(qint64 monotonicMs);
     // Writes `bytes` whole or, cutting off what was written of them, not at all; the write error
     // names the file with the text `failureText`.
-    bool writeWhole(const QByteArray& bytes, int failureText);
+    bool writeWhole(const QByteArray& bytes, TextId failureText);
 
     QFile m_file;
     int m_lines = 0;

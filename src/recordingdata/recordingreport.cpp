@@ -4,7 +4,7 @@
 #include "common/programtexts.h"
 #include "common/settingsentries.h"
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
+#include "platform/textid.h"
 #include "recordingdata/chart.h"
 #include "recordingdata/recordingstats.h"
 #include "recordingdata/replay.h"
@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language)
 {
     return bandRows(assessment, countsUpTo(sortedResultants(data), upperBounds(assessment)), 0,
-                    std::max(1, data.intervalSeconds), language, textIn(language, FindingText::Overflow));
+                    std::max(1, data.intervalSeconds), language, textIn(language, TextId::Overflow));
 }
 
 QString probeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose)
@@ -27,9 +27,9 @@ QString probeAwayText(const QVector<AwayStretch>& away, Language language, const
         return {};
     QStringList spans;
     for (const AwayStretch& a : away)
-        spans << textIn(language, AwaySpanText).arg(markerTimeText(a.fromMsecs), markerTimeText(a.toMsecs));
-    const QString name = textIn(language, ProbeAwayNameText);
-    return textIn(language, ProbeAwayMissingText)
+        spans << textIn(language, TextId::AwaySpan).arg(markerTimeText(a.fromMsecs), markerTimeText(a.toMsecs));
+    const QString name = textIn(language, TextId::ProbeAwayName);
+    return textIn(language, TextId::ProbeAwayMissing)
         .arg(whose.isEmpty() ? name : u"%1 (%2)"_s.arg(name, whose))
         .arg(awaySeconds(away))
         .arg(spans.join(u"; "_s));
@@ -38,12 +38,12 @@ QString probeAwayText(const QVector<AwayStretch>& away, Language language, const
 ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
 {
     ReportTable t;
-    t.header = {textIn(language, MarkerNumberText),    textIn(language, SegmentFromText),
-                textIn(language, SegmentToText),       textIn(language, MarkerTextText),
-                textIn(language, FindingText::Count),  textIn(language, FindingText::Mean),
-                textIn(language, FindingText::Median), textIn(language, FindingText::Max)};
+    t.header = {textIn(language, TextId::MarkerNumber), textIn(language, TextId::SegmentFrom),
+                textIn(language, TextId::SegmentTo),    textIn(language, TextId::MarkerText),
+                textIn(language, TextId::Count),        textIn(language, TextId::Mean),
+                textIn(language, TextId::Median),       textIn(language, TextId::Max)};
     if (assessment)
-        t.header << textIn(language, FindingText::Band);
+        t.header << textIn(language, TextId::Band);
     t.firstNumberColumn = 4;
     for (const Segment& s : segments) {
         const QuantitySummary& r = s.resultant;
@@ -72,21 +72,21 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     const RecordingData& data = withCompanion ? *withCompanion : given;
     const StatisticsTable table = recordingStatistics(data);
     ReportDocument doc;
-    doc.title = reportTitle(language, 10);
+    doc.title = reportTitle(language, TextId::RecordingMode);
     doc.creator = u"KAVELO 2.2"_s;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
     const RecordingHeader& h = data.header;
-    note.pairs = {{textIn(language, 80), h.date},
-                  {textIn(language, 81), h.place},
-                  {textIn(language, 82), h.operatorName},
-                  {textIn(language, 83), h.comment},
-                  {textIn(language, 25), h.range},
-                  {textIn(language, 26), h.filter},
-                  {textIn(language, 28), h.interval},
-                  {textIn(language, 29), durationShownText(h.duration, language)},
-                  {textIn(language, FindingText::Averaging), h.averaging},
-                  {textIn(language, FindingText::Readings), QString::number(table[0].count + table[0].overflow)}};
+    note.pairs = {{textIn(language, TextId::RecordingNoteDate), h.date},
+                  {textIn(language, TextId::RecordingNotePlace), h.place},
+                  {textIn(language, TextId::RecordingNoteOperator), h.operatorName},
+                  {textIn(language, TextId::RecordingNoteComment), h.comment},
+                  {textIn(language, TextId::RangeTip), h.range},
+                  {textIn(language, TextId::FilterTip), h.filter},
+                  {textIn(language, TextId::IntervalTip), h.interval},
+                  {textIn(language, TextId::DurationTip), durationShownText(h.duration, language)},
+                  {textIn(language, TextId::Averaging), h.averaging},
+                  {textIn(language, TextId::Readings), QString::number(table[0].count + table[0].overflow)}};
     doc.blocks.push_back(note);
 
     // The chart of the whole file, drawn as the window draws it, at the page's size.
@@ -95,8 +95,8 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     fillReplayChart(data, *chart);
     setChartRange(*chart, data.rangeValue);
     // The chart speaks the report's language, which need not be the active one (kavelo-probe).
-    chart->title = textIn(language, ChartTitleText);
-    chart->xTitle = textIn(language, ChartTimeAxisText);
+    chart->title = textIn(language, TextId::ChartTitle);
+    chart->xTitle = textIn(language, TextId::ChartTimeAxis);
     for (std::size_t i = 0; i < 4; ++i) {
         chart->curves[i].shown = 1;
         chart->curves[i].lineWidth = 1;
@@ -132,12 +132,12 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     }
     if (assessment)
         for (ReportBlock& b : assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language),
-                                               textIn(language, FindingText::Time), language))
+                                               textIn(language, TextId::Time), language))
             doc.blocks.push_back(std::move(b));
     if (!segments.empty()) {
         ReportBlock heading;
         heading.kind = ReportBlock::Kind::Heading;
-        heading.text = textIn(language, SegmentsHeadingText) + u" (V/m)"_s;
+        heading.text = textIn(language, TextId::SegmentsHeading) + u" (V/m)"_s;
         ReportBlock stretches;
         stretches.kind = ReportBlock::Kind::Table;
         stretches.table = segmentTable(segments, assessment, language);
@@ -145,7 +145,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
         doc.blocks.push_back(stretches);
     }
     doc.footer = reportFooter(language, fileName, made);
-    doc.pageOf = textIn(language, FindingText::PageOf);
+    doc.pageOf = textIn(language, TextId::PageOf);
     return doc;
 }
 

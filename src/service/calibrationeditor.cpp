@@ -57,7 +57,7 @@ constexpr std::array<int, 3> BroadbandLabels{16, 4, 8};
 
 QString unsavedQuestion()
 {
-    return u"%1\n\n%2"_s.arg(textOrDesign(FactorsChangedText), textOrDesign(SaveChangedFactorsText));
+    return u"%1\n\n%2"_s.arg(textOrDesign(TextId::FactorsChanged), textOrDesign(TextId::SaveChangedFactors));
 }
 
 // Our own demo notice: an exclamation mark in a warning triangle and a short text.
@@ -92,7 +92,7 @@ QPixmap demoNoticePicture(const QSize& size)
     p.setFont(text);
     const qreal left = size.height();
     const QRectF place(left, 6, size.width() - left - 8, size.height() - 12);
-    const QString notice = textOrDesign(DemoFactorsNoticeText);
+    const QString notice = textOrDesign(TextId::DemoFactorsNotice);
     const int flags = Qt::AlignVCenter | Qt::TextWordWrap;
     p.setFont(fittedFont(text, notice, place.toRect(), flags));
     p.drawText(place, flags, notice);
@@ -126,7 +126,7 @@ CalibrationEditor::CalibrationEditor(MainWindowHost& host, QWidget* parent)
         return QMessageBox::warning(this, title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
     };
     m_askUnsaved = [this](const QString& question) {
-        switch (QMessageBox::question(this, text(130), question,
+        switch (QMessageBox::question(this, text(TextId::CalibrationTitle), question,
                                       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                       QMessageBox::Save)) {
         case QMessageBox::Save: return LeaveAnswer::Save;
@@ -282,23 +282,25 @@ void CalibrationEditor::nameForScreenReader()
         if (auto* caption = findChild<QLabel*>(u"lblFilter_%1"_s.arg(i)))
             setScreenReaderName(caption, filterBoxName(i));
     }
-    setScreenReaderName(m_batteryFactorBox, textOrDesign(BatteryFactorNameText));
+    setScreenReaderName(m_batteryFactorBox, textOrDesign(TextId::BatteryFactorName));
     if (m_messageLabel)
-        setScreenReaderName(m_messageLabel, textOrDesign(DemoFactorsNoticeText));
+        setScreenReaderName(m_messageLabel, textOrDesign(TextId::DemoFactorsNotice));
 }
 
 void CalibrationEditor::initialize()
 {
-    m_titleLabel->setText(text(130));
-    m_captions[0]->setText(text(131));
-    m_captions[1]->setText(text(132));
-    m_headingRange->setText(text(133));
-    m_headingFilter->setText(text(134));
+    m_titleLabel->setText(text(TextId::CalibrationTitle));
+    m_captions[0]->setText(text(TextId::CalibrationSerialNumber));
+    m_captions[1]->setText(text(TextId::CalibrationMadeOn));
+    m_headingRange->setText(text(TextId::CalibrationRangeHeading));
+    m_headingFilter->setText(text(TextId::CalibrationFilterHeading));
     for (QLabel* l : m_broadband)
-        l->setText(text(135));
-    for (const auto& [b, index] : {std::pair{m_loadDisketteButton, 136}, std::pair{m_loadUserButton, 137},
-                                   std::pair{m_saveUserButton, 138}, std::pair{m_loadMakerButton, 139}})
-        setWrappedCaption(b, text(index));
+        l->setText(text(TextId::CalibrationBroadband));
+    for (const auto& [b, id] :
+         {std::pair{m_loadDisketteButton, TextId::LoadMakerValuesFromDiskette},
+          std::pair{m_loadUserButton, TextId::LoadUserValues}, std::pair{m_saveUserButton, TextId::SaveUserValues},
+          std::pair{m_loadMakerButton, TextId::LoadMakerValues}})
+        setWrappedCaption(b, text(id));
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
@@ -306,7 +308,7 @@ void CalibrationEditor::initialize()
 
     // The boxes show the tables below either way; a file that cannot be read is told and the
     // tables keep the factors they had.
-    load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(FactorsNotLoadedText));
+    load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(TextId::FactorsNotLoaded));
     m_host.settingsInForce().measurementMode = 5;
 
     resize(DesignSize);
@@ -363,7 +365,7 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 {
     FactorBoxTexts texts = boxTexts();
     if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, texts, m_host.calibration())) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), textOrDesign(FactorsUnchangedText)));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), textOrDesign(TextId::FactorsUnchanged)));
         return false;
     }
     setBoxTexts(texts);
@@ -374,8 +376,8 @@ bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
     if (const auto error = saveFactorFile(m_host.files(), texts, m_host.now().date(), m_host.calibration())) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(FactorsNotSavedText), error->message(),
-                                                textOrDesign(FileAndFactorsUnchangedText)));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::FactorsNotSaved), error->message(),
+                                                textOrDesign(TextId::FileAndFactorsUnchanged)));
         if (const auto box = factorBoxOfLine(error->line)) {
             QLineEdit* edit = box->filter ? m_filterFactorBoxes[std::size_t(box->index)]
                                           : m_rangeFactorBoxes[std::size_t(box->index)];
@@ -390,25 +392,25 @@ bool CalibrationEditor::save()
 
 void CalibrationEditor::loadMakerValues()
 {
-    if (load(QString::fromLatin1(OriginalFactorFileName), true, textOrDesign(MakerValuesNotLoadedText)))
+    if (load(QString::fromLatin1(OriginalFactorFileName), true, textOrDesign(TextId::MakerValuesNotLoaded)))
         markSaved();
 }
 
 void CalibrationEditor::loadUserValues()
 {
-    if (load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(FactorsNotLoadedText)))
+    if (load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(TextId::FactorsNotLoaded)))
         markSaved();
 }
 
 void CalibrationEditor::saveUserValues()
 {
-    if (m_confirmSave(textOrDesign(ReplaceFactorFileText), text(3)))
+    if (m_confirmSave(textOrDesign(TextId::ReplaceFactorFile), text(TextId::Save)))
         save();
 }
 
 void CalibrationEditor::loadMakerFileFromDiskette()
 {
-    const OpenFileRequest request{textOrDesign(DisketteTitleText), u"*.kfa"_s, u"kfa"_s,
+    const OpenFileRequest request{textOrDesign(TextId::DisketteTitle), u"*.kfa"_s, u"kfa"_s,
                                   removableMediaFolder(removableMediaCandidates(), QDir::homePath())};
     const QString path = m_openFileDialog(request);
     if (path.isEmpty())
@@ -418,8 +420,8 @@ void CalibrationEditor::loadMakerFileFromDiskette()
     // the factors in use and the current factor file alone.
     FactorBoxTexts texts = boxTexts();
     if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), texts, m_host.calibration())) {
-        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(MakerValuesNotLoadedKeptText), error->message(),
-                                                textOrDesign(FactorsShownAndUsedUnchangedText)));
+        m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::MakerValuesNotLoadedKept), error->message(),
+                                                textOrDesign(TextId::FactorsShownAndUsedUnchanged)));
         return;
     }
     setBoxTexts(texts);

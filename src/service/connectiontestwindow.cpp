@@ -121,16 +121,16 @@ void ConnectionTestWindow::resizeEvent(QResizeEvent* event)
 
 void ConnectionTestWindow::nameForScreenReader()
 {
-    nameValueForScreenReader(m_resultLabel, text(31));
-    nameValueForScreenReader(m_portLabel, text(24));
+    nameValueForScreenReader(m_resultLabel, text(TextId::ConnectionTestButton));
+    nameValueForScreenReader(m_portLabel, text(TextId::PortTip));
     m_trace->nameForScreenReader();
 }
 
 void ConnectionTestWindow::initialize()
 {
-    m_titleLabel->setText(text(30));
-    m_testButton->setText(text(31));
-    m_continueButton->setText(text(32));
+    m_titleLabel->setText(text(TextId::ConnectionTestTitle));
+    m_testButton->setText(text(TextId::ConnectionTestButton));
+    m_continueButton->setText(text(TextId::ConnectionTestContinue));
     nameForScreenReader();
 
     resize(DesignSize);
@@ -172,17 +172,17 @@ void ConnectionTestWindow::runTest()
     const SettingsBar* bar = m_host.settingsBar();
     ProbeLink* link = m_host.probeLink();
     if (!bar || !link || bar->portBox()->currentIndex() <= 0) {
-        m_resultLabel->setText(textOrDesign(DemoModeActiveText));
-        m_portLabel->setText(textOrDesign(DemoNeedsNoPortText));
+        m_resultLabel->setText(textOrDesign(TextId::DemoModeActive));
+        m_portLabel->setText(textOrDesign(TextId::DemoNeedsNoPort));
         Q_EMIT testFinished();
         return;
     }
 
     m_trace->clear();
     // Stays until a character from the probe replaces it.
-    m_resultLabel->setText(textOrDesign(ConnectionFaultyText));
+    m_resultLabel->setText(textOrDesign(TextId::ConnectionFaulty));
     link->close();
-    m_portLabel->setText(textOrDesign(PortActiveText).arg(bar->portBox()->currentText()));
+    m_portLabel->setText(textOrDesign(TextId::PortActive).arg(bar->portBox()->currentText()));
     initPorts();
 
     m_testRunning = true;
@@ -203,7 +203,7 @@ void ConnectionTestWindow::endTest(const QByteArray& received)
 {
     m_lastReplyValue = float(m_trace->endReply(received));
     if (m_receivedList->count() > 0)
-        m_resultLabel->setText(textOrDesign(ConnectionGoodText));
+        m_resultLabel->setText(textOrDesign(TextId::ConnectionGood));
     m_testRunning = false;
     m_testButton->setEnabled(true);
     Q_EMIT testFinished();

@@ -192,16 +192,17 @@ void DiagnosisPanel::nameForScreenReader()
 
 void DiagnosisPanel::initialize()
 {
-    m_titleLabel->setText(text(142));
-    m_portGroup->setTitle(text(143));
+    m_titleLabel->setText(text(TextId::DiagnosisTitle));
+    m_portGroup->setTitle(text(TextId::DiagnosisPort));
+    const TextId frames[] = {TextId::XChannel, TextId::YChannel, TextId::ZChannel, TextId::DiagnosisResultant};
     for (std::size_t i = 0; i < 4; ++i)
-        m_axisFrames[i]->setTitle(text(144 + int(i)));
-    setWrappedCaption(m_readResultantButton, text(148));
-    setWrappedCaption(m_broadbandButton, text(149));
-    setWrappedCaption(m_batteryButton, text(150));
-    setWrappedCaption(m_statusButton, text(151));
-    m_startButton->setText(text(152));
-    m_quitButton->setText(text(153));
+        m_axisFrames[i]->setTitle(text(frames[i]));
+    setWrappedCaption(m_readResultantButton, text(TextId::DiagnosisReadResultant));
+    setWrappedCaption(m_broadbandButton, text(TextId::DiagnosisBroadband));
+    setWrappedCaption(m_batteryButton, text(TextId::Battery));
+    setWrappedCaption(m_statusButton, text(TextId::DiagnosisReadStatus));
+    m_startButton->setText(text(TextId::DiagnosisStart));
+    m_quitButton->setText(text(TextId::DiagnosisQuit));
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Replay, false);
@@ -226,11 +227,11 @@ void DiagnosisPanel::initialize()
 
     if (m_portBox->count() == 0) {
         // Nothing to talk to: the panel says so and sends nothing.
-        m_portLabel->setText(textOrDesign(NoSerialPortText));
+        m_portLabel->setText(textOrDesign(TextId::NoSerialPort));
         setBusy(false);
     } else if (openSelectedPort()) {
         // The port actually opened, not a fixed name.
-        m_portLabel->setText(textOrDesign(PortActiveShortText).arg(m_portBox->currentText()));
+        m_portLabel->setText(textOrDesign(TextId::PortActiveShort).arg(m_portBox->currentText()));
     }
 
     m_offsets = DiagnosisOffsets{};
@@ -256,7 +257,7 @@ bool DiagnosisPanel::openSelectedPort()
     const PortOpenResult result = kavelo::openSelectedPort(*link, entry, m_host.devices());
     if (!result.opened) {
         m_openPort.clear();
-        m_portLabel->setText(textOrDesign(PortCannotOpenText).arg(entry));
+        m_portLabel->setText(textOrDesign(TextId::PortCannotOpen).arg(entry));
         m_portLabel->setToolTip(result.error);
         if (result.accessDenied)
             m_host.showNotice(result.error);
@@ -272,7 +273,7 @@ void DiagnosisPanel::portLost()
     // Told once: the port is closed now, and only a new start opens it again.
     if (m_openPort.isEmpty())
         return;
-    m_portLabel->setText(textOrDesign(PortConnectionLostText).arg(m_openPort));
+    m_portLabel->setText(textOrDesign(TextId::PortConnectionLost).arg(m_openPort));
     m_openPort.clear();
 }
 
@@ -386,7 +387,7 @@ void DiagnosisPanel::startDiagnosis()
 {
     if (m_busy || m_portBox->count() == 0)
         return;
-    m_portLabel->setText(textOrDesign(PortIsActiveText).arg(m_portBox->currentText()));
+    m_portLabel->setText(textOrDesign(TextId::PortIsActive).arg(m_portBox->currentText()));
     openSelectedPort();
     m_offsets = DiagnosisOffsets{};
     run({tracedStep(diagnosisSettingsCommand(DiagnosisSetting::Broadband, m_offsets), {})});

@@ -29,8 +29,8 @@ ReplyTracePanel::ReplyTracePanel(QWidget* window)
 
 void ReplyTracePanel::nameForScreenReader()
 {
-    setScreenReaderName(m_list, text(ReceivedCharactersText));
-    setScreenReaderName(m_picture, text(ReplyPartsText));
+    setScreenReaderName(m_list, text(TextId::ReceivedCharacters));
+    setScreenReaderName(m_picture, text(TextId::ReplyParts));
 }
 
 void ReplyTracePanel::clear()

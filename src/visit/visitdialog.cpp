@@ -4,8 +4,8 @@
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/findingtexts.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "visitdata/visitreport.h"
 #include "widgets/screenreader.h"
 #include "windowparts/mainwindowhost.h"
@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, int textId)
+QPushButton* makeButton(QWidget* parent, const char* name, TextId textId)
 {
     auto* button = new QPushButton(text(textId), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -48,44 +48,44 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 {
     setObjectName(u"dlgBesuch"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(text(FindingText::VisitReportMenu).remove(QChar(0x2026)));
+    setWindowTitle(text(TextId::VisitReportMenu).remove(QChar(0x2026)));
     auto* layout = new QVBoxLayout(this);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(text(FindingText::Title), this));
+    titleRow->addWidget(new QLabel(text(TextId::Title), this));
     m_titleEdit = new QLineEdit(this);
     m_titleEdit->setObjectName(u"txtTitel"_s);
     titleRow->addWidget(m_titleEdit, 1);
     layout->addLayout(titleRow);
 
-    m_measurementsLabel = new QLabel(text(FindingText::Measurements), this);
+    m_measurementsLabel = new QLabel(text(TextId::Measurements), this);
     layout->addWidget(m_measurementsLabel);
     auto* files = new QHBoxLayout;
     m_fileList = new QListWidget(this);
     m_fileList->setObjectName(u"lstMessungen"_s);
     files->addWidget(m_fileList, 1);
     auto* fileButtons = new QVBoxLayout;
-    m_addFileButton = makeButton(this, "cmdHinzufuegen", FindingText::AddFiles);
-    m_removeFileButton = makeButton(this, "cmdEntfernen", FindingText::RemoveFile);
+    m_addFileButton = makeButton(this, "cmdHinzufuegen", TextId::AddFiles);
+    m_removeFileButton = makeButton(this, "cmdEntfernen", TextId::RemoveFile);
     fileButtons->addWidget(m_addFileButton);
     fileButtons->addWidget(m_removeFileButton);
     fileButtons->addStretch();
     files->addLayout(fileButtons);
     layout->addLayout(files);
 
-    m_comparisonsLabel = new QLabel(text(FindingText::Comparisons), this);
+    m_comparisonsLabel = new QLabel(text(TextId::Comparisons), this);
     layout->addWidget(m_comparisonsLabel);
     auto* choose = new QGridLayout;
-    choose->addWidget(new QLabel(text(FindingText::Before), this), 0, 0);
+    choose->addWidget(new QLabel(text(TextId::Before), this), 0, 0);
     m_beforeBox = new QComboBox(this);
     m_beforeBox->setObjectName(u"cmbVorher"_s);
     choose->addWidget(m_beforeBox, 0, 1);
-    choose->addWidget(new QLabel(text(FindingText::After), this), 1, 0);
+    choose->addWidget(new QLabel(text(TextId::After), this), 1, 0);
     m_afterBox = new QComboBox(this);
     m_afterBox->setObjectName(u"cmbNachher"_s);
     choose->addWidget(m_afterBox, 1, 1);
     choose->setColumnStretch(1, 1);
-    m_addComparisonButton = makeButton(this, "cmdVergleich", FindingText::AddComparison);
+    m_addComparisonButton = makeButton(this, "cmdVergleich", TextId::AddComparison);
     choose->addWidget(m_addComparisonButton, 1, 2);
     layout->addLayout(choose);
     auto* comparisons = new QHBoxLayout;
@@ -93,14 +93,14 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     m_comparisonList->setObjectName(u"lstVergleiche"_s);
     m_comparisonList->setMaximumHeight(90);
     comparisons->addWidget(m_comparisonList, 1);
-    m_removeComparisonButton = makeButton(this, "cmdVergleichEntfernen", FindingText::RemoveFile);
+    m_removeComparisonButton = makeButton(this, "cmdVergleichEntfernen", TextId::RemoveFile);
     comparisons->addWidget(m_removeComparisonButton, 0, Qt::AlignTop);
     layout->addLayout(comparisons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_saveReportButton = makeButton(this, "cmdBerichtPdf", FindingText::ReportPdf);
-    m_closeButton = makeButton(this, "cmdSchliessen", FindingText::Close);
+    m_saveReportButton = makeButton(this, "cmdBerichtPdf", TextId::ReportPdf);
+    m_closeButton = makeButton(this, "cmdSchliessen", TextId::Close);
     buttons->addWidget(m_saveReportButton);
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
@@ -131,22 +131,22 @@ bool VisitDialog::addFile(const QString& path)
 
 void VisitDialog::nameForScreenReader()
 {
-    setScreenReaderName(m_titleEdit, text(FindingText::Title));
-    setScreenReaderName(m_fileList, text(FindingText::Measurements));
-    setScreenReaderName(m_beforeBox, text(FindingText::Before));
-    setScreenReaderName(m_afterBox, text(FindingText::After));
-    setScreenReaderName(m_comparisonList, text(FindingText::Comparisons));
+    setScreenReaderName(m_titleEdit, text(TextId::Title));
+    setScreenReaderName(m_fileList, text(TextId::Measurements));
+    setScreenReaderName(m_beforeBox, text(TextId::Before));
+    setScreenReaderName(m_afterBox, text(TextId::After));
+    setScreenReaderName(m_comparisonList, text(TextId::Comparisons));
     // The two remove buttons say what they remove from.
-    setScreenReaderName(m_removeFileButton,
-                        u"%1 – %2"_s.arg(text(FindingText::RemoveFile), text(FindingText::Measurements)));
+    setScreenReaderName(m_removeFileButton, u"%1 – %2"_s.arg(text(TextId::RemoveFile), text(TextId::Measurements)));
     setScreenReaderName(m_removeComparisonButton,
-                        u"%1 – %2"_s.arg(text(FindingText::RemoveFile), text(FindingText::Comparisons)));
+                        u"%1 – %2"_s.arg(text(TextId::RemoveFile), text(TextId::Comparisons)));
 }
 
 void VisitDialog::addFiles()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, text(FindingText::AddFiles).remove(QChar(0x2026)),
-                                                            m_host.files().userDir(), textOrDesign(DataFileFilterText));
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, text(TextId::AddFiles).remove(QChar(0x2026)), m_host.files().userDir(),
+                                      textOrDesign(TextId::DataFileFilter));
     for (const QString& path : paths)
         addFile(path);
 }
@@ -172,18 +172,18 @@ bool VisitDialog::addComparison()
     const int before = m_beforeBox->currentIndex();
     const int after = m_afterBox->currentIndex();
     if (before < 0 || after < 0) {
-        m_host.showNotice(text(FindingText::NoMeasurementChosen));
+        m_host.showNotice(text(TextId::NoMeasurementChosen));
         return false;
     }
     const Measurement& a = m_measurements[std::size_t(before)];
     const Measurement& b = m_measurements[std::size_t(after)];
     // One entry in both boxes, or one file added twice.
     if (before == after || isSameFile(a.path, b.path)) {
-        m_host.showNotice(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(a.path)));
+        m_host.showNotice(text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(a.path)));
         return false;
     }
     if (a.isRecording() != b.isRecording()) {
-        m_host.showNotice(text(FindingText::OtherKind).arg(QDir::toNativeSeparators(b.path)));
+        m_host.showNotice(text(TextId::OtherKind).arg(QDir::toNativeSeparators(b.path)));
         return false;
     }
     m_comparisons.emplace_back(std::size_t(before), std::size_t(after));
@@ -210,7 +210,8 @@ void VisitDialog::showLists()
     for (std::size_t i = 0; i < m_measurements.size(); ++i) {
         const Measurement& m = m_measurements[i];
         const QString name = QFileInfo(m.path).fileName();
-        m_fileList->addItem(u"%1. %2 (%3)"_s.arg(i + 1).arg(name, text(m.isRecording() ? 10 : 11)));
+        m_fileList->addItem(
+            u"%1. %2 (%3)"_s.arg(i + 1).arg(name, text(m.isRecording() ? TextId::RecordingMode : TextId::GridMode)));
         m_beforeBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
         m_afterBox->addItem(u"%1. %2"_s.arg(i + 1).arg(name));
     }
@@ -230,17 +231,17 @@ void VisitDialog::showLists()
 bool VisitDialog::saveReport()
 {
     if (m_measurements.empty()) {
-        m_host.showNotice(text(FindingText::NoMeasurementChosen));
+        m_host.showNotice(text(TextId::NoMeasurementChosen));
         return false;
     }
     const QString start = QFileInfo(m_measurements.front().path).absolutePath();
-    const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(FindingText::ReportTitle), start, u"PDF (*.pdf)"_s), u"pdf"_s);
+    const QString path =
+        withDefaultSuffix(m_host.askSaveFileName(this, text(TextId::ReportTitle), start, u"PDF (*.pdf)"_s), u"pdf"_s);
     if (path.isEmpty())
         return false;
     for (const Measurement& m : m_measurements)
         if (const auto refused = sourceWouldBeReplaced(path, m.path)) {
-            m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *refused);
+            m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
     VisitRequest request;
@@ -248,16 +249,16 @@ bool VisitDialog::saveReport()
     request.measurements = m_measurements;
     for (const auto& [before, after] : m_comparisons)
         request.comparisons.emplace_back(m_measurements[before], m_measurements[after]);
-    request.language = ActiveLanguage;
+    request.language = activeLanguage();
     request.assessment = chosenAssessment();
     request.made = m_host.now();
     auto book = visitReport(request);
     if (const auto* error = std::get_if<QString>(&book)) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s + *error);
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *error);
         return false;
     }
     if (const auto error = writeReportBookPdf(path, std::get<ReportBook>(book))) {
-        m_host.showNotice(text(FindingText::ReportNotSaved) + u"\n"_s
+        m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;
     }

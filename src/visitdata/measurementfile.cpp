@@ -21,7 +21,7 @@ std::variant<Measurement, QString> readMeasurementFile(const QString& path)
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why, MaxRecordingFileBytes);
     if (!bytes)
-        return textOrDesign(FileUnreadableColonText).arg(QDir::toNativeSeparators(path), why);
+        return textOrDesign(TextId::FileUnreadableColon).arg(QDir::toNativeSeparators(path), why);
     if (bytes->startsWith("Messung    \tRastermessung")) {
         auto grid = parseGridFile(*bytes, DecimalCommaFlag, path);
         if (auto* error = std::get_if<QString>(&grid))

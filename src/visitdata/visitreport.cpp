@@ -4,10 +4,10 @@
 #include "common/notedate.h"
 #include "common/settingsentries.h"
 #include "common/sharedstate.h"
-#include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "griddata/gridstats.h"
 #include "measurement/displayformat.h"
+#include "platform/textid.h"
 #include "recordingdata/markers.h"
 #include "recordingdata/recordingstats.h"
 
@@ -77,7 +77,7 @@ QString agreed(const std::vector<Measurement>& measurements, QString NoteTexts::
 
 QString kindOf(const Measurement& m, Language language)
 {
-    return textIn(language, m.isRecording() ? 10 : 11);
+    return textIn(language, m.isRecording() ? TextId::RecordingMode : TextId::GridMode);
 }
 
 } // namespace
@@ -98,7 +98,7 @@ VisitRow summaryRow(const Measurement& measurement, Language language, const Ass
         row.maximum = formatFixed(resultant.max, 2);
         row.median = formatFixed(resultant.median, 2);
         if (assessment)
-            row.band = bandText(*assessment, resultant.max, language, textIn(language, FindingText::PercentOf));
+            row.band = bandText(*assessment, resultant.max, language, textIn(language, TextId::PercentOf));
     }
     // A grid point beyond the range is the grid's maximum: more than the range's full scale (or
     // at least a larger value measured), which is also the least its band can be (with "≥", as
@@ -113,7 +113,7 @@ VisitRow summaryRow(const Measurement& measurement, Language language, const Ass
         if (assessment && (range || measuredMore))
             row.band = u"\u2265 "_s
                        + bandText(*assessment, measuredMore ? resultant.max : fullScale, language,
-                                  textIn(language, FindingText::PercentOf));
+                                  textIn(language, TextId::PercentOf));
     }
     // The markers as the recording was read with them, so the count is that of its page.
     if (const auto* recording = std::get_if<RecordingData>(&measurement.content))
@@ -126,9 +126,9 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     const Language language = request.language;
     ReportBook book;
     book.creator = u"KAVELO 2.2"_s;
-    book.pageOf = textIn(language, FindingText::PageOf);
+    book.pageOf = textIn(language, TextId::PageOf);
     const QString title =
-        request.title.trimmed().isEmpty() ? reportTitle(language, FindingText::Visit) : request.title.trimmed();
+        request.title.trimmed().isEmpty() ? reportTitle(language, TextId::Visit) : request.title.trimmed();
     book.title = title;
     book.footerTitle = title;
 
@@ -151,28 +151,27 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     if (first.isValid())
         period = first == last ? first.toString(u"dd.MM.yyyy"_s)
                                : u"%1 \u2013 %2"_s.arg(first.toString(u"dd.MM.yyyy"_s), last.toString(u"dd.MM.yyyy"_s));
-    visit.pairs = {
-        {textIn(language, FindingText::Place), agreed(request.measurements, &NoteTexts::place)},
-        {textIn(language, FindingText::OperatorName), agreed(request.measurements, &NoteTexts::operatorName)},
-        {textIn(language, FindingText::Dates), period}};
+    visit.pairs = {{textIn(language, TextId::Place), agreed(request.measurements, &NoteTexts::place)},
+                   {textIn(language, TextId::OperatorName), agreed(request.measurements, &NoteTexts::operatorName)},
+                   {textIn(language, TextId::Dates), period}};
     if (request.assessment)
-        visit.pairs << std::pair{textIn(language, FindingText::AssessmentMenu), request.assessment->name(language)};
+        visit.pairs << std::pair{textIn(language, TextId::AssessmentMenu), request.assessment->name(language)};
     // What the notes do not agree on is left out here; each measurement's row and page has it.
     visit.pairs.removeIf([](const std::pair<QString, QString>& pair) { return pair.second.isEmpty(); });
     summary.blocks.push_back(visit);
 
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, FindingText::Measurements) + u" (V/m)"_s;
+    heading.text = textIn(language, TextId::Measurements) + u" (V/m)"_s;
     summary.blocks.push_back(heading);
     ReportBlock rows;
     rows.kind = ReportBlock::Kind::Table;
-    rows.table.header = {u"#"_s, textIn(language, FindingText::Kind), textIn(language, FindingText::PlaceAndComment),
-                         textIn(language, FindingText::Date)};
+    rows.table.header = {u"#"_s, textIn(language, TextId::Kind), textIn(language, TextId::PlaceAndComment),
+                         textIn(language, TextId::Date)};
     if (request.assessment)
-        rows.table.header << textIn(language, FindingText::Band);
-    rows.table.header << textIn(language, FindingText::Max) << textIn(language, FindingText::Median)
-                      << textIn(language, FindingText::Markers);
+        rows.table.header << textIn(language, TextId::Band);
+    rows.table.header << textIn(language, TextId::Max) << textIn(language, TextId::Median)
+                      << textIn(language, TextId::Markers);
     rows.table.firstNumberColumn = request.assessment ? 5 : 4;
     for (std::size_t i = 0; i < request.measurements.size(); ++i) {
         const Measurement& m = request.measurements[i];
@@ -188,12 +187,12 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     // The contents: filled with the pages once the reports are laid out.
     ReportBlock contentsHeading;
     contentsHeading.kind = ReportBlock::Kind::Heading;
-    contentsHeading.text = textIn(language, FindingText::Contents);
+    contentsHeading.text = textIn(language, TextId::Contents);
     summary.blocks.push_back(contentsHeading);
     ReportBlock contents;
     contents.kind = ReportBlock::Kind::Table;
-    contents.table.header = {textIn(language, FindingText::Page), u"#"_s, textIn(language, FindingText::Kind),
-                             textIn(language, FindingText::File)};
+    contents.table.header = {textIn(language, TextId::Page), u"#"_s, textIn(language, TextId::Kind),
+                             textIn(language, TextId::File)};
     contents.table.firstNumberColumn = 4; // the page number stands left, where a reader looks first
     for (std::size_t i = 0; i < request.measurements.size(); ++i) {
         const Measurement& m = request.measurements[i];
@@ -202,14 +201,13 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     }
     for (const auto& [before, after] : request.comparisons) {
         if (before.isRecording() != after.isRecording())
-            return textIn(language, FindingText::OtherKind).arg(QFileInfo(after.path).fileName());
-        contents.table.rows << QStringList{QString(), QString(), textIn(language, FindingText::Comparison),
+            return textIn(language, TextId::OtherKind).arg(QFileInfo(after.path).fileName());
+        contents.table.rows << QStringList{QString(), QString(), textIn(language, TextId::Comparison),
                                            QFileInfo(before.path).fileName() + u" \u2192 "_s
                                                + QFileInfo(after.path).fileName()};
     }
     summary.blocks.push_back(contents);
-    summary.footer =
-        textIn(language, FindingText::MadeWith).arg(request.made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s);
+    summary.footer = textIn(language, TextId::MadeWith).arg(request.made.toString(u"dd.MM.yyyy HH:mm"_s), u"2.2"_s);
     book.documents.push_back(summary);
 
     for (const Measurement& m : request.measurements)

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 LeaveAnswer askLeaveQuestion(QWidget* parent, const QString& text)
 {
-    return askSaveOrDiscard(parent, text, textOrDesign(LeaveCancelText), u"msgLeaveMeasurement"_s);
+    return askSaveOrDiscard(parent, text, textOrDesign(TextId::LeaveCancel), u"msgLeaveMeasurement"_s);
 }
 
 LeaveAnswer askSaveOrDiscard(QWidget* parent, const QString& text, const QString& laterText, const QString& objectName)
@@ -22,8 +22,8 @@ LeaveAnswer askSaveOrDiscard(QWidget* parent, const QString& text, const QString
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     box.setObjectName(objectName);
     // Qt's own button texts would stay English: the program's language names them.
-    box.button(QMessageBox::Save)->setText(textOrDesign(LeaveSaveText));
-    box.button(QMessageBox::Discard)->setText(textOrDesign(LeaveDiscardText));
+    box.button(QMessageBox::Save)->setText(textOrDesign(TextId::LeaveSave));
+    box.button(QMessageBox::Discard)->setText(textOrDesign(TextId::LeaveDiscard));
     box.button(QMessageBox::Cancel)->setText(laterText);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -37,7 +37,7 @@ LeaveAnswer askSaveOrDiscard(QWidget* parent, const QString& text, const QString
 QString MeasuringWindow::leaveQuestion(HeldMeasurement held) const
 {
     // A recording's words; a window holding another kind of measurement says its own.
-    return textOrDesign(held == HeldMeasurement::Running ? LeaveRunningText : LeaveUnsavedText);
+    return textOrDesign(held == HeldMeasurement::Running ? TextId::LeaveRunning : TextId::LeaveUnsaved);
 }
 
 bool leaveMeasurement(MeasuringWindow* window, const AskLeave& ask, QWidget* parent, const QString& text)

@@ -81,7 +81,7 @@ void SettingsBar::updatePorts(const QStringList& portNames)
     if (gone && model) {
         QStandardItem* item = model->item(int(index));
         item->setEnabled(false);
-        item->setToolTip(textOrDesign(PortAbsentTipText).arg(chosen));
+        item->setToolTip(textOrDesign(TextId::PortAbsentTip).arg(chosen));
     }
 }
 

@@ -4,6 +4,7 @@
 // and print.
 #include "../support/mainwindowtest.h"
 #include "../support/probetime.h"
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -82,7 +83,7 @@ private Q_SLOTS:
     // The user's way from the start window to a demo run and back to a stopped display.
     void demoRunFromStartToStop()
     {
-        QPointer<StartWindow> splash = startProgram(m_dir->path());
+        QPointer<StartWindow> splash = startProgram(m_dir->path(), testTexts());
         QTest::mouseClick(splash->m_languageButtons[0], Qt::LeftButton);
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = programMainWindow();

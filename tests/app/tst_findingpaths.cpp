@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QVERIFY(panel->m_hintLabel->isVisible());
         QCOMPARE(panel->m_hintLabel->text(), notices.first().section(u"\n\n"_s, 0, 0));
-        const int unusable = trouble == u"folder"_s ? LogUnusableText : LogIncompleteText;
+        const TextId unusable = trouble == u"folder"_s ? TextId::LogUnusable : TextId::LogIncomplete;
         QVERIFY2(panel->m_hintLabel->text().startsWith(textOrDesign(unusable).section(u"%1"_s, 0, 0)),
                  qPrintable(panel->m_hintLabel->text()));
         QVERIFY2(n >= 5, qPrintable(QString::number(n)));

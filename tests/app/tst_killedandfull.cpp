@@ -8,6 +8,7 @@
 // --save (see ChildMain).
 #include "../support/filelines.h"
 #include "../support/fulldisk.h"
+#include "../support/testtexts.h"
 
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
@@ -132,7 +133,7 @@ int recordChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString programDir = QString::fromLocal8Bit(argv[2]);
-    activateDesignTexts();
+    testTexts().activateDesignTexts();
     QDateTime now(QDate(2026, 12, 15), QTime(23, 59, 0));
     qint64 mono = 0;
     MainWindowEnvironment env;
@@ -194,7 +195,7 @@ class TestKilledAndFull : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }

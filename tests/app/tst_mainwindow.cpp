@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/simprobe.h"
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -68,7 +69,7 @@ class TestMainWindow : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
+        freshTestTexts();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void cleanup() { deleteTopLevelWindows(); }
@@ -78,7 +79,7 @@ private Q_SLOTS:
         auto dir = programDir();
         write(dir->filePath("KAVELO.EN"), "; test\r\n   1 \"File\"\r\n  12 \"Start\"\r\n  12 \"Begin\"\r\n"
                                           "  19 \"Wideband\"\r\n  24 \"Port\"\r\n");
-        QPointer<StartWindow> splash = startProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path(), testTexts());
         QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
         QVERIFY(!splash->m_languageButtons[2]->isVisible() && !splash->m_languageButtons[4]->isVisible());
         QTest::mouseClick(splash->m_languageButtons[1], Qt::LeftButton);
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QFETCH(int, button);
         QFETCH(QString, text);
         auto dir = programDir();
-        QPointer<StartWindow> splash = startProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path(), testTexts());
         splash->m_languageButtons[std::size_t(button)]->click();
         QTRY_VERIFY(splash.isNull());
         MainWindow* w = shownMainWindow();
@@ -136,7 +137,7 @@ private Q_SLOTS:
         QFETCH(bool, notice);
         auto dir = programDir();
         QVERIFY(QFile::remove(dir->filePath("KAVELO.SP")));
-        QPointer<StartWindow> splash = startProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path(), testTexts());
         if (button < 0)
             QTest::mouseClick(splash->m_designTextsLink, Qt::LeftButton);
         else
@@ -159,11 +160,11 @@ private Q_SLOTS:
     void keyPressEndsWithoutMainWindow()
     {
         auto dir = programDir();
-        QPointer<StartWindow> splash = startProgram(dir->path());
+        QPointer<StartWindow> splash = startProgram(dir->path(), testTexts());
         QTest::keyClick(splash->m_languageButtons[0], Qt::Key_Return); // reaches the window, not the button
         QTRY_VERIFY(splash.isNull());
         QVERIFY(!shownMainWindow());
-        for (const QString& t : TextTable)
+        for (const QString& t : testTexts().activeTexts())
             QVERIFY(t.isEmpty());
     }
 
@@ -173,7 +174,7 @@ private Q_SLOTS:
         auto dir = programDir();
         write(dir->filePath("kavelo22.cfg"), "2,1,1,2,1,3\r\n");
         QVERIFY(QFile::remove(dir->filePath("Aktuelle_Faktoren.KFA")));
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         MainWindowEnvironment env;
         env.files = dir->path();
         env.devices = SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/dev/ttyS0"},
@@ -215,7 +216,7 @@ private Q_SLOTS:
     void exitusClosesEverythingAndEnds()
     {
         auto dir = programDir();
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         int ended = 0;
         MainWindowEnvironment env;
         env.files = dir->path();
@@ -265,7 +266,7 @@ private Q_SLOTS:
     void captionClickIsAPictureClick()
     {
         auto dir = programDir();
-        activateDesignTexts(); // captions with their German words
+        testTexts().activateDesignTexts(); // captions with their German words
         auto w = loadedWindow(dir->path());
         QVERIFY(!w->m_sideMenuImages[5]->isEnabled());
         QTest::mouseClick(w->m_sideMenuCaptions[5], Qt::LeftButton);

@@ -195,7 +195,7 @@ private Q_SLOTS:
         const QString text = pdfText(pdf);
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
-        QVERIFY2(text.contains(textOrDesign(SegmentsHeadingText)), qPrintable(text));
+        QVERIFY2(text.contains(textOrDesign(TextId::SegmentsHeading)), qPrintable(text));
         const QList<std::tuple<QString, int, int>> stretches{{u"0:00:00 0:00:03"_s, 0, 3},
                                                              {u"1 0:00:03 0:00:07 F3 aus"_s, 3, 6},
                                                              {u"2 0:00:07 0:00:10 Netzfreischalter ein"_s, 6, 9},
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStart));
         RecordingWindow* w = p.recording();
         QVERIFY(w && w->running());
-        QCOMPARE(w->m_markerButton->text(), textOrDesign(MarkerButtonText));
+        QCOMPARE(w->m_markerButton->text(), textOrDesign(TextId::MarkerButton));
         QVERIFY(textFits(w->m_markerButton, w->m_markerButton->font()));
         p.elapse(4000);
         QString title;
@@ -247,7 +247,7 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY(p.click(u"cmdMarke"_s));
-        QCOMPARE(title, textOrDesign(MarkerDialogTitleText).arg(1).arg(u"0:00:04"_s));
+        QCOMPARE(title, textOrDesign(TextId::MarkerDialogTitle).arg(1).arg(u"0:00:04"_s));
         p.elapse(6000);
         p.answerMarkerText(u"Netzfreischalter"_s);
         QVERIFY(p.click(u"cmdMarke"_s));
@@ -255,8 +255,8 @@ private Q_SLOTS:
         QVERIFY(p.click(u"mnuStatistik"_s));
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->m_segmentTable->isVisible());
-        QCOMPARE(panel->m_segmentHeading->text(), textOrDesign(SegmentsHeadingText) + u" (V/m)"_s);
-        QCOMPARE(w->m_markerList->horizontalHeaderItem(2)->text(), textOrDesign(MarkerTextText));
+        QCOMPARE(panel->m_segmentHeading->text(), textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s);
+        QCOMPARE(w->m_markerList->horizontalHeaderItem(2)->text(), textOrDesign(TextId::MarkerText));
         const QString shots = QStringLiteral(KAVELO_SHOTS_DIR);
         QVERIFY(QDir().mkpath(shots));
         QVERIFY(p.main()->grab().save(QDir(shots).filePath(u"recording-markers-%1.png"_s.arg(code))));
@@ -298,7 +298,7 @@ private Q_SLOTS:
             QVERIFY2(text.count(stretch) == 1, qPrintable(stretch + u"\n"_s + text));
         }
         const QString second = pdfText(pdf, 2);
-        QVERIFY2(second.contains(textOrDesign(SegmentFromText)) && second.contains(u"Stelle-040"_s),
+        QVERIFY2(second.contains(textOrDesign(TextId::SegmentFrom)) && second.contains(u"Stelle-040"_s),
                  qPrintable(second));
         QVERIFY2(second.contains(u"Seite 2 von 2"_s), qPrintable(second));
         QVERIFY(pdfText(pdf, 1).contains(u"Seite 1 von 2"_s));
@@ -363,7 +363,7 @@ private Q_SLOTS:
         p.answerButton(QMessageBox::Discard);
         QVERIFY(p.click(MenuDisplay));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(p.asked(), QStringList{textOrDesign(LeaveUnsavedText)});
+        QCOMPARE(p.asked(), QStringList{textOrDesign(TextId::LeaveUnsaved)});
     }
 
     // A companion file with a line an editor took the trailing tab of, a line that is no marker
@@ -380,8 +380,9 @@ private Q_SLOTS:
         const QString marks = markerFilePath(p.file(u"Aufzeichnung/ohne.dat"_s));
         const QString shown = QDir::toNativeSeparators(marks);
         // The fixture's 12 lines, one a second: its end is 13 s after its start.
-        const QString opened = textOrDesign(MarkerLineWrongText).arg(3).arg(shown, u"x\t0:00:09\tkaputt"_s) + u"\n"_s
-                               + textOrDesign(MarkerAfterEndText).arg(4).arg(shown, u"0:05:00"_s, u"0:00:13"_s);
+        const QString opened = textOrDesign(TextId::MarkerLineWrong).arg(3).arg(shown, u"x\t0:00:09\tkaputt"_s)
+                               + u"\n"_s
+                               + textOrDesign(TextId::MarkerAfterEnd).arg(4).arg(shown, u"0:05:00"_s, u"0:00:13"_s);
         QCOMPARE(p.takeNotices(), QStringList{opened});
         QCOMPARE(listedTexts(w), (QStringList{u"F3 aus"_s, QString()}));
 
@@ -442,8 +443,8 @@ private Q_SLOTS:
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first(),
-                 textOrDesign(MarkersNotSavedText)
-                     .arg(QDir::toNativeSeparators(path), textOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+                 textOrDesign(TextId::MarkersNotSaved)
+                     .arg(QDir::toNativeSeparators(path), textOrDesign(TextId::MarkerFileTooLarge).arg(1024 * 1024)));
         QCOMPARE(readAll(path), marks);
         QVERIFY(!listedTexts(w).contains(u"F3 aus"_s));
 
@@ -484,8 +485,8 @@ private Q_SLOTS:
         QVERIFY(p.click(u"tlbSpeichern"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(p.takeNotices(),
-                 QStringList{textOrDesign(RecordingNotSavedText) + u"\n"_s
-                             + textOrDesign(RecordingNamedLikeMarkersText).arg(QDir::toNativeSeparators(refused))});
+                 QStringList{textOrDesign(TextId::RecordingNotSaved) + u"\n"_s
+                             + textOrDesign(TextId::RecordingNamedLikeMarkers).arg(QDir::toNativeSeparators(refused))});
         QVERIFY(!QFileInfo::exists(refused));
         QCOMPARE(p.recording()->heldMeasurement(), HeldMeasurement::Unsaved);
 
@@ -515,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(w && w->showsFile());
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first(), textOrDesign(MarkerLineWrongText)
+        QCOMPARE(notices.first(), textOrDesign(TextId::MarkerLineWrong)
                                       .arg(3)
                                       .arg(QDir::toNativeSeparators(markerFilePath(data)), u"x\t0:00:09\tkaputt"_s));
         QCOMPARE(w->m_markerList->rowCount(), 2);

@@ -243,9 +243,9 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         if (!named.isEmpty()) {
             QVERIFY(!written);
-            QVERIFY2(message.contains(textOrDesign(NoteCharactersText)), qPrintable(message));
+            QVERIFY2(message.contains(textOrDesign(TextId::NoteCharacters)), qPrintable(message));
             QVERIFY2(message.contains(named), qPrintable(message));
-            QVERIFY2(message.contains(textOrDesign(NoteReplaceCharactersText)), qPrintable(message));
+            QVERIFY2(message.contains(textOrDesign(TextId::NoteReplaceCharacters)), qPrintable(message));
             QVERIFY(focused);
             QCOMPARE(selected, charactersWindows1252Lacks(typed).first());
         }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         const int gone = box->currentIndex();
         auto* model = qobject_cast<QStandardItemModel*>(box->model());
         QVERIFY(model && !model->item(gone)->isEnabled());
-        QCOMPARE(model->item(gone)->toolTip(), textOrDesign(PortAbsentTipText).arg(u"COM57"_s));
+        QCOMPARE(model->item(gone)->toolTip(), textOrDesign(TextId::PortAbsentTip).arg(u"COM57"_s));
         QVERIFY(entries(box).contains(u"COM7"_s));
         // Another choice, and the pulled adapter is no longer listed.
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));

@@ -191,7 +191,7 @@ void leaveRecordingPath(ProgramPath& p, const QString& wayOut, bool stopped, QMe
     }
     QVERIFY(p.click(wayOut));
     QVERIFY(p.answered());
-    QCOMPARE(p.asked(), QStringList{textOrDesign(stopped ? LeaveUnsavedText : LeaveRunningText)});
+    QCOMPARE(p.asked(), QStringList{textOrDesign(stopped ? TextId::LeaveUnsaved : TextId::LeaveRunning)});
     QStringList buttons = p.questionButtons().first();
     buttons.sort();
     QCOMPARE(buttons, (QStringList{u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));

@@ -99,7 +99,7 @@ void leaveGridPath(ProgramPath& p, const WayOut& way, QMessageBox::StandardButto
     QVERIFY2(p.answered(), "every dialog came");
     QVERIFY2(p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
     QVERIFY(!p.asked().isEmpty());
-    QCOMPARE(p.asked().first(), textOrDesign(way.opensFile ? GridReplayUnsavedText : GridUnsavedText));
+    QCOMPARE(p.asked().first(), textOrDesign(way.opensFile ? TextId::GridReplayUnsaved : TextId::GridUnsaved));
     QCOMPARE(sorted(p.questionButtons().first()), (QStringList{u"Abbrechen"_s, u"Speichern"_s, u"Verwerfen"_s}));
 
     if (answer == QMessageBox::Cancel) {

@@ -10,9 +10,9 @@
 
 #include "common/programtexts.h"
 #include "common/texttable.h"
-#include "findings/findingtexts.h"
 #include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
+#include "platform/textid.h"
 #include "recording/recordingwindow.h"
 #include "recordingdata/markers.h"
 
@@ -216,10 +216,10 @@ private Q_SLOTS:
         const double middle = median(measured);
         QVERIFY(middle >= 30.0);
         const QString said =
-            textOrDesign(ProbeAwayMissingText)
+            textOrDesign(TextId::ProbeAwayMissing)
                 .arg(name)
                 .arg((away.toMsecs - away.fromMsecs) / 1000)
-                .arg(textOrDesign(AwaySpanText).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
+                .arg(textOrDesign(TextId::AwaySpan).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
 
         // The statistics of the recording just made: the measured lines only.
         const auto checkPanel = [&] {
@@ -264,7 +264,7 @@ private Q_SLOTS:
         if (text.isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         QVERIFY2(text.contains(said), qPrintable(said + u"\n"_s + text));
-        const QString resultant = textOrDesign(48).simplified();
+        const QString resultant = textOrDesign(TextId::RecordingResultant).simplified();
         const QString row = rowOf(pdfRows(pdf), resultant);
         const QString expectedRow = u"%1 %2 0 %3"_s.arg(resultant).arg(measured.size()).arg(fixed(30.0));
         QVERIFY2(row.startsWith(expectedRow), qPrintable(expectedRow + u"\n"_s + row));
@@ -282,15 +282,14 @@ private Q_SLOTS:
         QVERIFY(p.click(u"dlgVergleich/cmdBerichtPdf"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QString compared = pdfText(comparison);
-        const QString medians = rowOf(pdfRows(comparison), textOrDesign(FindingText::Median));
-        const QString expectedMedians =
-            u"%1 %2 %3"_s.arg(textOrDesign(FindingText::Median), fixed(60.0), fixed(middle));
+        const QString medians = rowOf(pdfRows(comparison), textOrDesign(TextId::Median));
+        const QString expectedMedians = u"%1 %2 %3"_s.arg(textOrDesign(TextId::Median), fixed(60.0), fixed(middle));
         QVERIFY2(medians.startsWith(expectedMedians), qPrintable(expectedMedians + u"\n"_s + medians));
         const QString afterSaid =
-            textOrDesign(ProbeAwayMissingText)
+            textOrDesign(TextId::ProbeAwayMissing)
                 .arg(u"%1 (%2)"_s.arg(name, after))
                 .arg((away.toMsecs - away.fromMsecs) / 1000)
-                .arg(textOrDesign(AwaySpanText).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
+                .arg(textOrDesign(TextId::AwaySpan).arg(markerTimeText(away.fromMsecs), markerTimeText(away.toMsecs)));
         QVERIFY2(compared.contains(afterSaid), qPrintable(afterSaid + u"\n"_s + compared));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
     }

@@ -5,6 +5,7 @@
 // kavelo-probe opened, and the window saved as a picture.
 #include "../support/filelines.h"
 #include "../support/simprobe.h"
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -41,8 +42,8 @@ class TestRecordingMode : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
-        activateDesignTexts();
+        freshTestTexts();
+        testTexts().activateDesignTexts();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         DecimalCommaFlag = 0;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));

@@ -248,7 +248,7 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStart));
             QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
             QCOMPARE(p.asked().size(), 2);
-            QVERIFY2(p.asked().at(1).contains(textOrDesign(LeftRecordingStartText)), qPrintable(p.asked().at(1)));
+            QVERIFY2(p.asked().at(1).contains(textOrDesign(TextId::LeftRecordingStart)), qPrintable(p.asked().at(1)));
             QCOMPARE(sorted(p.questionButtons().at(1)), sorted({u"Speichern"_s, u"Verwerfen"_s, u"Abbrechen"_s}));
             QVERIFY(!p.recording()->running());
             p.elapse(5000);
@@ -312,7 +312,7 @@ private Q_SLOTS:
         const QStringList notices = p.takeNotices();
         const QString reason = noSpaceReason();
         QVERIFY2(notices.filter(u"Die Marken wurden nicht gespeichert"_s).size() == 1, qPrintable(notices.join(u'|')));
-        const QStringList lost = notices.filter(textOrDesign(LogIncompleteText).section(u"%1"_s, 0, 0));
+        const QStringList lost = notices.filter(textOrDesign(TextId::LogIncomplete).section(u"%1"_s, 0, 0));
         QVERIFY2(lost.size() == 1 && lost.first().contains(reason), qPrintable(notices.join(u'|')));
         for (const QString& notice : notices)
             QVERIFY2(!notice.contains(u"Unknown error"_s) && !notice.contains(u"Unbekannt"_s), qPrintable(notice));

@@ -167,7 +167,7 @@ private Q_SLOTS:
         // A value says what it is, then the number as shown.
         const QString x = p.text(u"lblxWert"_s);
         QVERIFY(x.contains(QRegularExpression(u"\\d"_s)));
-        expect(p.find(u"lblxWert"_s), u"%1: %2"_s.arg(text(42).simplified(), x.simplified()));
+        expect(p.find(u"lblxWert"_s), u"%1: %2"_s.arg(text(TextId::DisplayX).simplified(), x.simplified()));
         QVERIFY(p.click(MenuStop));
 
         QVERIFY(p.click(MenuRecording));
@@ -188,7 +188,8 @@ private Q_SLOTS:
         QVERIFY(p.click(MenuStop));
         walk(p.main(), u"recording with markers"_s);
         // The colour box beside the x value: its curve and colour.
-        expect(p.find(u"Picture7"_s), text(CurveColourText).arg(text(49).simplified(), text(GreenText)));
+        expect(p.find(u"Picture7"_s),
+               text(TextId::CurveColour).arg(text(TextId::RecordingX).simplified(), text(TextId::Green)));
 
         const QString saved = p.file(u"named.dat"_s);
         p.answer([&](QWidget* w) {

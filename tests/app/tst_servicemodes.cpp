@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The service windows inside the main window: the calibration editor and the diagnosis
 // panel as the menu opens them, and what a mode choice or the end does with them.
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -62,7 +63,7 @@ class TestServiceModes : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         m_dir = programDir();
         m_ends = 0;

@@ -6,8 +6,8 @@
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
 
-#include "findings/findingtexts.h"
 #include "grid/gridwindow.h"
+#include "platform/textid.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         const QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().startsWith(text(FindingText::ReportNotSaved)), qPrintable(notices.first()));
+        QVERIFY2(notices.first().startsWith(text(TextId::ReportNotSaved)), qPrintable(notices.first()));
         QCOMPARE(readAll(shown), shownBytes);
         QCOMPARE(readAll(chosen), chosenBytes);
     }
@@ -340,7 +340,7 @@ private Q_SLOTS:
             QCOMPARE(qobject_cast<QListWidget*>(p.find(u"dlgBesuch/lstVergleiche"_s))->count(), 0);
         }
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QCOMPARE(p.takeNotices(), QStringList{text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(file))});
+        QCOMPARE(p.takeNotices(), QStringList{text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(file))});
     }
 
     // A file of the other kind is refused with the reason, and nothing opens.

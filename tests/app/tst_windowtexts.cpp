@@ -5,6 +5,7 @@
 // (windowtexts/<window>-<language>.png) for a person to look at.
 
 #include "../support/mainwindowtest.h"
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -14,10 +15,10 @@
 #include "common/texttable.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
-#include "findings/findingtexts.h"
 #include "findingviews/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
+#include "platform/textid.h"
 #include "recording/recordingwindow.h"
 #include "service/calibrationeditor.h"
 #include "service/connectiontestwindow.h"
@@ -53,8 +54,8 @@ const char* const LanguageCaptions[LanguageCount] = {"German", "English", "Frenc
 // text, and a longer text is found inside a line, a short one only as the whole line.
 QList<QRegularExpression> germanOnly(Language language)
 {
-    const Texts& german = languageTable(Language::German);
-    const Texts& own = languageTable(language);
+    const Texts& german = testTexts().languageTexts(Language::German);
+    const Texts& own = testTexts().languageTexts(language);
     QSet<QString> ownTexts;
     for (const QString& t : own)
         ownTexts.insert(t.trimmed());
@@ -260,7 +261,7 @@ private Q_SLOTS:
         useProgramFont();
         m_dir = programDir();
         for (int l = 0; l < LanguageCount; ++l)
-            QVERIFY2(!loadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageCaptions[l]);
+            QVERIFY2(!testTexts().loadLanguageFile(Language(l), FileLocations(m_dir->path())), LanguageCaptions[l]);
     }
 
     void cleanup()
@@ -334,8 +335,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const auto lang = Language(language);
         freshProgramState();
-        activateLanguage(lang);
-        useQtTranslations(lang);
+        testTexts().activateLanguage(lang);
+        testTexts().useQtTranslations(lang);
         const QList<QRegularExpression> german =
             lang == Language::German ? QList<QRegularExpression>{} : germanOnly(lang);
         const QString picture = u"%1-%2"_s.arg(window, QString::fromLatin1(LanguageCaptions[language]));
@@ -348,7 +349,7 @@ private Q_SLOTS:
             bands.write("assessment = A\nband = - | rot | x\n");
         }
         if (window == u"start"_s) {
-            StartWindow start{FileLocations(m_dir->path())};
+            StartWindow start{FileLocations(m_dir->path()), testTexts()};
             start.show();
             savePicture(&start, picture);
             inspect(&start, german, f);
@@ -452,8 +453,8 @@ private Q_SLOTS:
                 main->showNotices();
                 auto* notice = main->findChild<QMessageBox*>(u"msgNotice"_s);
                 QVERIFY(notice);
-                QVERIFY(notice->text().contains(textOrDesign(NotAColourText).arg(u"rot"_s)));
-                QVERIFY(notice->text().contains(text(FindingText::ShippedApply)));
+                QVERIFY(notice->text().contains(textOrDesign(TextId::NotAColour).arg(u"rot"_s)));
+                QVERIFY(notice->text().contains(text(TextId::ShippedApply)));
                 shown = notice;
             } else if (window == u"calibration"_s || window == u"leavequestion"_s) {
                 main->m_calibrationAction->trigger();

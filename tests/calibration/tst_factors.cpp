@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../support/testtexts.h"
 #include "calibration/factors.h"
 #include "common/texttable.h"
 
@@ -30,8 +31,8 @@ private:
 void TestFactors::initTestCase()
 {
     // The reasons as the English program gives them.
-    QVERIFY(!loadLanguageFile(Language::English, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-    activateLanguage(Language::English);
+    QVERIFY(!testTexts().loadLanguageFile(Language::English, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+    testTexts().activateLanguage(Language::English);
 }
 
 void TestFactors::init()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../support/testtexts.h"
 #include "common/texttable.h"
 #include "windowparts/settingsbar.h"
 
@@ -29,9 +30,7 @@ class TestTextTable : public QObject {
 private Q_SLOTS:
     void init()
     {
-        TextTable = Texts{};
-        for (int i = 0; i < LanguageCount; ++i)
-            languageTable(Language(i)) = Texts{};
+        freshTestTexts(); // every language's table empty, no text active
     }
 
     void lineRules_data()
@@ -72,42 +71,44 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(KAVELO_TEST_DATA "/rules.lng", dir.filePath("KAVELO.EN")));
-        TextTable[150] = "left from before";
-        QVERIFY(!loadLanguageFile(Language::English, dir.path()));
-        QVERIFY(definedIndices(TextTable).contains(150)); // nothing activated yet
-        activateLanguage(Language::English);
+        testTexts().setText(kavelo::TextId::Battery, "left from before");
+        QVERIFY(!testTexts().loadLanguageFile(Language::English, dir.path()));
+        QVERIFY(definedIndices(testTexts().activeTexts()).contains(150)); // nothing activated yet
+        testTexts().activateLanguage(Language::English);
 
-        QCOMPARE(TextTable[12], "Beginn der Messung"); // the later line wins
-        QCOMPARE(TextTable[9], "Anzeig");
-        QCOMPARE(TextTable[15], "blanks inside");
-        QCOMPARE(TextTable[27], "Mittelwerte über n  Messungen"); // Windows-1252
-        QCOMPARE(TextTable[8], "Messung"); // last line without a line end
-        QCOMPARE(TextTable[19], "");
-        QCOMPARE(TextTable[0], ""); // stored, never activated
-        QCOMPARE(languageTable(Language::English)[0], "no number");
-        QCOMPARE(TextTable[201], "too far"); // past the windows' captions, still a text
-        QCOMPARE(definedIndices(TextTable), (QSet<int>{8, 9, 12, 15, 27, 201}));
-        QCOMPARE(definedIndices(languageTable(Language::German)), QSet<int>{});
+        QCOMPARE(testTexts().activeTexts()[12], "Beginn der Messung"); // the later line wins
+        QCOMPARE(testTexts().activeTexts()[9], "Anzeig");
+        QCOMPARE(testTexts().activeTexts()[15], "blanks inside");
+        QCOMPARE(testTexts().activeTexts()[27], "Mittelwerte über n  Messungen"); // Windows-1252
+        QCOMPARE(testTexts().activeTexts()[8], "Messung"); // last line without a line end
+        QCOMPARE(testTexts().activeTexts()[19], "");
+        QCOMPARE(testTexts().activeTexts()[0], ""); // stored, never activated
+        QCOMPARE(testTexts().languageTexts(Language::English)[0], "no number");
+        QCOMPARE(testTexts().activeTexts()[201], "too far"); // past the windows' captions, still a text
+        QCOMPARE(definedIndices(testTexts().activeTexts()), (QSet<int>{8, 9, 12, 15, 27, 201}));
+        QCOMPARE(definedIndices(testTexts().languageTexts(Language::German)), QSet<int>{});
     }
 
     void fileWithoutAnyTextLineActivatesEmptyTexts()
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(KAVELO_TEST_DATA "/noblank.lng", dir.filePath("KAVELO.SP")));
-        activateDesignTexts();
-        QVERIFY(!loadLanguageFile(Language::Spanish, dir.path()));
-        activateLanguage(Language::Spanish);
-        QCOMPARE(definedIndices(TextTable), QSet<int>{});
+        testTexts().activateDesignTexts();
+        QVERIFY(!testTexts().loadLanguageFile(Language::Spanish, dir.path()));
+        testTexts().activateLanguage(Language::Spanish);
+        QCOMPARE(definedIndices(testTexts().activeTexts()), QSet<int>{});
     }
 
     void missingFileLeavesTheTableAlone()
     {
         QTemporaryDir dir;
-        languageTable(Language::French)[5] = "Quitter";
-        const auto error = loadLanguageFile(Language::French, dir.path());
+        QVERIFY(!testTexts().loadLanguageFile(Language::French, QStringLiteral(KAVELO_DATA_DIR)));
+        const Texts before = testTexts().languageTexts(Language::French);
+        QVERIFY(!before[5].isEmpty());
+        const auto error = testTexts().loadLanguageFile(Language::French, dir.path());
         QVERIFY(error);
         QVERIFY2(error->contains("KAVELO.FR"), qPrintable(*error));
-        QCOMPARE(languageTable(Language::French)[5], "Quitter");
+        QCOMPARE(testTexts().languageTexts(Language::French), before);
     }
 
     void lineEnds_data()
@@ -135,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(design.size() > 100);
         for (int i = 0; i < LanguageCount; ++i) {
             const auto language = Language(i);
-            QVERIFY(!loadLanguageFile(language, QStringLiteral(KAVELO_DATA_DIR)));
-            const Texts& table = languageTable(language);
+            QVERIFY(!testTexts().loadLanguageFile(language, QStringLiteral(KAVELO_DATA_DIR)));
+            const Texts& table = testTexts().languageTexts(language);
             QCOMPARE(definedIndices(table), design);
 
             QFile file(QDir(KAVELO_DATA_DIR).filePath(languageFileName(language)));
@@ -147,7 +148,7 @@ private Q_SLOTS:
             for (const char c : bytes)
                 QVERIFY(c != 0);
         }
-        QCOMPARE(languageTable(Language::German), designTexts());
+        QCOMPARE(testTexts().languageTexts(Language::German), designTexts());
         QCOMPARE(designTexts()[38], " Display");
         QCOMPARE(designTexts()[32], "Weiter ");
     }
@@ -165,10 +166,10 @@ private Q_SLOTS:
             return found;
         };
         for (int i = 0; i < LanguageCount; ++i)
-            QVERIFY(!loadLanguageFile(Language(i), QStringLiteral(KAVELO_DATA_DIR)));
-        const Texts& german = languageTable(Language::German);
+            QVERIFY(!testTexts().loadLanguageFile(Language(i), QStringLiteral(KAVELO_DATA_DIR)));
+        const Texts& german = testTexts().languageTexts(Language::German);
         for (int l = 1; l < LanguageCount; ++l) {
-            const Texts& other = languageTable(Language(l));
+            const Texts& other = testTexts().languageTexts(Language(l));
             for (int i = 0; i < TextCount; ++i)
                 QVERIFY2(placeholders(other[std::size_t(i)]) == placeholders(german[std::size_t(i)]),
                          qPrintable(QStringLiteral("%1, text %2: \"%3\"")
@@ -205,7 +206,7 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(QString, entry);
         QFETCH(QString, shown);
-        QVERIFY(!loadLanguageFile(Language(language), QStringLiteral(KAVELO_DATA_DIR)));
+        QVERIFY(!testTexts().loadLanguageFile(Language(language), QStringLiteral(KAVELO_DATA_DIR)));
         QCOMPARE(durationShownText(entry, Language(language)), shown);
     }
 
@@ -225,10 +226,10 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         QFETCH(QString, cancel);
-        const auto error = useQtTranslations(Language(language));
+        const auto error = testTexts().useQtTranslations(Language(language));
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
-        QVERIFY(!useQtTranslations(Language::English));
+        QVERIFY(!testTexts().useQtTranslations(Language::English));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     }
 };

@@ -2,6 +2,7 @@
 // The display window's band of the current resultant: hidden without an assessment, the band's
 // name (and the percentage of a limit) on its colour with one.
 #include "../support/fakehost.h"
+#include "../support/testtexts.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -20,7 +21,7 @@ class TestDisplayBand : public QObject {
 private Q_SLOTS:
     void bandOfTheResultant()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());

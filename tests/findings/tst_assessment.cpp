@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Assessment bands: the shipped file, the band of a value at the bounds, malformed files refused
 // with their line, the shipped bands in their place, and the user's choice kept.
+#include "../support/testtexts.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "findings/assessment.h"
@@ -181,23 +182,26 @@ private Q_SLOTS:
     {
         QFETCH(int, language);
         const auto lang = Language(language);
-        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        const Texts& table = languageTable(lang);
-        activateLanguage(lang);
+        QVERIFY(!testTexts().loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        const Texts& table = testTexts().languageTexts(lang);
+        testTexts().activateLanguage(lang);
         QTemporaryDir dir(QDir::tempPath() + "/%1 und %2-XXXXXX");
         QVERIFY(QDir(dir.path()).mkdir(AssessmentFileName)); // a folder in the file's place
         const QString path = QDir(dir.path()).filePath(AssessmentFileName);
         const auto parsed = parseAssessments("assessment = A\nlimit = 5\nband = - | r%2t | x\n", path);
         QString problem;
         const AssessmentCatalogue loaded = loadAssessments(FileLocations(dir.path()), &problem);
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
 
         const QString* error = std::get_if<QString>(&parsed);
         QVERIFY(error);
-        const QString expected = table[AssessmentFileUnusableText].arg(QDir::toNativeSeparators(path)) + u'\n'
-                                 + table[LineWrongText].arg(u"3"_s, table[NotAColourText].arg(u"r%2t"_s)) + u'.';
+        const QString expected =
+            table[std::size_t(TextId::AssessmentFileUnusable)].arg(QDir::toNativeSeparators(path)) + u'\n'
+            + table[std::size_t(TextId::LineWrong)].arg(u"3"_s, table[std::size_t(TextId::NotAColour)].arg(u"r%2t"_s))
+            + u'.';
         QCOMPARE(*error, expected);
-        QVERIFY2(problem.startsWith(table[AssessmentFileUnreadableText].arg(QDir::toNativeSeparators(path), QString())),
+        QVERIFY2(problem.startsWith(table[std::size_t(TextId::AssessmentFileUnreadable)].arg(
+                     QDir::toNativeSeparators(path), QString())),
                  qPrintable(problem));
         QCOMPARE(loaded.assessments.size(), kavelo::shippedAssessments().assessments.size());
         if (lang != Language::German)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two grid measurements compared point by point, before and after a change.
+#include "../support/testtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "findings/findingtexts.h"
 #include "griddata/gridcompare.h"
+#include "platform/textid.h"
 
 #include <QtTest>
 
@@ -37,7 +38,7 @@ class TestGridCompare : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 1;
     }
 

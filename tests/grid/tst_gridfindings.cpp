@@ -3,6 +3,7 @@
 // and its CSV export and report.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
+#include "../support/testtexts.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -24,7 +25,7 @@ class TestGridFindings : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();

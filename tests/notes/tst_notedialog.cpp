@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The note dialogs of the recording and the grid: layout, captions, "Heute", no line break in the comment,
 // save and close, texts kept while hidden and emptied by a discard.
+#include "../support/testtexts.h"
 #include "common/notedate.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -23,7 +24,7 @@ class TestNoteDialog : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         NoteDialog::discard(NoteKind::Recording);
         NoteDialog::discard(NoteKind::Grid);
     }
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QFETCH(bool, saveShown);
         // Own texts at the dialog's indices show that each dialog reads its own index set.
         for (int i = 0; i < 8; ++i)
-            TextTable[std::size_t(firstIndex + i)] = u"T%1"_s.arg(firstIndex + i);
+            testTexts().setText(TextId(firstIndex + i), u"T%1"_s.arg(firstIndex + i));
         NoteDialog& d = NoteDialog::instance(kind);
         QCOMPARE(d.objectName(), name);
         QCOMPARE(d.m_captions[0]->text(), u"T%1"_s.arg(firstIndex));

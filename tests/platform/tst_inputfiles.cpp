@@ -2,6 +2,7 @@
 // Every file the program reads at start, replaced by something that is not a file of it: a FIFO
 // nobody writes to, a link to /dev/zero, a folder, a file far too large. Each reader refuses at
 // once, says why, and changes nothing.
+#include "../support/testtexts.h"
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -74,11 +75,12 @@ private Q_SLOTS:
             QVERIFY2(!error->reason.isEmpty() && error->message().contains(file), qPrintable(error->message()));
             QCOMPARE(calibration.rangeFactors[4], 2.0f);
         } else if (file == QLatin1String("KAVELO.DE")) {
-            languageTable(Language::German)[12] = QStringLiteral("unchanged");
-            const auto error = loadLanguageFile(Language::German, dir.path());
+            QVERIFY(!testTexts().loadLanguageFile(Language::German, QStringLiteral(KAVELO_DATA_DIR)));
+            const Texts before = testTexts().languageTexts(Language::German);
+            const auto error = testTexts().loadLanguageFile(Language::German, dir.path());
             QVERIFY(error);
             QVERIFY2(error->contains(file), qPrintable(*error));
-            QCOMPARE(languageTable(Language::German)[12], QStringLiteral("unchanged"));
+            QCOMPARE(testTexts().languageTexts(Language::German), before);
         } else if (file == SettingsFileName) {
             QWidget owner;
             SettingsInForce settings;

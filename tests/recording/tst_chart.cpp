@@ -2,6 +2,7 @@
 // The time chart without a window: labels and their places, the moving average, the segment
 // test, background modes, and drawing by pixel column against drawing every segment.
 #include "../support/picturehash.h"
+#include "../support/testtexts.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -197,13 +198,13 @@ private Q_SLOTS:
         QFETCH(int, language);
         QFETCH(QString, title);
         const auto lang = Language(language);
-        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        activateLanguage(lang);
+        QVERIFY(!testTexts().loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        testTexts().activateLanguage(lang);
         const ChartRecord c = chart(43200, 1000);
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         QCOMPARE(c.xTitle, title);
         QVERIFY(c.title.contains(u"[min]"_s));
-        QCOMPARE(languageTable(lang)[ChartTimeAxisText], title);
+        QCOMPARE(testTexts().languageTexts(lang)[std::size_t(TextId::ChartTimeAxis)], title);
     }
 
     void valueLabels_data()
@@ -509,10 +510,10 @@ private Q_SLOTS:
         if (QFontInfo(chartFont()).family() != u"Liberation Sans"_s)
             QSKIP("The prints were made with Liberation Sans, the chart's font here");
         const auto lang = Language(language);
-        QVERIFY(!loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
-        activateLanguage(lang);
+        QVERIFY(!testTexts().loadLanguageFile(lang, FileLocations(QStringLiteral(KAVELO_DATA_DIR))));
+        testTexts().activateLanguage(lang);
         ChartRecord c = pinnedChart(span, points, range, data, {widths[0], widths[1], widths[2], widths[3]});
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         c.axisColour = backgroundColours(mode).axis;
         if (data == Data::Gaps)
             c.bandLines = {{float(range) * 0.4f, QColor(200, 16, 46)}, {float(range), QColor(0, 128, 255)}};

@@ -2,6 +2,7 @@
 // The run file beside the log and the recording a run left: read back as written, a damaged
 // one named with its line, and only a recording that did not end, with its whole lines.
 #include "../support/filelines.h"
+#include "../support/testtexts.h"
 
 #include "common/texttable.h"
 #include "recordingdata/leftrecording.h"
@@ -41,7 +42,7 @@ bool write(const QString& path, const QByteArray& bytes)
 class TestLeftRecording : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { activateDesignTexts(); }
+    void init() { testTexts().activateDesignTexts(); }
 
     void runFileReadsBackAndEnds()
     {

@@ -116,8 +116,8 @@ private Q_SLOTS:
         const auto refused = writeMarkerFile(path, markers << over, {});
         QVERIFY(refused);
         QCOMPARE(*refused,
-                 textOrDesign(MarkersNotSavedText)
-                     .arg(QDir::toNativeSeparators(path), textOrDesign(MarkerFileTooLargeText).arg(1024 * 1024)));
+                 textOrDesign(TextId::MarkersNotSaved)
+                     .arg(QDir::toNativeSeparators(path), textOrDesign(TextId::MarkerFileTooLarge).arg(1024 * 1024)));
         QCOMPARE(readAll(path), written);
     }
 

@@ -4,6 +4,7 @@
 // step, the log file, the chart options, the note and the save.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
+#include "../support/testtexts.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -51,7 +52,7 @@ class TestRecordingWindow : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         m_host = std::make_unique<FakeHost>();
         m_host->choosePortBoxProbe(); // "Demo"
@@ -464,7 +465,7 @@ private Q_SLOTS:
         };
         w->openMeasurement();
         QVERIFY(!dialogShown);
-        QCOMPARE(m_host->notices, QStringList{text(ReplayRefusedText)});
+        QCOMPARE(m_host->notices, QStringList{text(TextId::ReplayRefused)});
         QVERIFY(w->running() && w->m_samplingTimer->isActive());
         QCOMPARE(w->chart().curves[0].pointCount, 2);
     }
@@ -484,7 +485,7 @@ private Q_SLOTS:
         };
         w->m_dialogs.askUnsaved = [&](QWidget*, const QString& question) {
             ++asked;
-            [&] { QCOMPARE(question, text(ReplayUnsavedText)); }();
+            [&] { QCOMPARE(question, text(TextId::ReplayUnsaved)); }();
             return answer;
         };
         w->openMeasurement();

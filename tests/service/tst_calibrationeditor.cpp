@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calibration editor with a stand-in main window and a program directory of its own.
 #include "../support/fakehost.h"
+#include "../support/testtexts.h"
 #include "../support/windowtest.h"
 
 #include "calibration/factorfile.h"
@@ -58,7 +59,7 @@ class TestCalibrationEditor : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         m_dir = programDir();
         m_host = std::make_unique<FakeHost>();
@@ -226,8 +227,8 @@ private Q_SLOTS:
     {
         QFile::remove(current());
         QVERIFY(QFile::copy(Fixtures + "/roundtrip.KFA", current()));
-        TextTable[130] = QStringLiteral("Calibration factors");
-        TextTable[138] = QStringLiteral("Save user values");
+        testTexts().setText(kavelo::TextId::CalibrationTitle, QStringLiteral("Calibration factors"));
+        testTexts().setText(kavelo::TextId::SaveUserValues, QStringLiteral("Save user values"));
         CalibrationEditor* w = loadedWindow();
         QCOMPARE(w->m_titleLabel->text(), "Calibration factors");
         QCOMPARE(w->m_saveUserButton->toolTip(), "Save user values");

@@ -2,6 +2,7 @@
 // The connection test window against the simulated probe, with a stand-in main window.
 #include "../support/fakehost.h"
 #include "../support/simprobe.h"
+#include "../support/testtexts.h"
 
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -82,7 +83,7 @@ class TestConnectionTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
         m_host->setDevices(SerialDeviceMap({{"\\Device\\Serial0", "COM1", "/nonexistent/kavelo-port"},
@@ -116,9 +117,9 @@ private Q_SLOTS:
 
     void loadTakesTextsOpensPortAndDisablesFileCommands()
     {
-        TextTable[30] = QStringLiteral("Test the probe connection");
-        TextTable[31] = QStringLiteral("Connection test");
-        TextTable[32] = QStringLiteral("Continue");
+        testTexts().setText(kavelo::TextId::ConnectionTestTitle, QStringLiteral("Test the probe connection"));
+        testTexts().setText(kavelo::TextId::ConnectionTestButton, QStringLiteral("Connection test"));
+        testTexts().setText(kavelo::TextId::ConnectionTestContinue, QStringLiteral("Continue"));
         ConnectionTestWindow* w = loadedWindow(Com12);
         QCOMPARE(w->m_titleLabel->text(), "Test the probe connection");
         QCOMPARE(w->m_testButton->text(), "Connection test");

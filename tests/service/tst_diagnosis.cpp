@@ -2,6 +2,7 @@
 // The diagnosis panel against the simulated probe, with a stand-in main window.
 #include "../support/fakehost.h"
 #include "../support/simprobe.h"
+#include "../support/testtexts.h"
 
 #include "calibration/factors.h"
 #include "common/sharedstate.h"
@@ -77,7 +78,7 @@ class TestDiagnosis : public QObject {
 private Q_SLOTS:
     void init()
     {
-        activateDesignTexts();
+        testTexts().activateDesignTexts();
         DecimalCommaFlag = 0;
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
@@ -120,8 +121,8 @@ private Q_SLOTS:
 
     void loadTakesTextsPortsAndFactors()
     {
-        TextTable[142] = QStringLiteral("Diagnosis");
-        TextTable[152] = QStringLiteral("Start diagnosis");
+        testTexts().setText(kavelo::TextId::DiagnosisTitle, QStringLiteral("Diagnosis"));
+        testTexts().setText(kavelo::TextId::DiagnosisStart, QStringLiteral("Start diagnosis"));
         m_host->setPorts(Ports, 1);
         m_window = new DiagnosisPanel(*m_host);
         m_window->initialize();

@@ -4,6 +4,7 @@
 // The main window as the mode tests open it: on a test's program folder, clock and printer.
 
 #include "simprobe.h"
+#include "testtexts.h"
 
 #include "app/mainwindow.h"
 #include "common/sharedstate.h"
@@ -21,8 +22,7 @@
 // filter) that the program folder of programDir() holds.
 inline void freshProgramState()
 {
-    kavelo::TextTable = kavelo::Texts{};
-    kavelo::activateDesignTexts();
+    testTexts().activateDesignTexts();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 

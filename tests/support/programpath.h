@@ -14,6 +14,7 @@
 // A demo run has no probe to wait for, so hours take moments.
 
 #include "simprobe.h"
+#include "testtexts.h"
 #include "windowtest.h"
 
 #include "app/commanddispatch.h"
@@ -62,7 +63,7 @@ inline const QString MenuStop = QStringLiteral("lblMenu_6");
 // there.
 inline void resetProgramState()
 {
-    kavelo::TextTable = kavelo::Texts{};
+    freshTestTexts();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 }
 
@@ -129,7 +130,7 @@ public:
             m_openedUrls << url;
             return m_desktopOpens;
         };
-        QPointer<kavelo::StartWindow> splash = kavelo::startProgram(env);
+        QPointer<kavelo::StartWindow> splash = kavelo::startProgram(env, testTexts());
         QToolButton* button = splash->m_languageButtons[std::size_t(language)];
         if (button->isVisible())
             QTest::mouseClick(button, Qt::LeftButton);

@@ -9,6 +9,7 @@
 // The program is driven by this test's own executable started again with --drive: the same
 // start as kavelo's main(), on the folder named, with the windows clicked through in that
 // process.
+#include "../support/testtexts.h"
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -139,7 +140,7 @@ public:
     {
         QApplication app(argc, argv);
         QLocale::setDefault(QLocale::c());
-        StartWindow* splash = startProgram(FileLocations::forExecutable(programDir));
+        StartWindow* splash = startProgram(FileLocations::forExecutable(programDir), testTexts());
         splash->chooseLanguage(0);
         MainWindow* w = programMainWindow();
         if (!w)

@@ -4,7 +4,6 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
-#include "findings/findingtexts.h"
 #include "findings/reportcontent.h"
 #include "griddata/gridcsv.h"
 #include "griddata/gridfile.h"
@@ -12,6 +11,7 @@
 #include "griddata/gridstats.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
+#include "platform/textid.h"
 #include "recordingdata/recordingcsv.h"
 #include "recordingdata/recordingfiles.h"
 #include "recordingdata/recordingreport.h"
@@ -32,6 +32,13 @@ namespace kavelo {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Reads the report language's file into the tool's text table, where a report takes its texts.
+void loadReportLanguage(Language language, const FileLocations& files)
+{
+    if (TextTable* texts = installedTextTable())
+        texts->loadLanguageFile(language, files);
+}
 
 int refuse(const QString& message)
 {
@@ -154,7 +161,7 @@ int reportCommand(const FileCommandOptions& o)
         if (auto* error = std::get_if<QString>(&read))
             return refuse(*error);
         // The language's texts; without its file the German ones.
-        loadLanguageFile(language, o.files);
+        loadReportLanguage(language, o.files);
         const QDateTime made = QDateTime::currentDateTime();
         const ReportDocument doc = measurementReport(std::get<Measurement>(read), language, assessment, made);
         return writeOutput(o, u".pdf"_s, reportPdfBytes(doc));
@@ -173,11 +180,11 @@ int reportCommand(const FileCommandOptions& o)
     // Told in the tool's English, before the report's language is loaded.
     for (const auto& [before, after] : o.compares) {
         if (isSameFile(before, after))
-            return refuse(text(FindingText::SameFileTwice).arg(QDir::toNativeSeparators(before)));
+            return refuse(text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(before)));
         if (read.value(before).isRecording() != read.value(after).isRecording())
-            return refuse(text(FindingText::OtherKind).arg(QDir::toNativeSeparators(after)));
+            return refuse(text(TextId::OtherKind).arg(QDir::toNativeSeparators(after)));
     }
-    loadLanguageFile(language, o.files);
+    loadReportLanguage(language, o.files);
     if (o.reportFiles.isEmpty() && o.compares.size() == 1 && !o.titleGiven) {
         const auto& [before, after] = o.compares.first();
         const auto doc =

@@ -651,8 +651,10 @@ int main(int argc, char** argv)
         o.dir = QCoreApplication::applicationDirPath();
     o.files = FileLocations::forExecutable(o.dir);
     // The tool speaks English; its few texts from the language files too (else German).
-    if (!loadLanguageFile(Language::English, o.files))
-        activateLanguage(Language::English);
+    TextTable texts;
+    installTextTable(&texts);
+    if (!texts.loadLanguageFile(Language::English, o.files))
+        texts.activateLanguage(Language::English);
     DecimalCommaFlag = detectDecimalCommaFlag(QLocale::system());
 
     if (o.command == QLatin1String("ports"))

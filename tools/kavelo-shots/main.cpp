@@ -98,7 +98,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath());
+    TextTable texts;
+    StartWindow* splash = startProgram(QCoreApplication::applicationDirPath(), texts);
     settle();
     bool saved = save(splash, out, QStringLiteral("StartWindow"));
     splash->chooseLanguage(language);
