@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every source file names its licence (scripts/spdx.sh), the layers of src/
-# (scripts/layers.sh), the code's format
-# (.clang-format) and runs clang-tidy (.clang-tidy) over the program, the tools and the
+# (scripts/layers.sh), that texts are taken by their TextId (scripts/textids.sh), the code's
+# format (.clang-format) and runs clang-tidy (.clang-tidy) over the program, the tools and the
 # benchmarks. Needs a configured build folder (default: build) for the compile commands. Exits
 # non-zero on any finding.
 set -euo pipefail
@@ -12,6 +12,7 @@ cd "$root"
 
 "$root/scripts/spdx.sh" --check
 "$root/scripts/layers.sh"
+"$root/scripts/textids.sh"
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
