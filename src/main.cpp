@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commandline.h"
+#include "app/mainwindow.h"
 #include "app/program.h"
-#include "probe/demo.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -11,8 +11,10 @@ int main(int argc, char** argv)
     if (const auto answered = kavelo::answerCommandLine(argc, argv))
         return *answered;
     QApplication app(argc, argv);
-    kavelo::demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    kavelo::MainWindowEnvironment environment;
+    environment.files = kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath());
+    environment.demoSeed = std::uint32_t(QDateTime::currentMSecsSinceEpoch());
     kavelo::TextTable texts;
-    kavelo::startProgram(kavelo::FileLocations::forExecutable(QCoreApplication::applicationDirPath()), texts);
+    kavelo::startProgram(environment, texts);
     return app.exec();
 }

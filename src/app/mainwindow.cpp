@@ -100,6 +100,7 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
 
     m_link = new ProbeLink(this);
     m_probes = new ProbeChoice(*m_link, this);
+    m_probes->demo().seedRandom(m_env.demoSeed);
     m_bar = new SettingsBar(m_settings, this);
     m_commands = new CommandDispatch(*this);
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,9 @@ struct MainWindowEnvironment {
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     // Milliseconds that never go back; the system's steady clock when absent.
     std::function<qint64()> monotonicClock;
+    // The first seed of the demo's random numbers (the display and recording windows seed them
+    // again when they start); the program gives the clock's, tests a fixed one.
+    std::uint32_t demoSeed = 1;
     // The save dialog: title, starting folder, filter; the system's file dialog when absent.
     std::function<QString(const QString&, const QString&, const QString&)> saveFileName;
     // Ends the program once every window is closed.

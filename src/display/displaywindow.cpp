@@ -13,6 +13,7 @@
 #include "platform/textid.h"
 #include "platform/twips.h"
 #include "probe/commands.h"
+#include "probe/portselection.h"
 #include "widgets/formelements.h"
 #include "widgets/screenreader.h"
 #include "widgets/titlelabel.h"
@@ -195,7 +196,7 @@ void DisplayWindow::initialize()
     newCycle();
 
     const QTime time = m_host.now().time();
-    demoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
+    m_host.probeChoice()->demo().seedRandom(std::uint32_t(time.minute() * 60 + time.second()));
 
     m_labelTimer->setInterval(LabelIntervalMs);
     m_cycleTimer->setInterval(CycleIntervalMs);

@@ -5,12 +5,6 @@
 
 namespace kavelo {
 
-UniformSource& demoRandom()
-{
-    static UniformSource source;
-    return source;
-}
-
 AxisTriple demoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random)
 {
     // Drawn in this order: three drift steps, then one scale per axis.

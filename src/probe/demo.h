@@ -37,9 +37,6 @@ private:
     std::mt19937 m_engine;
 };
 
-// Returns the process-wide source of the demo values; the display window seeds it when it loads.
-UniformSource& demoRandom();
-
 // Returns simulated field strengths in V/m for the range value (1000, 100, 10) and the axis
 // factors; Y is scaled by 0.8 and Z by 0.1 so the three axes differ clearly.
 AxisTriple demoReading(int rangeValue, const AxisTriple& factors, DemoDrift& drift, UniformSource& random);

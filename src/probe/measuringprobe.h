@@ -93,11 +93,15 @@ public:
     void readAxis(QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue) override;
     void measure(QObject* context, const MeasureRequest& request, MeasureReplies replies) override;
 
-    // Draws from `source` instead of the program's demoRandom(); tests give a fixed sequence.
+    // Starts the demo's own random numbers again from `seed`: a window starting a run seeds it
+    // from the time of day, so two runs differ.
+    void seedRandom(std::uint32_t seed) { m_ownRandom.seed(seed); }
+    // Draws from `source` instead of the demo's own numbers; tests give a fixed sequence.
     void setRandomSource(UniformSource* source) { m_random = source; }
 
 private:
-    UniformSource* m_random = &demoRandom();
+    UniformSource m_ownRandom;
+    UniformSource* m_random = &m_ownRandom;
 };
 
 } // namespace kavelo

@@ -41,6 +41,8 @@ public:
 
     // Returns the probe chosen last.
     MeasuringProbe* current() const { return m_current; }
+    // Returns the demo's probe, chosen or not (its random numbers are seeded by the windows).
+    DemoProbe& demo() { return m_demo; }
 
     // Brings the port and the probe into line with the port box: closes the port, then either
     // chooses the demo (index 0 or less) or opens the device of the selected COM name. A port

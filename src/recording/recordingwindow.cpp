@@ -17,6 +17,7 @@
 #include "platform/twips.h"
 #include "probe/commands.h"
 #include "probe/demo.h"
+#include "probe/portselection.h"
 #include "recordingdata/leftrecording.h"
 #include "recordingdata/recordingcsv.h"
 #include "recordingdata/recordingreport.h"
@@ -390,7 +391,7 @@ void RecordingWindow::initialize()
     m_chartTimer->setInterval(ChartIntervalMs);
     newCycle();
     const QTime time = m_host.now().time();
-    demoRandom().seed(std::uint32_t(time.minute() * 60 + time.second()));
+    m_host.probeChoice()->demo().seedRandom(std::uint32_t(time.minute() * 60 + time.second()));
     move(0, 0);
 }
 

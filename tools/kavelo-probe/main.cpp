@@ -170,7 +170,7 @@ QString startMeasuring(ProbeChoice& probes, ProbeLink& link, Calibration& calibr
         return error->message();
     probes.follow(demo ? 0 : 1);
     if (demo) {
-        demoRandom().seed(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
+        probes.demo().seedRandom(std::uint32_t(QDateTime::currentMSecsSinceEpoch()));
     } else if (QString error = openPort(link, o); !error.isEmpty()) {
         return error;
     }
