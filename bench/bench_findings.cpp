@@ -15,7 +15,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findingviews/statisticspanel.h"
 #include "recordingdata/recordingcsv.h"
 #include "recordingdata/recordingreport.h"

@@ -7,7 +7,7 @@
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findings/statistics.h"
 #include "platform/textlines.h"
 

@@ -6,7 +6,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findingviews/bandlabel.h"
 #include "measurement/displayformat.h"
 #include "measurement/measureselection.h"

@@ -3,7 +3,7 @@
 
 #include "drawing/reportpage.h"
 #include "findings/assessment.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findings/statistics.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 
 #include "common/sharedstate.h"
 #include "common/texttable.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "platform/textid.h"
 
 #include <QLabel>

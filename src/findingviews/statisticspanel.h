@@ -2,7 +2,7 @@
 #pragma once
 
 #include "drawing/reportpage.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findings/statistics.h"
 
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "griddata/cubepicture.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridcsv.h"

@@ -9,7 +9,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findings/comparison.h"
 #include "findingviews/comparisonview.h"
 #include "griddata/cubepicture.h"

@@ -8,7 +8,7 @@
 #include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"

@@ -6,7 +6,7 @@
 #include "common/sharedstate.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
-#include "findings/bandview.h"
+#include "findings/bands.h"
 #include "findings/statistics.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "findings/bandview.h"
+#include "findings/bands.h"
 
 #include "common/sharedstate.h"
 #include "platform/textid.h"
