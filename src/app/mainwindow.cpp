@@ -330,7 +330,7 @@ void MainWindow::load()
     m_bar->durationBox()->clear();
     m_bar->durationBox()->addItems(DurationEntries);
     m_bar->durationBox()->setCurrentIndex(0);
-    // The assessment bands and the user's choice of them; a bands file that cannot be used is told.
+    // The assessment bands and the user's choice of them; a bands file that cannot be used is reported.
     if (const auto problem = AssessmentChoice::instance().load(m_env.files))
         m_notices << *problem + u"\n\n"_s + text(TextId::ShippedApply);
     // 12. The saved basic settings.

@@ -188,7 +188,7 @@ void DisplayWindow::initialize()
     m_host.setCommandEnabled(HostCommand::Save, false);
 
     const MeasureSelection sel = m_host.settingsBar()->selection();
-    computeConversionFactors(m_host.calibration(), sel); // a refusal is told by the start
+    computeConversionFactors(m_host.calibration(), sel); // the start reports a refusal
 
     // Timers off, values and drift 0: a fresh cycle.
     stopTimers();

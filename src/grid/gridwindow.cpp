@@ -337,7 +337,7 @@ void GridWindow::initialize()
     setScale();
     // 5. The cursor waits for a start.
     m_cube->hide();
-    // 6. Factors for the selection; a refusal is told by the start.
+    // 6. Factors for the selection; the start reports a refusal.
     computeConversionFactors(m_host.calibration(), m_host.settingsBar()->selection());
     // 7. Point labels and grid lines on their points.
     const GridPointTable points = gridPointCoordinates();

@@ -353,7 +353,7 @@ void RecordingWindow::initialize()
     setFixedSize(px(WindowWidth) - m_narrowing, px(WindowHeight));
 
     SettingsBar* bar = m_host.settingsBar();
-    computeConversionFactors(m_host.calibration(), bar->selection()); // a refusal is told by the start
+    computeConversionFactors(m_host.calibration(), bar->selection()); // the start reports a refusal
     // The chart averages as the saved file will say, whichever way led here.
     m_host.settingsInForce().fillAveragingCounts();
 

@@ -306,7 +306,7 @@ void CalibrationEditor::initialize()
     m_host.setCommandEnabled(HostCommand::Replay, false);
     m_host.setCommandEnabled(HostCommand::Save, false);
 
-    // The boxes show the tables below either way; a file that cannot be read is told and the
+    // The boxes show the tables below either way; a file that cannot be read is reported and the
     // tables keep the factors they had.
     load(QString::fromLatin1(CurrentFactorFileName), true, textOrDesign(TextId::FactorsNotLoaded));
     m_host.settingsInForce().measurementMode = 5;

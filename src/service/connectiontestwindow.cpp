@@ -155,7 +155,7 @@ void ConnectionTestWindow::initPorts()
     if (!bar || !link || bar->portBox()->currentIndex() <= 0)
         return;
     // A port that cannot be opened stays closed: the test is where the user learns of it,
-    // as a probe that does not answer. A port the user may not open is told at once, with
+    // as a probe that does not answer. A port the user may not open is reported at once, with
     // what to do about it.
     const PortOpenResult result = openSelectedPort(*link, bar->portBox()->currentText(), m_host.devices());
     if (result.accessDenied && result.error != m_refusalTold)

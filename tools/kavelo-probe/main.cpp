@@ -145,7 +145,7 @@ void setUpLink(ProbeLink& link)
     link.setLimits(ProbeLink::Limits{}.dividedBy(speedup()));
 }
 
-// A probe that misses a reply is told of once on standard error, not at every command.
+// A probe that misses a reply is reported once on standard error, not at every command.
 void warnOnceOfSilence(ProbeLink& link, const QString& port)
 {
     auto warned = std::make_shared<bool>(false);
