@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 
     SerialProbe probe(link);
     MeasurementCycle cycle(
-        &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &probe, calibration, NumberFormat::decimalComma(), [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     std::vector<double> wallRatios, cpuShares, wakeUps;
     std::printf("cycle  chars  chunks  wire ms  wall ms  wall/wire  user ms  sys ms  cpu share  wake-ups  preempted\n");
     for (int i = 0; i < cycles; ++i) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     ColourScale scale;
-    scale.setScale(0);
+    scale.setScale(0, NumberFormat::decimalComma());
     GridPointTable points = gridPointCoordinates();
     const float values[] = {12, 55, 230, 80, 410, 990, 35, 160, 700};
     for (std::size_t k = 0; k < 9; ++k)

@@ -12,7 +12,7 @@
 // Usage: QT_QPA_PLATFORM=offscreen bench_findings
 #include "benchstats.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bands.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     TextTable texts;
     installTextTable(&texts);
     texts.activateDesignTexts();
-    DecimalCommaFlag = 1;
+    const NumberFormat numbers = NumberFormat::decimalPoint();
     const RecordingData data = twelveHours();
     const Assessment& sleeping = shippedAssessments().assessments.front();
     std::printf("12-hour recording, %zu readings at 1 s\n", data.lines.size());
@@ -93,12 +93,13 @@ int main(int argc, char** argv)
     std::printf("  statistics of the file:   %7.2f ms (median of 20; max of the resultant %.1f V/m)\n", statsMs,
                 table[0].max);
     QByteArray csv;
-    const double csvMs = medianMs(5, [&] { csv = recordingCsv(data, CsvFormat{false}); });
+    const double csvMs = medianMs(5, [&] { csv = recordingCsv(data, numbers); });
     std::printf("  CSV text:                 %7.2f ms (median of 5; %lld bytes)\n", csvMs, qlonglong(csv.size()));
     QByteArray pdf;
     const QDateTime made = QDateTime::currentDateTime();
-    const double reportMs = medianMs(
-        5, [&] { pdf = reportPdfBytes(recordingReport(data, "bench.dat", Language::German, &sleeping, made)); });
+    const double reportMs = medianMs(5, [&] {
+        pdf = reportPdfBytes(recordingReport(data, "bench.dat", Language::German, numbers, &sleeping, made));
+    });
     std::printf("  PDF report:               %7.2f ms (median of 5; %lld bytes, one page)\n", reportMs,
                 qlonglong(pdf.size()));
 
@@ -113,8 +114,8 @@ int main(int argc, char** argv)
         const StatisticsTable t = live.table();
         panel.showStatistics(t,
                              bandRows(sleeping, countsUpTo(live.sorted(0), bounds), t[0].overflow, 1, Language::German,
-                                      QStringLiteral("Überlauf")),
-                             QStringLiteral("Zeit"));
+                                      numbers, QStringLiteral("Überlauf")),
+                             QStringLiteral("Zeit"), numbers);
         QCoreApplication::processEvents();
     };
     const double cpuStart = cpuSeconds();

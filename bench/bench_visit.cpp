@@ -11,7 +11,7 @@
 // Usage: bench_visit [runs]   (default 3)
 #include "benchstats.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "griddata/gridfile.h"
 #include "recordingdata/recordingfiles.h"
 
@@ -53,7 +53,7 @@ QByteArray twelveHours(unsigned seed)
         line.decimals = {1, 1, 1, 1};
         data.lines.push_back(line);
     }
-    return recordingFileBytes(data);
+    return recordingFileBytes(data, NumberFormat::decimalPoint());
 }
 
 QByteArray grid(double scale)
@@ -81,7 +81,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    DecimalCommaFlag = 1;
     QTemporaryDir dir;
     QStringList files;
     for (unsigned i = 1; i <= 5; ++i) {

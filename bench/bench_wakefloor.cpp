@@ -217,7 +217,7 @@ int main(int argc, char** argv)
 
     SerialProbe probe(link);
     MeasurementCycle measurement(
-        &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+        &probe, calibration, NumberFormat::decimalComma(), [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
     const auto linkCycle = [&] {
         bool done = false;
         const auto c = QObject::connect(&measurement, &MeasurementCycle::finished, [&done] { done = true; });

@@ -6,7 +6,7 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 #include <QDate>
 
@@ -19,13 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = writeScratch(QString::fromLatin1(CurrentFactorFileName), bytes);
-    DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(size > 0 && data[0] % 2 == 0);
 
     Calibration calibration;
     calibration.rangeFactors.fill(-7.0f);
     calibration.filterFactors.fill(-7.0f);
     calibration.batteryFactor = -7.0f;
-    if (const auto error = loadFactorsAtStart(scratchDir(), QString::fromLatin1(CurrentFactorFileName), calibration)) {
+    if (const auto error =
+            loadFactorsAtStart(scratchDir(), QString::fromLatin1(CurrentFactorFileName), numbers, calibration)) {
         FUZZ_CHECK(!error->reason.isEmpty(), error->message());
         for (std::size_t i = 0; i < 9; ++i)
             FUZZ_CHECK(calibration.rangeFactors[i] == -7.0f && calibration.filterFactors[i] == -7.0f, error->message());
@@ -34,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FactorFileContents first;
-    FUZZ_CHECK(!readFactorFile(path, FactorReadMode::Start, first), QString());
+    FUZZ_CHECK(!readFactorFile(path, FactorReadMode::Start, numbers, first), QString());
     const QString again = QDir(scratchDir()).filePath(QStringLiteral("again"));
     QDir().mkpath(again);
-    if (const auto error = saveFactorFile(again, first.texts, QDate(2026, 12, 15), calibration))
+    if (const auto error = saveFactorFile(again, first.texts, QDate(2026, 12, 15), numbers, calibration))
         fail("what was read can be saved", error->message());
     FactorFileContents second;
     if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
-                                          FactorReadMode::Start, second))
+                                          FactorReadMode::Start, numbers, second))
         fail("what was saved reads again", error->message());
     FUZZ_CHECK(first.rangeFactors == second.rangeFactors, QString());
     FUZZ_CHECK(first.filterFactors == second.filterFactors, QString());
@@ -49,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The editor's way: what it shows of the file, saved and opened again, holds the same factors.
     FactorFileContents shown;
-    if (const auto error = readFactorFile(path, FactorReadMode::Editor, shown))
+    if (const auto error = readFactorFile(path, FactorReadMode::Editor, numbers, shown))
         fail("a file read at start opens in the editor", error->message());
-    if (const auto error = saveFactorFile(again, shown.texts, QDate(2026, 12, 15), calibration))
+    if (const auto error = saveFactorFile(again, shown.texts, QDate(2026, 12, 15), numbers, calibration))
         fail("what the editor shows can be saved", error->message());
     FactorFileContents shownAgain;
     if (const auto error = readFactorFile(QDir(again).filePath(QString::fromLatin1(CurrentFactorFileName)),
-                                          FactorReadMode::Editor, shownAgain))
+                                          FactorReadMode::Editor, numbers, shownAgain))
         fail("what the editor saved opens in the editor", error->message());
     // The texts may lose blanks around a number (the file is written trimmed), never its value.
     FUZZ_CHECK(shown.rangeFactors == shownAgain.rangeFactors, QString());

@@ -34,11 +34,11 @@ bool same(const GridFileContent& a, const GridFileContent& b)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const int decimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(size > 0 && data[0] % 2 == 0);
     const QString path = writeScratch(QStringLiteral("grid.dat"), bytes);
 
-    const auto parsed = parseGridFile(bytes, decimalCommaFlag, path);
-    const auto read = readGridFile(path, decimalCommaFlag);
+    const auto parsed = parseGridFile(bytes, numbers, path);
+    const auto read = readGridFile(path, numbers);
     if (const QString* error = std::get_if<QString>(&parsed)) {
         FUZZ_CHECK(error->contains(path), *error);
         FUZZ_CHECK(std::holds_alternative<QString>(read) && std::get<QString>(read) == *error, *error);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString again = QDir(scratchDir()).filePath(QStringLiteral("again.dat"));
     if (const auto error = writeGridFile(again, first))
         fail("what was read can be saved", *error);
-    const auto second = readGridFile(again, decimalCommaFlag);
+    const auto second = readGridFile(again, numbers);
     if (const QString* error = std::get_if<QString>(&second))
         fail("what was saved reads again", *error);
     FUZZ_CHECK(same(std::get<GridFileContent>(second), first),

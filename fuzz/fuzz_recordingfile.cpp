@@ -3,7 +3,7 @@
 // header and values, or it is refused with a reason that names the file.
 #include "fuzzcheck.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "recordingdata/recordingfiles.h"
 
 #include <cstdint>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = writeScratch(QStringLiteral("fuzz.dat"), bytes);
-    DecimalCommaFlag = size > 0 && data[0] % 2 == 0 ? 0 : 1;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(size > 0 && data[0] % 2 == 0);
 
     const auto first = readRecordingFile(path);
     if (const auto* error = std::get_if<QString>(&first)) {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RecordingData& a = std::get<RecordingData>(first);
     FUZZ_CHECK(a.cutLine == 0 || a.cutLine == RecordingHeaderLineCount + int(a.lines.size()) + 1, QString());
 
-    const auto second = parseRecordingFile(recordingFileBytes(a), QStringLiteral("again.dat"));
+    const auto second = parseRecordingFile(recordingFileBytes(a, numbers), QStringLiteral("again.dat"));
     if (const auto* error = std::get_if<QString>(&second))
         fail("what was written back opens again", *error);
     const RecordingData& b = std::get<RecordingData>(second);

@@ -311,7 +311,7 @@ void MainWindow::load()
     for (const auto& [number, textId] : panelTips)
         m_panels[std::size_t(number)]->setToolTip(text(textId));
     // 4. The user's decimal separator.
-    DecimalCommaFlag = detectDecimalCommaFlag(QLocale());
+    m_numbers = NumberFormat::fromLocale(QLocale());
     // 5. Size.
     resize(MainWindowSize);
     // 6. The port box: "Demo" and the machine's serial ports.
@@ -323,7 +323,8 @@ void MainWindow::load()
     // 9. No mode chosen yet.
     m_settings.measurementMode = 0;
     // 10. Calibration factors.
-    if (const auto error = loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName), m_calibration))
+    if (const auto error =
+            loadFactorsAtStart(m_env.files, QString::fromLatin1(CurrentFactorFileName), m_numbers, m_calibration))
         m_notices << u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::FactorsNotLoaded), error->message(),
                                            textOrDesign(TextId::ValuesStayZero));
     // 11. The duration list.
@@ -408,14 +409,14 @@ void MainWindow::showBattery(const std::optional<BatteryReading>& battery)
         p->setText(battery ? battery->text : QString());
     const bool low = battery && battery->warning;
     if (low)
-        m_batteryLabel->setText(batteryWarningCaption(*battery));
+        m_batteryLabel->setText(batteryWarningCaption(*battery, m_numbers));
     m_batteryLabel->setVisible(low);
 }
 
-QString batteryWarningCaption(const BatteryReading& battery)
+QString batteryWarningCaption(const BatteryReading& battery, NumberFormat numbers)
 {
-    return textOrDesign(TextId::BatteryLow) + u"  U="_s + battery.volts
-           + (DecimalCommaFlag == 0 ? u" V  (<4,5 V)"_s : u" V  (<4.5 V)"_s);
+    return textOrDesign(TextId::BatteryLow) + u"  U="_s + battery.volts + u" V  (<"_s + numbers.format(4.5, 1)
+           + u" V)"_s;
 }
 
 void MainWindow::setCommandEnabled(HostCommand command, bool enabled)

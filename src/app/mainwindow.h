@@ -84,8 +84,8 @@ struct MainWindowEnvironment {
 // The frame window: menus, toolbar with the settings bar, side menu, status bar and the
 // area that holds every child window. Closing it by any route ends the program.
 // Returns the caption of the side menu's battery warning: "A k k u  l a d e n !  U=4,49 V
-// (<4,5 V)", with the user's decimal separator.
-QString batteryWarningCaption(const BatteryReading& battery);
+// (<4,5 V)", in the user's number format.
+QString batteryWarningCaption(const BatteryReading& battery, NumberFormat numbers);
 
 class MainWindow : public QMainWindow, public MainWindowHost {
     Q_OBJECT
@@ -120,6 +120,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdiArea; }
     const SerialDeviceMap& devices() const override { return m_devices; }
     Calibration& calibration() override { return m_calibration; }
+    NumberFormat numberFormat() const override { return m_numbers; }
     SettingsInForce& settingsInForce() override { return m_settings; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
@@ -197,6 +198,7 @@ private:
     MainWindowEnvironment m_env;
     SerialDeviceMap m_devices;
     Calibration m_calibration;
+    NumberFormat m_numbers; // from the user's locale as the window loads
     SettingsInForce m_settings;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;

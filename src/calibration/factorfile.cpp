@@ -2,8 +2,8 @@
 #include "calibration/factorfile.h"
 
 #include "calibration/factors.h"
+#include "common/numberformat.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
@@ -41,38 +41,29 @@ FactorFileError error(const QString& file, int line, const QString& reason)
 
 // A factor in the user's format that a 32-bit float can hold. Line breaks are refused even
 // at the ends (where parsing would skip them): written into the file they would shift lines.
-std::optional<double> parseFactor(const QString& text)
+std::optional<double> parseFactor(const QString& text, NumberFormat numbers)
 {
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         return std::nullopt;
-    const std::optional<double> value = parseUserNumber(text);
+    const std::optional<double> value = numbers.parse(text);
     if (!value || !std::isfinite(*value) || std::fabs(*value) > static_cast<double>(FLT_MAX))
         return std::nullopt;
     return value;
 }
 
 // Why `text` was refused by parseFactor.
-QString notANumber(const QString& what, const QString& text)
+QString notANumber(const QString& what, const QString& text, NumberFormat numbers)
 {
     const std::optional<double> value =
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : parseUserNumber(text);
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ? std::nullopt : numbers.parse(text);
     if (value && !std::isnan(*value))
         return textOrDesign(TextId::TooLargeForFactor).arg(what, text);
     return textOrDesign(TextId::NotANumber).arg(what, text);
 }
 
-QString swapToUserSeparator(QString text)
-{
-    if (DecimalCommaFlag == 0)
-        text.replace(QLatin1Char('.'), QLatin1Char(','));
-    else
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text;
-}
-
 // The X factor of filter 0 is kept to four decimals in the editor; its box shows the rounded
 // value in its shortest form ("0.9877", "1", never "1.0000") with the user's separator.
-std::pair<float, QString> roundToFourDecimals(double value)
+std::pair<float, QString> roundToFourDecimals(double value, NumberFormat numbers)
 {
     QString fixed = QString::number(value, 'f', 4);
     const double rounded = fixed.toDouble();
@@ -82,9 +73,7 @@ std::pair<float, QString> roundToFourDecimals(double value)
         fixed.chop(1);
     if (fixed == QLatin1String("-0"))
         fixed = QStringLiteral("0");
-    if (DecimalCommaFlag == 0)
-        fixed.replace(QLatin1Char('.'), QLatin1Char(','));
-    return {static_cast<float>(rounded), fixed};
+    return {static_cast<float>(rounded), numbers.withSeparator(fixed)};
 }
 
 // The serial or date text of line 2 or 3. A line of up to 14 characters carries none and
@@ -128,7 +117,8 @@ QString FactorFileError::message() const
     return QStringLiteral("%1: %2").arg(where, reason);
 }
 
-std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents)
+std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, NumberFormat numbers,
+                                              FactorFileContents& contents)
 {
     QString why;
     const std::optional<QByteArray> data = readInputFile(path, &why);
@@ -176,13 +166,13 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
 
         if (line.size() <= ValueColumn)
             return error(path, number, textOrDesign(TextId::ValueLineShort).arg(line.size()));
-        *text = swapToUserSeparator(line.mid(ValueColumn));
+        *text = numbers.withSeparator(line.mid(ValueColumn));
 
-        const std::optional<double> parsed = parseFactor(*text);
+        const std::optional<double> parsed = parseFactor(*text, numbers);
         if (!parsed)
-            return error(path, number, notANumber(what, *text));
+            return error(path, number, notANumber(what, *text, numbers));
         if (mode == FactorReadMode::Editor && number == FilterFactorLines[0])
-            std::tie(*value, *text) = roundToFourDecimals(*parsed);
+            std::tie(*value, *text) = roundToFourDecimals(*parsed, numbers);
         else
             *value = static_cast<float>(*parsed);
     }
@@ -191,11 +181,11 @@ std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMod
     return std::nullopt;
 }
 
-std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name,
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name, NumberFormat numbers,
                                                   Calibration& calibration)
 {
     FactorFileContents contents;
-    if (auto error = readFactorFile(files.readable(name), FactorReadMode::Start, contents))
+    if (auto error = readFactorFile(files.readable(name), FactorReadMode::Start, numbers, contents))
         return error;
     calibration.rangeFactors = contents.rangeFactors;
     calibration.filterFactors = contents.filterFactors;
@@ -235,11 +225,11 @@ void useLoadedFactors(const FactorFileContents& contents, const FactorBoxTexts& 
 } // namespace
 
 std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
-                                              FactorBoxTexts& boxes, Calibration& calibration)
+                                              NumberFormat numbers, FactorBoxTexts& boxes, Calibration& calibration)
 {
     const QString path = inProgramDirectory ? files.readable(name) : name;
     FactorFileContents contents;
-    if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
+    if (auto error = readFactorFile(path, FactorReadMode::Editor, numbers, contents))
         return error;
     boxes = boxTextsOf(contents, boxes);
     useLoadedFactors(contents, boxes, calibration);
@@ -247,14 +237,14 @@ std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const 
 }
 
 std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
-                                                 FactorBoxTexts& boxes, Calibration& calibration)
+                                                 NumberFormat numbers, FactorBoxTexts& boxes, Calibration& calibration)
 {
     FactorFileContents contents;
-    if (auto error = readFactorFile(path, FactorReadMode::Editor, contents))
+    if (auto error = readFactorFile(path, FactorReadMode::Editor, numbers, contents))
         return error;
     const FactorBoxTexts loaded = boxTextsOf(contents, boxes);
     // A save that fails changes nothing; only a saved file's values are put to use.
-    if (auto error = saveFactorFile(files, loaded, today, calibration))
+    if (auto error = saveFactorFile(files, loaded, today, numbers, calibration))
         return error;
     boxes = loaded;
     useLoadedFactors(contents, boxes, calibration);
@@ -262,7 +252,7 @@ std::optional<FactorFileError> installFactorFile(const FileLocations& files, con
 }
 
 std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
-                                              const QDate& today, Calibration& calibration)
+                                              const QDate& today, NumberFormat numbers, Calibration& calibration)
 {
     const QString path = files.writable(QString::fromLatin1(CurrentFactorFileName));
 
@@ -271,26 +261,27 @@ std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const 
     std::array<float, 9> range{};
     std::array<float, 9> filter{};
     for (std::size_t i = 0; i < 9; ++i) {
-        const std::optional<double> r = parseFactor(boxes.range[i]);
+        const std::optional<double> r = parseFactor(boxes.range[i], numbers);
         if (!r)
-            return error(path, RangeFactorLines[i], notANumber(rangeBoxName(i), boxes.range[i]));
+            return error(path, RangeFactorLines[i], notANumber(rangeBoxName(i), boxes.range[i], numbers));
         range[i] = static_cast<float>(*r);
     }
     for (std::size_t i = 0; i < 9; ++i) {
-        const std::optional<double> f = parseFactor(boxes.filter[i]);
+        const std::optional<double> f = parseFactor(boxes.filter[i], numbers);
         if (!f)
-            return error(path, FilterFactorLines[i], notANumber(filterBoxName(i), boxes.filter[i]));
+            return error(path, FilterFactorLines[i], notANumber(filterBoxName(i), boxes.filter[i], numbers));
         filter[i] = static_cast<float>(*f);
     }
-    if (!parseFactor(boxes.battery))
-        return error(path, BatteryFactorLine, notANumber(textOrDesign(TextId::BatteryFactorName), boxes.battery));
+    if (!parseFactor(boxes.battery, numbers))
+        return error(path, BatteryFactorLine,
+                     notANumber(textOrDesign(TextId::BatteryFactorName), boxes.battery, numbers));
     const QString serial = boxes.serial.trimmed();
     if (serial.contains(QLatin1Char('\n')) || serial.contains(QLatin1Char('\r')))
         return error(path, SerialLine, textOrDesign(TextId::SerialLineBreak));
     if (!today.isValid())
         return error(path, DateLine, textOrDesign(TextId::NoValidDate));
 
-    const auto value = [&](const QString& text) { return DecimalCommaFlag == 0 ? commaToPoint(text) : text; };
+    const auto value = [&](const QString& text) { return numbers.writesDecimalComma() ? commaToPoint(text) : text; };
     // Box index i of an axis block: range lines first, then filter lines.
     const char* const rangeLabels[3] = {
         "für Messbereich 1000 V/m : ", "für Messbereich  100 V/m : ", "für Messbereich   10 V/m : "};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calibration/factors.h"
+#include "common/numberformat.h"
 #include "platform/filelocations.h"
 
 #include <QDate>
@@ -55,7 +56,7 @@ QString filterBoxName(std::size_t i);
 // Everything one read of a factor file yields.
 struct FactorFileContents {
     // Value texts: columns 28 to the end, with the decimal separator already swapped to the
-    // user's. serial and date are columns 20 to the end of lines 2 and 3; each is only
+    // reader's. serial and date are columns 20 to the end of lines 2 and 3; each is only
     // meaningful when its flag says the line was long enough (more than 14 characters).
     FactorBoxTexts texts;
     bool hasSerial = false;
@@ -68,14 +69,15 @@ struct FactorFileContents {
 // Reads and checks the whole file at `path`; touches no shared state. `contents` is written
 // only on success. A failure names the first faulty line: file cannot be opened or read,
 // fewer than 32 lines, a serial or date line of 15 to 18 characters, a value line shorter
-// than 28 characters, a value that is not a number (parsed with the user's separator after
-// the swap) or does not fit a 32-bit float.
-std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, FactorFileContents& contents);
+// than 28 characters, a value that is not a number (parsed in `numbers` after the swap to its
+// separator) or does not fit a 32-bit float.
+std::optional<FactorFileError> readFactorFile(const QString& path, FactorReadMode mode, NumberFormat numbers,
+                                              FactorFileContents& contents);
 
 // Reads the program's file `name` (the user's, else the shipped one) at start-up into both
 // tables, the battery factor, serial and date of `calibration`. Serial and date change only
 // when their line is long enough. On failure nothing changes.
-std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name,
+std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, const QString& name, NumberFormat numbers,
                                                   Calibration& calibration);
 
 // Loads a file into the editor. `name` is the name of one of the program's files when
@@ -86,7 +88,7 @@ std::optional<FactorFileError> loadFactorsAtStart(const FileLocations& files, co
 // numbers, and its serial and date the resulting texts. On failure neither `boxes` nor
 // `calibration` changes.
 std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const QString& name, bool inProgramDirectory,
-                                              FactorBoxTexts& boxes, Calibration& calibration);
+                                              NumberFormat numbers, FactorBoxTexts& boxes, Calibration& calibration);
 
 // Writes the user's "Aktuelle_Faktoren.KFA" (every line of it, so the shipped file is never
 // needed for it) from the editor's texts, with `today` as its
@@ -98,7 +100,7 @@ std::optional<FactorFileError> loadFactorFile(const FileLocations& files, const 
 // serial cannot be stored. The file is replaced atomically: a failed write leaves the
 // previous file as it was and no temporary file behind.
 std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const FactorBoxTexts& boxes,
-                                              const QDate& today, Calibration& calibration);
+                                              const QDate& today, NumberFormat numbers, Calibration& calibration);
 
 // Makes the maker's file at `path` the current factor file: it is read and checked as a
 // whole, written as the user's "Aktuelle_Faktoren.KFA" with `today` as its creation date, and
@@ -106,6 +108,6 @@ std::optional<FactorFileError> saveFactorFile(const FileLocations& files, const 
 // failure (the file cannot be read completely, or the current file cannot be written) nothing
 // changes: neither file, nor `boxes`, nor `calibration`.
 std::optional<FactorFileError> installFactorFile(const FileLocations& files, const QString& path, const QDate& today,
-                                                 FactorBoxTexts& boxes, Calibration& calibration);
+                                                 NumberFormat numbers, FactorBoxTexts& boxes, Calibration& calibration);
 
 } // namespace kavelo

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <array>
 #include <optional>
 
-// Process-wide values shared by every window for one run of the program.
-// They start zeroed; the start-up fills them.
+// The settings in force and the tables behind the settings bar's entries, shared by every
+// window.
 namespace kavelo {
-
-// 0: the user's number format writes a decimal comma; 1: a decimal point.
-inline int DecimalCommaFlag = 0;
 
 // The number of readings the chart averages over, by averaging index (m_averagingBox "  1 ", "  5",
 // "10"): the table averagingCounts is filled from.
@@ -52,22 +48,6 @@ struct SettingsInForce {
     // averaging) while the counts are not filled.
     int selectedAveragingCount() const;
 };
-
-// Applies the rule used at start-up: 0.9 written in the given number format; a comma
-// gives 0, then a point gives 1 (a text with both ends at 1); neither keeps 0.
-int detectDecimalCommaFlag(const QLocale& locale);
-
-// Returns the user's decimal separator as recorded in DecimalCommaFlag.
-QChar decimalSeparator();
-
-// Parses a number written with the user's decimal separator. Leading and trailing blanks
-// are allowed; the other separator, or any other stray character, makes the text invalid.
-std::optional<double> parseUserNumber(const QString& text);
-
-// Writes value with exactly `decimals` decimals (rounded), using the user's separator.
-QString formatFixed(double value, int decimals);
-// Writes the same, always with a decimal point (for files and logs that are read by machines).
-QString formatFixedPoint(double value, int decimals);
 
 // Returns the decimals of the number pattern of a range index: "0", "0.0", "0.00" for 1000,
 // 100, 10 V/m; std::nullopt for any other index.

@@ -152,15 +152,16 @@ void DisplayWindow::showBand()
     const int decimals = rangeDecimals(m_host.settingsBar()->rangeBox()->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
     const double value = m_cycle ? std::round(double(m_cycle->reading().resultant) * scale) / scale : 0.0;
-    kavelo::showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow);
+    kavelo::showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow, m_host.numberFormat());
 }
 
 void DisplayWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
-                                   [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    m_cycle =
+        new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(), m_host.numberFormat(),
+                             [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
     connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
             [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
     connect(m_cycle, &MeasurementCycle::statusCodeRead, this,
@@ -217,7 +218,7 @@ void DisplayWindow::initialize()
         bar->resize(0, bar->height());
     for (QLabel* percent : {m_xPercent, m_yPercent, m_zPercent})
         percent->clear();
-    m_resultantPercent->setText(fullSharePercentText());
+    m_resultantPercent->setText(fullSharePercentText(m_host.numberFormat()));
 }
 
 void DisplayWindow::nameForScreenReader()
@@ -303,7 +304,7 @@ void DisplayWindow::onCycleTimer()
 
 void DisplayWindow::showRelative(const CycleReading& reading)
 {
-    const std::array<AxisShare, 3> shares = relativeShares(reading, px(BarWidthTwips));
+    const std::array<AxisShare, 3> shares = relativeShares(reading, px(BarWidthTwips), m_host.numberFormat());
     QLabel* const percents[] = {m_xPercent, m_yPercent, m_zPercent};
     QLabel* const bars[] = {m_xBar, m_yBar, m_zBar};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -326,11 +327,11 @@ void DisplayWindow::onLabelTimer()
     // cycle finished (a cycle renews its reading only once all its replies are in).
     const CycleReading r = m_cycle->reading();
     showRelative(r);
-    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
+    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex, m_host.numberFormat()));
     const std::tuple<QLabel*, float, Axis> axes[] = {
         {m_xValue, r.x, Axis::X}, {m_yValue, r.y, Axis::Y}, {m_zValue, r.z, Axis::Z}};
     for (const auto& [label, value, axis] : axes) {
-        label->setText(fieldValueText(value, rangeIndex));
+        label->setText(fieldValueText(value, rangeIndex, m_host.numberFormat()));
         if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(OverflowText);
             m_resultantValue->setText(OverflowText);

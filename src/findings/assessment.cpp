@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findings/assessment.h"
 
+#include "common/numberformat.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
@@ -235,18 +235,19 @@ AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem
     return std::get<AssessmentCatalogue>(std::move(parsed));
 }
 
-QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf)
+QString bandText(const Assessment& assessment, double value, Language language, NumberFormat numbers,
+                 const QString& percentOf)
 {
     if (assessment.bands.empty())
         return {};
     QString text = assessment.bands[assessment.bandOf(value)].names[std::size_t(language)];
     if (assessment.limit > 0.0)
-        text += u" (%1 % %2 %3 V/m)"_s.arg(percentOfLimitText(assessment, value), percentOf,
+        text += u" (%1 % %2 %3 V/m)"_s.arg(percentOfLimitText(assessment, value, numbers), percentOf,
                                            formatFixedPoint(assessment.limit, 0));
     return text;
 }
 
-QString percentOfLimitText(const Assessment& assessment, double value)
+QString percentOfLimitText(const Assessment& assessment, double value, NumberFormat numbers)
 {
     // One decimal is enough unless it rounds onto a bound or across it: 5001 V/m under a limit
     // of 5000 V/m is in the band above the limit and must not read "100,0 %".
@@ -265,7 +266,7 @@ QString percentOfLimitText(const Assessment& assessment, double value)
         if (agrees)
             break;
     }
-    return formatFixed(percent, decimals);
+    return numbers.format(percent, decimals);
 }
 
 } // namespace kavelo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
 #include "common/texttable.h"
 #include "platform/filelocations.h"
 
@@ -69,14 +70,15 @@ const AssessmentCatalogue& shippedAssessments();
 AssessmentCatalogue loadAssessments(const FileLocations& files, QString* problem);
 
 // Returns the band's name with the value as a percentage of the limit when the assessment has one:
-// "schwach auffällig" or "über dem Referenzwert (104,0 % von 5000 V/m)" with the user's
-// decimal separator and the language's "of".
-QString bandText(const Assessment& assessment, double value, Language language, const QString& percentOf);
+// "schwach auffällig" or "über dem Referenzwert (104,0 % von 5000 V/m)" in `numbers` and with
+// the language's "of".
+QString bandText(const Assessment& assessment, double value, Language language, NumberFormat numbers,
+                 const QString& percentOf);
 
 // Returns the value as a percentage of the assessment's limit (which must be above 0) with one
-// decimal and the user's separator, or with as many more as it takes to show on which side of
+// decimal in `numbers`, or with as many more as it takes to show on which side of
 // the limit and of each band's bound the value lies: 5001 V/m of 5000 V/m is "100,02", not
 // "100,0"; exactly "100,0" only for the limit itself.
-QString percentOfLimitText(const Assessment& assessment, double value);
+QString percentOfLimitText(const Assessment& assessment, double value, NumberFormat numbers);
 
 } // namespace kavelo

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findings/bands.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "platform/textid.h"
 
 namespace kavelo {
@@ -44,7 +44,7 @@ QString durationText(qint64 seconds)
 }
 
 std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
-                              int secondsEach, Language language, const QString& overflowName)
+                              int secondsEach, Language language, NumberFormat numbers, const QString& overflowName)
 {
     int total = overflow;
     for (const int c : counts)
@@ -52,8 +52,8 @@ std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<in
     const auto amount = [secondsEach](int count) {
         return secondsEach > 0 ? durationText(qint64(count) * secondsEach) : QString::number(count);
     };
-    const auto share = [total](int count) {
-        return total > 0 ? formatFixed(100.0 * count / total, 1) + u" %"_s : QString();
+    const auto share = [total, numbers](int count) {
+        return total > 0 ? numbers.format(100.0 * count / total, 1) + u" %"_s : QString();
     };
     std::vector<BandRow> rows;
     for (std::size_t i = 0; i < assessment.bands.size(); ++i) {

@@ -44,7 +44,7 @@ struct BandRow {
 // one point (a grid: the number of points). The overflow row comes last, and only when there is
 // overflow.
 std::vector<BandRow> bandRows(const Assessment& assessment, const std::vector<int>& counts, int overflow,
-                              int secondsEach, Language language, const QString& overflowName);
+                              int secondsEach, Language language, NumberFormat numbers, const QString& overflowName);
 
 // Returns "h:mm:ss" of a number of seconds.
 QString durationText(qint64 seconds);

@@ -2,7 +2,7 @@
 #include "findings/comparison.h"
 
 #include "common/notedate.h"
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "findings/reportcontent.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
@@ -22,16 +22,16 @@ Change changeOf(double before, double after)
     return c;
 }
 
-QString differenceText(const Change& change)
+QString differenceText(const Change& change, NumberFormat numbers)
 {
-    const QString text = formatFixed(change.difference, 2);
+    const QString text = numbers.format(change.difference, 2);
     // A difference that rounds to nothing is no rise.
-    return change.difference > 0.0 && text != formatFixed(0.0, 2) ? u"+"_s + text : text;
+    return change.difference > 0.0 && text != numbers.format(0.0, 2) ? u"+"_s + text : text;
 }
 
-QString ratioText(const Change& change)
+QString ratioText(const Change& change, NumberFormat numbers)
 {
-    return change.ratio ? formatFixed(*change.ratio, 2) : QString();
+    return change.ratio ? numbers.format(*change.ratio, 2) : QString();
 }
 
 MeasuredAt measuredAtOf(const QDateTime& firstReading, const QString& noteDate)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
 #include "common/texttable.h"
 #include "drawing/reportpage.h"
 
@@ -24,9 +25,9 @@ struct Change {
 Change changeOf(double before, double after);
 
 // Returns the texts of a change for a table: the difference with a sign ("-12,50") and the
-// ratio with two decimals ("0,25"; empty without one).
-QString differenceText(const Change& change);
-QString ratioText(const Change& change);
+// ratio with two decimals ("0,25"; empty without one), in `numbers`.
+QString differenceText(const Change& change, NumberFormat numbers);
+QString ratioText(const Change& change, NumberFormat numbers);
 
 // When a measurement was made, as far as its file tells, and where that was read: the date and
 // time of its first reading (a recording's data lines carry them), else its note's date (with

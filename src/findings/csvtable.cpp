@@ -43,8 +43,8 @@ void CsvTable::addRow(const QStringList& fields)
     QStringList written;
     written.reserve(fields.size());
     for (const QString& field : fields)
-        written << csvField(field, m_format.separator());
-    m_bytes += written.join(m_format.separator()).toUtf8() + "\r\n";
+        written << csvField(field, csvSeparator(m_numbers));
+    m_bytes += written.join(csvSeparator(m_numbers)).toUtf8() + "\r\n";
 }
 
 QString CsvTable::number(const QString& text) const
@@ -52,11 +52,7 @@ QString CsvTable::number(const QString& text) const
     QString t = text.trimmed();
     if (!readWrittenValue(t))
         return {};
-    if (m_format.decimalComma)
-        t.replace(u'.', u',');
-    else
-        t.replace(u',', u'.');
-    return t;
+    return m_numbers.withSeparator(t);
 }
 
 } // namespace kavelo

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace kavelo {
 
-// How a CSV file writes its numbers: with a decimal point, separated by commas; or, as
-// spreadsheets expect where a decimal comma is written, with a decimal comma, separated by
-// semicolons.
-struct CsvFormat {
-    bool decimalComma = false;
-    QChar separator() const { return decimalComma ? QLatin1Char(';') : QLatin1Char(','); }
-};
+// Returns the field separator of a CSV file that writes its numbers in `numbers`: commas
+// after a decimal point; semicolons after a decimal comma, as spreadsheets expect there.
+inline QChar csvSeparator(NumberFormat numbers)
+{
+    return numbers.writesDecimalComma() ? QLatin1Char(';') : QLatin1Char(',');
+}
 
 // A CSV text by RFC 4180 in UTF-8: records end with CR LF, a field that holds the separator, a
 // quote or a line break is quoted with its quotes doubled. Leading lines that
@@ -21,11 +22,11 @@ struct CsvFormat {
 // "# key" and the value, so a strict reader reads every line.
 class CsvTable {
 public:
-    explicit CsvTable(CsvFormat format)
-        : m_format(format)
+    explicit CsvTable(NumberFormat numbers)
+        : m_numbers(numbers)
     {
     }
-    const CsvFormat& format() const { return m_format; }
+    NumberFormat numbers() const { return m_numbers; }
 
     // Adds a line "# key" and the value; a line break in the value becomes a blank. A value that
     // begins with "=", "+", "-", "@", a tab or a CR gets an apostrophe in front, so a
@@ -42,7 +43,7 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    CsvFormat m_format;
+    NumberFormat m_numbers;
     QByteArray m_bytes;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findings/reportcontent.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "platform/textid.h"
 
 #include <QFileInfo>
@@ -15,7 +15,7 @@ QString reportTitle(Language language, TextId kindText)
     return u"%1: %2"_s.arg(textIn(language, TextId::Report), textIn(language, kindText));
 }
 
-std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language)
+std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language, NumberFormat numbers)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
@@ -30,7 +30,7 @@ std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language
         const QuantitySummary& s = table[k];
         QStringList row{textIn(language, QuantityNames[k]), QString::number(s.count), QString::number(s.overflow)};
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            row << (s.count > 0 ? formatFixed(v, 2) : QString());
+            row << (s.count > 0 ? numbers.format(v, 2) : QString());
         t.table.rows << row;
     }
     return {heading, t};
@@ -38,7 +38,7 @@ std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language
 
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
-                                          Language language)
+                                          Language language, NumberFormat numbers)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
@@ -47,8 +47,9 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
     pairs.kind = ReportBlock::Kind::Pairs;
     QString maximum;
     if (resultant.count > 0)
-        maximum = u"%1 V/m: %2"_s.arg(formatFixed(resultant.max, 2), bandText(assessment, resultant.max, language,
-                                                                              textIn(language, TextId::PercentOf)));
+        maximum =
+            u"%1 V/m: %2"_s.arg(numbers.format(resultant.max, 2), bandText(assessment, resultant.max, language, numbers,
+                                                                           textIn(language, TextId::PercentOf)));
     if (resultant.overflow > 0)
         maximum += (maximum.isEmpty() ? QString() : u"; "_s) + textIn(language, TextId::Overflow)
                    + u" (OVERFL): %1"_s.arg(resultant.overflow);

@@ -17,14 +17,14 @@ namespace kavelo {
 QString reportTitle(Language language, TextId kindText);
 
 // Returns the heading and the table of minimum, mean, median, 95th percentile and maximum of
-// resultant, X, Y and Z with the numbers of readings and overflows (two decimals).
-std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language);
+// resultant, X, Y and Z with the numbers of readings and overflows (two decimals in `numbers`).
+std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language, NumberFormat numbers);
 
 // Returns, for an assessment, its name, the band of the maximum resultant, and the band table
 // (time or points per band, `amountHeading`).
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
-                                          Language language);
+                                          Language language, NumberFormat numbers);
 
 // Returns "Erstellt am … mit KAVELO 2.2 aus der Datei …".
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made);

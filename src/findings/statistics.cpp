@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findings/statistics.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>

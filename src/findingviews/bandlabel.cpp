@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findingviews/bandlabel.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "common/texttable.h"
 #include "findings/bands.h"
 #include "platform/textid.h"
@@ -12,7 +12,7 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow)
+void showBand(QLabel* label, const Assessment* assessment, double value, bool overflow, NumberFormat numbers)
 {
     if (!assessment || assessment->bands.empty()) {
         label->hide();
@@ -20,7 +20,7 @@ void showBand(QLabel* label, const Assessment* assessment, double value, bool ov
     }
     const QColor colour = assessment->bands[assessment->bandOf(value)].colour;
     label->setText((overflow ? u"≥ "_s : QString())
-                   + bandText(*assessment, value, activeLanguage(), text(TextId::PercentOf)));
+                   + bandText(*assessment, value, activeLanguage(), numbers, text(TextId::PercentOf)));
     label->setStyleSheet(
         u"QLabel { background: %1; color: %2; padding: 0px 4px; }"_s.arg(colour.name(), textColourOn(colour).name()));
     label->show();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findingviews/statisticspanel.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "platform/textid.h"
@@ -113,7 +113,7 @@ void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, Ma
 }
 
 void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
-                                     const QString& amountHeading)
+                                     const QString& amountHeading, NumberFormat numbers)
 {
     setWindowTitle(text(TextId::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
@@ -129,7 +129,7 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
         setCell(m_valueTable, k, 2, QString::number(s.overflow));
         int column = 3;
         for (const double v : {s.min, s.mean, s.median, s.p95, s.max})
-            setCell(m_valueTable, k, column++, s.count > 0 ? formatFixed(v, 2) : QString());
+            setCell(m_valueTable, k, column++, s.count > 0 ? numbers.format(v, 2) : QString());
     }
     fitTable(m_valueTable);
 

@@ -36,7 +36,8 @@ public:
 
     // Shows the table and the band rows; `amountHeading`: "Zeit" for a recording, "Punkte" for
     // a grid. No band rows hide the band table.
-    void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading);
+    void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading,
+                        NumberFormat numbers);
 
     // Shows a notice below the table about what the numbers lack (a recording whose log is not
     // being written); none hides it.

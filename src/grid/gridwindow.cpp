@@ -292,8 +292,9 @@ void GridWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
-                                   [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
+    m_cycle =
+        new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(), m_host.numberFormat(),
+                             [bar] { return bar->selection(); }, StatusTextStyle::Display, this);
     m_cycle->setStatusLine(false);
     connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
             [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
@@ -448,7 +449,7 @@ int GridWindow::rangeIndex() const
 
 void GridWindow::setScale()
 {
-    if (!m_scale.setScale(rangeIndex()))
+    if (!m_scale.setScale(rangeIndex(), m_host.numberFormat()))
         return;
     for (std::size_t k = 0; k < m_legendLabels.size(); ++k) {
         m_legendLabels[k]->setText(m_scale.legendTexts[k]);
@@ -496,12 +497,12 @@ void GridWindow::showReading()
     if (rangeIndex() < 0)
         return;
     const auto n = std::size_t(m_readingPoint);
-    m_resultantCells[n]->setText(gridValueText(m_gridReading.resultant, rangeIndex()));
+    m_resultantCells[n]->setText(gridValueText(m_gridReading.resultant, rangeIndex(), m_host.numberFormat()));
     const std::tuple<QLabel*, float, Axis> axes[] = {{m_xCells[n], m_gridReading.x, Axis::X},
                                                      {m_yCells[n], m_gridReading.y, Axis::Y},
                                                      {m_zCells[n], m_gridReading.z, Axis::Z}};
     for (const auto& [label, value, axis] : axes) {
-        label->setText(gridValueText(value, rangeIndex()));
+        label->setText(gridValueText(value, rangeIndex(), m_host.numberFormat()));
         if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(GridOverflowText);
             m_resultantCells[n]->setText(GridOverflowText);

@@ -5,6 +5,7 @@
 #include "grid/gridwindow.h"
 
 #include "calibration/factors.h"
+#include "common/numberformat.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -74,8 +75,9 @@ void GridWindow::refreshStatistics()
     const GridFileContent content = shownContent();
     std::vector<BandRow> bands;
     if (const Assessment* a = chosenAssessment())
-        bands = gridBandRows(content, *a, activeLanguage());
-    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(TextId::Points));
+        bands = gridBandRows(content, *a, activeLanguage(), m_host.numberFormat());
+    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(TextId::Points),
+                                      m_host.numberFormat());
 }
 
 bool GridWindow::saveReport()
@@ -91,7 +93,7 @@ bool GridWindow::saveReport()
         return false;
     }
     const ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath,
-                                          activeLanguage(), chosenAssessment(), m_host.now());
+                                          activeLanguage(), m_host.numberFormat(), chosenAssessment(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -110,7 +112,7 @@ bool GridWindow::compareWith()
         m_host.showNotice(text(TextId::SameFileTwice).arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    auto read = readGridFile(path, DecimalCommaFlag);
+    auto read = readGridFile(path, m_host.numberFormat());
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
@@ -121,9 +123,10 @@ bool GridWindow::compareWith()
     // A grid file keeps no reading's time: the notes' dates tell; where they do not, the shown
     // grid is before.
     const bool otherFirst = madeBefore(gridMeasuredAt(other), gridMeasuredAt(shown)).value_or(false);
-    const ReportDocument doc = otherFirst
-                                   ? gridComparisonReport(other, path, shown, source, activeLanguage(), m_host.now())
-                                   : gridComparisonReport(shown, source, other, path, activeLanguage(), m_host.now());
+    const ReportDocument doc =
+        otherFirst
+            ? gridComparisonReport(other, path, shown, source, activeLanguage(), m_host.numberFormat(), m_host.now())
+            : gridComparisonReport(shown, source, other, path, activeLanguage(), m_host.numberFormat(), m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path, {m_shownPath, path}))
         ->show();
     return true;
@@ -142,8 +145,7 @@ bool GridWindow::exportCsv()
         return false;
     }
     const Assessment* a = chosenAssessment();
-    const QByteArray csv =
-        gridCsv(shownContent(), CsvFormat{DecimalCommaFlag == 0}, a ? a->name(activeLanguage()) : QString());
+    const QByteArray csv = gridCsv(shownContent(), m_host.numberFormat(), a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -265,7 +267,7 @@ void GridWindow::openGridFile()
     if (path.isEmpty())
         return;
     // The whole file is read and checked before anything changes.
-    const auto read = readGridFile(path, DecimalCommaFlag);
+    const auto read = readGridFile(path, m_host.numberFormat());
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "griddata/colourscale.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,24 +55,24 @@ std::optional<Table9> breakpointsOfRange(int rangeIndex)
     }
 }
 
-std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex)
+std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex, NumberFormat numbers)
 {
-    const auto whole = [](int v) { return formatFixed(v, 0); };
+    const auto whole = [numbers](int v) { return numbers.format(v, 0); };
     switch (rangeIndex) {
     case 0:
         return std::array<QString, 5>{QStringLiteral("<") + whole(10), whole(40), whole(100), whole(400), whole(1000)};
     case 1: return std::array<QString, 5>{QStringLiteral("<") + whole(1), whole(4), whole(10), whole(40), whole(100)};
     case 2:
-        return std::array<QString, 5>{QStringLiteral("<") + formatFixed(0.1, 1), formatFixed(0.4, 1), whole(1),
+        return std::array<QString, 5>{QStringLiteral("<") + numbers.format(0.1, 1), numbers.format(0.4, 1), whole(1),
                                       whole(4), whole(10)};
     default: return std::nullopt;
     }
 }
 
-bool ColourScale::setScale(int rangeIndex)
+bool ColourScale::setScale(int rangeIndex, NumberFormat numbers)
 {
     const auto breakpoints = breakpointsOfRange(rangeIndex);
-    const auto texts = legendTextsOfRange(rangeIndex);
+    const auto texts = legendTextsOfRange(rangeIndex, numbers);
     if (!breakpoints || !texts)
         return false;
     ColourBreakpoints = *breakpoints;

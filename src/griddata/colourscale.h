@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
+
 #include <QImage>
 #include <QString>
 
@@ -39,9 +41,8 @@ QRgb rgbOf(std::int32_t colour);
 // Returns the breakpoints of a range index (0 1000 V/m, 1 100 V/m, 2 10 V/m); std::nullopt for
 // any other.
 std::optional<Table9> breakpointsOfRange(int rangeIndex);
-// Returns the texts of the five legend labels of a range index, with the user's decimal
-// separator.
-std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex);
+// Returns the texts of the five legend labels of a range index, in `numbers`.
+std::optional<std::array<QString, 5>> legendTextsOfRange(int rangeIndex, NumberFormat numbers);
 
 // The colour scale of the grid map: breakpoints that follow the measuring range, and the
 // lookup from a field strength to one of the blended colours.
@@ -51,9 +52,9 @@ public:
     Table9 ColourBreakpoints{};
     std::array<QString, 5> legendTexts;
 
-    // Takes the breakpoints and legend texts of the range index; false, changing nothing,
-    // for an index that is no range.
-    bool setScale(int rangeIndex);
+    // Takes the breakpoints and legend texts (in `numbers`) of the range index; false, changing
+    // nothing, for an index that is no range.
+    bool setScale(int rangeIndex, NumberFormat numbers);
 
     // Returns the colour of a value. The value is clamped into the breakpoints' span, and the
     // caller's variable keeps the clamped value.

@@ -57,7 +57,7 @@ QString whyNoMap(const GridFileContent& content, Language language)
 
 ReportDocument gridComparisonReport(const GridFileContent& before, const QString& beforeName,
                                     const GridFileContent& after, const QString& afterName, Language language,
-                                    const QDateTime& made)
+                                    NumberFormat numbers, const QDateTime& made)
 {
     ReportDocument doc = comparisonReportHead({beforeName, before.note.date + u' ' + before.note.place,
                                                before.rangeText, before.filterText, gridMeasuredAt(before)},
@@ -77,8 +77,8 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 62;
-        picture.draw = [before, after, rangeIndex, beforeText, afterText](QPainter& p, const QRectF& area,
-                                                                          double dotsPerUnit) {
+        picture.draw = [before, after, rangeIndex, numbers, beforeText, afterText](QPainter& p, const QRectF& area,
+                                                                                   double dotsPerUnit) {
             const double half = area.width() / 2;
             const double captionHeight = 16;
             QFont font = p.font();
@@ -92,7 +92,7 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
                            Qt::AlignLeft | Qt::AlignVCenter, side == 0 ? beforeText : afterText);
                 p.save();
                 drawGridMap(p, part.adjusted(0, captionHeight, 0, 0), dotsPerUnit, side == 0 ? before : after,
-                            rangeIndex);
+                            rangeIndex, numbers);
                 p.restore();
             }
         };
@@ -122,7 +122,7 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
         // The texts as each file holds them ("OVERFL" too); the change where both are numbers.
         QStringList row{QString::number(k + 1), before.points[k][0].trimmed(), after.points[k][0].trimmed()};
         if (point.change)
-            row << differenceText(*point.change) << ratioText(*point.change);
+            row << differenceText(*point.change, numbers) << ratioText(*point.change, numbers);
         table.table.rows << row;
     }
     doc.blocks.push_back(table);
@@ -131,7 +131,7 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
     if (const auto k = comparison.largestReduction)
         reduction.text = textIn(language, TextId::LargestReduction)
                              .arg(*k + 1)
-                             .arg(formatFixed(-comparison.points[*k].change->difference, 2));
+                             .arg(numbers.format(-comparison.points[*k].change->difference, 2));
     else
         reduction.text = textIn(language, TextId::NoReduction);
     doc.blocks.push_back(reduction);

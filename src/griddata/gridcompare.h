@@ -33,6 +33,6 @@ GridComparison compareGrids(const GridFileContent& before, const GridFileContent
 // filters that differ are named.
 ReportDocument gridComparisonReport(const GridFileContent& before, const QString& beforeName,
                                     const GridFileContent& after, const QString& afterName, Language language,
-                                    const QDateTime& made);
+                                    NumberFormat numbers, const QDateTime& made);
 
 } // namespace kavelo

@@ -5,9 +5,9 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QByteArray gridCsv(const GridFileContent& content, CsvFormat format, const QString& assessment)
+QByteArray gridCsv(const GridFileContent& content, NumberFormat numbers, const QString& assessment)
 {
-    CsvTable table(format);
+    CsvTable table(numbers);
     const std::pair<QString, QString> comments[] = {
         {u"measurement"_s, u"Rastermessung 3x3"_s}, {u"date"_s, content.note.date},
         {u"place"_s, content.note.place},           {u"operator"_s, content.note.who},

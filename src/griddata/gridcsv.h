@@ -10,6 +10,6 @@ namespace kavelo {
 // resultant, x, y, z, overflow and one row per point 1 to 9 with its values in V/m as the file
 // writes them. "OVERFL" is an empty field with 1 in the overflow column; a point not measured
 // has empty fields and 0. `assessment`, when not empty, names the assessment applied.
-QByteArray gridCsv(const GridFileContent& content, CsvFormat format, const QString& assessment = {});
+QByteArray gridCsv(const GridFileContent& content, NumberFormat numbers, const QString& assessment = {});
 
 } // namespace kavelo

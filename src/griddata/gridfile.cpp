@@ -79,7 +79,7 @@ std::optional<QString> writeGridFile(const QString& path, const GridFileContent&
     return std::nullopt;
 }
 
-std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, int decimalCommaFlag,
+std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, NumberFormat numbers,
                                                      const QString& fileName)
 {
     const QList<QByteArray> raw = splitTextLines(bytes);
@@ -104,25 +104,21 @@ std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, in
         // Everything after the fourth tab is the Z text.
         const QStringList fields = line.split(QLatin1Char('\t'));
         GridPointTexts texts{fields[1], fields[2], fields[3], fields.mid(4).join(QLatin1Char('\t'))};
-        for (QString& text : texts) {
-            if (decimalCommaFlag == 0)
-                text.replace(QLatin1Char('.'), QLatin1Char(','));
-            else
-                text.replace(QLatin1Char(','), QLatin1Char('.'));
-        }
+        for (QString& text : texts)
+            text = numbers.withSeparator(text);
         content.points[k] = texts;
     }
     return content;
 }
 
-std::variant<GridFileContent, QString> readGridFile(const QString& path, int decimalCommaFlag)
+std::variant<GridFileContent, QString> readGridFile(const QString& path, NumberFormat numbers)
 {
     // A grid file has some 700 bytes; a FIFO, a device or a huge file in its place is refused.
     QString why;
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes)
         return u"%1\n%2"_s.arg(textOrDesign(TextId::FileUnreadable).arg(path), why);
-    return parseGridFile(*bytes, decimalCommaFlag, path);
+    return parseGridFile(*bytes, numbers, path);
 }
 
 GridTextValue gridTextValueOf(const QString& text)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,12 +45,12 @@ QByteArray gridFileBytes(const GridFileContent& content);
 std::optional<QString> writeGridFile(const QString& path, const GridFileContent& content);
 
 // Reads the whole file. The texts are taken as they stand except that the numbers of the point
-// lines get the reader's decimal separator (decimalCommaFlag 0: comma, 1: point). A file that
+// lines get the separator of `numbers`, the reader's. A file that
 // cannot be read, ends before its 20th line or has a point line with fewer than four tabs
 // gives the message for the user, naming the file, the line and what is wrong with it.
-std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, int decimalCommaFlag,
+std::variant<GridFileContent, QString> parseGridFile(const QByteArray& bytes, NumberFormat numbers,
                                                      const QString& fileName);
-std::variant<GridFileContent, QString> readGridFile(const QString& path, int decimalCommaFlag);
+std::variant<GridFileContent, QString> readGridFile(const QString& path, NumberFormat numbers);
 
 // What one value-table text holds, read the same way by the map, the statistics, the CSV and
 // the report: a number as the value table writes it (see readWrittenValue), the overflow text,

@@ -17,7 +17,8 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language)
+std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language,
+                                  NumberFormat numbers)
 {
     std::vector<double> sorted;
     int overflow = 0;
@@ -29,14 +30,15 @@ std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessme
             sorted.push_back(*v.value);
     }
     std::sort(sorted.begin(), sorted.end());
-    return bandRows(assessment, countsUpTo(sorted, upperBounds(assessment)), overflow, 0, language,
+    return bandRows(assessment, countsUpTo(sorted, upperBounds(assessment)), overflow, 0, language, numbers,
                     textIn(language, TextId::Overflow));
 }
 
-void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex)
+void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex,
+                 NumberFormat numbers)
 {
     ColourScale scale;
-    if (!scale.setScale(rangeIndex))
+    if (!scale.setScale(rangeIndex, numbers))
         return;
     const GridPointTable base = gridPointCoordinates();
     const double legendHeight = 34;
@@ -103,7 +105,7 @@ void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const Grid
 }
 
 ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
-                          const Assessment* assessment, const QDateTime& made)
+                          NumberFormat numbers, const Assessment* assessment, const QDateTime& made)
 {
     ReportDocument doc;
     doc.title = reportTitle(language, TextId::GridMode);
@@ -146,8 +148,8 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 78;
-        picture.draw = [content, rangeIndex](QPainter& p, const QRectF& area, double dotsPerUnit) {
-            drawGridMap(p, area, dotsPerUnit, content, rangeIndex);
+        picture.draw = [content, rangeIndex, numbers](QPainter& p, const QRectF& area, double dotsPerUnit) {
+            drawGridMap(p, area, dotsPerUnit, content, rangeIndex, numbers);
         };
         doc.blocks.push_back(picture);
     } else {
@@ -159,11 +161,12 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     }
 
     const StatisticsTable table = gridStatistics(content.points);
-    for (ReportBlock& b : statisticsBlocks(table, language))
+    for (ReportBlock& b : statisticsBlocks(table, language, numbers))
         doc.blocks.push_back(std::move(b));
     if (assessment)
-        for (ReportBlock& b : assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language),
-                                               textIn(language, TextId::Points), language))
+        for (ReportBlock& b :
+             assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language, numbers),
+                              textIn(language, TextId::Points), language, numbers))
             doc.blocks.push_back(std::move(b));
     doc.footer = reportFooter(language, fileName, made);
     doc.pageOf = textIn(language, TextId::PageOf);

@@ -11,15 +11,17 @@ namespace kavelo {
 // with its legend, the statistics and, with an assessment, the band of the maximum and the
 // points per band; the footer names the file and when the report was made.
 ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
-                          const Assessment* assessment, const QDateTime& made);
+                          NumberFormat numbers, const Assessment* assessment, const QDateTime& made);
 
 // Returns the band table of a grid: the points per band of their resultant, overflowing points
 // apart.
-std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language);
+std::vector<BandRow> gridBandRows(const GridFileContent& content, const Assessment& assessment, Language language,
+                                  NumberFormat numbers);
 
 // Draws the map of the resultant between the nine points in the colour scale of the range
 // index, with the points' numbers and the legend below it, into `area` (`dotsPerUnit`: printed
 // dots per unit, for the map's pixels).
-void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex);
+void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const GridFileContent& content, int rangeIndex,
+                 NumberFormat numbers);
 
 } // namespace kavelo

@@ -7,7 +7,7 @@
 
 namespace kavelo {
 
-std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth)
+std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWidth, NumberFormat numbers)
 {
     std::array<AxisShare, 3> shares{};
     const double e2 = double(reading.resultant) * double(reading.resultant);
@@ -16,25 +16,25 @@ std::array<AxisShare, 3> relativeShares(const CycleReading& reading, int fullWid
     const float axes[] = {reading.x, reading.y, reading.z};
     for (std::size_t i = 0; i < 3; ++i) {
         const double share = double(axes[i]) * double(axes[i]) / e2;
-        shares[i].percentText = formatFixed(share * 100.0, 2) + QStringLiteral(" %");
+        shares[i].percentText = numbers.format(share * 100.0, 2) + QStringLiteral(" %");
         shares[i].barWidth = int(std::lround(double(fullWidth) * share));
     }
     return shares;
 }
 
-QString fullSharePercentText()
+QString fullSharePercentText(NumberFormat numbers)
 {
-    return DecimalCommaFlag == 1 ? QStringLiteral("100.00 %") : QStringLiteral("100,00 %");
+    return numbers.format(100.0, 2) + QStringLiteral(" %");
 }
 
-QString fieldValueText(double value, int rangeIndex)
+QString fieldValueText(double value, int rangeIndex, NumberFormat numbers)
 {
-    return formatFixed(value, rangeDecimals(rangeIndex).value_or(0)) + QStringLiteral(" V/m");
+    return numbers.format(value, rangeDecimals(rangeIndex).value_or(0)) + QStringLiteral(" V/m");
 }
 
-QString gridValueText(float value, int rangeIndex)
+QString gridValueText(float value, int rangeIndex, NumberFormat numbers)
 {
-    return formatFixed(double(value), rangeDecimals(rangeIndex).value_or(0));
+    return numbers.format(double(value), rangeDecimals(rangeIndex).value_or(0));
 }
 
 qint64 elapsedRunSeconds(const QDateTime& start, const QDateTime& now)

@@ -29,18 +29,20 @@ std::optional<AxisFactorFault> computeConversionFactors(Calibration& calibration
 }
 
 MeasurementCycle::MeasurementCycle(std::function<MeasuringProbe*()> probe, Calibration& calibration,
-                                   std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent)
+                                   NumberFormat numbers, std::function<MeasureSelection()> selection,
+                                   StatusTextStyle style, QObject* parent)
     : QObject(parent)
     , m_probe(std::move(probe))
     , m_calibration(calibration)
+    , m_numbers(numbers)
     , m_selection(std::move(selection))
     , m_style(style)
 {
 }
 
-MeasurementCycle::MeasurementCycle(MeasuringProbe* probe, Calibration& calibration,
+MeasurementCycle::MeasurementCycle(MeasuringProbe* probe, Calibration& calibration, NumberFormat numbers,
                                    std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent)
-    : MeasurementCycle([probe] { return probe; }, calibration, std::move(selection), style, parent)
+    : MeasurementCycle([probe] { return probe; }, calibration, numbers, std::move(selection), style, parent)
 {
 }
 
@@ -56,6 +58,7 @@ bool MeasurementCycle::tick()
     request.rangeValue = sel.rangeValue;
     request.axisFactors = m_calibration.axisFactors;
     request.batteryFactor = m_calibration.batteryFactor;
+    request.numbers = m_numbers;
     request.statusLine = m_statusLine;
     request.drift = &m_drift;
     MeasureReplies replies;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calibration/factors.h"
+#include "common/numberformat.h"
 #include "measurement/measureselection.h"
 #include "measurement/statustexts.h"
 #include "probe/measuringprobe.h"
@@ -53,11 +54,11 @@ class MeasurementCycle : public QObject {
 public:
     // Asks `probe` for the probe at each tick, so that a cycle follows the port box's choice.
     // Converts with `calibration`, which must outlive the cycle: the editor's saves are in force
-    // from the next cycle on.
-    MeasurementCycle(std::function<MeasuringProbe*()> probe, Calibration& calibration,
+    // from the next cycle on. The battery text is written in `numbers`.
+    MeasurementCycle(std::function<MeasuringProbe*()> probe, Calibration& calibration, NumberFormat numbers,
                      std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent = nullptr);
-    MeasurementCycle(MeasuringProbe* probe, Calibration& calibration, std::function<MeasureSelection()> selection,
-                     StatusTextStyle style, QObject* parent = nullptr);
+    MeasurementCycle(MeasuringProbe* probe, Calibration& calibration, NumberFormat numbers,
+                     std::function<MeasureSelection()> selection, StatusTextStyle style, QObject* parent = nullptr);
 
     // Starts one cycle. Returns false, doing nothing, while the previous cycle is still on the
     // wire: a timer tick then skips instead of stacking transactions.
@@ -95,6 +96,7 @@ private:
 
     std::function<MeasuringProbe*()> m_probe;
     Calibration& m_calibration;
+    NumberFormat m_numbers;
     std::function<MeasureSelection()> m_selection;
     StatusTextStyle m_style;
     DemoDrift m_drift;

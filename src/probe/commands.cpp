@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "probe/commands.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 namespace kavelo {
 
-BatteryReading batteryReadingOf(int raw, float batteryFactor)
+BatteryReading batteryReadingOf(int raw, float batteryFactor, NumberFormat numbers)
 {
     BatteryReading b;
     b.raw = raw;
     const double volts = double(batteryFactor) * double(raw);
-    b.volts = formatFixed(volts, 2);
+    b.volts = numbers.format(volts, 2);
     b.text = QStringLiteral("Ubat=") + b.volts + QStringLiteral(" V");
     // The threshold is compared with the value as shown, so 4.498 V shows 4,50 and no warning.
     b.warning = formatFixedPoint(volts, 2).toDouble() < 4.5;
@@ -43,13 +43,14 @@ ProbeStep readStatusStep(std::function<void(std::optional<int> code)> onValue)
             }};
 }
 
-ProbeStep readBatteryStep(float batteryFactor, std::function<void(const std::optional<BatteryReading>&)> onValue)
+ProbeStep readBatteryStep(float batteryFactor, NumberFormat numbers,
+                          std::function<void(const std::optional<BatteryReading>&)> onValue)
 {
-    return {QByteArrayLiteral("MB"), [batteryFactor, f = std::move(onValue)](const ProbeReply& r) {
+    return {QByteArrayLiteral("MB"), [batteryFactor, numbers, f = std::move(onValue)](const ProbeReply& r) {
                 if (!f)
                     return;
                 if (r.outcome == ProbeReply::Outcome::Complete)
-                    f(batteryReadingOf(r.value, batteryFactor));
+                    f(batteryReadingOf(r.value, batteryFactor, numbers));
                 else
                     f(std::nullopt);
             }};
@@ -86,11 +87,11 @@ void readStatus(ProbeLink& link, QObject* context, std::function<void(std::optio
     runSingle<int>(link, context, std::move(onValue), [](auto f) { return readStatusStep(f); });
 }
 
-void readBattery(ProbeLink& link, float batteryFactor, QObject* context,
+void readBattery(ProbeLink& link, float batteryFactor, NumberFormat numbers, QObject* context,
                  std::function<void(std::optional<BatteryReading>)> onValue)
 {
     runSingle<BatteryReading>(link, context, std::move(onValue),
-                              [batteryFactor](auto f) { return readBatteryStep(batteryFactor, f); });
+                              [batteryFactor, numbers](auto f) { return readBatteryStep(batteryFactor, numbers, f); });
 }
 
 void readAxis(ProbeLink& link, QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)

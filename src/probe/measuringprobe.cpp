@@ -15,10 +15,10 @@ void SerialProbe::readStatus(QObject* context, std::function<void(std::optional<
     kavelo::readStatus(m_link, context, std::move(onValue));
 }
 
-void SerialProbe::readBattery(float batteryFactor, QObject* context,
+void SerialProbe::readBattery(float batteryFactor, NumberFormat numbers, QObject* context,
                               std::function<void(std::optional<BatteryReading>)> onValue)
 {
-    kavelo::readBattery(m_link, batteryFactor, context, std::move(onValue));
+    kavelo::readBattery(m_link, batteryFactor, numbers, context, std::move(onValue));
 }
 
 void SerialProbe::readAxis(QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue)
@@ -38,7 +38,7 @@ void SerialProbe::measure(QObject* context, const MeasureRequest& request, Measu
         steps.append(std::move(step));
     }
     steps.append(readStatusStep(replies.statusRead));
-    steps.append(readBatteryStep(request.batteryFactor, replies.batteryRead));
+    steps.append(readBatteryStep(request.batteryFactor, request.numbers, replies.batteryRead));
     // Each code is compared with a status read of its own.
     if (request.statusLine) {
         for (const int code : SettingsCodeTable) {
@@ -63,7 +63,7 @@ void DemoProbe::readStatus(QObject* /*context*/, std::function<void(std::optiona
     onValue(std::nullopt);
 }
 
-void DemoProbe::readBattery(float /*batteryFactor*/, QObject* /*context*/,
+void DemoProbe::readBattery(float /*batteryFactor*/, NumberFormat /*numbers*/, QObject* /*context*/,
                             std::function<void(std::optional<BatteryReading>)> onValue)
 {
     onValue(std::nullopt);

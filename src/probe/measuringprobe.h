@@ -16,6 +16,7 @@ struct MeasureRequest {
     int rangeValue = 0; // 1000, 100 or 10 V/m: the scale of simulated values
     AxisTriple axisFactors; // of the calibration in force, which simulated values are scaled by
     float batteryFactor = 0.0f; // of the calibration in force, for the battery reading
+    NumberFormat numbers; // the user's, for the battery reading's texts
     // The twelve status reads that find the status text after the battery read.
     bool statusLine = true;
     // The wander of simulated values, kept by the measuring window's cycle: each window starts
@@ -52,7 +53,7 @@ public:
     // Read the status code, the battery or an axis as a job of their own; std::nullopt when
     // the read got no complete reply.
     virtual void readStatus(QObject* context, std::function<void(std::optional<int>)> onValue) = 0;
-    virtual void readBattery(float batteryFactor, QObject* context,
+    virtual void readBattery(float batteryFactor, NumberFormat numbers, QObject* context,
                              std::function<void(std::optional<BatteryReading>)> onValue) = 0;
     virtual void readAxis(QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue) = 0;
     // Runs one measurement: the axes, the status code, the battery and the status line.
@@ -71,7 +72,7 @@ public:
     void sendMeasureSettings(QObject* context, int rangeIndex, int filterIndex,
                              std::function<void()> done = {}) override;
     void readStatus(QObject* context, std::function<void(std::optional<int>)> onValue) override;
-    void readBattery(float batteryFactor, QObject* context,
+    void readBattery(float batteryFactor, NumberFormat numbers, QObject* context,
                      std::function<void(std::optional<BatteryReading>)> onValue) override;
     void readAxis(QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue) override;
     void measure(QObject* context, const MeasureRequest& request, MeasureReplies replies) override;
@@ -88,7 +89,7 @@ public:
     void sendMeasureSettings(QObject* context, int rangeIndex, int filterIndex,
                              std::function<void()> done = {}) override;
     void readStatus(QObject* context, std::function<void(std::optional<int>)> onValue) override;
-    void readBattery(float batteryFactor, QObject* context,
+    void readBattery(float batteryFactor, NumberFormat numbers, QObject* context,
                      std::function<void(std::optional<BatteryReading>)> onValue) override;
     void readAxis(QObject* context, Axis axis, std::function<void(std::optional<int>)> onValue) override;
     void measure(QObject* context, const MeasureRequest& request, MeasureReplies replies) override;

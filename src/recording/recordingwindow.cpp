@@ -104,6 +104,7 @@ RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
     connect(m_chartTimer, &QTimer::timeout, this, &RecordingWindow::onChartTimer);
     connect(m_logTimer, &QTimer::timeout, this, &RecordingWindow::onLogTimer);
     m_run = std::make_unique<RecordingRun>(1, 120, 120, LogIntervalsMs[0]);
+    m_chart.numbers = m_host.numberFormat();
     newCycle();
 
     m_chartPicture->setFreshDrawing([this](QPainter& p) {
@@ -311,8 +312,9 @@ void RecordingWindow::newCycle()
 {
     delete m_cycle;
     SettingsBar* bar = m_host.settingsBar();
-    m_cycle = new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(),
-                                   [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
+    m_cycle =
+        new MeasurementCycle([this] { return m_host.measuringProbe(); }, m_host.calibration(), m_host.numberFormat(),
+                             [bar] { return bar->selection(); }, StatusTextStyle::Recording, this);
     connect(m_cycle, &MeasurementCycle::rawAxisRead, this,
             [this](Axis axis, int raw) { m_host.showRawAxis(axis, raw); });
     connect(m_cycle, &MeasurementCycle::statusCodeRead, this,
@@ -322,7 +324,7 @@ void RecordingWindow::newCycle()
     connect(m_cycle, &MeasurementCycle::statusText, m_statusLabel, &QLabel::setText);
     connect(m_cycle, &MeasurementCycle::finished, this, [this, bar] {
         if (m_cycle)
-            m_run->deliver(m_cycle->reading(), bar->rangeBox()->currentIndex());
+            m_run->deliver(m_cycle->reading(), bar->rangeBox()->currentIndex(), m_host.numberFormat());
     });
 }
 
@@ -608,13 +610,13 @@ void RecordingWindow::onLabelTimer()
     if (!decimals)
         return;
     const CycleReading& r = m_cycle->reading();
-    m_valueTexts = *logTextsOf(r, rangeIndex);
-    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex));
+    m_valueTexts = *logTextsOf(r, rangeIndex, m_host.numberFormat());
+    m_resultantValue->setText(fieldValueText(r.resultant, rangeIndex, m_host.numberFormat()));
     m_overflow = {};
     const std::tuple<QLabel*, float, Axis> axes[] = {
         {m_xValue, r.x, Axis::X}, {m_yValue, r.y, Axis::Y}, {m_zValue, r.z, Axis::Z}};
     for (const auto& [label, value, axis] : axes) {
-        label->setText(fieldValueText(value, rangeIndex));
+        label->setText(fieldValueText(value, rangeIndex, m_host.numberFormat()));
         if (isOverflow(m_host.rawAxis(axis).value_or(0))) {
             label->setText(RecordingOverflowText);
             m_resultantValue->setText(RecordingOverflowText);

@@ -5,6 +5,7 @@
 #include "recording/recordingwindow.h"
 
 #include "calibration/factors.h"
+#include "common/numberformat.h"
 #include "common/programtexts.h"
 #include "common/sharedstate.h"
 #include "common/texttable.h"
@@ -197,7 +198,7 @@ void RecordingWindow::addLiveReading()
     QuantityReading reading;
     for (std::size_t k = 0; k < 4; ++k)
         if (!m_overflow[k])
-            reading[k] = parseUserNumber(m_run->texts()[k]).value_or(0.0);
+            reading[k] = m_host.numberFormat().parse(m_run->texts()[k]).value_or(0.0);
     const qint64 lineFrom = qint64(m_liveResultants.size()) * m_run->logIntervalMs();
     m_liveResultants.push_back(reading[0]);
     // The zeros of a line the probe was away for are no reading: the companion file keeps the
@@ -238,14 +239,15 @@ void RecordingWindow::refreshStatistics()
             overflow = m_live.table()[0].overflow;
         }
         bands = bandRows(*a, countsUpTo(sorted, upperBounds(*a)), overflow, std::max(1, interval), activeLanguage(),
-                         text(TextId::Overflow));
+                         m_host.numberFormat(), text(TextId::Overflow));
     }
-    m_statisticsPanel->showStatistics(statistics(), bands, text(TextId::Time));
+    m_statisticsPanel->showStatistics(statistics(), bands, text(TextId::Time), m_host.numberFormat());
     const std::vector<Segment> segments = m_shownFile
                                               ? recordingSegments(*m_shownFile, m_shownFile->markers)
                                               : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
-    m_statisticsPanel->showSegments(textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s,
-                                    segmentTable(segments, chosenAssessment(), activeLanguage()));
+    m_statisticsPanel->showSegments(
+        textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s,
+        segmentTable(segments, chosenAssessment(), activeLanguage(), m_host.numberFormat()));
     m_statisticsPanel->showNotice(logTrouble());
     m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, activeLanguage()));
 }
@@ -317,7 +319,8 @@ bool RecordingWindow::saveReport()
         return false;
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
-    const ReportDocument doc = recordingReport(*recording, source, activeLanguage(), chosenAssessment(), m_host.now());
+    const ReportDocument doc =
+        recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(), chosenAssessment(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -352,9 +355,10 @@ bool RecordingWindow::compareWith()
     // The earlier by the readings' own times is before, whatever the notes say; where the
     // times do not tell, the shown recording.
     const bool otherFirst = madeBefore(recordingMeasuredAt(other), recordingMeasuredAt(*shown)).value_or(false);
-    const ReportDocument doc =
-        otherFirst ? recordingComparisonReport(other, path, *shown, source, activeLanguage(), m_host.now())
-                   : recordingComparisonReport(*shown, source, other, path, activeLanguage(), m_host.now());
+    const ReportDocument doc = otherFirst ? recordingComparisonReport(other, path, *shown, source, activeLanguage(),
+                                                                      m_host.numberFormat(), m_host.now())
+                                          : recordingComparisonReport(*shown, source, other, path, activeLanguage(),
+                                                                      m_host.numberFormat(), m_host.now());
     (new ComparisonView(this, m_host, doc, otherFirst ? path : source, otherFirst ? source : path,
                         {sourcePath(), path}))
         ->show();
@@ -378,8 +382,7 @@ bool RecordingWindow::exportCsv()
         return false;
     }
     const Assessment* a = chosenAssessment();
-    const QByteArray csv =
-        recordingCsv(*recording, CsvFormat{DecimalCommaFlag == 0}, a ? a->name(activeLanguage()) : QString());
+    const QByteArray csv = recordingCsv(*recording, m_host.numberFormat(), a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -435,8 +438,9 @@ bool RecordingWindow::showRecordingFile(const QString& path)
 
     const std::array<QLabel*, 4> values{m_resultantValue, m_xValue, m_yValue, m_zValue};
     for (std::size_t k = 0; k < 4; ++k)
-        values[k]->setText(file.lines.empty() ? QString()
-                                              : fieldValueText(file.lines.back().values[k], file.rangeIndex));
+        values[k]->setText(file.lines.empty()
+                               ? QString()
+                               : fieldValueText(file.lines.back().values[k], file.rangeIndex, m_host.numberFormat()));
     m_durationLabel->setText(durationShownText(file.header.duration, activeLanguage()));
     m_statusLabel->setText(file.header.range + QLatin1Char('\n') + file.header.filter);
     m_titleLabel->setText(

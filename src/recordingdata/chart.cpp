@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingdata/chart.h"
 
+#include "common/numberformat.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "drawing/fonts.h"
 #include "platform/twips.h"
@@ -112,7 +112,7 @@ std::vector<ChartText> timeLabels(const ChartRecord& chart, const ChartGeometry&
         const double m = t / 60.0;
         if (m != std::floor(m))
             continue;
-        out.push_back({formatFixed(m, decimals), ChartGeometry::Left + g.W * i / divisions,
+        out.push_back({chart.numbers.format(m, decimals), ChartGeometry::Left + g.W * i / divisions,
                        g.H * 1.005 + ChartGeometry::Top, ChartText::Anchor::Centre});
     }
     return out;
@@ -125,7 +125,7 @@ std::vector<ChartText> valueLabels(const ChartRecord& chart, const ChartGeometry
     const int decimals = labelDecimals(chart.yMax);
     for (int i = 0; i <= divisions; ++i) {
         const double v = double(chart.yMin) + double(chart.yMax - chart.yMin) * i / divisions;
-        out.push_back({formatFixed(v, decimals), ChartGeometry::Left - 50,
+        out.push_back({chart.numbers.format(v, decimals), ChartGeometry::Left - 50,
                        ChartGeometry::Top + g.H - g.H * i / divisions - 100, ChartText::Anchor::Right});
     }
     return out;
@@ -509,7 +509,7 @@ ChartCanvas::Frame ChartCanvas::frameOf(QSize pixels, const ChartRecord& chart, 
     f.title = chart.title;
     f.withoutCurves = withoutCurves;
     f.averaging = averaging;
-    f.decimalComma = DecimalCommaFlag;
+    f.numbers = chart.numbers;
     for (std::size_t i = 0; i < 4; ++i) {
         const CurveRecord& c = chart.curves[i];
         f.curves[i] = {c.shown, c.lineWidth, c.colour};

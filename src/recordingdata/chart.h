@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -61,6 +63,8 @@ struct ChartRecord {
     std::vector<ChartBandLine> bandLines;
     // Drawn over the curves where they lie inside the x range.
     std::vector<ChartMarkerLine> markerLines;
+    // How the time and value labels write their numbers.
+    NumberFormat numbers;
 
     // Makes room for points 1 to `span` for every curve, counts 0; x range 0 .. span.
     void allocate(int span);
@@ -180,7 +184,7 @@ private:
         QString title;
         bool withoutCurves = false;
         int averaging = 1;
-        int decimalComma = 0;
+        NumberFormat numbers;
         struct Curve {
             int shown = 0;
             int lineWidth = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingdata/recordingcompare.h"
 
+#include "common/numberformat.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "findings/comparison.h"
 #include "platform/textid.h"
 #include "recordingdata/chart.h"
@@ -43,7 +43,7 @@ MeasuredAt recordingMeasuredAt(const RecordingData& recording)
 
 ReportDocument recordingComparisonReport(const RecordingData& before, const QString& beforeName,
                                          const RecordingData& after, const QString& afterName, Language language,
-                                         const QDateTime& made)
+                                         NumberFormat numbers, const QDateTime& made)
 {
     ReportDocument doc = comparisonReportHead({beforeName, before.header.date + u' ' + before.header.place,
                                                before.header.range, before.header.filter, recordingMeasuredAt(before)},
@@ -62,6 +62,7 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
     // Both resultants on one time axis from each one's start, in the larger range's scale.
     auto chart = std::make_shared<ChartRecord>();
     chart->allocate(1);
+    chart->numbers = numbers;
     fillReplayChart(before, *chart);
     ChartRecord second;
     second.allocate(1);
@@ -124,11 +125,11 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
                                                                  {TextId::Max, &QuantitySummary::max}};
     for (const auto& [text, member] : rows) {
         QStringList row{textIn(language, text)};
-        row << (a.count > 0 ? formatFixed(a.*member, 2) : QString())
-            << (b.count > 0 ? formatFixed(b.*member, 2) : QString());
+        row << (a.count > 0 ? numbers.format(a.*member, 2) : QString())
+            << (b.count > 0 ? numbers.format(b.*member, 2) : QString());
         if (a.count > 0 && b.count > 0) {
             const Change change = changeOf(a.*member, b.*member);
-            row << differenceText(change) << ratioText(change);
+            row << differenceText(change, numbers) << ratioText(change, numbers);
         }
         table.table.rows << row;
     }

@@ -16,6 +16,6 @@ MeasuredAt recordingMeasuredAt(const RecordingData& recording);
 // compared in V/m (the chart's scale is the larger range's); filters that differ are named.
 ReportDocument recordingComparisonReport(const RecordingData& before, const QString& beforeName,
                                          const RecordingData& after, const QString& afterName, Language language,
-                                         const QDateTime& made);
+                                         NumberFormat numbers, const QDateTime& made);
 
 } // namespace kavelo

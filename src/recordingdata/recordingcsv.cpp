@@ -72,9 +72,9 @@ void appendRow(QByteArray& out, const RecordingLine& line, char separator, char 
 
 } // namespace
 
-QByteArray recordingCsv(const RecordingData& data, CsvFormat format, const QString& assessment)
+QByteArray recordingCsv(const RecordingData& data, NumberFormat numbers, const QString& assessment)
 {
-    CsvTable table(format);
+    CsvTable table(numbers);
     const RecordingHeader& h = data.header;
     const std::pair<QString, QString> comments[] = {
         {u"measurement"_s, u"Aufzeichnung"_s},
@@ -120,8 +120,8 @@ QByteArray recordingCsv(const RecordingData& data, CsvFormat format, const QStri
     QByteArray out = table.bytes();
     // A row has some 40 characters.
     out.reserve(out.size() + qsizetype(data.lines.size()) * 48);
-    const char separator = char(format.separator().unicode());
-    const char decimalSign = format.decimalComma ? ',' : '.';
+    const char separator = char(csvSeparator(numbers).unicode());
+    const char decimalSign = char(numbers.separator().unicode());
     for (std::size_t i = 0; i < data.lines.size(); ++i) {
         appendRow(out, data.lines[i], separator, decimalSign);
         if (!markerCells.empty()) {

@@ -13,6 +13,6 @@ namespace kavelo {
 // against. A recording with markers adds a "# marker" line for each (number, time, text) and a
 // last column "marker": the marker's number on the row nearest to its time (several separated
 // by blanks), else empty.
-QByteArray recordingCsv(const RecordingData& data, CsvFormat format, const QString& assessment = {});
+QByteArray recordingCsv(const RecordingData& data, NumberFormat numbers, const QString& assessment = {});
 
 } // namespace kavelo

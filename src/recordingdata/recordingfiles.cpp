@@ -45,13 +45,13 @@ QString reason(const QString& what, const QString& systemText)
 
 } // namespace
 
-std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& r, int rangeIndex)
+std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& r, int rangeIndex, NumberFormat numbers)
 {
     const std::optional<int> decimals = rangeDecimals(rangeIndex);
     if (!decimals)
         return std::nullopt;
-    return std::array<QString, 4>{formatFixed(r.resultant, *decimals), formatFixed(r.x, *decimals),
-                                  formatFixed(r.y, *decimals), formatFixed(r.z, *decimals)};
+    return std::array<QString, 4>{numbers.format(r.resultant, *decimals), numbers.format(r.x, *decimals),
+                                  numbers.format(r.y, *decimals), numbers.format(r.z, *decimals)};
 }
 
 QByteArray logLine(const QDateTime& wallClock, const std::array<QString, 4>& logTexts)
@@ -465,13 +465,13 @@ std::variant<RecordingData, QString> readRecordingFile(const QString& path)
     return parsed;
 }
 
-QByteArray recordingFileBytes(const RecordingData& data)
+QByteArray recordingFileBytes(const RecordingData& data, NumberFormat numbers)
 {
     QByteArray out = recordingHeaderLines(data.header);
     for (const RecordingLine& line : data.lines) {
         std::array<QString, 4> texts;
         for (std::size_t k = 0; k < 4; ++k)
-            texts[k] = formatFixed(line.values[k], line.decimals[k]);
+            texts[k] = numbers.format(line.values[k], line.decimals[k]);
         out += logLine(QDateTime(line.date, line.time), texts);
     }
     return out;

@@ -29,9 +29,8 @@ inline constexpr const char* RecordingFolderName = "Aufzeichnung";
 inline constexpr qint64 LogSyncIntervalMs = 10000;
 
 // Returns the value texts of a reading: resultant, X, Y and Z with the decimals of the range
-// index (0, 1, 2) and the user's separator, without unit; std::nullopt for any other range
-// index.
-std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& reading, int rangeIndex);
+// index (0, 1, 2) in `numbers`, without unit; std::nullopt for any other range index.
+std::optional<std::array<QString, 4>> logTextsOf(const CycleReading& reading, int rangeIndex, NumberFormat numbers);
 
 // Returns one log line with its CR LF: date "dd.mm.yy", time "hh:mm:ss" (24 hours) of `wallClock`,
 // then the four value texts (resultant, X, Y, Z), tab-separated.
@@ -185,7 +184,7 @@ std::variant<RecordingData, QString> parseRecordingFile(const QByteArray& bytes,
 std::variant<RecordingData, QString> readRecordingFile(const QString& path);
 
 // Returns the data as a recording data file: the header lines, then a log line per line, each
-// value with its decimals and the user's separator.
-QByteArray recordingFileBytes(const RecordingData& data);
+// value with its decimals in `numbers`.
+QByteArray recordingFileBytes(const RecordingData& data, NumberFormat numbers);
 
 } // namespace kavelo

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingdata/recordingreport.h"
 
+#include "common/numberformat.h"
 #include "common/programtexts.h"
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
 #include "platform/textid.h"
 #include "recordingdata/chart.h"
 #include "recordingdata/recordingstats.h"
@@ -15,10 +15,11 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language)
+std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language,
+                                       NumberFormat numbers)
 {
     return bandRows(assessment, countsUpTo(sortedResultants(data), upperBounds(assessment)), 0,
-                    std::max(1, data.intervalSeconds), language, textIn(language, TextId::Overflow));
+                    std::max(1, data.intervalSeconds), language, numbers, textIn(language, TextId::Overflow));
 }
 
 QString probeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose)
@@ -35,7 +36,8 @@ QString probeAwayText(const QVector<AwayStretch>& away, Language language, const
         .arg(spans.join(u"; "_s));
 }
 
-ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language)
+ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language,
+                         NumberFormat numbers)
 {
     ReportTable t;
     t.header = {textIn(language, TextId::MarkerNumber), textIn(language, TextId::SegmentFrom),
@@ -50,7 +52,7 @@ ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment*
         QStringList row{s.number > 1 ? QString::number(s.number - 1) : QString(), markerTimeText(s.fromMsecs),
                         markerTimeText(s.toMsecs), s.text, QString::number(r.count)};
         for (const double v : {r.mean, r.median, r.max})
-            row << (r.count > 0 ? formatFixed(v, 2) : QString());
+            row << (r.count > 0 ? numbers.format(v, 2) : QString());
         if (assessment)
             row << (r.count > 0 ? assessment->bands[assessment->bandOf(r.max)].names[std::size_t(language)]
                                 : QString());
@@ -60,7 +62,7 @@ ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment*
 }
 
 ReportDocument recordingReport(const RecordingData& given, const QString& fileName, Language language,
-                               const Assessment* assessment, const QDateTime& made)
+                               NumberFormat numbers, const Assessment* assessment, const QDateTime& made)
 {
     // Data parsed without its companion file: its markers and its stretches without the probe
     // are looked for beside the file.
@@ -92,6 +94,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     // The chart of the whole file, drawn as the window draws it, at the page's size.
     auto chart = std::make_shared<ChartRecord>();
     chart->allocate(1);
+    chart->numbers = numbers;
     fillReplayChart(data, *chart);
     setChartRange(*chart, data.rangeValue);
     // The chart speaks the report's language, which need not be the active one (kavelo-probe).
@@ -122,7 +125,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     };
     doc.blocks.push_back(picture);
 
-    for (ReportBlock& b : statisticsBlocks(table, language))
+    for (ReportBlock& b : statisticsBlocks(table, language, numbers))
         doc.blocks.push_back(std::move(b));
     if (!data.away.isEmpty()) {
         ReportBlock away;
@@ -131,8 +134,9 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
         doc.blocks.push_back(away);
     }
     if (assessment)
-        for (ReportBlock& b : assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language),
-                                               textIn(language, TextId::Time), language))
+        for (ReportBlock& b :
+             assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language, numbers),
+                              textIn(language, TextId::Time), language, numbers))
             doc.blocks.push_back(std::move(b));
     if (!segments.empty()) {
         ReportBlock heading;
@@ -140,7 +144,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
         heading.text = textIn(language, TextId::SegmentsHeading) + u" (V/m)"_s;
         ReportBlock stretches;
         stretches.kind = ReportBlock::Kind::Table;
-        stretches.table = segmentTable(segments, assessment, language);
+        stretches.table = segmentTable(segments, assessment, language, numbers);
         doc.blocks.push_back(heading);
         doc.blocks.push_back(stretches);
     }

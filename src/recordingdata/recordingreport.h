@@ -12,12 +12,13 @@ namespace kavelo {
 // stretches between them (the data's, or when it was parsed without them, those of the
 // companion file beside `fileName`). The footer names the file and when the report was made.
 ReportDocument recordingReport(const RecordingData& data, const QString& fileName, Language language,
-                               const Assessment* assessment, const QDateTime& made);
+                               NumberFormat numbers, const Assessment* assessment, const QDateTime& made);
 
 // Returns the table of the stretches between a recording's markers: the number of the marker
 // that opens each, from, to, its text, n, mean, median and maximum of the resultant and, with
 // an assessment, the band of that maximum. The report and the statistics panel show it.
-ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language);
+ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment* assessment, Language language,
+                         NumberFormat numbers);
 
 // Returns what a recording lacks while the probe was away, for the statistics panel and the report:
 // "Sonde getrennt: 12 s fehlen (von 0:00:03 bis 0:00:15); …", with `whose` ("nachher") after
@@ -25,6 +26,7 @@ ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment*
 QString probeAwayText(const QVector<AwayStretch>& away, Language language, const QString& whose = {});
 
 // Returns the band table of a recording: the time of its lines per band of the resultant.
-std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language);
+std::vector<BandRow> recordingBandRows(const RecordingData& data, const Assessment& assessment, Language language,
+                                       NumberFormat numbers);
 
 } // namespace kavelo

@@ -15,11 +15,11 @@ RecordingRun::RecordingRun(int sampleInterval, int recordingDuration, int chartS
 {
 }
 
-void RecordingRun::deliver(const CycleReading& reading, int rangeIndex)
+void RecordingRun::deliver(const CycleReading& reading, int rangeIndex, NumberFormat numbers)
 {
     m_values = {reading.x, reading.y, reading.z, reading.resultant};
     m_withoutProbe = reading.withoutProbe;
-    if (const auto texts = logTextsOf(reading, rangeIndex))
+    if (const auto texts = logTextsOf(reading, rangeIndex, numbers))
         m_texts = *texts;
     m_delivered = true;
 }

@@ -39,8 +39,9 @@ public:
     // Starts the recording's time: it counts from now.
     void start(qint64 nowMs) { m_sampler.start(nowMs); }
 
-    // Takes the reading a cycle has delivered, measured in the range of `rangeIndex`.
-    void deliver(const CycleReading& reading, int rangeIndex);
+    // Takes the reading a cycle has delivered, measured in the range of `rangeIndex`; its log
+    // texts are written in `numbers`.
+    void deliver(const CycleReading& reading, int rangeIndex, NumberFormat numbers);
     // True when a cycle has delivered since the run was made.
     bool delivered() const { return m_delivered; }
     // Returns the last delivered values X, Y, Z, E, and their log texts (resultant, X, Y, Z).

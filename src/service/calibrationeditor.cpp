@@ -327,8 +327,8 @@ void CalibrationEditor::initialize()
 void CalibrationEditor::showTables()
 {
     for (std::size_t i = 0; i < 9; ++i) {
-        m_rangeFactorBoxes[i]->setText(factorBoxText(m_host.calibration().rangeFactors[i]));
-        m_filterFactorBoxes[i]->setText(factorBoxText(m_host.calibration().filterFactors[i]));
+        m_rangeFactorBoxes[i]->setText(factorBoxText(m_host.calibration().rangeFactors[i], m_host.numberFormat()));
+        m_filterFactorBoxes[i]->setText(factorBoxText(m_host.calibration().filterFactors[i], m_host.numberFormat()));
     }
 }
 
@@ -364,7 +364,8 @@ void CalibrationEditor::setBoxTexts(const FactorBoxTexts& texts)
 bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const QString& what)
 {
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, texts, m_host.calibration())) {
+    if (const auto error = loadFactorFile(m_host.files(), name, inProgramDirectory, m_host.numberFormat(), texts,
+                                          m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(what, error->message(), textOrDesign(TextId::FactorsUnchanged)));
         return false;
     }
@@ -375,7 +376,8 @@ bool CalibrationEditor::load(const QString& name, bool inProgramDirectory, const
 bool CalibrationEditor::save()
 {
     const FactorBoxTexts texts = boxTexts();
-    if (const auto error = saveFactorFile(m_host.files(), texts, m_host.now().date(), m_host.calibration())) {
+    if (const auto error =
+            saveFactorFile(m_host.files(), texts, m_host.now().date(), m_host.numberFormat(), m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::FactorsNotSaved), error->message(),
                                                 textOrDesign(TextId::FileAndFactorsUnchanged)));
         if (const auto box = factorBoxOfLine(error->line)) {
@@ -419,7 +421,8 @@ void CalibrationEditor::loadMakerFileFromDiskette()
     // is used, so a file that cannot be read completely, or a save that fails, leaves the boxes,
     // the factors in use and the current factor file alone.
     FactorBoxTexts texts = boxTexts();
-    if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), texts, m_host.calibration())) {
+    if (const auto error = installFactorFile(m_host.files(), path, m_host.now().date(), m_host.numberFormat(), texts,
+                                             m_host.calibration())) {
         m_host.showNotice(u"%1\n%2\n\n%3"_s.arg(textOrDesign(TextId::MakerValuesNotLoadedKept), error->message(),
                                                 textOrDesign(TextId::FactorsShownAndUsedUnchanged)));
         return;
@@ -432,7 +435,7 @@ void CalibrationEditor::loadMakerFileFromDiskette()
 
 bool CalibrationEditor::hasUnsavedEdits() const
 {
-    return factorBoxesDiffer(boxTexts(), m_saved);
+    return factorBoxesDiffer(boxTexts(), m_saved, m_host.numberFormat());
 }
 
 bool CalibrationEditor::mayClose()
@@ -463,7 +466,7 @@ bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event)
         if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             return QWidget::eventFilter(watched, event);
         const QChar typed = key->text().front();
-        const std::optional<QChar> put = filterFactorKey(typed, box->text());
+        const std::optional<QChar> put = filterFactorKey(typed, box->text(), m_host.numberFormat());
         if (!put)
             return true;
         if (*put != typed) {

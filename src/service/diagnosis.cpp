@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/diagnosis.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 namespace kavelo {
 
@@ -42,9 +42,9 @@ float diagnosisAxisValue(float factor, int replyValue, int rangeOffset)
     return float(value);
 }
 
-QString diagnosisValueText(float value)
+QString diagnosisValueText(float value, NumberFormat numbers)
 {
-    return formatFixed(double(value), 1) + QStringLiteral(" V/m");
+    return numbers.format(double(value), 1) + QStringLiteral(" V/m");
 }
 
 } // namespace kavelo

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,7 +29,7 @@ DiagnosisOffsets diagnosisOffsetsAfter(DiagnosisSetting button, DiagnosisOffsets
 // 10 at range offset 1 and by 100 at range offset 3.
 float diagnosisAxisValue(float factor, int replyValue, int rangeOffset);
 
-// Returns "12,3 V/m": one decimal with the user's separator.
-QString diagnosisValueText(float value);
+// Returns "12,3 V/m": one decimal in `numbers`.
+QString diagnosisValueText(float value, NumberFormat numbers);
 
 } // namespace kavelo

@@ -237,9 +237,9 @@ void DiagnosisPanel::initialize()
     m_offsets = DiagnosisOffsets{};
     const auto& rangeFactors = m_host.calibration().rangeFactors;
     m_factors = {rangeFactors[0], rangeFactors[3], rangeFactors[6]};
-    m_xFactorBox->setText(u"xkal="_s + factorBoxText(m_factors[0]));
-    m_yFactorBox->setText(u"ykal="_s + factorBoxText(m_factors[1]));
-    m_zFactorBox->setText(u"zkal="_s + factorBoxText(m_factors[2]));
+    m_xFactorBox->setText(u"xkal="_s + factorBoxText(m_factors[0], m_host.numberFormat()));
+    m_yFactorBox->setText(u"ykal="_s + factorBoxText(m_factors[1], m_host.numberFormat()));
+    m_zFactorBox->setText(u"zkal="_s + factorBoxText(m_factors[2], m_host.numberFormat()));
 }
 
 void DiagnosisPanel::initPorts()
@@ -333,7 +333,7 @@ void DiagnosisPanel::showAxis(int axis, int value)
 {
     const auto i = std::size_t(axis);
     m_values[i] = diagnosisAxisValue(m_factors[i], value, m_offsets.range);
-    m_valueBoxes[i]->setText(diagnosisValueText(m_values[i]));
+    m_valueBoxes[i]->setText(diagnosisValueText(m_values[i], m_host.numberFormat()));
 }
 
 void DiagnosisPanel::readAxis(int axis)
@@ -361,7 +361,7 @@ void DiagnosisPanel::readAllAxes()
             showAxis(axis, value);
             if (axis == 2) {
                 m_values[3] = resultant(m_values[0], m_values[1], m_values[2]);
-                m_valueBoxes[3]->setText(diagnosisValueText(m_values[3]));
+                m_valueBoxes[3]->setText(diagnosisValueText(m_values[3], m_host.numberFormat()));
             }
         });
     run(steps);

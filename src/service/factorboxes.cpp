@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/factorboxes.h"
 
-#include "common/sharedstate.h"
+#include "common/numberformat.h"
 
 namespace kavelo {
 
-QString factorBoxText(float value)
+QString factorBoxText(float value, NumberFormat numbers)
 {
     // 'g' drops trailing zeros itself; the value is the 32-bit factor, widened exactly.
-    QString text = QString::number(static_cast<double>(value), 'g', 7);
-    if (DecimalCommaFlag == 0)
-        text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
+    return numbers.withSeparator(QString::number(static_cast<double>(value), 'g', 7));
 }
 
-std::optional<QChar> filterFactorKey(QChar typed, const QString& boxText)
+std::optional<QChar> filterFactorKey(QChar typed, const QString& boxText, NumberFormat numbers)
 {
-    const QChar separator = decimalSeparator();
+    const QChar separator = numbers.separator();
     const bool hasSeparator = boxText.contains(separator);
     const char16_t code = typed.unicode();
     if (typed.category() == QChar::Other_Control || (code >= u'0' && code <= u'9'))
@@ -35,10 +32,10 @@ bool showsDemoNotice(const QString& serial)
 
 namespace {
 
-bool boxDiffers(const QString& now, const QString& before)
+bool boxDiffers(const QString& now, const QString& before, NumberFormat numbers)
 {
-    const std::optional<double> a = parseUserNumber(now);
-    const std::optional<double> b = parseUserNumber(before);
+    const std::optional<double> a = numbers.parse(now);
+    const std::optional<double> b = numbers.parse(before);
     if (a && b)
         return static_cast<float>(*a) != static_cast<float>(*b);
     return now != before;
@@ -46,10 +43,10 @@ bool boxDiffers(const QString& now, const QString& before)
 
 } // namespace
 
-bool factorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before)
+bool factorBoxesDiffer(const FactorBoxTexts& now, const FactorBoxTexts& before, NumberFormat numbers)
 {
     for (std::size_t i = 0; i < 9; ++i)
-        if (boxDiffers(now.range[i], before.range[i]) || boxDiffers(now.filter[i], before.filter[i]))
+        if (boxDiffers(now.range[i], before.range[i], numbers) || boxDiffers(now.filter[i], before.filter[i], numbers))
             return true;
     return false;
 }

@@ -119,7 +119,7 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 
 bool VisitDialog::addFile(const QString& path)
 {
-    auto read = readMeasurementFile(path);
+    auto read = readMeasurementFile(path, m_host.numberFormat());
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
         return false;
@@ -250,6 +250,7 @@ bool VisitDialog::saveReport()
     for (const auto& [before, after] : m_comparisons)
         request.comparisons.emplace_back(m_measurements[before], m_measurements[after]);
     request.language = activeLanguage();
+    request.numbers = m_host.numberFormat();
     request.assessment = chosenAssessment();
     request.made = m_host.now();
     auto book = visitReport(request);

@@ -26,16 +26,17 @@ struct Measurement {
 
 // Reads a recording or a grid file, recognised by its first line; a file that is neither is
 // refused with the recording's reasons, as the recording window refuses it. A recording whose
-// last line was cut is read without it (its cutLine says so).
-std::variant<Measurement, QString> readMeasurementFile(const QString& path);
+// last line was cut is read without it (its cutLine says so). A grid file's numbers get the
+// separator of `numbers`, as the grid window reads them.
+std::variant<Measurement, QString> readMeasurementFile(const QString& path, NumberFormat numbers);
 
 // Returns the one-page report of a measurement, as its window writes it.
-ReportDocument measurementReport(const Measurement& measurement, Language language, const Assessment* assessment,
-                                 const QDateTime& made);
+ReportDocument measurementReport(const Measurement& measurement, Language language, NumberFormat numbers,
+                                 const Assessment* assessment, const QDateTime& made);
 
 // Returns the report comparing two measurements of one kind, before and after; std::nullopt
 // for two of different kinds.
 std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,
-                                               const QDateTime& made);
+                                               NumberFormat numbers, const QDateTime& made);
 
 } // namespace kavelo

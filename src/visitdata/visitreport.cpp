@@ -82,7 +82,8 @@ QString kindOf(const Measurement& m, Language language)
 
 } // namespace
 
-VisitRow summaryRow(const Measurement& measurement, Language language, const Assessment* assessment)
+VisitRow summaryRow(const Measurement& measurement, Language language, NumberFormat numbers,
+                    const Assessment* assessment)
 {
     VisitRow row;
     const NoteTexts note = noteOf(measurement);
@@ -95,10 +96,10 @@ VisitRow summaryRow(const Measurement& measurement, Language language, const Ass
     row.date = note.date.trimmed();
     const QuantitySummary resultant = resultantOf(measurement);
     if (resultant.count > 0) {
-        row.maximum = formatFixed(resultant.max, 2);
-        row.median = formatFixed(resultant.median, 2);
+        row.maximum = numbers.format(resultant.max, 2);
+        row.median = numbers.format(resultant.median, 2);
         if (assessment)
-            row.band = bandText(*assessment, resultant.max, language, textIn(language, TextId::PercentOf));
+            row.band = bandText(*assessment, resultant.max, language, numbers, textIn(language, TextId::PercentOf));
     }
     // A grid point beyond the range is the grid's maximum: more than the range's full scale (or
     // at least a larger value measured), which is also the least its band can be (with "≥", as
@@ -107,12 +108,12 @@ VisitRow summaryRow(const Measurement& measurement, Language language, const Ass
         const std::optional<int> range = rangeIndexOfFileText(grid->rangeText);
         const double fullScale = range ? leadingNumber(RangeEntries.value(*range)) : 0.0;
         const bool measuredMore = resultant.count > 0 && resultant.max >= fullScale;
-        row.maximum = measuredMore ? u"\u2265 "_s + formatFixed(resultant.max, 2)
-                      : range      ? u"> "_s + formatFixed(fullScale, 0)
+        row.maximum = measuredMore ? u"\u2265 "_s + numbers.format(resultant.max, 2)
+                      : range      ? u"> "_s + numbers.format(fullScale, 0)
                                    : GridOverflowText;
         if (assessment && (range || measuredMore))
             row.band = u"\u2265 "_s
-                       + bandText(*assessment, measuredMore ? resultant.max : fullScale, language,
+                       + bandText(*assessment, measuredMore ? resultant.max : fullScale, language, numbers,
                                   textIn(language, TextId::PercentOf));
     }
     // The markers as the recording was read with them, so the count is that of its page.
@@ -175,7 +176,7 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     rows.table.firstNumberColumn = request.assessment ? 5 : 4;
     for (std::size_t i = 0; i < request.measurements.size(); ++i) {
         const Measurement& m = request.measurements[i];
-        const VisitRow row = summaryRow(m, language, request.assessment);
+        const VisitRow row = summaryRow(m, language, request.numbers, request.assessment);
         QStringList cells{QString::number(i + 1), row.kind, row.placeAndComment, row.date};
         if (request.assessment)
             cells << row.band;
@@ -211,9 +212,9 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     book.documents.push_back(summary);
 
     for (const Measurement& m : request.measurements)
-        book.documents.push_back(measurementReport(m, language, request.assessment, request.made));
+        book.documents.push_back(measurementReport(m, language, request.numbers, request.assessment, request.made));
     for (const auto& [before, after] : request.comparisons)
-        book.documents.push_back(*comparisonReport(before, after, language, request.made));
+        book.documents.push_back(*comparisonReport(before, after, language, request.numbers, request.made));
 
     // Each report's first page, counted over the reports before it.
     const std::vector<int> counts = reportBookPageCounts(book);

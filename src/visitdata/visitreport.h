@@ -20,6 +20,7 @@ struct VisitRequest {
     std::vector<Measurement> measurements;
     std::vector<std::pair<Measurement, Measurement>> comparisons; // before, after
     Language language = Language::German;
+    NumberFormat numbers; // how the report writes its numbers
     const Assessment* assessment = nullptr;
     QDateTime made;
 };
@@ -34,7 +35,8 @@ struct VisitRow {
     QString band; // the band of the maximum; empty without an assessment
     int markers = 0;
 };
-VisitRow summaryRow(const Measurement& measurement, Language language, const Assessment* assessment);
+VisitRow summaryRow(const Measurement& measurement, Language language, NumberFormat numbers,
+                    const Assessment* assessment);
 
 // Returns the visit's pages: first its summary (title, the place and the operator where the notes
 // agree, the dates from first to last, a row per measurement, and a table of contents naming

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
 #include "platform/filelocations.h"
 #include "probe/commands.h"
 
@@ -63,6 +64,8 @@ public:
     // Returns the probe's calibration in force: the cycles convert with it, the calibration
     // editor changes it.
     virtual Calibration& calibration() = 0;
+    // Returns how the user writes decimal numbers: the windows show, read and save numbers in it.
+    virtual NumberFormat numberFormat() const = 0;
     // Returns the mode chosen and the settings taken over for the measurement being started.
     virtual SettingsInForce& settingsInForce() = 0;
     // Returns where the program's files are read and written, and the default folders of saved

@@ -65,7 +65,6 @@ private Q_SLOTS:
     void init()
     {
         freshProgramState();
-        DecimalCommaFlag = 0;
         m_dir = programDir();
     }
     void cleanup()
@@ -290,7 +289,7 @@ private Q_SLOTS:
         if (decimalCommaFlag == 1)
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         auto w = loadedWindow(SerialDeviceMap());
-        QCOMPARE(DecimalCommaFlag, decimalCommaFlag);
+        QCOMPARE(w->numberFormat(), NumberFormat::withDecimalComma(decimalCommaFlag == 0));
         w->settingsBar()->rangeBox()->setCurrentIndex(2);
         w->settingsBar()->filterBox()->setCurrentIndex(3);
         w->runSideMenuCommand(SideMenuCommand::Grid);

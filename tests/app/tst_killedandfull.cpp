@@ -98,9 +98,10 @@ std::optional<QString> save(const QString& kind, const QString& dir)
         FactorFileContents shipped;
         Calibration calibration;
         if (const auto error = readFactorFile(QStringLiteral(KAVELO_DATA_DIR "/") + CurrentFactorFileName,
-                                              FactorReadMode::Editor, shipped))
+                                              FactorReadMode::Editor, NumberFormat::decimalComma(), shipped))
             return error->message();
-        if (const auto error = saveFactorFile(dir, shipped.texts, QDate(2026, 12, 15), calibration))
+        if (const auto error =
+                saveFactorFile(dir, shipped.texts, QDate(2026, 12, 15), NumberFormat::decimalComma(), calibration))
             return error->message();
         return std::nullopt;
     }
@@ -196,7 +197,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 

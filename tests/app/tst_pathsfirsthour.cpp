@@ -194,7 +194,7 @@ private Q_SLOTS:
             for (const QString& text : seven)
                 QVERIFY2(!text.isEmpty(), "point 7 measured");
             QCOMPARE(grid->pointTexts(2), GridPointTexts{});
-            QCOMPARE(seven[0], gridValueText(grid->gridReading().resultant, 1));
+            QCOMPARE(seven[0], gridValueText(grid->gridReading().resultant, 1, NumberFormat::decimalComma()));
             QVERIFY(p.click(u"frmRFMess/lblMessPunkt_3"_s));
             QVERIFY(!grid->pointTexts(3)[0].isEmpty());
             // Stopped, the number takes nothing, as the cube is gone.

@@ -45,7 +45,6 @@ private Q_SLOTS:
         freshTestTexts();
         testTexts().activateDesignTexts();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        DecimalCommaFlag = 0;
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
         m_mono = 0;
         m_dir = programDir();

@@ -97,10 +97,10 @@ bool operator==(const FactorBoxTexts& a, const FactorBoxTexts& b)
 // The roundtrip fixture's boxes in the given separator setting.
 FactorBoxTexts fixtureBoxes(int flag)
 {
-    DecimalCommaFlag = flag;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
     FactorBoxTexts boxes;
     Calibration live;
-    if (auto error = loadFactorFile(QString(), fixture("roundtrip.KFA"), false, boxes, live))
+    if (auto error = loadFactorFile(QString(), fixture("roundtrip.KFA"), false, numbers, boxes, live))
         qFatal("%s", qPrintable(error->message()));
     return boxes;
 }
@@ -163,15 +163,15 @@ void TestFactorFile::roundTrip()
     QFETCH(QString, path);
     QFETCH(int, flag);
     QFETCH(QDate, date);
-    DecimalCommaFlag = flag;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
     FactorBoxTexts boxes;
     Calibration live;
-    const auto loaded = loadFactorFile(QString(), path, false, boxes, live);
+    const auto loaded = loadFactorFile(QString(), path, false, numbers, boxes, live);
     QVERIFY2(!loaded, qPrintable(loaded ? loaded->message() : QString()));
-    const auto saved = saveFactorFile(dir.path(), boxes, date, live);
+    const auto saved = saveFactorFile(dir.path(), boxes, date, numbers, live);
     QVERIFY2(!saved, qPrintable(saved ? saved->message() : QString()));
 
     QCOMPARE(readBytes(dir.filePath(CurrentName)), readBytes(path));
@@ -179,13 +179,13 @@ void TestFactorFile::roundTrip()
 
 void TestFactorFile::shippedFiles()
 {
-    DecimalCommaFlag = 0;
+    const NumberFormat numbers = NumberFormat::decimalComma();
     const QString dataDir = QStringLiteral(KAVELO_DATA_DIR);
     QCOMPARE(readBytes(dataDir + QStringLiteral("/OriginaleFaktoren.KFA")),
              readBytes(dataDir + QLatin1Char('/') + CurrentName));
 
     Calibration live = sentinelCalibration();
-    QVERIFY(!loadFactorsAtStart(dataDir, CurrentName, live));
+    QVERIFY(!loadFactorsAtStart(dataDir, CurrentName, numbers, live));
     QCOMPARE(live.serial, QStringLiteral("DEMO"));
     QCOMPARE(live.date, QStringLiteral("01.12.2026"));
     for (std::size_t i = 0; i < 9; ++i) {
@@ -208,7 +208,7 @@ void TestFactorFile::lineEnds_data()
 void TestFactorFile::lineEnds()
 {
     QFETCH(QByteArray, lineEnd);
-    DecimalCommaFlag = 1;
+    const NumberFormat numbers = NumberFormat::decimalPoint();
     QTemporaryDir dir;
     const QString lfPath = dir.filePath(QStringLiteral("lf.KFA"));
     QByteArray bytes = readBytes(fixture("roundtrip.KFA")).replace("\r\n", lineEnd);
@@ -218,8 +218,8 @@ void TestFactorFile::lineEnds()
 
     FactorFileContents crlf;
     FactorFileContents lf;
-    QVERIFY(!readFactorFile(fixture("roundtrip.KFA"), FactorReadMode::Start, crlf));
-    const auto error = readFactorFile(lfPath, FactorReadMode::Start, lf);
+    QVERIFY(!readFactorFile(fixture("roundtrip.KFA"), FactorReadMode::Start, numbers, crlf));
+    const auto error = readFactorFile(lfPath, FactorReadMode::Start, numbers, lf);
     QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
     QVERIFY(lf.texts == crlf.texts);
     QCOMPARE(lf.texts.battery, QStringLiteral("0.0102"));
@@ -248,11 +248,11 @@ void TestFactorFile::commaFile()
     QFETCH(QString, range0);
     QFETCH(QString, filter1);
     QFETCH(QString, battery);
-    DecimalCommaFlag = flag;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
     Calibration live = sentinelCalibration();
 
     FactorBoxTexts boxes = sentinelBoxes();
-    QVERIFY(!loadFactorFile(QString(), fixture("commas.KFA"), false, boxes, live));
+    QVERIFY(!loadFactorFile(QString(), fixture("commas.KFA"), false, numbers, boxes, live));
     QCOMPARE(boxes.range[0], range0);
     QCOMPARE(boxes.filter[1], filter1);
     QCOMPARE(boxes.battery, battery);
@@ -290,16 +290,16 @@ void TestFactorFile::lineElevenRounding()
     QFETCH(int, flag);
     QFETCH(QString, text);
     QFETCH(float, number);
-    DecimalCommaFlag = flag;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(CurrentName), withValue(readBytes(fixture("line11.KFA")), 11, value)));
 
     FactorBoxTexts boxes;
     Calibration live;
-    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, boxes, live));
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, numbers, boxes, live));
     QCOMPARE(boxes.filter[0], text);
     QCOMPARE(live.filterFactors[0], number);
-    const QChar sep = decimalSeparator();
+    const QChar sep = numbers.separator();
     QCOMPARE(boxes.filter[1], QStringLiteral("1.0000").replace(QLatin1Char('.'), sep));
     QCOMPARE(boxes.filter[3], QStringLiteral("0.987654").replace(QLatin1Char('.'), sep));
     QVERIFY(live.filterFactors[3] == 0.987654f);
@@ -307,13 +307,13 @@ void TestFactorFile::lineElevenRounding()
 
 void TestFactorFile::startModeDoesNotRound()
 {
-    DecimalCommaFlag = 0;
+    const NumberFormat numbers = NumberFormat::decimalComma();
     Calibration live;
-    QVERIFY(!loadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA"), live));
+    QVERIFY(!loadFactorsAtStart(QStringLiteral(KAVELO_TEST_DATA), QStringLiteral("line11.KFA"), numbers, live));
     QVERIFY(live.filterFactors[0] == 0.987654f);
 
     FactorFileContents contents;
-    QVERIFY(!readFactorFile(fixture("line11.KFA"), FactorReadMode::Start, contents));
+    QVERIFY(!readFactorFile(fixture("line11.KFA"), FactorReadMode::Start, numbers, contents));
     QCOMPARE(contents.texts.filter[0], QStringLiteral("0,987654"));
 }
 
@@ -351,14 +351,14 @@ void TestFactorFile::headerLines()
     QFETCH(bool, readable);
     QFETCH(QString, editorText);
     QFETCH(QString, startText);
-    DecimalCommaFlag = 1;
+    const NumberFormat numbers = NumberFormat::decimalPoint();
     QTemporaryDir dir;
     QVERIFY(writeBytes(dir.filePath(CurrentName), withLine(readBytes(fixture("roundtrip.KFA")), number, line)));
 
     Calibration live = sentinelCalibration();
     const auto liveText = [&] { return number == 2 ? live.serial : live.date; };
     FactorBoxTexts boxes = sentinelBoxes();
-    const auto editorError = loadFactorFile(dir.path(), CurrentName, true, boxes, live);
+    const auto editorError = loadFactorFile(dir.path(), CurrentName, true, numbers, boxes, live);
     QCOMPARE(!editorError, readable);
     if (readable) {
         QCOMPARE(number == 2 ? boxes.serial : boxes.date, editorText);
@@ -371,7 +371,7 @@ void TestFactorFile::headerLines()
     }
 
     live = sentinelCalibration();
-    const auto startError = loadFactorsAtStart(dir.path(), CurrentName, live);
+    const auto startError = loadFactorsAtStart(dir.path(), CurrentName, numbers, live);
     QCOMPARE(!startError, readable);
     if (readable) {
         QCOMPARE(liveText(), startText);
@@ -398,12 +398,12 @@ void TestFactorFile::brokenFileChangesNothing()
 {
     QFETCH(QString, name);
     QFETCH(int, line);
-    DecimalCommaFlag = 1;
+    const NumberFormat numbers = NumberFormat::decimalPoint();
     const QString dataDir = QStringLiteral(KAVELO_TEST_DATA);
 
     Calibration live = sentinelCalibration();
     FactorBoxTexts boxes = sentinelBoxes();
-    const auto editorError = loadFactorFile(dataDir, name, true, boxes, live);
+    const auto editorError = loadFactorFile(dataDir, name, true, numbers, boxes, live);
     QVERIFY(editorError);
     QCOMPARE(editorError->line, line);
     QCOMPARE(QFileInfo(editorError->file).fileName(), name);
@@ -413,7 +413,7 @@ void TestFactorFile::brokenFileChangesNothing()
     QVERIFY(boxes == sentinelBoxes());
     QVERIFY(isSentinel(live));
 
-    const auto startError = loadFactorsAtStart(dataDir, name, live);
+    const auto startError = loadFactorsAtStart(dataDir, name, numbers, live);
     QVERIFY(startError);
     QCOMPARE(startError->line, line);
     QVERIFY(isSentinel(live));
@@ -421,13 +421,13 @@ void TestFactorFile::brokenFileChangesNothing()
 
 void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
 {
-    DecimalCommaFlag = 0;
+    const NumberFormat numbers = NumberFormat::decimalComma();
     QTemporaryDir dir;
     FactorBoxTexts boxes = fixtureBoxes(0);
     boxes.range[4] = QStringLiteral("1,5");
     Calibration live = sentinelCalibration();
 
-    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), live));
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), numbers, live));
     QCOMPARE(lineOf(readBytes(dir.filePath(CurrentName)), 3), QByteArray("Erstellungsdatum : 24.12.2026"));
     QCOMPARE(live.rangeFactors[4], 1.5f);
     QCOMPARE(live.filterFactors[0], 0.9877f);
@@ -438,7 +438,7 @@ void TestFactorFile::saveWritesTodayAndSetsTablesOnly()
     QCOMPARE(live.axisFactors.x, 3.0f);
 
     FactorBoxTexts reloaded = sentinelBoxes();
-    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, reloaded, live));
+    QVERIFY(!loadFactorFile(dir.path(), CurrentName, true, numbers, reloaded, live));
     QCOMPARE(reloaded.date, QStringLiteral("24.12.2026"));
     QCOMPARE(live.date, QStringLiteral("24.12.2026"));
 }
@@ -467,17 +467,17 @@ void TestFactorFile::saveValueTexts()
     QTemporaryDir dir;
     FactorBoxTexts boxes = fixtureBoxes(flag);
     boxText(boxes, box) = text;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
 
     Calibration live;
-    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2025, 3, 17), live));
+    QVERIFY(!saveFactorFile(dir.path(), boxes, QDate(2025, 3, 17), numbers, live));
     const int number = box < 9    ? RangeFactorLines[static_cast<std::size_t>(box)]
                        : box < 18 ? FilterFactorLines[static_cast<std::size_t>(box - 9)]
                                   : BatteryFactorLine;
     QCOMPARE(lineOf(readBytes(dir.filePath(CurrentName)), number), line);
 
     // What was written reads back in the other setting too.
-    DecimalCommaFlag = 1 - flag;
-    QVERIFY(!loadFactorsAtStart(dir.path(), CurrentName, live));
+    QVERIFY(!loadFactorsAtStart(dir.path(), CurrentName, NumberFormat::withDecimalComma(flag != 0), live));
 }
 
 void TestFactorFile::saveRefusesNonNumbers_data()
@@ -508,9 +508,10 @@ void TestFactorFile::saveRefusesNonNumbers()
     QVERIFY(writeBytes(dir.filePath(CurrentName), previous));
     FactorBoxTexts boxes = fixtureBoxes(flag);
     boxText(boxes, box) = text;
+    const NumberFormat numbers = NumberFormat::withDecimalComma(flag == 0);
     Calibration live = sentinelCalibration();
 
-    const auto error = saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), live);
+    const auto error = saveFactorFile(dir.path(), boxes, QDate(2026, 12, 24), numbers, live);
     QVERIFY(error);
     QCOMPARE(error->line, line);
     QVERIFY(error->message().contains(CurrentName));
@@ -544,9 +545,10 @@ void TestFactorFile::saveFailureLeavesNothingBehind()
     };
     const QStringList before = listing();
     const FactorBoxTexts boxes = fixtureBoxes(1);
+    const NumberFormat numbers = NumberFormat::decimalPoint();
     Calibration live = sentinelCalibration();
 
-    const auto error = saveFactorFile(programDir, boxes, QDate(2026, 12, 24), live);
+    const auto error = saveFactorFile(programDir, boxes, QDate(2026, 12, 24), numbers, live);
     QVERIFY(error);
     QCOMPARE(error->line, 0);
     QCOMPARE(QFileInfo(error->file).fileName(), CurrentName);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state, the settings bar and port discovery.
+#include "common/numberformat.h"
 #include "common/portdiscovery.h"
 #include "common/sharedstate.h"
 #include "measurement/measureselection.h"
@@ -16,7 +17,7 @@ using namespace kavelo;
 class TestSharedState : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void decimalCommaFlag_data()
+    void numberFormatOfLocale_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("flag");
@@ -25,11 +26,11 @@ private Q_SLOTS:
         QTest::newRow("French writes a comma") << "fr_FR" << 0;
         QTest::newRow("C writes a point") << "C" << 1;
     }
-    void decimalCommaFlag()
+    void numberFormatOfLocale()
     {
         QFETCH(QString, locale);
         QFETCH(int, flag);
-        QCOMPARE(detectDecimalCommaFlag(QLocale(locale)), flag);
+        QCOMPARE(NumberFormat::fromLocale(QLocale(locale)), NumberFormat::withDecimalComma(flag == 0));
     }
 
     void userNumbers_data()
@@ -50,8 +51,7 @@ private Q_SLOTS:
         QFETCH(int, commaFlag);
         QFETCH(QString, text);
         QFETCH(double, value);
-        DecimalCommaFlag = commaFlag;
-        const auto v = parseUserNumber(text);
+        const auto v = NumberFormat::withDecimalComma(commaFlag == 0).parse(text);
         QCOMPARE(v.has_value(), !qIsNaN(value));
         if (v)
             QCOMPARE(*v, value);

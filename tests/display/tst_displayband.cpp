@@ -22,7 +22,6 @@ private Q_SLOTS:
     void bandOfTheResultant()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         AssessmentChoice& choice = AssessmentChoice::instance();
         choice.reset(shippedAssessments());
         FakeHost host;

@@ -82,9 +82,10 @@ private Q_SLOTS:
         const Assessment* publicLevel = kavelo::shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(*publicLevel->percentOfLimit(5200.0), 104.0);
-        QCOMPARE(bandText(*publicLevel, 5200.0, Language::English, "of"),
-                 QString::fromUtf8(decimalSeparator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
-                                                              : "above the reference level (104.0 % of 5000 V/m)"));
+        const NumberFormat numbers = NumberFormat::decimalComma();
+        QCOMPARE(bandText(*publicLevel, 5200.0, Language::English, numbers, "of"),
+                 QString::fromUtf8(numbers.separator() == u',' ? "above the reference level (104,0 % of 5000 V/m)"
+                                                               : "above the reference level (104.0 % of 5000 V/m)"));
         QCOMPARE(int(publicLevel->bandOf(5000.0)), 1); // the limit itself is kept
         QVERIFY(!kavelo::shippedAssessments().assessments[0].percentOfLimit(3.0));
     }
@@ -113,9 +114,10 @@ private Q_SLOTS:
         const Assessment* publicLevel = kavelo::shippedAssessments().find("ICNIRP 2010, 50 Hz, Allgemeinbevölkerung");
         QVERIFY(publicLevel);
         QCOMPARE(int(publicLevel->bandOf(value)), band);
-        const QString shown = QString(percent).replace(u'.', decimalSeparator());
-        QCOMPARE(percentOfLimitText(*publicLevel, value), shown);
-        QVERIFY(bandText(*publicLevel, value, Language::German, "von").contains(u"(%1 % von"_s.arg(shown)));
+        const NumberFormat numbers = NumberFormat::decimalComma();
+        const QString shown = QString(percent).replace(u'.', numbers.separator());
+        QCOMPARE(percentOfLimitText(*publicLevel, value, numbers), shown);
+        QVERIFY(bandText(*publicLevel, value, Language::German, numbers, "von").contains(u"(%1 % von"_s.arg(shown)));
     }
 
     void malformedFileIsRefusedWithItsLine_data()

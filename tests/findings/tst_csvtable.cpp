@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(bool, decimalComma);
         QFETCH(QString, text);
         QFETCH(QString, number);
-        QCOMPARE(CsvTable(CsvFormat{decimalComma}).number(text), number);
+        QCOMPARE(CsvTable(NumberFormat::withDecimalComma(decimalComma)).number(text), number);
     }
 
     // A note text that a spreadsheet would compute as a formula is written as text: an
@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(QString, written);
-        CsvTable t(CsvFormat{false});
+        CsvTable t(NumberFormat::decimalPoint());
         t.addComment("place", value);
         QString why;
         const auto records = testsupport::readCsvStrictly(t.bytes(), ',', &why);
@@ -132,7 +132,7 @@ private Q_SLOTS:
     void everyLineIsARecord()
     {
         for (const bool comma : {false, true}) {
-            CsvTable t(CsvFormat{comma});
+            CsvTable t(NumberFormat::withDecimalComma(comma));
             t.addComment("place", "Flur \"oben\";\nlinks, hinten");
             t.addRow({"time", "resultant"});
             t.addRow({"2026-12-15T17:34:17", t.number("1.5")});

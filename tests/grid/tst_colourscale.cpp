@@ -52,7 +52,7 @@ void TestColourScale::findCol()
     QFETCH(int, blue);
     QFETCH(float, clamped);
     ColourScale scale;
-    QVERIFY(scale.setScale(range));
+    QVERIFY(scale.setScale(range, NumberFormat::decimalComma()));
     const std::int32_t colour = scale.findCol(value);
     QCOMPARE(colour, packedColour(red, green, blue));
     QCOMPARE(colour, red + 256 * green + 65536 * blue);
@@ -64,7 +64,7 @@ void TestColourScale::breakpointTakesItsOwnColour()
     // A value on a breakpoint uses the segment that ends there, for every range.
     for (int range = 0; range < 3; ++range) {
         ColourScale scale;
-        QVERIFY(scale.setScale(range));
+        QVERIFY(scale.setScale(range, NumberFormat::decimalComma()));
         for (std::size_t i = 0; i < 9; ++i) {
             float v = scale.ColourBreakpoints[i];
             const std::int32_t expected =
@@ -90,23 +90,22 @@ void TestColourScale::setScaleLabels()
     QFETCH(int, decimalCommaFlag);
     QFETCH(int, range);
     QFETCH(QStringList, texts);
-    DecimalCommaFlag = decimalCommaFlag;
     ColourScale scale;
-    QVERIFY(scale.setScale(range));
+    QVERIFY(scale.setScale(range, NumberFormat::withDecimalComma(decimalCommaFlag == 0)));
     QCOMPARE(QStringList(scale.legendTexts.begin(), scale.legendTexts.end()), texts);
 }
 
 void TestColourScale::noRangeChangesNothing()
 {
     ColourScale scale;
-    QVERIFY(scale.setScale(1));
+    QVERIFY(scale.setScale(1, NumberFormat::decimalComma()));
     const Table9 before = scale.ColourBreakpoints;
-    QVERIFY(!scale.setScale(-1));
+    QVERIFY(!scale.setScale(-1, NumberFormat::decimalComma()));
     QCOMPARE(scale.ColourBreakpoints, before);
     QCOMPARE(scale.legendTexts[4], QStringLiteral("100"));
     QCOMPARE(scale.ColourBreakpoints[0], 1.0f);
     // Range 10 V/m holds the floats nearest to 0.1 ... 0.7.
-    QVERIFY(scale.setScale(2));
+    QVERIFY(scale.setScale(2, NumberFormat::decimalComma()));
     QCOMPARE(scale.ColourBreakpoints[0], 0.1f);
     QCOMPARE(scale.ColourBreakpoints[3], 0.7f);
 }

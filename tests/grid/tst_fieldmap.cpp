@@ -154,7 +154,7 @@ void TestFieldMap::valueOfText()
 void TestFieldMap::allValuesEqual()
 {
     ColourScale scale;
-    QVERIFY(scale.setScale(0));
+    QVERIFY(scale.setScale(0, NumberFormat::decimalComma()));
     QImage image = blank();
     paintFieldMap(image, pointsWith({85, 85, 85, 85, 85, 85, 85, 85, 85}), scale);
     const QColor c = colourOf(scale, 85);
@@ -176,7 +176,7 @@ void TestFieldMap::overflowCornerTendsToFullScale()
 {
     // "OVERFL" at point 9 counts with the full scale of 1000 V/m: black in the corner.
     ColourScale scale;
-    QVERIFY(scale.setScale(0));
+    QVERIFY(scale.setScale(0, NumberFormat::decimalComma()));
     const float full = gridValueOf(QStringLiteral("OVERFL"), 1000);
     QImage image = blank();
     paintFieldMap(image, pointsWith({10, 10, 10, 10, 10, 10, 10, 10, full}), scale);
@@ -214,7 +214,7 @@ void TestFieldMap::fastWalkEqualsPerPixelWalk()
     QFETCH(int, range);
     QFETCH(Values, values);
     ColourScale scale;
-    QCOMPARE(scale.setScale(range), range >= 0);
+    QCOMPARE(scale.setScale(range, NumberFormat::decimalComma()), range >= 0);
     QImage fast = blank();
     QImage perPixel = blank();
     paintFieldMap(fast, pointsWith(values), scale);
@@ -251,7 +251,7 @@ void TestFieldMap::mapsStayPixelForPixel()
     QFETCH(Values, values);
     QFETCH(QString, hash);
     ColourScale scale;
-    QCOMPARE(scale.setScale(range), range >= 0);
+    QCOMPARE(scale.setScale(range, NumberFormat::decimalComma()), range >= 0);
     QImage picture = blank();
     // A pattern under the map: every pixel the map does not paint must keep its own colour.
     for (int y = 0; y < MapHeight; ++y)

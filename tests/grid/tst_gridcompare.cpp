@@ -15,7 +15,7 @@ namespace {
 
 GridFileContent fixture(const char* name)
 {
-    auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name), 1);
+    auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name), NumberFormat::decimalPoint());
     if (const auto* error = std::get_if<QString>(&read))
         qFatal("%s", qPrintable(*error));
     return std::get<GridFileContent>(read);
@@ -36,11 +36,7 @@ QStringList textBlocks(const ReportDocument& doc)
 class TestGridCompare : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        testTexts().activateDesignTexts();
-        DecimalCommaFlag = 1;
-    }
+    void init() { testTexts().activateDesignTexts(); }
 
     // before.dat (100 V/m) against after.dat (1000 V/m): compared in V/m as the files hold them.
     // A point with no number on one side (not measured, OVERFL) has no change; a point at 0
@@ -93,9 +89,9 @@ private Q_SLOTS:
     // one, the largest reduction, and the notices of the different ranges and filters.
     void reportPage()
     {
-        const ReportDocument doc =
-            gridComparisonReport(fixture("before.dat"), u"/x/before.dat"_s, fixture("after.dat"), u"/x/after.dat"_s,
-                                 Language::German, QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
+        const ReportDocument doc = gridComparisonReport(
+            fixture("before.dat"), u"/x/before.dat"_s, fixture("after.dat"), u"/x/after.dat"_s, Language::German,
+            NumberFormat::decimalPoint(), QDateTime(QDate(2026, 12, 17), QTime(22, 0)));
         const ReportTable* table = nullptr;
         for (const ReportBlock& b : doc.blocks)
             if (b.kind == ReportBlock::Kind::Table)
@@ -121,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(!texts.join(u'|').contains(u"nachher: Ohne"_s));
         // Every point measured or overflowed on both sides: both maps side by side.
         QVERIFY(hasMaps(gridComparisonReport(fixture("after.dat"), u"a.dat"_s, fixture("after.dat"), u"b.dat"_s,
-                                             Language::German, QDateTime())));
+                                             Language::German, NumberFormat::decimalPoint(), QDateTime())));
         QCOMPARE(doc.footer.contains(u"before.dat \u2192 after.dat"_s), true);
     }
 };

@@ -88,7 +88,7 @@ void TestGridFile::noteLineBreaksStayOnTheirLine()
     QCOMPARE(bytes.count("\r\n"), 20);
     QCOMPARE(bytes.count('\r'), 20);
     QCOMPARE(bytes.count('\n'), 20);
-    const auto read = parseGridFile(bytes, 0, QStringLiteral("x.dat"));
+    const auto read = parseGridFile(bytes, NumberFormat::decimalComma(), QStringLiteral("x.dat"));
     QVERIFY(std::holds_alternative<GridFileContent>(read));
     QCOMPARE(std::get<GridFileContent>(read).note.comment, QStringLiteral("erste Zeile zweite dritte"));
     QCOMPARE(std::get<GridFileContent>(read).note.place, QStringLiteral("Halle 3"));
@@ -113,7 +113,7 @@ void TestGridFile::roundTrip()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.dat"));
     QCOMPARE(writeGridFile(path, c), std::nullopt);
-    const auto read = readGridFile(path, decimalCommaFlag);
+    const auto read = readGridFile(path, NumberFormat::withDecimalComma(decimalCommaFlag == 0));
     QVERIFY(std::holds_alternative<GridFileContent>(read));
     compareContent(std::get<GridFileContent>(read), c);
     // Nothing but the file itself is left in the folder.
@@ -123,7 +123,8 @@ void TestGridFile::roundTrip()
 void TestGridFile::pointsLoadedInCommaSetting()
 {
     // Written with decimal points and LF line ends, read where the decimal separator is a comma.
-    const auto read = parseGridFile(fixture(QStringLiteral("points.dat")), 0, QStringLiteral("points.dat"));
+    const auto read = parseGridFile(fixture(QStringLiteral("points.dat")), NumberFormat::decimalComma(),
+                                    QStringLiteral("points.dat"));
     QVERIFY(std::holds_alternative<GridFileContent>(read));
     const GridFileContent& c = std::get<GridFileContent>(read);
     QCOMPARE(c.points[0], (GridPointTexts{"12,34", "12,34", "0,00", "0,00"}));
@@ -153,7 +154,7 @@ void TestGridFile::refusedFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
-    const auto read = parseGridFile(bytes, 0, QStringLiteral("/tmp/x.dat"));
+    const auto read = parseGridFile(bytes, NumberFormat::decimalComma(), QStringLiteral("/tmp/x.dat"));
     QVERIFY(std::holds_alternative<QString>(read));
     QCOMPARE(std::get<QString>(read),
              QStringLiteral("Die Datei \"/tmp/x.dat\" ist keine vollständige Rastermessung und wurde nicht geladen.\n")
@@ -186,7 +187,7 @@ void TestGridFile::notAFileIsRefusedAtOnce()
         QCOMPARE(f.write(fixture(QStringLiteral("comma.dat"))), fixture(QStringLiteral("comma.dat")).size());
         QVERIFY(f.resize(qint64(5) * 1024 * 1024));
     }
-    const auto read = readGridFile(path, 0);
+    const auto read = readGridFile(path, NumberFormat::decimalComma());
     QVERIFY(std::holds_alternative<QString>(read));
     const QString& message = std::get<QString>(read);
     QVERIFY2(message.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n").arg(path))

@@ -26,7 +26,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
         m_host->choosePortBoxProbe(); // "Demo"

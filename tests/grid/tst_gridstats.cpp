@@ -49,7 +49,7 @@ private Q_SLOTS:
     void fixtureWithOverflowAndAnEmptyPoint()
     {
         // Point 2 overflowed, point 3 was not measured.
-        const auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), 1);
+        const auto read = readGridFile(QStringLiteral(KAVELO_TEST_DATA "/points.dat"), NumberFormat::decimalPoint());
         QVERIFY(std::holds_alternative<GridFileContent>(read));
         const StatisticsTable t = gridStatistics(std::get<GridFileContent>(read).points);
         QCOMPARE(t[0].count, 7);

@@ -121,7 +121,8 @@ private Q_SLOTS:
         SerialProbe probe(link);
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &probe, calibration, [range] { return selectionFor(range, 0); }, StatusTextStyle::Display);
+            &probe, calibration, NumberFormat::decimalComma(), [range] { return selectionFor(range, 0); },
+            StatusTextStyle::Display);
         QSignalSpy finished(&cycle, &MeasurementCycle::finished);
         QVERIFY(cycle.tick());
         QVERIFY(finished.wait(10000));
@@ -136,11 +137,11 @@ private Q_SLOTS:
         ProbeLink link;
         QVERIFY(link.open(sim.devicePath()));
         SerialProbe probe(link);
-        DecimalCommaFlag = 0;
         Calibration calibration = factors(1.0f, 2.0f, 1.0f);
 
         MeasurementCycle cycle(
-            &probe, calibration, [] { return selectionFor(1, 3); }, StatusTextStyle::Display);
+            &probe, calibration, NumberFormat::decimalComma(), [] { return selectionFor(1, 3); },
+            StatusTextStyle::Display);
         QMap<Axis, int> raws;
         std::optional<int> code;
         std::optional<BatteryReading> battery;
@@ -185,10 +186,10 @@ private Q_SLOTS:
     {
         ProbeLink link; // never opened, as after a lost port
         SerialProbe probe(link);
-        DecimalCommaFlag = 0;
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         MeasurementCycle cycle(
-            &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display);
+            &probe, calibration, NumberFormat::decimalComma(), [] { return selectionFor(1, 0); },
+            StatusTextStyle::Display);
         QMap<Axis, int> raws;
         std::optional<std::optional<int>> code;
         std::optional<std::optional<BatteryReading>> battery;
@@ -214,7 +215,8 @@ private Q_SLOTS:
         UniformSource random(99);
         demo.setRandomSource(&random);
         MeasurementCycle cycle(
-            &demo, calibration, [] { return selectionFor(0, 0); }, StatusTextStyle::Display);
+            &demo, calibration, NumberFormat::decimalComma(), [] { return selectionFor(0, 0); },
+            StatusTextStyle::Display);
         int panels = 0;
         connect(&cycle, &MeasurementCycle::rawAxisRead, [&panels] { ++panels; });
         connect(&cycle, &MeasurementCycle::statusCodeRead, [&panels] { ++panels; });
@@ -244,7 +246,8 @@ private Q_SLOTS:
         Calibration calibration = factors(1.0f, 1.0f, 1.0f);
         auto* window = new QObject;
         auto* cycle = new MeasurementCycle(
-            &probe, calibration, [] { return selectionFor(1, 0); }, StatusTextStyle::Display, window);
+            &probe, calibration, NumberFormat::decimalComma(), [] { return selectionFor(1, 0); },
+            StatusTextStyle::Display, window);
         int signals_ = 0;
         connect(cycle, &MeasurementCycle::rawAxisRead, [&signals_] { ++signals_; });
         connect(cycle, &MeasurementCycle::finished, [&signals_] { ++signals_; });

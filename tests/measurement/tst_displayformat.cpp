@@ -31,14 +31,14 @@ private Q_SLOTS:
         QFETCH(QList<float>, xyz);
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, widths);
-        DecimalCommaFlag = commaFlag;
+        const NumberFormat numbers = NumberFormat::withDecimalComma(commaFlag == 0);
         const CycleReading r{xyz[0], xyz[1], xyz[2], resultant(xyz[0], xyz[1], xyz[2])};
-        const auto shares = relativeShares(r, 427);
+        const auto shares = relativeShares(r, 427, numbers);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(shares[std::size_t(i)].percentText, texts[i]);
             QCOMPARE(shares[std::size_t(i)].barWidth, widths[i]);
         }
-        QCOMPARE(fullSharePercentText(), commaFlag ? "100.00 %" : "100,00 %");
+        QCOMPARE(fullSharePercentText(numbers), commaFlag ? "100.00 %" : "100,00 %");
     }
 
     void valueTexts_data()
@@ -60,8 +60,7 @@ private Q_SLOTS:
         QFETCH(float, value);
         QFETCH(int, range);
         QFETCH(QString, text);
-        DecimalCommaFlag = commaFlag;
-        QCOMPARE(fieldValueText(value, range), text);
+        QCOMPARE(fieldValueText(value, range, NumberFormat::withDecimalComma(commaFlag == 0)), text);
     }
 
     void overflowRaws()

@@ -70,7 +70,7 @@ private Q_SLOTS:
         if (file == QLatin1String(CurrentFactorFileName)) {
             Calibration calibration;
             calibration.rangeFactors.fill(2.0f);
-            const auto error = loadFactorsAtStart(dir.path(), file, calibration);
+            const auto error = loadFactorsAtStart(dir.path(), file, NumberFormat::decimalComma(), calibration);
             QVERIFY(error);
             QVERIFY2(!error->reason.isEmpty() && error->message().contains(file), qPrintable(error->message()));
             QCOMPARE(calibration.rangeFactors[4], 2.0f);

@@ -144,8 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, warning);
         QFETCH(QString, volts);
-        DecimalCommaFlag = commaFlag;
-        const BatteryReading b = batteryReadingOf(raw, factor);
+        const BatteryReading b = batteryReadingOf(raw, factor, NumberFormat::withDecimalComma(commaFlag == 0));
         QCOMPARE(b.text, text);
         QCOMPARE(b.warning, warning);
         QCOMPARE(b.volts, volts);
@@ -161,7 +160,7 @@ private Q_SLOTS:
             status = v;
             ++calls;
         });
-        demo.readBattery(0.01f, nullptr, [&](std::optional<BatteryReading> v) {
+        demo.readBattery(0.01f, NumberFormat::decimalComma(), nullptr, [&](std::optional<BatteryReading> v) {
             battery = v;
             ++calls;
         });

@@ -126,8 +126,6 @@ Q_DECLARE_METATYPE(Data)
 class TestChart : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { DecimalCommaFlag = 0; }
-
     void bandLinesInsideTheYRange()
     {
         // Range 100 V/m: y from 0 to 150; the bound at 200 lies outside and is not drawn.
@@ -234,8 +232,8 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(QString, last);
-        DecimalCommaFlag = commaFlag;
-        const ChartRecord c = chart(120, range);
+        ChartRecord c = chart(120, range);
+        c.numbers = NumberFormat::withDecimalComma(commaFlag == 0);
         QCOMPARE(c.yMax, 1.5f * float(range));
         const ChartGeometry g(PictureSize);
         const std::vector<ChartText> labels = kavelo::valueLabels(c, g);

@@ -44,8 +44,6 @@ RecordingData readFixture()
 class TestMarkers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { DecimalCommaFlag = 1; } // a decimal point
-
     void companionBesideTheDataFile_data()
     {
         QTest::addColumn<QString>("recording");
@@ -199,7 +197,7 @@ private Q_SLOTS:
         }
         QVERIFY(recordingSegments(data, {}).empty());
         // The report's table of them: the opening marker's number, times to the second.
-        const ReportTable t = segmentTable(s, nullptr, Language::German);
+        const ReportTable t = segmentTable(s, nullptr, Language::German, NumberFormat::decimalPoint());
         QCOMPARE(t.rows.at(1), (QStringList{u"1"_s, u"0:00:03"_s, u"0:00:07"_s, u"F3 aus"_s, u"3"_s, u"50.00"_s,
                                             u"50.00"_s, u"52.00"_s}));
         QCOMPARE(t.rows.at(2).mid(4), (QStringList{u"6"_s, u"13.00"_s, u"5.50"_s, u"51.00"_s}));
@@ -228,7 +226,8 @@ private Q_SLOTS:
         }
         if (how == u"none"_s)
             readMarkersOf(data, u"/no/such/folder/x.dat"_s);
-        const ReportDocument doc = recordingReport(data, Fixture, Language::German, nullptr, QDateTime());
+        const ReportDocument doc =
+            recordingReport(data, Fixture, Language::German, NumberFormat::decimalPoint(), nullptr, QDateTime());
         const ReportTable* stretches = nullptr;
         for (std::size_t i = 0; i + 1 < doc.blocks.size(); ++i)
             if (doc.blocks[i].kind == ReportBlock::Kind::Heading
@@ -243,7 +242,7 @@ private Q_SLOTS:
     void csvCarriesTheMarkers()
     {
         RecordingData data = readFixture();
-        const QByteArray csv = recordingCsv(data, CsvFormat{});
+        const QByteArray csv = recordingCsv(data, NumberFormat::decimalPoint());
         QVERIFY2(csv.contains("\r\n# marker,1,2024-12-14T10:15:03.500,F3 aus\r\n"
                               "# marker,2,2024-12-14T10:15:07,Netzfreischalter ein\r\n"
                               "time,resultant,x,y,z,overflow,marker\r\n"),
@@ -253,11 +252,11 @@ private Q_SLOTS:
         QVERIFY(csv.contains("\r\n2024-12-14T10:15:07,51.0,30.6,40.8,0.0,0,2\r\n"));
         QCOMPARE(csv.count(",0,\r\n"), 10);
 
-        const QByteArray semicolon = recordingCsv(data, CsvFormat{true});
+        const QByteArray semicolon = recordingCsv(data, NumberFormat::decimalComma());
         QVERIFY(semicolon.contains("\r\n2024-12-14T10:15:04;50,0;30,0;40,0;0,0;0;1\r\n"));
 
         data.markers.clear();
-        const QByteArray plain = recordingCsv(data, CsvFormat{});
+        const QByteArray plain = recordingCsv(data, NumberFormat::decimalPoint());
         QVERIFY(!plain.contains("marker"));
         QVERIFY(plain.contains("\r\ntime,resultant,x,y,z,overflow\r\n2024-12-14T10:15:01,10.0,6.0,8.0,0.0,0\r\n"));
     }
@@ -319,7 +318,8 @@ private Q_SLOTS:
             inStretches += g.resultant.count;
         QCOMPARE(inStretches, count);
         QCOMPARE(probeAwayText(data.away, Language::German), said);
-        const ReportDocument doc = recordingReport(data, path, Language::German, nullptr, QDateTime());
+        const ReportDocument doc =
+            recordingReport(data, path, Language::German, NumberFormat::decimalPoint(), nullptr, QDateTime());
         const bool reported = std::any_of(doc.blocks.begin(), doc.blocks.end(), [&](const ReportBlock& b) {
             return b.kind == ReportBlock::Kind::Text && b.text == said;
         });

@@ -40,11 +40,11 @@ RecordingHeader fixtureHeader()
     return h;
 }
 
-std::array<QString, 4> texts(std::array<double, 4> values)
+std::array<QString, 4> texts(std::array<double, 4> values, NumberFormat numbers)
 {
     std::array<QString, 4> out;
     for (std::size_t i = 0; i < 4; ++i)
-        out[i] = formatFixed(values[i], 1);
+        out[i] = numbers.format(values[i], 1);
     return out;
 }
 
@@ -93,9 +93,9 @@ private Q_SLOTS:
     {
         QFETCH(int, commaFlag);
         QFETCH(QByteArray, line);
-        DecimalCommaFlag = commaFlag;
+        const NumberFormat numbers = NumberFormat::withDecimalComma(commaFlag == 0);
         const QDateTime at(QDate(2024, 12, 14), QTime(10, 15, 3));
-        QCOMPARE(kavelo::logLine(at, texts({52.3, 30.1, 40.2, 12.0})), line);
+        QCOMPARE(kavelo::logLine(at, texts({52.3, 30.1, 40.2, 12.0}, numbers)), line);
         // 24-hour clock and two-digit fields.
         QCOMPARE(kavelo::logLine(QDateTime(QDate(2025, 2, 3), QTime(21, 5, 7)), {u"1"_s, u"2"_s, u"3"_s, u"4"_s}),
                  QByteArray("03.02.25\t21:05:07\t1\t2\t3\t4\r\n"));
@@ -121,15 +121,17 @@ private Q_SLOTS:
     {
         QFETCH(int, commaFlag);
         QFETCH(QString, fixture);
-        DecimalCommaFlag = commaFlag;
+        const NumberFormat numbers = NumberFormat::withDecimalComma(commaFlag == 0);
         QTemporaryDir dir;
         const QString logPath = dir.filePath(QString::fromLatin1(LogFileName));
         RecordingLog log;
         QVERIFY(!log.open(logPath));
         QVERIFY(log.writeLine(
-            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0})), 0));
-        QVERIFY(log.writeLine(
-            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)), texts({1234.5, 0.0, 0.1, 99.94})), 1000));
+            kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 3)), texts({52.3, 30.1, 40.2, 12.0}, numbers)),
+            0));
+        QVERIFY(log.writeLine(kavelo::logLine(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 4)),
+                                              texts({1234.5, 0.0, 0.1, 99.94}, numbers)),
+                              1000));
         log.close();
 
         const QString target = dir.filePath(u"messung.dat"_s);
@@ -305,7 +307,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, fixture);
         QFETCH(int, commaFlag);
-        DecimalCommaFlag = commaFlag;
         const QString path = QStringLiteral(KAVELO_TEST_DATA "/") + fixture;
         const auto read = readRecordingFile(path);
         QVERIFY(std::holds_alternative<RecordingData>(read));
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(data.lines[1].date, QDate(2024, 12, 14));
         QCOMPARE(data.lines[1].time, QTime(10, 15, 4));
         QCOMPARE(data.lines[1].values, (std::array<double, 4>{1234.5, 0.0, 0.1, 99.9}));
-        QCOMPARE(recordingFileBytes(data), readAll(path));
+        QCOMPARE(recordingFileBytes(data, NumberFormat::withDecimalComma(commaFlag == 0)), readAll(path));
     }
 
     // A file that is no complete recording is refused with its name, the line and the reason.
@@ -393,10 +394,10 @@ private Q_SLOTS:
         const RecordingData& data = std::get<RecordingData>(read);
         QCOMPARE(int(data.lines.size()), 2);
         for (const bool decimalComma : {false, true}) {
-            const CsvFormat format{decimalComma};
-            const QByteArray csv = recordingCsv(data, format);
+            const NumberFormat numbers = NumberFormat::withDecimalComma(decimalComma);
+            const QByteArray csv = recordingCsv(data, numbers);
             // The plain way, row by row.
-            CsvTable rows(format);
+            CsvTable rows(numbers);
             for (const RecordingLine& l : data.lines) {
                 QStringList fields{QDateTime(l.date, l.time).toString(Qt::ISODate)};
                 for (std::size_t k = 0; k < 4; ++k)
@@ -422,7 +423,7 @@ private Q_SLOTS:
                              recordingHeaderLines(fixtureHeader())
                                  + "15.12.26\t20:00:01\t99999999,999999\t-0,5\t16777217\t1234567,89\r\n",
                              u"x.dat"_s)),
-                         CsvFormat{true});
+                         NumberFormat::decimalComma());
         QVERIFY(largest.endsWith("\r\n2026-12-15T20:00:01;99999999,999999;-0,5;16777217;1234567,89;0\r\n"));
     }
 

@@ -53,7 +53,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         m_host = std::make_unique<FakeHost>();
         m_host->choosePortBoxProbe(); // "Demo"
         m_host->settings.measurementMode = 3;

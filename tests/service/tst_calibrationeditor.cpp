@@ -60,7 +60,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         m_dir = programDir();
         m_host = std::make_unique<FakeHost>();
         m_host->setProgramDir(m_dir->path());
@@ -149,8 +148,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, typed);
         QFETCH(QString, put);
-        DecimalCommaFlag = flag;
-        const std::optional<QChar> result = filterFactorKey(typed.front(), text);
+        const std::optional<QChar> result =
+            filterFactorKey(typed.front(), text, NumberFormat::withDecimalComma(flag == 0));
         QCOMPARE(result ? QString(*result) : QString(), put);
     }
 
@@ -170,7 +169,7 @@ private Q_SLOTS:
         QFETCH(int, flag);
         QFETCH(QString, keys);
         QFETCH(QString, text);
-        DecimalCommaFlag = flag;
+        m_host->numbers = NumberFormat::withDecimalComma(flag == 0);
         CalibrationEditor* w = loadedWindow();
         for (QLineEdit* box : {w->m_rangeFactorBoxes[4], w->m_filterFactorBoxes[8]}) {
             box->clear();
@@ -217,8 +216,7 @@ private Q_SLOTS:
         QFETCH(int, flag);
         QFETCH(float, value);
         QFETCH(QString, text);
-        DecimalCommaFlag = flag;
-        QCOMPARE(factorBoxText(value), text);
+        QCOMPARE(factorBoxText(value, NumberFormat::withDecimalComma(flag == 0)), text);
     }
 
     // Opening shows the tables in their short form, the serial and date, the texts, and sets

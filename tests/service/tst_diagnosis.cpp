@@ -79,7 +79,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        DecimalCommaFlag = 0;
         QVERIFY(m_sim.start());
         m_host = std::make_unique<FakeHost>();
         m_host->factors.rangeFactors = {1.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 2.0f, 0.5f, 0.5f};
@@ -186,7 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(int, flag);
         QFETCH(QString, text);
-        DecimalCommaFlag = flag;
+        m_host->numbers = NumberFormat::withDecimalComma(flag == 0);
         DiagnosisPanel* w = startedPanel();
         QVERIFY(w);
         QVERIFY(press(w->m_range10Button));

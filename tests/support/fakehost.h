@@ -57,6 +57,7 @@ public:
     kavelo::ProbeChoice* probeChoice() const override { return &m_probes; }
     const kavelo::SerialDeviceMap& devices() const override { return m_devices; }
     kavelo::Calibration& calibration() override { return factors; }
+    kavelo::NumberFormat numberFormat() const override { return numbers; }
     kavelo::SettingsInForce& settingsInForce() override { return settings; }
     QDateTime now() const override { return m_now; }
     const kavelo::FileLocations& files() const override { return locations; }
@@ -115,6 +116,7 @@ public:
     QList<QStringList> saveDialogs; // title, folder and filter of each save dialog shown
     kavelo::FileLocations locations;
     kavelo::Calibration factors; // the calibration in force; all 0 until a test sets it
+    kavelo::NumberFormat numbers; // a decimal comma unless a test sets another
     kavelo::SettingsInForce settings; // no mode chosen until a test sets one
 
 private:

@@ -48,9 +48,9 @@ int refuse(const QString& message)
 
 // Reads a recording or a grid file; a recording whose last line was cut while it was written is
 // read without it, with a warning.
-std::variant<Measurement, QString> readInput(const QString& path)
+std::variant<Measurement, QString> readInput(const QString& path, NumberFormat numbers)
 {
-    auto read = readMeasurementFile(path);
+    auto read = readMeasurementFile(path, numbers);
     if (const auto* m = std::get_if<Measurement>(&read)) {
         if (const auto* data = std::get_if<RecordingData>(&m->content); data && data->cutLine > 0)
             std::fprintf(stderr,
@@ -105,7 +105,7 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
 
 int statsCommand(const FileCommandOptions& o)
 {
-    auto read = readInput(o.file);
+    auto read = readInput(o.file, o.numbers);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
     const MeasurementContent& file = std::get<Measurement>(read).content;
@@ -124,14 +124,14 @@ int statsCommand(const FileCommandOptions& o)
 
 int exportCommand(const FileCommandOptions& o)
 {
-    auto read = readInput(o.file);
+    auto read = readInput(o.file, o.numbers);
     if (auto* error = std::get_if<QString>(&read))
         return refuse(*error);
     const MeasurementContent& file = std::get<Measurement>(read).content;
-    const CsvFormat format{o.decimalComma};
+    const NumberFormat csvNumbers = NumberFormat::withDecimalComma(o.decimalComma);
     const QByteArray csv = std::holds_alternative<RecordingData>(file)
-                               ? recordingCsv(std::get<RecordingData>(file), format)
-                               : gridCsv(std::get<GridFileContent>(file), format);
+                               ? recordingCsv(std::get<RecordingData>(file), csvNumbers)
+                               : gridCsv(std::get<GridFileContent>(file), csvNumbers);
     return writeOutput(o, u".csv"_s, csv);
 }
 
@@ -157,13 +157,14 @@ int reportCommand(const FileCommandOptions& o)
         }
     }
     if (!o.isVisit()) {
-        auto read = readInput(o.file);
+        auto read = readInput(o.file, o.numbers);
         if (auto* error = std::get_if<QString>(&read))
             return refuse(*error);
         // The language's texts; without its file the German ones.
         loadReportLanguage(language, o.files);
         const QDateTime made = QDateTime::currentDateTime();
-        const ReportDocument doc = measurementReport(std::get<Measurement>(read), language, assessment, made);
+        const ReportDocument doc =
+            measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made);
         return writeOutput(o, u".pdf"_s, reportPdfBytes(doc));
     }
 
@@ -172,7 +173,7 @@ int reportCommand(const FileCommandOptions& o)
     for (const QString& path : o.inputs()) {
         if (read.contains(path))
             continue;
-        auto one = readInput(path);
+        auto one = readInput(path, o.numbers);
         if (auto* error = std::get_if<QString>(&one))
             return refuse(*error);
         read.insert(path, std::get<Measurement>(std::move(one)));
@@ -188,12 +189,13 @@ int reportCommand(const FileCommandOptions& o)
     if (o.reportFiles.isEmpty() && o.compares.size() == 1 && !o.titleGiven) {
         const auto& [before, after] = o.compares.first();
         const auto doc =
-            comparisonReport(read.value(before), read.value(after), language, QDateTime::currentDateTime());
+            comparisonReport(read.value(before), read.value(after), language, o.numbers, QDateTime::currentDateTime());
         return writeOutput(o, u".pdf"_s, reportPdfBytes(*doc));
     }
     VisitRequest request;
     request.title = o.title;
     request.language = language;
+    request.numbers = o.numbers;
     request.assessment = assessment;
     request.made = QDateTime::currentDateTime();
     for (const QString& path : o.reportFiles)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
 #include "platform/filelocations.h"
 
 #include <QList>
@@ -25,7 +26,8 @@ struct FileCommandOptions {
     QString title;
     bool titleGiven = false;
     QString out;
-    bool decimalComma = false;
+    bool decimalComma = false; // the CSV's
+    NumberFormat numbers; // the user's: how grid files are read and reports write numbers
     QString language; // DE, EN, FR, IT, SP; empty: German
     QString assessment; // empty: none
     bool overwrite = false; // an existing output file is replaced

@@ -8,6 +8,7 @@
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/notedate.h"
+#include "common/numberformat.h"
 #include "common/portdiscovery.h"
 #include "common/settingsentries.h"
 #include "common/sharedstate.h"
@@ -166,7 +167,7 @@ void warnOnceOfSilence(ProbeLink& link, const QString& port)
 QString startMeasuring(ProbeChoice& probes, ProbeLink& link, Calibration& calibration, const Options& o, bool demo,
                        const MeasureSelection& sel)
 {
-    if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, calibration))
+    if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, o.numbers, calibration))
         return error->message();
     probes.follow(demo ? 0 : 1);
     if (demo) {
@@ -191,7 +192,7 @@ int measure(QCoreApplication& app, const Options& o)
         return fail(error);
 
     MeasurementCycle cycle(
-        probes.current(), calibration, [sel] { return sel; }, StatusTextStyle::Display);
+        probes.current(), calibration, o.numbers, [sel] { return sel; }, StatusTextStyle::Display);
     QTimer ticker;
 
     QString status, battery;
@@ -466,9 +467,9 @@ int record(QCoreApplication& app, const Options& o)
     ChartRecord chart;
     chart.allocate(duration);
     MeasurementCycle cycle(
-        probes.current(), calibration, [sel] { return sel; }, StatusTextStyle::Recording);
+        probes.current(), calibration, o.numbers, [sel] { return sel; }, StatusTextStyle::Recording);
     // The recording writes and draws what each whole cycle delivers; it begins with the first.
-    QObject::connect(&cycle, &MeasurementCycle::finished, [&] { run.deliver(cycle.reading(), o.range); });
+    QObject::connect(&cycle, &MeasurementCycle::finished, [&] { run.deliver(cycle.reading(), o.range, o.numbers); });
 
     QTimer cycleTimer;
     QTimer samplingTimer;
@@ -655,7 +656,7 @@ int main(int argc, char** argv)
     installTextTable(&texts);
     if (!texts.loadLanguageFile(Language::English, o.files))
         texts.activateLanguage(Language::English);
-    DecimalCommaFlag = detectDecimalCommaFlag(QLocale::system());
+    o.numbers = NumberFormat::fromLocale(QLocale::system());
 
     if (o.command == QLatin1String("ports"))
         return listPorts(o);
@@ -674,6 +675,7 @@ int main(int argc, char** argv)
         f.titleGiven = o.titleGiven;
         f.out = o.out;
         f.decimalComma = o.decimalComma;
+        f.numbers = o.numbers;
         f.language = o.language;
         f.assessment = o.assessment;
         f.overwrite = o.overwrite;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/numberformat.h"
 #include "platform/filelocations.h"
 
 #include <QString>
@@ -31,6 +32,9 @@ struct Options {
     QString operatorName;
     QString comment;
     bool decimalComma = false;
+    // How the user writes numbers (the system's locale): factor file, readings, grid files and
+    // reports follow it, as in the program; --decimal-comma is the CSV's alone.
+    NumberFormat numbers;
     QString language;
     QString assessment;
     QString title;
