@@ -17,7 +17,7 @@
 #include "benchstats.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "measurement/measurementcycle.h"
 #include "probe/commands.h"
 #include "probe/measuringprobe.h"

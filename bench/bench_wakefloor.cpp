@@ -20,7 +20,7 @@
 #include "benchstats.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "measurement/measurementcycle.h"
 #include "probe/measuringprobe.h"
 #include "probe/probelink.h"

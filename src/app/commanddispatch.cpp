@@ -6,7 +6,7 @@
 
 #include "calibration/factors.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "measurement/measureselection.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "platform/serialdevicemap.h"
 #include "windowparts/leavemeasurement.h"
 #include "windowparts/mainwindowhost.h"

@@ -12,7 +12,6 @@
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/portdiscovery.h"
-#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "findings/assessmentchoice.h"

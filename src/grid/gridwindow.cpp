@@ -3,7 +3,7 @@
 
 #include "calibration/factors.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bands.h"

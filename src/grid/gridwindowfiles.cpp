@@ -7,7 +7,7 @@
 #include "calibration/factors.h"
 #include "common/numberformat.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bands.h"

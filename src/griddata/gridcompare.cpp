@@ -2,7 +2,7 @@
 #include "griddata/gridcompare.h"
 
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridreport.h"
 #include "platform/textid.h"

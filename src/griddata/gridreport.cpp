@@ -2,7 +2,7 @@
 #include "griddata/gridreport.h"
 
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "griddata/colourscale.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridstats.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "measurement/displayformat.h"
 
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "measurement/measureselection.h"
 
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 
 namespace kavelo {
 

@@ -3,7 +3,6 @@
 
 #include "common/notedate.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "platform/outputfile.h"
 #include "platform/twips.h"

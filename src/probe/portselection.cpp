@@ -2,7 +2,7 @@
 #include "probe/portselection.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"

@@ -4,7 +4,7 @@
 #include "common/notedate.h"
 #include "common/programtexts.h"
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "platform/inputfile.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordingdata/replay.h"
 
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 
 namespace kavelo {
 

@@ -4,7 +4,7 @@
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/removablemedia.h"
 #include "platform/twips.h"

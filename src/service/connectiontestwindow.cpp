@@ -3,7 +3,7 @@
 
 #include "common/programtexts.h"
 #include "common/readertexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/twips.h"
 #include "probe/portselection.h"

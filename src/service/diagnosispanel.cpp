@@ -3,7 +3,6 @@
 
 #include "calibration/factors.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
 #include "common/texttable.h"
 #include "measurement/measurementcycle.h"
 #include "platform/twips.h"

@@ -3,7 +3,7 @@
 
 #include "common/notedate.h"
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "findings/reportcontent.h"
 #include "griddata/gridstats.h"
 #include "measurement/displayformat.h"

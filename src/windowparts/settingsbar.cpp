@@ -2,7 +2,7 @@
 #include "windowparts/settingsbar.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "measurement/measureselection.h"
 

@@ -14,7 +14,7 @@ class QWidget;
 namespace kavelo {
 
 struct MeasureSelection; // measurement/measureselection.h
-struct SettingsInForce; // common/sharedstate.h
+struct SettingsInForce; // common/settingsinforce.h
 
 // The port box `cmbMessTyp`: each time it is opened it asks first for its list to be brought up
 // to date (an adapter plugged in since shows up), see SettingsBar::updatePorts.

@@ -12,7 +12,7 @@
 #include "app/program.h"
 #include "app/startwindow.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "probe/measuringprobe.h"

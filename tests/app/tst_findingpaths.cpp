@@ -8,7 +8,7 @@
 #include "../support/writesfail.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findingviews/statisticspanel.h"
 #include "recording/recordingwindow.h"

@@ -9,7 +9,7 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "grid/gridwindow.h"
 #include "griddata/fieldmap.h"

@@ -13,7 +13,7 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "griddata/gridfile.h"
 #include "recording/recordingwindow.h"

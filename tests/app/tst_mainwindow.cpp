@@ -8,7 +8,7 @@
 #include "app/program.h"
 #include "app/startwindow.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "probe/probelink.h"
 #include "widgets/clicklabel.h"

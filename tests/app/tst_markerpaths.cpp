@@ -9,7 +9,7 @@
 #include "../support/programpath.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findingviews/statisticspanel.h"
 #include "recording/recordingwindow.h"

@@ -8,7 +8,7 @@
 #include "../support/programpath.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "grid/gridwindow.h"

@@ -11,7 +11,7 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"

@@ -7,7 +7,7 @@
 #include "app/commanddispatch.h"
 #include "app/mainwindow.h"
 #include "calibration/factorfile.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "service/calibrationeditor.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "windowparts/settingsbar.h"
 #include "windowparts/settingsfile.h"
 

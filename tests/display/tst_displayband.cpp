@@ -5,7 +5,7 @@
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "display/displaywindow.h"
 #include "findings/assessmentchoice.h"

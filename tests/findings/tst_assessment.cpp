@@ -3,7 +3,7 @@
 // with their line, the shipped bands in their place, and the user's choice kept.
 #include "../support/testtexts.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
 #include "findings/bands.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "griddata/colourscale.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../support/picturehash.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "griddata/fieldmap.h"
 
 #include <QRandomGenerator>

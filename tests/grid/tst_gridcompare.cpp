@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two grid measurements compared point by point, before and after a change.
 #include "../support/testtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "griddata/gridcompare.h"
 #include "platform/textid.h"

@@ -6,7 +6,7 @@
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "grid/gridwindow.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics of a grid's nine points: numbers in either decimal setting, "OVERFL" counted
 // apart, points not measured left out.
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "griddata/gridfile.h"
 #include "griddata/gridstats.h"
 

@@ -3,7 +3,7 @@
 #include "../support/simprobe.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "measurement/measurementcycle.h"
 #include "measurement/statustexts.h"
 #include "probe/probelink.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display window's text and geometry rules: shares, value labels, overflow.
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "measurement/displayformat.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // save and close, texts kept while hidden and emptied by a discard.
 #include "../support/testtexts.h"
 #include "common/notedate.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "notes/notedialog.h"
 

@@ -4,7 +4,7 @@
 #include "../support/splitsuite.h"
 #include "../support/wakeups.h"
 
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"

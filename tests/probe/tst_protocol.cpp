@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/demo.h"

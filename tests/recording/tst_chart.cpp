@@ -4,7 +4,7 @@
 #include "../support/picturehash.h"
 #include "../support/testtexts.h"
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "recordingdata/chart.h"
 

@@ -5,7 +5,7 @@
 #include "../support/filelines.h"
 
 #include "common/programtexts.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "recordingdata/markers.h"
 #include "recordingdata/recordingcsv.h"

@@ -3,7 +3,7 @@
 // lines on disk as they are written, saves that fail without harm, and the data file read back.
 #include "../support/filelines.h"
 
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "platform/windows1252.h"
 #include "recordingdata/recordingcsv.h"
 #include "recordingdata/recordingfiles.h"

@@ -7,7 +7,7 @@
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "notes/notedialog.h"

@@ -6,7 +6,7 @@
 
 #include "calibration/factorfile.h"
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/removablemedia.h"
 #include "service/calibrationeditor.h"

@@ -4,7 +4,7 @@
 #include "../support/simprobe.h"
 #include "../support/testtexts.h"
 
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"

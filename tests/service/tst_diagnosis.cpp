@@ -5,7 +5,7 @@
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "platform/serialdevicemap.h"
 #include "probe/probelink.h"

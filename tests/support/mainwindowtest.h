@@ -7,7 +7,7 @@
 #include "testtexts.h"
 
 #include "app/mainwindow.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "windowparts/settingsbar.h"
 

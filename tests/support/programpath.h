@@ -21,7 +21,7 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "notes/notedialog.h"
 #include "probe/probelink.h"

@@ -11,7 +11,7 @@
 #include "common/numberformat.h"
 #include "common/portdiscovery.h"
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "measurement/displayformat.h"
 #include "measurement/measurementcycle.h"

@@ -2,7 +2,7 @@
 #include "options.h"
 
 #include "common/settingsentries.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Shared state, the settings bar and port discovery.
 #include "common/numberformat.h"
 #include "common/portdiscovery.h"
-#include "common/sharedstate.h"
+#include "common/settingsinforce.h"
 #include "measurement/measureselection.h"
 #include "platform/serialdevicemap.h"
 #include "windowparts/settingsbar.h"
@@ -14,7 +14,7 @@
 
 using namespace kavelo;
 
-class TestSharedState : public QObject {
+class TestSettingsInForce : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void numberFormatOfLocale_data()
@@ -217,5 +217,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSharedState)
-#include "tst_sharedstate.moc"
+QTEST_MAIN(TestSettingsInForce)
+#include "tst_settingsinforce.moc"
