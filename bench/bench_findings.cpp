@@ -14,7 +14,7 @@
 
 #include "common/numberformat.h"
 #include "common/texttable.h"
-#include "findings/assessmentchoice.h"
+#include "findings/assessment.h"
 #include "findings/bands.h"
 #include "findingviews/statisticspanel.h"
 #include "recordingdata/recordingcsv.h"
@@ -104,15 +104,13 @@ int main(int argc, char** argv)
                 qlonglong(pdf.size()));
 
     // The live statistics with the panel open and an assessment chosen.
-    AssessmentChoice::instance().reset(shippedAssessments());
-    AssessmentChoice::instance().choose(sleeping.key());
     StatisticsPanel panel(nullptr);
     panel.show();
     StatisticsAccumulator live;
     const std::vector<double> bounds = upperBounds(sleeping);
     const auto update = [&] {
         const StatisticsTable t = live.table();
-        panel.showStatistics(t,
+        panel.showStatistics(t, &sleeping,
                              bandRows(sleeping, countsUpTo(live.sorted(0), bounds), t[0].overflow, 1, Language::German,
                                       numbers, QStringLiteral("Überlauf")),
                              QStringLiteral("Zeit"), numbers);

@@ -220,7 +220,7 @@ void MainWindow::buildMenus()
     m_extrasMenu->addSeparator();
     m_saveSetupAction = action(m_extrasMenu, "mnuSaveSetup");
     m_extrasMenu->addSeparator();
-    addAssessmentMenu(m_extrasMenu, m_env.files, [this](const QString& why) { showNotice(why); });
+    addAssessmentMenu(m_extrasMenu, m_assessments, m_env.files, [this](const QString& why) { showNotice(why); });
 
     connect(m_quitAction, &QAction::triggered, m_commands, &CommandDispatch::exitProgram);
     connect(m_saveSetupAction, &QAction::triggered, m_commands, &CommandDispatch::saveSetup);
@@ -332,7 +332,7 @@ void MainWindow::load()
     m_bar->durationBox()->addItems(DurationEntries);
     m_bar->durationBox()->setCurrentIndex(0);
     // The assessment bands and the user's choice of them; a bands file that cannot be used is reported.
-    if (const auto problem = AssessmentChoice::instance().load(m_env.files))
+    if (const auto problem = m_assessments.load(m_env.files))
         m_notices << *problem + u"\n\n"_s + text(TextId::ShippedApply);
     // 12. The saved basic settings.
     QString settingsError;

@@ -3,6 +3,7 @@
 
 #include "calibration/factors.h"
 #include "common/settingsinforce.h"
+#include "findings/assessmentchoice.h"
 #include "platform/serialdevicemap.h"
 #include "windowparts/leavemeasurement.h"
 #include "windowparts/mainwindowhost.h"
@@ -122,6 +123,7 @@ public:
     Calibration& calibration() override { return m_calibration; }
     NumberFormat numberFormat() const override { return m_numbers; }
     SettingsInForce& settingsInForce() override { return m_settings; }
+    AssessmentChoice& assessmentChoice() override { return m_assessments; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
     const FileLocations& files() const override { return m_env.files; }
@@ -200,6 +202,7 @@ private:
     Calibration m_calibration;
     NumberFormat m_numbers; // from the user's locale as the window loads
     SettingsInForce m_settings;
+    AssessmentChoice m_assessments;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
     ProbeChoice* m_probes = nullptr;

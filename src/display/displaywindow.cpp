@@ -141,7 +141,7 @@ void DisplayWindow::buildElements()
     m_bandLabel->setFont(sansFont(9, true));
     m_bandLabel->setAlignment(Qt::AlignCenter);
     m_bandLabel->hide();
-    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);
+    connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &DisplayWindow::showBand);
 }
 
 void DisplayWindow::showBand()
@@ -152,7 +152,8 @@ void DisplayWindow::showBand()
     const int decimals = rangeDecimals(m_host.settingsBar()->rangeBox()->currentIndex()).value_or(0);
     const double scale = std::pow(10.0, decimals);
     const double value = m_cycle ? std::round(double(m_cycle->reading().resultant) * scale) / scale : 0.0;
-    kavelo::showBand(m_bandLabel, shown ? chosenAssessment() : nullptr, value, overflow, m_host.numberFormat());
+    kavelo::showBand(m_bandLabel, shown ? m_host.assessmentChoice().chosen() : nullptr, value, overflow,
+                     m_host.numberFormat());
 }
 
 void DisplayWindow::newCycle()

@@ -12,11 +12,9 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-AssessmentChoice& AssessmentChoice::instance()
+AssessmentChoice::AssessmentChoice(QObject* parent)
+    : QObject(parent)
 {
-    // Lives as long as the program: windows come and go, the choice stays.
-    static auto* choice = new AssessmentChoice;
-    return *choice;
 }
 
 const Assessment* AssessmentChoice::chosen() const
@@ -52,13 +50,6 @@ std::optional<QString> AssessmentChoice::choose(const QString& name, const FileL
     if (const auto error = replaceFile(path, m_chosen.toUtf8() + "\r\n"))
         return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error);
     return std::nullopt;
-}
-
-void AssessmentChoice::reset(AssessmentCatalogue catalogue)
-{
-    m_catalogue = std::move(catalogue);
-    m_chosen.clear();
-    Q_EMIT changed();
 }
 
 } // namespace kavelo

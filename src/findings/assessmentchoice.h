@@ -11,13 +11,14 @@ namespace kavelo {
 
 // The assessment the user chose under "Extras" (or none), for every window of the program. The
 // choice is kept in the user folder (one line, the assessment's German name) and taken up at
-// the next start; windows follow a new choice through `changed`.
+// the next start; windows follow a new choice through `changed`. The main window owns the
+// program's choice; it starts with the shipped assessments, none chosen.
 inline const QString AssessmentChoiceFileName = QStringLiteral("Bewertung.cfg");
 
 class AssessmentChoice : public QObject {
     Q_OBJECT
 public:
-    static AssessmentChoice& instance();
+    explicit AssessmentChoice(QObject* parent = nullptr);
 
     const AssessmentCatalogue& catalogue() const { return m_catalogue; }
     // Returns the chosen assessment; null while none is chosen.
@@ -30,8 +31,6 @@ public:
     // Chooses by name (empty: none) and keeps the choice when `files` is given; returns the
     // reason when it could not be kept.
     std::optional<QString> choose(const QString& name, const FileLocations* files = nullptr);
-    // Sets these assessments, none chosen; for tests and tools.
-    void reset(AssessmentCatalogue catalogue);
 
 Q_SIGNALS:
     void changed();
@@ -40,11 +39,5 @@ private:
     AssessmentCatalogue m_catalogue = shippedAssessments();
     QString m_chosen;
 };
-
-// Returns the chosen assessment; null while none is chosen.
-inline const Assessment* chosenAssessment()
-{
-    return AssessmentChoice::instance().chosen();
-}
 
 } // namespace kavelo

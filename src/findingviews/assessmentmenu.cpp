@@ -13,31 +13,31 @@ namespace kavelo {
 
 using namespace Qt::StringLiterals;
 
-QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice)
+QMenu* addAssessmentMenu(QMenu* menu, AssessmentChoice& choice, const FileLocations& files,
+                         std::function<void(const QString&)> notice)
 {
     QMenu* sub = menu->addMenu(QString());
     sub->setObjectName(u"mnuBewertung"_s);
     // Texts and entries follow the language and the file as they are when the menu opens.
-    const auto fill = [sub, files, notice] {
+    const auto fill = [sub, assessments = &choice, files, notice] {
         qDeleteAll(sub->findChildren<QActionGroup*>());
         sub->clear();
         sub->setTitle(text(TextId::AssessmentMenu));
         auto* group = new QActionGroup(sub);
-        AssessmentChoice& choice = AssessmentChoice::instance();
-        const Assessment* chosen = choice.chosen();
+        const Assessment* chosen = assessments->chosen();
         const auto entry = [&](const QString& title, const QString& key, bool ticked) {
             QAction* a = sub->addAction(title);
             a->setCheckable(true);
             a->setChecked(ticked);
             a->setData(key);
             group->addAction(a);
-            QObject::connect(a, &QAction::triggered, sub, [files, notice, key] {
-                if (const auto error = AssessmentChoice::instance().choose(key, &files))
+            QObject::connect(a, &QAction::triggered, sub, [assessments, files, notice, key] {
+                if (const auto error = assessments->choose(key, &files))
                     notice(*error);
             });
         };
         entry(text(TextId::NoAssessment), QString(), !chosen);
-        for (const Assessment& a : choice.catalogue().assessments)
+        for (const Assessment& a : assessments->catalogue().assessments)
             entry(a.name(activeLanguage()), a.key(), chosen == &a);
     };
     fill();

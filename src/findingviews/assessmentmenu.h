@@ -11,9 +11,13 @@ class QMenu;
 
 namespace kavelo {
 
+class AssessmentChoice;
+
 // Adds the submenu "Bewertung" (objectName mnuBewertung) to `menu`: "keine" and every
-// assessment in the active language, the chosen one ticked. A choice that cannot be kept is
-// reported to the user through `notice`.
-QMenu* addAssessmentMenu(QMenu* menu, const FileLocations& files, std::function<void(const QString&)> notice);
+// assessment of `choice` in the active language, the chosen one ticked; an entry chooses and
+// keeps the choice in `files`. A choice that cannot be kept is reported to the user through
+// `notice`. The choice outlives the menu.
+QMenu* addAssessmentMenu(QMenu* menu, AssessmentChoice& choice, const FileLocations& files,
+                         std::function<void(const QString&)> notice);
 
 } // namespace kavelo

@@ -3,7 +3,6 @@
 
 #include "common/numberformat.h"
 #include "common/texttable.h"
-#include "findings/assessmentchoice.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
 #include "windowparts/fittext.h"
@@ -112,8 +111,9 @@ void StatisticsPanel::open(QPointer<StatisticsPanel>& panel, QWidget* window, Ma
     host.showBeside(panel);
 }
 
-void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands,
-                                     const QString& amountHeading, NumberFormat numbers)
+void StatisticsPanel::showStatistics(const StatisticsTable& table, const Assessment* assessment,
+                                     const std::vector<BandRow>& bands, const QString& amountHeading,
+                                     NumberFormat numbers)
 {
     setWindowTitle(text(TextId::Statistics));
     // The field strengths in V/m, under their headings; the counts have no unit.
@@ -133,7 +133,6 @@ void StatisticsPanel::showStatistics(const StatisticsTable& table, const std::ve
     }
     fitTable(m_valueTable);
 
-    const Assessment* assessment = chosenAssessment();
     m_assessmentLabel->setVisible(assessment && !bands.empty());
     m_bandTable->setVisible(assessment && !bands.empty());
     if (assessment && !bands.empty()) {

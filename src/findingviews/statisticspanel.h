@@ -34,10 +34,10 @@ class StatisticsPanel : public QDialog {
 public:
     explicit StatisticsPanel(QWidget* parent);
 
-    // Shows the table and the band rows; `amountHeading`: "Zeit" for a recording, "Punkte" for
-    // a grid. No band rows hide the band table.
-    void showStatistics(const StatisticsTable& table, const std::vector<BandRow>& bands, const QString& amountHeading,
-                        NumberFormat numbers);
+    // Shows the table and the band rows of `assessment` (null: none); `amountHeading`: "Zeit"
+    // for a recording, "Punkte" for a grid. No assessment or no band rows hide the band table.
+    void showStatistics(const StatisticsTable& table, const Assessment* assessment, const std::vector<BandRow>& bands,
+                        const QString& amountHeading, NumberFormat numbers);
 
     // Shows a notice below the table about what the numbers lack (a recording whose log is not
     // being written); none hides it.

@@ -216,7 +216,7 @@ void GridWindow::buildElements()
     connect(m_findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
     connect(m_findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
     connect(m_findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
-    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
+    connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
 }
 
 void GridWindow::valuesChanged()
@@ -227,7 +227,7 @@ void GridWindow::valuesChanged()
 
 void GridWindow::tintValueTable()
 {
-    const Assessment* a = chosenAssessment();
+    const Assessment* a = m_host.assessmentChoice().chosen();
     for (std::size_t n = 1; n <= 9; ++n) {
         QColor background(Qt::white);
         if (const GridTextValue v = gridTextValueOf(m_resultantCells[n]->text()); a && (v.value || v.overflow))

@@ -73,10 +73,11 @@ void GridWindow::refreshStatistics()
     if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
         return;
     const GridFileContent content = shownContent();
+    const Assessment* assessment = m_host.assessmentChoice().chosen();
     std::vector<BandRow> bands;
-    if (const Assessment* a = chosenAssessment())
-        bands = gridBandRows(content, *a, activeLanguage(), m_host.numberFormat());
-    m_statisticsPanel->showStatistics(gridStatistics(content.points), bands, text(TextId::Points),
+    if (assessment)
+        bands = gridBandRows(content, *assessment, activeLanguage(), m_host.numberFormat());
+    m_statisticsPanel->showStatistics(gridStatistics(content.points), assessment, bands, text(TextId::Points),
                                       m_host.numberFormat());
 }
 
@@ -92,8 +93,9 @@ bool GridWindow::saveReport()
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath,
-                                          activeLanguage(), m_host.numberFormat(), chosenAssessment(), m_host.now());
+    const ReportDocument doc =
+        gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath, activeLanguage(),
+                   m_host.numberFormat(), m_host.assessmentChoice().chosen(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -144,7 +146,7 @@ bool GridWindow::exportCsv()
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const Assessment* a = chosenAssessment();
+    const Assessment* a = m_host.assessmentChoice().chosen();
     const QByteArray csv = gridCsv(shownContent(), m_host.numberFormat(), a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s

@@ -223,7 +223,7 @@ void RecordingWindow::buildElements()
     connect(m_findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
     connect(m_findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
     connect(m_findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
-    connect(&AssessmentChoice::instance(), &AssessmentChoice::changed, this, [this] {
+    connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();
         redraw();
         refreshStatistics();

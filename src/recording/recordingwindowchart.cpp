@@ -75,7 +75,7 @@ void RecordingWindow::layOutChart()
 void RecordingWindow::applyBandLines()
 {
     m_chart.bandLines.clear();
-    if (const Assessment* a = chosenAssessment())
+    if (const Assessment* a = m_host.assessmentChoice().chosen())
         for (const BandBound& b : bandBounds(*a))
             m_chart.bandLines.push_back({float(b.value), b.colour});
 }

@@ -226,8 +226,9 @@ void RecordingWindow::refreshStatistics()
 {
     if (!m_statisticsPanel || !m_statisticsPanel->isVisible())
         return;
+    const Assessment* assessment = m_host.assessmentChoice().chosen();
     std::vector<BandRow> bands;
-    if (const Assessment* a = chosenAssessment()) {
+    if (assessment) {
         std::vector<double> sorted;
         int overflow = 0;
         int interval = m_sampleInterval;
@@ -238,16 +239,15 @@ void RecordingWindow::refreshStatistics()
             sorted = m_live.sorted(0);
             overflow = m_live.table()[0].overflow;
         }
-        bands = bandRows(*a, countsUpTo(sorted, upperBounds(*a)), overflow, std::max(1, interval), activeLanguage(),
-                         m_host.numberFormat(), text(TextId::Overflow));
+        bands = bandRows(*assessment, countsUpTo(sorted, upperBounds(*assessment)), overflow, std::max(1, interval),
+                         activeLanguage(), m_host.numberFormat(), text(TextId::Overflow));
     }
-    m_statisticsPanel->showStatistics(statistics(), bands, text(TextId::Time), m_host.numberFormat());
+    m_statisticsPanel->showStatistics(statistics(), assessment, bands, text(TextId::Time), m_host.numberFormat());
     const std::vector<Segment> segments = m_shownFile
                                               ? recordingSegments(*m_shownFile, m_shownFile->markers)
                                               : segmentsOf(m_liveResultants, m_run->logIntervalMs(), m_markers, m_away);
-    m_statisticsPanel->showSegments(
-        textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s,
-        segmentTable(segments, chosenAssessment(), activeLanguage(), m_host.numberFormat()));
+    m_statisticsPanel->showSegments(textOrDesign(TextId::SegmentsHeading) + u" (V/m)"_s,
+                                    segmentTable(segments, assessment, activeLanguage(), m_host.numberFormat()));
     m_statisticsPanel->showNotice(logTrouble());
     m_statisticsPanel->showMissing(probeAwayText(m_shownFile ? m_shownFile->away : m_away, activeLanguage()));
 }
@@ -319,8 +319,8 @@ bool RecordingWindow::saveReport()
         return false;
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
-    const ReportDocument doc =
-        recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(), chosenAssessment(), m_host.now());
+    const ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
+                                               m_host.assessmentChoice().chosen(), m_host.now());
     if (const auto error = writeReportPdf(path, doc)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
@@ -381,7 +381,7 @@ bool RecordingWindow::exportCsv()
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const Assessment* a = chosenAssessment();
+    const Assessment* a = m_host.assessmentChoice().chosen();
     const QByteArray csv = recordingCsv(*recording, m_host.numberFormat(), a ? a->name(activeLanguage()) : QString());
     if (const auto error = replaceFile(path, csv)) {
         m_host.showNotice(text(TextId::CsvNotSaved) + u"\n"_s

@@ -251,7 +251,7 @@ bool VisitDialog::saveReport()
         request.comparisons.emplace_back(m_measurements[before], m_measurements[after]);
     request.language = activeLanguage();
     request.numbers = m_host.numberFormat();
-    request.assessment = chosenAssessment();
+    request.assessment = m_host.assessmentChoice().chosen();
     request.made = m_host.now();
     auto book = visitReport(request);
     if (const auto* error = std::get_if<QString>(&book)) {

@@ -19,6 +19,7 @@ namespace kavelo {
 // Asks through the system's save dialog as MainWindowHost::askSaveFileName describes it.
 QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
+class AssessmentChoice;
 struct Calibration;
 class MeasuringProbe;
 class ProbeChoice;
@@ -68,6 +69,9 @@ public:
     virtual NumberFormat numberFormat() const = 0;
     // Returns the mode chosen and the settings taken over for the measurement being started.
     virtual SettingsInForce& settingsInForce() = 0;
+    // Returns the user's choice of assessment ("Extras"): the windows read their findings
+    // against it and follow its `changed`.
+    virtual AssessmentChoice& assessmentChoice() = 0;
     // Returns where the program's files are read and written, and the default folders of saved
     // measurements lie.
     virtual const FileLocations& files() const = 0;

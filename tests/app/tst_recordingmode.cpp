@@ -271,7 +271,7 @@ private Q_SLOTS:
             QVERIFY(bands->actions().first()->isChecked()); // none chosen at first
             QCOMPARE(bands->actions().size(), 1 + int(shippedAssessments().assessments.size()));
             bands->actions().at(1)->trigger();
-            QCOMPARE(chosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+            QCOMPARE(w->assessmentChoice().chosen()->key(), u"Schlafplatz (Vorsorge)"_s);
 
             // The recording window's entries follow "Als Bild speichern…" while it is open.
             Q_EMIT w->m_fileMenu->aboutToShow();
@@ -293,12 +293,10 @@ private Q_SLOTS:
                         ->isSeparator());
         }
         // The next start takes the choice up again.
-        AssessmentChoice::instance().reset(shippedAssessments());
         const auto again = loadedWindow(SerialDeviceMap());
-        QVERIFY(chosenAssessment());
-        QCOMPARE(chosenAssessment()->key(), u"Schlafplatz (Vorsorge)"_s);
+        QVERIFY(again->assessmentChoice().chosen());
+        QCOMPARE(again->assessmentChoice().chosen()->key(), u"Schlafplatz (Vorsorge)"_s);
         QVERIFY(again->notices().isEmpty());
-        AssessmentChoice::instance().choose(QString());
     }
 
 private:

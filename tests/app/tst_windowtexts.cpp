@@ -268,7 +268,6 @@ private Q_SLOTS:
     {
         NoteDialog::discard(NoteKind::Recording);
         NoteDialog::discard(NoteKind::Grid);
-        QVERIFY(!AssessmentChoice::instance().choose(QString(), nullptr));
         QFile::remove(QDir(m_dir->path()).filePath(AssessmentFileName));
         deleteTopLevelWindows();
         QCoreApplication::processEvents();
@@ -421,7 +420,7 @@ private Q_SLOTS:
             } else if (window == u"statsrecording"_s || window == u"statsgrid"_s) {
                 // A file shown, read against an assessment, its statistics opened.
                 const bool grid = window == u"statsgrid"_s;
-                QVERIFY(!AssessmentChoice::instance().choose(
+                QVERIFY(!main->assessmentChoice().choose(
                     grid ? u"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung"_s : u"Schlafplatz (Vorsorge)"_s, nullptr));
                 main->runSideMenuCommand(grid ? SideMenuCommand::Grid : SideMenuCommand::Recording);
                 QWidget* measuring = nullptr;

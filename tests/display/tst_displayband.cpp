@@ -22,9 +22,8 @@ private Q_SLOTS:
     void bandOfTheResultant()
     {
         testTexts().activateDesignTexts();
-        AssessmentChoice& choice = AssessmentChoice::instance();
-        choice.reset(shippedAssessments());
         FakeHost host;
+        AssessmentChoice& choice = host.assessments;
         host.choosePortBoxProbe(); // "Demo"
         host.settings.measurementMode = 4;
         host.factors.rangeFactors.fill(1.0f);
@@ -43,7 +42,7 @@ private Q_SLOTS:
         QVERIFY2(w.m_bandLabel->text().startsWith(u"bis 50 % des Referenzwerts ("_s),
                  qPrintable(w.m_bandLabel->text()));
         QVERIFY(w.m_bandLabel->text().endsWith(u" % von 5000 V/m)"_s));
-        QVERIFY(w.m_bandLabel->styleSheet().contains(chosenAssessment()->bands[0].colour.name()));
+        QVERIFY(w.m_bandLabel->styleSheet().contains(choice.chosen()->bands[0].colour.name()));
 
         QVERIFY(!choice.choose(QString()));
         QVERIFY(!w.m_bandLabel->isVisibleTo(&w));

@@ -254,18 +254,18 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const FileLocations files(dir.path());
-        AssessmentChoice& choice = AssessmentChoice::instance();
+        AssessmentChoice choice;
         QVERIFY(!choice.load(files));
         QVERIFY(!choice.chosen());
         QSignalSpy changed(&choice, &AssessmentChoice::changed);
         QVERIFY(!choice.choose("Sleeping place (precaution)", &files));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
-        choice.reset(kavelo::shippedAssessments());
-        QVERIFY(!choice.chosen());
-        QVERIFY(!choice.load(files)); // the next start
-        QVERIFY(choice.chosen());
-        QCOMPARE(choice.chosen()->key(), "Schlafplatz (Vorsorge)");
+        AssessmentChoice next; // the next start
+        QVERIFY(!next.chosen());
+        QVERIFY(!next.load(files));
+        QVERIFY(next.chosen());
+        QCOMPARE(next.chosen()->key(), "Schlafplatz (Vorsorge)");
         // A kept name that the file no longer has chooses none.
         QFile kept(dir.filePath(AssessmentChoiceFileName));
         QVERIFY(kept.open(QIODevice::WriteOnly));

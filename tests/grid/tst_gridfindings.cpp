@@ -26,7 +26,6 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        AssessmentChoice::instance().reset(shippedAssessments());
         m_host = std::make_unique<FakeHost>();
         m_host->choosePortBoxProbe(); // "Demo"
         m_host->settings.measurementMode = 2;
@@ -55,8 +54,8 @@ private Q_SLOTS:
         GridWindow* w = m_window.get();
         for (std::size_t k = 1; k <= 9; ++k) // no assessment: white, as ever
             QVERIFY(w->m_resultantCells[k]->styleSheet().contains(u"#ffffff"_s));
-        QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
-        const Assessment& a = *chosenAssessment();
+        QVERIFY(!m_host->assessments.choose(u"Schlafplatz (Vorsorge)"_s));
+        const Assessment& a = *m_host->assessments.chosen();
         const std::array<int, 9> bands{0, -1, -1, 1, 1, 2, 2, 2, 3};
         for (std::size_t k = 1; k <= 9; ++k) {
             const QString colour =
@@ -69,7 +68,7 @@ private Q_SLOTS:
     void statisticsPanelCountsPointsPerBand()
     {
         GridWindow* w = m_window.get();
-        QVERIFY(!AssessmentChoice::instance().choose(u"Schlafplatz (Vorsorge)"_s));
+        QVERIFY(!m_host->assessments.choose(u"Schlafplatz (Vorsorge)"_s));
         w->m_findingActions.statistics->trigger();
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->isVisible());

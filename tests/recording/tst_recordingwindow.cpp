@@ -601,9 +601,8 @@ private Q_SLOTS:
 
     void statisticsPanelAndBandsFollowTheRecording()
     {
-        AssessmentChoice& choice = AssessmentChoice::instance();
-        choice.reset(shippedAssessments());
         RecordingWindow* w = started(1, 0, 1);
+        AssessmentChoice& choice = m_host->assessments;
         w->showStatistics();
         StatisticsPanel* panel = w->statisticsPanel();
         QVERIFY(panel && panel->isVisible());

@@ -6,6 +6,7 @@
 
 #include "calibration/factors.h"
 #include "common/settingsinforce.h"
+#include "findings/assessmentchoice.h"
 #include "platform/serialdevicemap.h"
 #include "probe/commands.h"
 #include "probe/portselection.h"
@@ -59,6 +60,7 @@ public:
     kavelo::Calibration& calibration() override { return factors; }
     kavelo::NumberFormat numberFormat() const override { return numbers; }
     kavelo::SettingsInForce& settingsInForce() override { return settings; }
+    kavelo::AssessmentChoice& assessmentChoice() override { return assessments; }
     QDateTime now() const override { return m_now; }
     const kavelo::FileLocations& files() const override { return locations; }
     void setProgramDir(const QString& dir) { locations = dir; }
@@ -118,6 +120,7 @@ public:
     kavelo::Calibration factors; // the calibration in force; all 0 until a test sets it
     kavelo::NumberFormat numbers; // a decimal comma unless a test sets another
     kavelo::SettingsInForce settings; // no mode chosen until a test sets one
+    kavelo::AssessmentChoice assessments; // the shipped assessments, none chosen
 
 private:
     QWidget m_owner;
