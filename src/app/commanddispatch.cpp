@@ -238,7 +238,7 @@ void CommandDispatch::chooseMeasuringMode(const MeasuringMode& mode)
         old->detach();
     openProbePort();
     closeMeasuringWindows();
-    MeasuringWindow* window = mode.create(m_frame);
+    MeasuringWindow* window = mode.create(m_frame, m_frame.noteDialogs());
     QWidget* form = window->form();
     form->setAttribute(Qt::WA_DeleteOnClose);
     m_measuring = form;

@@ -17,6 +17,7 @@
 #include "display/displaywindow.h"
 #include "findings/assessmentchoice.h"
 #include "measurement/measurementcycle.h"
+#include "notes/notedialog.h"
 #include "output/picturefile.h"
 #include "output/printcopy.h"
 #include "platform/textid.h"
@@ -126,6 +127,9 @@ MainWindow::MainWindow(MainWindowEnvironment environment, QWidget* parent)
     row->addWidget(m_sideMenu);
     row->addWidget(m_mdiArea, 1);
     setCentralWidget(central);
+    // Made after the window area, so deleted after the measuring windows in it: they discard
+    // their notes as they go.
+    m_notes = new NoteDialogs(this);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setObjectName(u"Timer1"_s);

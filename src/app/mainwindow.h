@@ -51,6 +51,7 @@ class SettingsBar;
 class DisplayWindow;
 class CalibrationEditor;
 class DiagnosisPanel;
+class NoteDialogs;
 class ConnectionTestWindow;
 
 // What the main window takes from its surroundings; tests replace each part.
@@ -124,6 +125,8 @@ public:
     NumberFormat numberFormat() const override { return m_numbers; }
     SettingsInForce& settingsInForce() override { return m_settings; }
     AssessmentChoice& assessmentChoice() override { return m_assessments; }
+    // Returns the note dialogs of the recording and the grid.
+    NoteDialogs& noteDialogs() const { return *m_notes; }
     QDateTime now() const override { return m_env.clock(); }
     qint64 monotonicMs() const override;
     const FileLocations& files() const override { return m_env.files; }
@@ -203,6 +206,7 @@ private:
     NumberFormat m_numbers; // from the user's locale as the window loads
     SettingsInForce m_settings;
     AssessmentChoice m_assessments;
+    NoteDialogs* m_notes = nullptr;
     SettingsBar* m_bar = nullptr;
     ProbeLink* m_link = nullptr;
     ProbeChoice* m_probes = nullptr;

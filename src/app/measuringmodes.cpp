@@ -24,7 +24,7 @@ const std::array<MeasuringMode, 3>& modes()
          .stopsOnPortChange = true,
          .opensFiles = false,
          .savesFiles = false,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new DisplayWindow(host); }},
+         .create = [](MainWindowHost& host, NoteDialogs&) -> MeasuringWindow* { return new DisplayWindow(host); }},
         {.menuCommand = SideMenuCommand::Recording,
          .measurementMode = 3,
          .titleText = TextId::RecordingMode,
@@ -35,7 +35,9 @@ const std::array<MeasuringMode, 3>& modes()
          .stopsOnPortChange = true,
          .opensFiles = true,
          .savesFiles = true,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new RecordingWindow(host); }},
+         .create = [](MainWindowHost& host, NoteDialogs& notes) -> MeasuringWindow* {
+             return new RecordingWindow(host, notes);
+         }},
         {.menuCommand = SideMenuCommand::Grid,
          .measurementMode = 2,
          .titleText = TextId::GridMode,
@@ -46,7 +48,9 @@ const std::array<MeasuringMode, 3>& modes()
          .stopsOnPortChange = false,
          .opensFiles = true,
          .savesFiles = true,
-         .create = [](MainWindowHost& host) -> MeasuringWindow* { return new GridWindow(host); }},
+         .create = [](MainWindowHost& host, NoteDialogs& notes) -> MeasuringWindow* {
+             return new GridWindow(host, notes);
+         }},
     }};
     return modes;
 }

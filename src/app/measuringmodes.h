@@ -12,6 +12,7 @@
 namespace kavelo {
 
 class MeasuringWindow;
+class NoteDialogs;
 
 // One row of the mode table: what a measuring mode does differently from the others when the
 // side menu chooses, starts and stops it. The steps themselves, and their order, are the
@@ -31,8 +32,9 @@ struct MeasuringMode {
     // ("tlbSpeichern", mnuSpeichern) go to the window's openMeasurement and saveMeasurement.
     bool opensFiles = false;
     bool savesFiles = false;
-    // A new window, not yet loaded, owned by its widget.
-    std::function<MeasuringWindow*(MainWindowHost&)> create;
+    // A new window, not yet loaded, owned by its widget; a window with a note keeps it in the
+    // note dialogs given.
+    std::function<MeasuringWindow*(MainWindowHost&, NoteDialogs&)> create;
 };
 
 // Returns the row of a side-menu command or of a measurement mode; null when no measuring mode

@@ -105,9 +105,10 @@ void GridMapPicture::paintEvent(QPaintEvent* /*event*/)
     p.drawImage(0, 0, m_once ? *m_once : m_picture);
 }
 
-GridWindow::GridWindow(MainWindowHost& host, QWidget* parent)
+GridWindow::GridWindow(MainWindowHost& host, NoteDialogs& notes, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
+    , m_notes(notes)
 {
     // Every caption of the window whole, in every language.
     fitTexts(this);
@@ -395,7 +396,7 @@ void GridWindow::setTitle(const QString& title)
 
 void GridWindow::startMeasurement()
 {
-    NoteDialog::discard(NoteKind::Grid);
+    m_notes.discard(NoteKind::Grid);
     m_shownPath.clear();
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);

@@ -36,6 +36,7 @@ inline constexpr std::array<TextId, 4> GridRowCaptions{TextId::GridResultant, Te
 
 class ClickLabel;
 class LineShape;
+class NoteDialogs;
 class MainWindowHost;
 
 // The map picture `m_map`: the grid lines, point labels and cursor lie on it as elements; the
@@ -79,7 +80,8 @@ public:
         AskLeave askUnsaved;
     };
 
-    explicit GridWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    // Writes its note in `notes`' grid dialog, which outlives the window.
+    GridWindow(MainWindowHost& host, NoteDialogs& notes, QWidget* parent = nullptr);
     ~GridWindow() override;
 
     void initialize() override;
@@ -175,6 +177,7 @@ private:
     QString fileFolder() const;
 
     MainWindowHost& m_host;
+    NoteDialogs& m_notes;
     MeasurementCycle* m_cycle = nullptr;
     ColourScale m_scale;
     CycleReading m_gridReading;

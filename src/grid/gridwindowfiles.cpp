@@ -197,20 +197,20 @@ QString GridWindow::fileFolder() const
 
 GridNote GridWindow::noteTexts() const
 {
-    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    NoteDialog& note = m_notes.dialog(NoteKind::Grid);
     return {note.date(), note.place(), note.operatorName(), note.comment()};
 }
 
 void GridWindow::showNote()
 {
-    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    NoteDialog& note = m_notes.dialog(NoteKind::Grid);
     note.setSaveAction({});
     note.showModal(false, this);
 }
 
 void GridWindow::saveMeasurement()
 {
-    NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+    NoteDialog& note = m_notes.dialog(NoteKind::Grid);
     QPointer<GridWindow> self(this);
     note.setSaveAction([self] { return self && self->saveGrid(); },
                        [self] { return self ? self->m_host.settingsInForce().measurementMode : 0; });
@@ -224,8 +224,8 @@ bool GridWindow::saveGrid()
         resultants[k] = m_resultantCells[k + 1]->text();
     const QString missing = missingPointList(resultants);
     if (!missing.isEmpty() && !m_dialogs.confirm(this, textOrDesign(TextId::MissingPoints) + u' ' + missing)) {
-        if (NoteDialog::exists(NoteKind::Grid))
-            NoteDialog::instance(NoteKind::Grid).hide();
+        if (m_notes.exists(NoteKind::Grid))
+            m_notes.dialog(NoteKind::Grid).hide();
         return false;
     }
     // The default folder is made on the first save, so the dialog opens there.
@@ -282,8 +282,8 @@ void GridWindow::openGridFile()
     m_host.setShownFile(path);
     // The note typed so far goes only now that a file's note takes its place: a cancelled or
     // refused open keeps it.
-    NoteDialog::discard(NoteKind::Grid);
-    NoteDialog::instance(NoteKind::Grid)
+    m_notes.discard(NoteKind::Grid);
+    m_notes.dialog(NoteKind::Grid)
         .setTexts(content.note.date, content.note.place, content.note.who, content.note.comment);
     SettingsBar* bar = m_host.settingsBar();
     if (const auto range = rangeIndexOfFileText(content.rangeText))

@@ -48,21 +48,9 @@ constexpr int ButtonTop = 2700;
 constexpr int ButtonWidth = 1245;
 constexpr int ButtonHeight = 465;
 
-std::array<QPointer<NoteDialog>, 2>& instances()
-{
-    static std::array<QPointer<NoteDialog>, 2> dialogs;
-    return dialogs;
-}
-
-std::size_t instanceIndex(NoteKind kind)
+std::size_t kindIndex(NoteKind kind)
 {
     return kind == NoteKind::Recording ? 0 : 1;
-}
-
-void deleteInstances()
-{
-    for (QPointer<NoteDialog>& d : instances())
-        delete d.data();
 }
 
 QFont dialogFont()
@@ -133,28 +121,33 @@ void NoteCommentEdit::insertFromMimeData(const QMimeData* source)
         insertPlainText(withoutLineBreaks(source->text()));
 }
 
-NoteDialog& NoteDialog::instance(NoteKind kind)
+NoteDialogs::NoteDialogs(QObject* parent)
+    : QObject(parent)
 {
-    QPointer<NoteDialog>& slot = instances()[instanceIndex(kind)];
-    if (!slot) {
-        static bool cleanupRegistered = false;
-        if (!cleanupRegistered) {
-            qAddPostRoutine(deleteInstances);
-            cleanupRegistered = true;
-        }
+}
+
+NoteDialogs::~NoteDialogs()
+{
+    for (QPointer<NoteDialog>& d : m_dialogs)
+        delete d.data();
+}
+
+NoteDialog& NoteDialogs::dialog(NoteKind kind)
+{
+    QPointer<NoteDialog>& slot = m_dialogs[kindIndex(kind)];
+    if (!slot)
         slot = new NoteDialog(kind);
-    }
     return *slot;
 }
 
-bool NoteDialog::exists(NoteKind kind)
+bool NoteDialogs::exists(NoteKind kind) const
 {
-    return !instances()[instanceIndex(kind)].isNull();
+    return !m_dialogs[kindIndex(kind)].isNull();
 }
 
-void NoteDialog::discard(NoteKind kind)
+void NoteDialogs::discard(NoteKind kind)
 {
-    QPointer<NoteDialog>& slot = instances()[instanceIndex(kind)];
+    QPointer<NoteDialog>& slot = m_dialogs[kindIndex(kind)];
     if (slot) {
         NoteDialog* d = slot.data();
         slot.clear();
@@ -226,14 +219,6 @@ NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
     connect(m_saveButton, &QPushButton::clicked, this, &NoteDialog::saveWithNote);
     connect(m_closeButton, &QPushButton::clicked, this, &NoteDialog::dismiss);
     placeOver(nullptr);
-}
-
-NoteDialog::~NoteDialog()
-{
-    // The process's instance going away by another road (a parent) leaves no dangling slot.
-    QPointer<NoteDialog>& slot = instances()[instanceIndex(m_kind)];
-    if (slot.data() == this)
-        slot.clear();
 }
 
 int NoteDialog::saveMode() const
@@ -455,7 +440,7 @@ void NoteDialog::placeOver(const QWidget* over)
         return;
     const QRect area = screen->availableGeometry();
     const QRect windowRect = window ? window->frameGeometry() : area;
-    if (const std::optional<QPoint>& moved = movedPlaces()[instanceIndex(m_kind)])
+    if (const std::optional<QPoint>& moved = movedPlaces()[kindIndex(m_kind)])
         move(notePlace(area, QRect(*moved, frameGeometry().size()), frameGeometry().size()));
     else
         move(notePlace(area, windowRect, frameGeometry().size()));
@@ -470,7 +455,7 @@ void NoteDialog::hideEvent(QHideEvent* event)
     const QPoint shift = pos() - m_placedAt;
     const QSize frame = frameGeometry().size() - size();
     if (std::abs(shift.x()) > frame.width() || std::abs(shift.y()) > frame.height())
-        movedPlaces()[instanceIndex(m_kind)] = pos();
+        movedPlaces()[kindIndex(m_kind)] = pos();
     QDialog::hideEvent(event);
 }
 

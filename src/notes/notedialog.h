@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -66,29 +67,20 @@ protected:
 // A note dialog: date, place, operator and comment of a saved measurement.
 //
 // Use:
-//   NoteDialog& note = NoteDialog::instance(NoteKind::Grid);   // made empty on first use
+//   NoteDialog& note = notes.dialog(NoteKind::Grid);            // made empty on first use
 //   note.setSaveAction([&] { return window.saveRecording(); });
 //   note.showModal(/*saveVisible=*/true, &window);               // blocks until hidden
 //   ... note.date(), note.place(), note.operatorName(), note.comment() when writing a file
 //   ... note.setTexts(...) when reading a file
-//   NoteDialog::discard(NoteKind::Grid);                          // a start empties the note
+//   notes.discard(NoteKind::Grid);                               // a start empties the note
 //
-// The process holds at most one dialog of each kind; hiding it keeps its texts, discard()
-// deletes it, and the next instance() makes a new, empty one. The dialog takes its captions
-// from the text table when it is made.
+// The program's dialogs are kept by NoteDialogs. The dialog takes its captions from the text
+// table when it is made.
 class NoteDialog : public QDialog {
     Q_OBJECT
 public:
-    // Returns the dialog of this kind, made (empty, hidden) when none exists yet.
-    static NoteDialog& instance(NoteKind kind);
-    // True when a dialog of this kind exists now.
-    static bool exists(NoteKind kind);
-    // Deletes the dialog of this kind with its texts; nothing when none exists.
-    static void discard(NoteKind kind);
-
-    // Makes a dialog of its own, not the process's instance (for tests and tools).
+    // Makes a dialog of its own, not one of the program's (for tests and tools).
     explicit NoteDialog(NoteKind kind, QWidget* parent = nullptr);
-    ~NoteDialog() override;
 
     NoteKind kind() const { return m_kind; }
     // Returns the measurement mode in which the save button saves: 3 for the recording, 2 for
@@ -178,6 +170,29 @@ private:
     QPushButton* m_nowButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
+};
+
+// The program's note dialogs: at most one of each kind, so that the note of a recording stays
+// while its window is closed and opened again. Hiding a dialog keeps its texts, discard()
+// deletes it, and the next dialog() makes a new, empty one. The main window owns the program's;
+// the recording and grid windows are given them.
+class NoteDialogs : public QObject {
+    Q_OBJECT
+public:
+    explicit NoteDialogs(QObject* parent = nullptr);
+    // Deletes the dialogs with their texts.
+    ~NoteDialogs() override;
+
+    // Returns the dialog of this kind, made (empty, hidden) when none exists yet.
+    NoteDialog& dialog(NoteKind kind);
+    // True when a dialog of this kind exists now.
+    bool exists(NoteKind kind) const;
+    // Deletes the dialog of this kind with its texts; nothing when none exists.
+    void discard(NoteKind kind);
+
+private:
+    // By kind: the recording's, the grid's; a dialog deleted by another road leaves none.
+    std::array<QPointer<NoteDialog>, 2> m_dialogs;
 };
 
 // Returns where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and

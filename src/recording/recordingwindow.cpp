@@ -77,9 +77,10 @@ void ChartPicture::paintEvent(QPaintEvent*)
         p.drawImage(0, 0, m_image);
 }
 
-RecordingWindow::RecordingWindow(MainWindowHost& host, QWidget* parent)
+RecordingWindow::RecordingWindow(MainWindowHost& host, NoteDialogs& notes, QWidget* parent)
     : QWidget(parent)
     , m_host(host)
+    , m_notes(notes)
 {
     // Every caption of the window whole, in every language.
     fitTexts(this);
@@ -420,7 +421,7 @@ void RecordingWindow::prepareStart()
 
 void RecordingWindow::startMeasurement()
 {
-    NoteDialog::discard(NoteKind::Recording);
+    m_notes.discard(NoteKind::Recording);
     const SettingsBar* bar = m_host.settingsBar();
     RecordingHeader settings;
     settings.range = bar->rangeBox()->currentText();
@@ -509,7 +510,7 @@ void RecordingWindow::detach()
     m_noteButton->setEnabled(false);
     // The shown file's note goes with it: the next recording's note is a new one to write.
     if (m_showsFile)
-        NoteDialog::discard(NoteKind::Recording);
+        m_notes.discard(NoteKind::Recording);
     m_showsFile = false;
     m_shownFile.reset();
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
@@ -589,7 +590,7 @@ bool RecordingWindow::mayStart()
 
 void RecordingWindow::showNote()
 {
-    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    NoteDialog& note = m_notes.dialog(NoteKind::Recording);
     QPointer<RecordingWindow> self(this);
     note.setSaveAction([self] { return self && self->saveRecording(); },
                        [self] { return self ? self->m_host.settingsInForce().measurementMode : 0; });

@@ -38,6 +38,7 @@ namespace kavelo {
 
 class ClickLabel;
 class MainWindowHost;
+class NoteDialogs;
 
 // The chart picture: holds the drawn chart as an image at its own pixel size and shows it.
 class ChartPicture : public QWidget {
@@ -82,7 +83,8 @@ public:
         AskLeave askUnsaved;
     };
 
-    explicit RecordingWindow(MainWindowHost& host, QWidget* parent = nullptr);
+    // Writes its note in `notes`' recording dialog, which outlives the window.
+    RecordingWindow(MainWindowHost& host, NoteDialogs& notes, QWidget* parent = nullptr);
     ~RecordingWindow() override;
 
     void initialize() override;
@@ -249,6 +251,7 @@ private:
     std::vector<ChartMarkerLine> markerLinesOnChart() const;
 
     MainWindowHost& m_host;
+    NoteDialogs& m_notes;
     // How much narrower than laid out the chart is, and the laid-out places of what lies right
     // of it, which move left by as much.
     int m_narrowing = 0;

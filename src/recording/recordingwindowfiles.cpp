@@ -106,7 +106,7 @@ bool RecordingWindow::saveRecording()
                           u"dat"_s);
     if (target.isEmpty())
         return false;
-    const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    const NoteDialog& note = m_notes.dialog(NoteKind::Recording);
     header.date = note.date();
     header.place = note.place();
     header.operatorName = note.operatorName();
@@ -141,8 +141,8 @@ QString RecordingWindow::proposedPath(const QString& suffix) const
     if (m_shownFile) {
         date = m_shownFile->header.date;
         place = m_shownFile->header.place;
-    } else if (NoteDialog::exists(NoteKind::Recording)) {
-        const NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    } else if (m_notes.exists(NoteKind::Recording)) {
+        const NoteDialog& note = m_notes.dialog(NoteKind::Recording);
         date = note.date();
         place = note.place();
     }
@@ -157,7 +157,7 @@ void RecordingWindow::saveMeasurement()
         showNote();
         return;
     }
-    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    NoteDialog& note = m_notes.dialog(NoteKind::Recording);
     // A log an earlier run left is dated by its start, as kavelo-probe dates a recording.
     if (!m_recordedSettings && note.date().isEmpty())
         if (const auto run = readRunRecord(runFilePath(logPath())); run && std::holds_alternative<RunRecord>(*run))
@@ -269,8 +269,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
 {
     if (m_shownFile)
         return m_shownFile;
-    const NoteDialog* note =
-        NoteDialog::exists(NoteKind::Recording) ? &NoteDialog::instance(NoteKind::Recording) : nullptr;
+    const NoteDialog* note = m_notes.exists(NoteKind::Recording) ? &m_notes.dialog(NoteKind::Recording) : nullptr;
     // The settings the recording was made with, as its save writes them: the boxes are free
     // again after the stop.
     RecordingHeader header = recordedSettings();
@@ -421,8 +420,8 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     m_host.setShownFile(path);
     m_fileAveraging = file.averagingCount;
 
-    NoteDialog::discard(NoteKind::Recording);
-    NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+    m_notes.discard(NoteKind::Recording);
+    NoteDialog& note = m_notes.dialog(NoteKind::Recording);
     note.setTexts(file.header.date, file.header.place, file.header.operatorName, file.header.comment);
     note.setReadOnly(true);
     m_noteButton->setEnabled(true);

@@ -69,7 +69,6 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        NoteDialog::discard(NoteKind::Grid);
         deleteTopLevelWindows();
         m_sim.stop();
     }
@@ -118,15 +117,15 @@ private Q_SLOTS:
 
         // "Notiz" shows the note without its save button; the texts stay when it closes.
         bool saveShown = true;
-        QTimer::singleShot(0, [&saveShown] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        QTimer::singleShot(0, [&saveShown, &w] {
+            NoteDialog& note = w->noteDialogs().dialog(NoteKind::Grid);
             saveShown = note.m_saveButton->isVisible();
             note.m_operatorBox->setText("M. Muster");
             note.m_closeButton->click();
         });
         QTest::mouseClick(g->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
-        QCOMPARE(NoteDialog::instance(NoteKind::Grid).operatorName(), "M. Muster");
+        QCOMPARE(w->noteDialogs().dialog(NoteKind::Grid).operatorName(), "M. Muster");
 
         // The quantity option moves the start of the marker line.
         QTest::mouseClick(g->m_quantityButtons[2], Qt::LeftButton);
@@ -317,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QStringList{"Es fehlen noch die Messpunkte: 3, 8"});
         QVERIFY(fileDialogTitle.isEmpty());
         QVERIFY(!QFile::exists(path));
-        QVERIFY(!NoteDialog::instance(NoteKind::Grid).isVisible());
+        QVERIFY(!w->noteDialogs().dialog(NoteKind::Grid).isVisible());
 
         // OK: saved with points 3 and 8 empty.
         g->m_dialogs.confirm = [](QWidget*, const QString&) { return true; };
@@ -347,7 +346,7 @@ private Q_SLOTS:
         QCOMPARE(allTexts(g), before);
         QCOMPARE(w->settingsBar()->rangeBox()->currentIndex(), 2);
         QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 3);
-        QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), "Halle 3 Tor 2");
+        QCOMPARE(w->noteDialogs().dialog(NoteKind::Grid).place(), "Halle 3 Tor 2");
         QCOMPARE(g->m_legendLabels[0]->text(), decimalCommaFlag == 0 ? "<0,1" : "<0.1");
         QVERIFY(g->m_drawButton->isEnabled() && g->m_noteButton->isEnabled());
         QVERIFY(noticeTexts(w.get()).isEmpty());
@@ -378,7 +377,7 @@ private Q_SLOTS:
         const QImage map = g->m_map->picture();
         w->runSideMenuCommand(SideMenuCommand::Stop); // opening waits for the stop
         w->settingsBar()->filterBox()->setCurrentIndex(2);
-        NoteDialog::instance(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
+        w->noteDialogs().dialog(NoteKind::Grid).setTexts("01.02.26", "Halle 3", "Krüger", "Trafo Süd");
 
         g->m_dialogs.openFileName = [&](QWidget*, const QString&, const QString&) { return file; };
         w->m_openButton->trigger();
@@ -389,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(allTexts(g), before);
         QCOMPARE(w->settingsBar()->filterBox()->currentIndex(), 2);
         QCOMPARE(g->m_map->picture(), map);
-        const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        const NoteDialog& note = w->noteDialogs().dialog(NoteKind::Grid);
         QCOMPARE(QStringList({note.date(), note.place(), note.operatorName(), note.comment()}),
                  QStringList({"01.02.26", "Halle 3", QString::fromUtf8("Krüger"), QString::fromUtf8("Trafo Süd")}));
     }
@@ -405,7 +404,7 @@ private Q_SLOTS:
         g->m_dialogs.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return bad; };
         bool stayedOpen = false;
         QTimer::singleShot(0, [&] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            NoteDialog& note = w->noteDialogs().dialog(NoteKind::Grid);
             note.m_saveButton->click();
             stayedOpen = note.isVisible();
             note.m_closeButton->click();
@@ -448,8 +447,8 @@ private:
     // The main window's save command with a place typed into the note, then its save button.
     void saveThroughNote(MainWindow* w, const QString& place)
     {
-        QTimer::singleShot(0, [place] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        QTimer::singleShot(0, [w, place] {
+            NoteDialog& note = w->noteDialogs().dialog(NoteKind::Grid);
             QVERIFY(note.m_saveButton->isVisible());
             note.m_placeBox->setText(place);
             note.m_saveButton->click();

@@ -473,7 +473,7 @@ private Q_SLOTS:
         QVERIFY(p.click(u"frmRFMess/cmdInfo"_s));
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(focus, (QStringList{u"txtWho"_s, u"txtComment"_s, u"cmdAbbrechen"_s}));
-        const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+        const NoteDialog& note = p.main()->noteDialogs().dialog(NoteKind::Grid);
         QVERIFY(!note.isVisible());
         QCOMPARE(note.place(), u"Keller"_s);
         QCOMPARE(note.operatorName(), u"J. Smith"_s);

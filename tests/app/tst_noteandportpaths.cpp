@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(p.main()->screen()->availableGeometry().contains(shown));
         // A dialog of the main window, which the desktop keeps above it and gives the keys.
         QCOMPARE(owner, p.main()->windowHandle());
-        QCOMPARE(NoteDialog::instance(kindOf(way)).place(), u"Keller"_s);
+        QCOMPARE(p.main()->noteDialogs().dialog(kindOf(way)).place(), u"Keller"_s);
         QVERIFY(p.takeNotices().isEmpty());
         QVERIFY(!QDir(p.file(u"Aufzeichnung"_s)).exists() || QDir(p.file(u"Aufzeichnung"_s)).isEmpty());
     }
@@ -251,7 +251,7 @@ private Q_SLOTS:
         }
         const QList<QByteArray> lines = fileLines(target);
         QVERIFY2(lines.contains(saved), qPrintable(QString::fromLatin1(lines.join('\n'))));
-        QVERIFY(!NoteDialog::instance(kindOf(way)).isVisible());
+        QVERIFY(!p.main()->noteDialogs().dialog(kindOf(way)).isVisible());
         QVERIFY(p.takeNotices().isEmpty());
     }
 

@@ -314,11 +314,11 @@ private Q_SLOTS:
             QVERIFY(p.click(MenuStop)); // a running grid measurement opens nothing
             p.answerFileCancelled();
             QVERIFY(p.click(u"tlbReplay"_s));
-            QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), u"Halle 3"_s);
+            QCOMPARE(p.main()->noteDialogs().dialog(NoteKind::Grid).place(), u"Halle 3"_s);
             p.answerFile(p.file(u"kaputt.dat"_s));
             QVERIFY(p.click(u"tlbReplay"_s));
             QCOMPARE(p.takeNotices().size(), 1);
-            QCOMPARE(NoteDialog::instance(NoteKind::Grid).place(), u"Halle 3"_s);
+            QCOMPARE(p.main()->noteDialogs().dialog(NoteKind::Grid).place(), u"Halle 3"_s);
             QVERIFY(p.answered() && p.unexpected().isEmpty());
         });
 

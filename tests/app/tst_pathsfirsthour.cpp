@@ -262,7 +262,7 @@ private Q_SLOTS:
             });
             QVERIFY(p.click(u"frmRFMess/cmdInfo"_s));
             QVERIFY(p.answered() && p.unexpected().isEmpty());
-            const NoteDialog& note = NoteDialog::instance(NoteKind::Grid);
+            const NoteDialog& note = p.main()->noteDialogs().dialog(NoteKind::Grid);
             QCOMPARE(note.operatorName(), u"J. Smith"_s);
             QVERIFY2(
                 QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s).match(note.date()).hasMatch(),

@@ -48,7 +48,6 @@ private Q_SLOTS:
         m_now = QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0));
         m_mono = 0;
         m_dir = programDir();
-        NoteDialog::discard(NoteKind::Recording);
     }
     void cleanup()
     {
@@ -100,7 +99,7 @@ private Q_SLOTS:
         m_saveName = target;
         bool saveShown = false;
         QTimer::singleShot(0, w.get(), [&] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            NoteDialog& note = w->noteDialogs().dialog(NoteKind::Recording);
             saveShown = note.m_saveButton->isVisible();
             note.m_placeBox->setText(u"Dach"_s);
             note.m_saveButton->click();
@@ -132,7 +131,7 @@ private Q_SLOTS:
         auto w = loadedWindow(SerialDeviceMap());
         w->runSideMenuCommand(SideMenuCommand::Display);
         w->commands().saveMeasurement(); // display mode: no dialog, nothing blocks
-        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+        QVERIFY(!w->noteDialogs().exists(NoteKind::Recording));
     }
 
     void portChangeStopsTheRecording()

@@ -266,8 +266,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        NoteDialog::discard(NoteKind::Recording);
-        NoteDialog::discard(NoteKind::Grid);
         QFile::remove(QDir(m_dir->path()).filePath(AssessmentFileName));
         deleteTopLevelWindows();
         QCoreApplication::processEvents();
@@ -468,7 +466,8 @@ private Q_SLOTS:
             } else if (window == u"diagnosis"_s) {
                 main->m_diagnosisAction->trigger();
             } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
-                NoteDialog& note = NoteDialog::instance(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
+                NoteDialog& note =
+                    main->noteDialogs().dialog(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
                 note.setSaveVisible(true);
                 note.show();
                 shown = &note;

@@ -10,6 +10,7 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "grid/gridwindow.h"
+#include "notes/notedialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,7 +32,7 @@ private Q_SLOTS:
         m_host->settings.measurementMode = 2;
         m_host->locations = m_dir.path();
         m_host->settingsBar()->rangeBox()->setCurrentIndex(1);
-        m_window = std::make_unique<GridWindow>(*m_host);
+        m_window = std::make_unique<GridWindow>(*m_host, m_notes);
         m_window->initialize();
         // Point 2 overflowed, point 3 is not measured.
         const std::array<QString, 9> resultants{u"0,5"_s, u"OVERFL"_s, QString(), u"3,0"_s, u"5,0"_s,
@@ -130,6 +131,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;
+    NoteDialogs m_notes; // outlives the windows, as the main window's does
     std::unique_ptr<GridWindow> m_window;
 };
 

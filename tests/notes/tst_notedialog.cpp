@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 using namespace kavelo;
 using namespace Qt::StringLiterals;
 
@@ -25,8 +27,7 @@ private Q_SLOTS:
     void init()
     {
         testTexts().activateDesignTexts();
-        NoteDialog::discard(NoteKind::Recording);
-        NoteDialog::discard(NoteKind::Grid);
+        m_notes = std::make_unique<NoteDialogs>(); // no dialog yet
     }
 
     void captions_data()
@@ -47,7 +48,7 @@ private Q_SLOTS:
         // Own texts at the dialog's indices show that each dialog reads its own index set.
         for (int i = 0; i < 8; ++i)
             testTexts().setText(TextId(firstIndex + i), u"T%1"_s.arg(firstIndex + i));
-        NoteDialog& d = NoteDialog::instance(kind);
+        NoteDialog& d = m_notes->dialog(kind);
         QCOMPARE(d.objectName(), name);
         QCOMPARE(d.m_captions[0]->text(), u"T%1"_s.arg(firstIndex));
         QCOMPARE(d.m_captions[3]->text(), u"T%1"_s.arg(firstIndex + 3));
@@ -62,7 +63,7 @@ private Q_SLOTS:
 
     void germanDesignTexts()
     {
-        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        NoteDialog& d = m_notes->dialog(NoteKind::Recording);
         QCOMPARE(d.m_captions[0]->text(), u"Datum"_s);
         QCOMPARE(d.m_captions[1]->text(), u"Ort"_s);
         QCOMPARE(d.m_captions[2]->text(), u"Bearbeiter"_s);
@@ -128,21 +129,21 @@ private Q_SLOTS:
 
     void closeKeepsTextsDiscardEmpties()
     {
-        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        NoteDialog& d = m_notes->dialog(NoteKind::Recording);
         d.setTexts(u"03.02.25"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
         d.show();
         QTest::mouseClick(d.m_closeButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
-        QVERIFY(NoteDialog::exists(NoteKind::Recording));
-        NoteDialog& again = NoteDialog::instance(NoteKind::Recording);
+        QVERIFY(m_notes->exists(NoteKind::Recording));
+        NoteDialog& again = m_notes->dialog(NoteKind::Recording);
         QCOMPARE(&again, &d);
         QCOMPARE(again.place(), u"Labor"_s);
         QCOMPARE(again.operatorName(), u"Meier"_s);
         QCOMPARE(again.comment(), u"Test"_s);
-        QVERIFY(!NoteDialog::exists(NoteKind::Grid)); // the two are apart
-        NoteDialog::discard(NoteKind::Recording);
-        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
-        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), QString());
+        QVERIFY(!m_notes->exists(NoteKind::Grid)); // the two are apart
+        m_notes->discard(NoteKind::Recording);
+        QVERIFY(!m_notes->exists(NoteKind::Recording));
+        QCOMPARE(m_notes->dialog(NoteKind::Recording).place(), QString());
     }
 
     void saveOnlyInItsMode_data()
@@ -188,7 +189,7 @@ private Q_SLOTS:
 
     void showModalBlocksUntilHidden()
     {
-        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        NoteDialog& d = m_notes->dialog(NoteKind::Recording);
         bool sawModal = false;
         bool saveShown = false;
         QTimer::singleShot(0, &d, [&] {
@@ -238,7 +239,7 @@ private Q_SLOTS:
 
     void opensWhereTheUserMovedIt()
     {
-        NoteDialog& d = NoteDialog::instance(NoteKind::Grid);
+        NoteDialog& d = m_notes->dialog(NoteKind::Grid);
         QPoint movedTo;
         QTimer::singleShot(0, &d, [&] {
             d.move(d.pos() + QPoint(37, 21));
@@ -259,7 +260,7 @@ private Q_SLOTS:
     // where it opened before, and does not creep across the screen.
     void aShiftByTheFrameIsNoMove()
     {
-        NoteDialog& d = NoteDialog::instance(NoteKind::Recording);
+        NoteDialog& d = m_notes->dialog(NoteKind::Recording);
         // Once shown, the note knows the size of its frame.
         QTimer::singleShot(0, &d, [&] { d.m_closeButton->click(); });
         d.showModal(false);
@@ -279,6 +280,9 @@ private Q_SLOTS:
         d.showModal(false);
         QCOMPARE(shownAt, firstAt);
     }
+
+private:
+    std::unique_ptr<NoteDialogs> m_notes;
 };
 
 QTEST_MAIN(TestNoteDialog)

@@ -61,7 +61,7 @@ private Q_SLOTS:
         m_host->locations = m_dir.path();
         m_host->setNow(QDateTime(QDate(2024, 12, 14), QTime(10, 15, 0)));
         QFile::remove(m_dir.filePath(u"Protokoll.tmp"_s));
-        NoteDialog::discard(NoteKind::Recording);
+        m_notes = std::make_unique<NoteDialogs>(); // no note yet
     }
     void cleanup()
     {
@@ -291,9 +291,9 @@ private Q_SLOTS:
 
     void startDiscardsTheNote()
     {
-        NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Ort"_s, u"w"_s, u"c"_s);
+        m_notes->dialog(NoteKind::Recording).setTexts(u"d"_s, u"Ort"_s, u"w"_s, u"c"_s);
         started(0, 0, 0);
-        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+        QVERIFY(!m_notes->exists(NoteKind::Recording));
     }
 
     void noteButtonShowsTheNoteWithoutSave()
@@ -302,14 +302,14 @@ private Q_SLOTS:
         QVERIFY(w->m_noteButton->isEnabled());
         bool saveShown = true;
         QTimer::singleShot(0, w, [&] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            NoteDialog& note = m_notes->dialog(NoteKind::Recording);
             saveShown = note.m_saveButton->isVisible();
             note.m_placeBox->setText(u"Halle 3"_s);
             note.m_closeButton->click();
         });
         QTest::mouseClick(w->m_noteButton, Qt::LeftButton);
         QVERIFY(!saveShown);
-        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
+        QCOMPARE(m_notes->dialog(NoteKind::Recording).place(), u"Halle 3"_s);
     }
 
     void saveThroughTheNote()
@@ -324,7 +324,7 @@ private Q_SLOTS:
         m_host->saveFileName = target;
         bool closedAfterSave = false;
         QTimer::singleShot(0, w, [&] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            NoteDialog& note = m_notes->dialog(NoteKind::Recording);
             note.setTexts(u"03.02.25 09:05:07"_s, u"Labor"_s, u"Meier"_s, u"Test"_s);
             note.m_saveButton->click();
             closedAfterSave = !note.isVisible();
@@ -355,7 +355,7 @@ private Q_SLOTS:
         m_host->saveFileName = m_dir.filePath(u"no-such-folder/messung.dat"_s);
         bool stillOpen = false;
         QTimer::singleShot(0, w, [&] {
-            NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+            NoteDialog& note = m_notes->dialog(NoteKind::Recording);
             note.m_saveButton->click();
             stillOpen = note.isVisible();
             note.hide();
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QCOMPARE(m_host->commandEnabled(HostCommand::Save), false);
         QCOMPARE(m_host->commandEnabled(HostCommand::Replay), true);
         QVERIFY(w->m_noteButton->isEnabled());
-        NoteDialog& note = NoteDialog::instance(NoteKind::Recording);
+        NoteDialog& note = m_notes->dialog(NoteKind::Recording);
         QCOMPARE(note.place(), u"Halle Süd"_s);
         QVERIFY(note.isReadOnly() && note.m_placeBox->isReadOnly() && !note.m_nowButton->isEnabled());
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(w->m_chartPicture->image().pixelColor(5, 5), QColor(120, 115, 108));
         // The window goes, and the file's note with it.
         w->detach();
-        QVERIFY(!NoteDialog::exists(NoteKind::Recording));
+        QVERIFY(!m_notes->exists(NoteKind::Recording));
     }
 
     // A file that is not a whole recording is told, naming it and the line; the stopped
@@ -433,7 +433,7 @@ private Q_SLOTS:
         RecordingWindow* w = started(0, 0, 0);
         runSeconds(w, 3);
         w->stopMeasurement();
-        NoteDialog::instance(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
+        m_notes->dialog(NoteKind::Recording).setTexts(u"d"_s, u"Halle 3"_s, u"w"_s, u"c"_s);
         bool askedToSave = false;
         w->m_dialogs.openFileName = [&file](QWidget*, const QString&, const QString&) { return file; };
         w->m_dialogs.askUnsaved = [&askedToSave](QWidget*, const QString&) {
@@ -448,8 +448,8 @@ private Q_SLOTS:
         QVERIFY(!w->showsFile() && w->hasUnsavedRecording());
         QCOMPARE(w->chart().curves[3].pointCount, 3);
         QCOMPARE(m_host->settingsBar()->rangeBox()->currentIndex(), 0);
-        QCOMPARE(NoteDialog::instance(NoteKind::Recording).place(), u"Halle 3"_s);
-        QVERIFY(!NoteDialog::instance(NoteKind::Recording).isReadOnly());
+        QCOMPARE(m_notes->dialog(NoteKind::Recording).place(), u"Halle 3"_s);
+        QVERIFY(!m_notes->dialog(NoteKind::Recording).isReadOnly());
     }
 
     // A running recording is not disturbed: the open command is refused with a message.
@@ -645,7 +645,7 @@ private:
         bar->durationBox()->setCurrentIndex(duration);
         bar->averagingBox()->setCurrentIndex(0);
         bar->takeOverSettings();
-        m_window = new RecordingWindow(*m_host);
+        m_window = new RecordingWindow(*m_host, *m_notes);
         m_window->initialize();
         m_window->setTitle(u"Aufzeichnung"_s);
         return m_window;
@@ -689,6 +689,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<NoteDialogs> m_notes; // outlives the windows, as the main window's does
     QPointer<RecordingWindow> m_window;
 };
 

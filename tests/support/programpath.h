@@ -85,8 +85,6 @@ public:
         qApp->removeEventFilter(this);
         m_responder.stop();
         deleteTopLevelWindows();
-        kavelo::NoteDialog::discard(kavelo::NoteKind::Recording);
-        kavelo::NoteDialog::discard(kavelo::NoteKind::Grid);
     }
     ProgramPath(const ProgramPath&) = delete;
     ProgramPath& operator=(const ProgramPath&) = delete;
