@@ -136,7 +136,7 @@ NoteDialog& NoteDialogs::dialog(NoteKind kind)
 {
     QPointer<NoteDialog>& slot = m_dialogs[kindIndex(kind)];
     if (!slot)
-        slot = new NoteDialog(kind);
+        slot = new NoteDialog(kind, m_movedPlaces[kindIndex(kind)]);
     return *slot;
 }
 
@@ -154,6 +154,13 @@ void NoteDialogs::discard(NoteKind kind)
         d->hide();
         delete d;
     }
+}
+
+NoteDialog::NoteDialog(NoteKind kind, std::optional<QPoint>& movedTo, QWidget* parent)
+    : NoteDialog(kind, parent)
+{
+    m_movedTo = &movedTo;
+    placeOver(nullptr);
 }
 
 NoteDialog::NoteDialog(NoteKind kind, QWidget* parent)
@@ -394,17 +401,6 @@ void NoteDialog::selectFirstLacking(int box)
     }
 }
 
-namespace {
-
-// Where the user last moved each kind of note dialog in this session.
-std::array<std::optional<QPoint>, 2>& movedPlaces()
-{
-    static std::array<std::optional<QPoint>, 2> places;
-    return places;
-}
-
-} // namespace
-
 QPoint notePlace(const QRect& area, const QRect& window, const QSize& dialog)
 {
     QRect place(QPoint(), dialog);
@@ -440,7 +436,7 @@ void NoteDialog::placeOver(const QWidget* over)
         return;
     const QRect area = screen->availableGeometry();
     const QRect windowRect = window ? window->frameGeometry() : area;
-    if (const std::optional<QPoint>& moved = movedPlaces()[kindIndex(m_kind)])
+    if (const std::optional<QPoint>& moved = *m_movedTo)
         move(notePlace(area, QRect(*moved, frameGeometry().size()), frameGeometry().size()));
     else
         move(notePlace(area, windowRect, frameGeometry().size()));
@@ -455,7 +451,7 @@ void NoteDialog::hideEvent(QHideEvent* event)
     const QPoint shift = pos() - m_placedAt;
     const QSize frame = frameGeometry().size() - size();
     if (std::abs(shift.x()) > frame.width() || std::abs(shift.y()) > frame.height())
-        movedPlaces()[kindIndex(m_kind)] = pos();
+        *m_movedTo = pos();
     QDialog::hideEvent(event);
 }
 

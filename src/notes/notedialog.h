@@ -81,6 +81,9 @@ class NoteDialog : public QDialog {
 public:
     // Makes a dialog of its own, not one of the program's (for tests and tools).
     explicit NoteDialog(NoteKind kind, QWidget* parent = nullptr);
+    // Makes a dialog that opens where the user last moved a dialog of its kind, kept in
+    // `movedTo` (which outlives it).
+    NoteDialog(NoteKind kind, std::optional<QPoint>& movedTo, QWidget* parent = nullptr);
 
     NoteKind kind() const { return m_kind; }
     // Returns the measurement mode in which the save button saves: 3 for the recording, 2 for
@@ -151,6 +154,10 @@ private:
     std::function<QDateTime()> m_clock;
     bool m_readOnly = false;
     QPoint m_placedAt;
+    // Where the user last moved it (or a dialog of its kind before it); points to
+    // m_ownMovedTo unless it was given a place to keep it.
+    std::optional<QPoint> m_ownMovedTo;
+    std::optional<QPoint>* m_movedTo = &m_ownMovedTo;
 
     friend class ::ProgramPath;
     friend class ::TestGridMode;
@@ -193,6 +200,8 @@ public:
 private:
     // By kind: the recording's, the grid's; a dialog deleted by another road leaves none.
     std::array<QPointer<NoteDialog>, 2> m_dialogs;
+    // By kind, where the user last moved the dialog: a new one opens there.
+    std::array<std::optional<QPoint>, 2> m_movedPlaces;
 };
 
 // Returns where a note dialog of `dialog` size opens: centred on `window`, as a dialog is, and

@@ -254,6 +254,15 @@ private Q_SLOTS:
         });
         d.showModal(false);
         QCOMPARE(shownAt, movedTo);
+        // A new note of the kind (after a start emptied it) opens there too.
+        m_notes->discard(NoteKind::Grid);
+        NoteDialog& next = m_notes->dialog(NoteKind::Grid);
+        QTimer::singleShot(0, &next, [&] {
+            shownAt = next.pos();
+            next.m_closeButton->click();
+        });
+        next.showModal(false);
+        QCOMPARE(shownAt, movedTo);
     }
 
     // A desktop that shifts the note by its frame as it shows it has not moved it: the note opens
