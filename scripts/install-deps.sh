@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev qt6-qpa-plugins clang-format clang-tidy
           dpkg-dev file
-          poppler-utils
+          poppler-utils libzip-dev pkgconf libreoffice-writer-nogui
           clang libclang-rt-14-dev lld
           fonts-liberation2 qt6-translations-l10n
           lintian help2man desktop-file-utils appstream man-db

@@ -110,6 +110,34 @@ public:
         y += mm(3);
     }
 
+    // The lines at the left, the logo at the right, as high as the taller of the two.
+    void letterhead(const ReportLetterhead& head)
+    {
+        double lineY = y;
+        for (qsizetype i = 0; i < head.lines.size(); ++i) {
+            p.setFont(reportFont(i == 0 ? 10 : 9, i == 0));
+            const double lineHeight = QFontMetricsF(p.font()).height();
+            const double width = area.width() - mm(head.logoWidthMm) - mm(4);
+            for (const QString& line : wrappedLines(head.lines.at(i), p.font(), p.device(), width)) {
+                if (draw)
+                    p.drawText(QRectF(area.left(), lineY, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+                lineY += lineHeight;
+            }
+        }
+        double bottom = lineY;
+        if (head.drawLogo && head.logoHeightMm > 0) {
+            const QRectF logo(area.right() - mm(head.logoWidthMm), y, mm(head.logoWidthMm), mm(head.logoHeightMm));
+            if (draw) {
+                p.save();
+                p.setClipRect(logo);
+                head.drawLogo(p, logo);
+                p.restore();
+            }
+            bottom = std::max(bottom, logo.bottom());
+        }
+        y = bottom + mm(4);
+    }
+
     static QFont headingFont() { return reportFont(10.5, true); }
     // The room a heading takes, with the space above and below it.
     double headingHeight() const { return mm(1.5) + QFontMetricsF(headingFont(), p.device()).height() + mm(1); }
@@ -306,6 +334,8 @@ public:
 
     void blocks(const ReportDocument& document, double dotsPerUnit)
     {
+        if (document.letterhead)
+            letterhead(*document.letterhead);
         title(document.title);
         for (std::size_t i = 0; i < document.blocks.size(); ++i) {
             const ReportBlock& b = document.blocks[i];

@@ -43,7 +43,17 @@ struct ReportBlock {
     std::function<void(QPainter& painter, const QRectF& area, double dotsPerUnit)> draw;
 };
 
+// The author's letterhead at the top of a report's first page, above the title: its lines at
+// the left (the first, the name, in bold), the logo at the right in the size given.
+struct ReportLetterhead {
+    QStringList lines;
+    double logoWidthMm = 0.0;
+    double logoHeightMm = 0.0;
+    std::function<void(QPainter& painter, const QRectF& area)> drawLogo; // empty: no logo
+};
+
 struct ReportDocument {
+    std::optional<ReportLetterhead> letterhead; // none: the page begins with the title
     QString title;
     std::vector<ReportBlock> blocks;
     QString footer;

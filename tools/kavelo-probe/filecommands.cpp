@@ -3,6 +3,7 @@
 
 #include "common/settingsinforce.h"
 #include "common/texttable.h"
+#include "drawing/reportodt.h"
 #include "findings/assessment.h"
 #include "findings/reportcontent.h"
 #include "griddata/gridcsv.h"
@@ -101,6 +102,17 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
     return 0;
 }
 
+// Writes a report as an OpenDocument text when --out names an .odt file, else as a PDF.
+int writeReport(const FileCommandOptions& o, const ReportDocument* document, const ReportBook* book)
+{
+    if (!isOdtPath(o.out))
+        return writeOutput(o, u".pdf"_s, document ? reportPdfBytes(*document) : reportBookPdfBytes(*book));
+    auto bytes = document ? reportOdtBytes(*document) : reportBookOdtBytes(*book);
+    if (const auto* error = std::get_if<QString>(&bytes))
+        return refuse(u"cannot make %1: %2"_s.arg(QDir::toNativeSeparators(o.out), *error));
+    return writeOutput(o, u".odt"_s, std::get<QByteArray>(bytes));
+}
+
 } // namespace
 
 int statsCommand(const FileCommandOptions& o)
@@ -165,7 +177,7 @@ int reportCommand(const FileCommandOptions& o)
         const QDateTime made = QDateTime::currentDateTime();
         const ReportDocument doc =
             measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made);
-        return writeOutput(o, u".pdf"_s, reportPdfBytes(doc));
+        return writeReport(o, &doc, nullptr);
     }
 
     // A visit: every file is read (each once) before anything is written.
@@ -190,7 +202,7 @@ int reportCommand(const FileCommandOptions& o)
         const auto& [before, after] = o.compares.first();
         const auto doc =
             comparisonReport(read.value(before), read.value(after), language, o.numbers, QDateTime::currentDateTime());
-        return writeOutput(o, u".pdf"_s, reportPdfBytes(*doc));
+        return writeReport(o, &*doc, nullptr);
     }
     VisitRequest request;
     request.title = o.title;
@@ -205,7 +217,7 @@ int reportCommand(const FileCommandOptions& o)
     auto book = visitReport(request);
     if (auto* error = std::get_if<QString>(&book))
         return refuse(*error);
-    return writeOutput(o, u".pdf"_s, reportBookPdfBytes(std::get<ReportBook>(book)));
+    return writeReport(o, nullptr, &std::get<ReportBook>(book));
 }
 
 } // namespace kavelo

@@ -18,9 +18,10 @@ const char* const Usage =
     "                    [--comment TEXT]\n"
     "  or:  kavelo-probe stats FILE.dat\n"
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
-    "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
-    "                    [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
-    "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|- [--overwrite] [--language L]\n"
+    "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|FILE.odt|- [--overwrite] [--language L]\n"
+    "                    [--assessment NAME] [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
+    "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|FILE.odt|- [--overwrite]\n"
+    "                    [--language L]\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
     "recordings and grid measurements. recover saves the protocol of the program's last recording\n"
@@ -36,7 +37,8 @@ const char* const Usage =
     "  --cycles N           measurement cycles of measure (default 1)\n"
     "  --interval S         seconds between two lines of a recording: 1, 2, 4 or 10\n"
     "  --minutes M          a recording's duration: 2, 6, 12, 30, 60, 120, 180, 360, 540 or 720\n"
-    "  --out FILE           the file to write; - writes to standard output (export, report)\n"
+    "  --out FILE           the file to write; - writes to standard output (export, report);\n"
+    "                       a report to FILE.odt is an OpenDocument text to edit, else a PDF\n"
     "  --overwrite          replace an existing output file\n"
     "  --place TEXT, --operator TEXT, --comment TEXT\n"
     "                       the note of a recording (record, recover)\n"
@@ -222,7 +224,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             return std::nullopt;
         }
         if (o.command == QLatin1String("report") && o.out.isEmpty()) {
-            *error = QStringLiteral("report needs --out FILE.pdf");
+            *error = QStringLiteral("report needs --out FILE.pdf or FILE.odt");
             return std::nullopt;
         }
     } else if (!o.positional.isEmpty()) {
