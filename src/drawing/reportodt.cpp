@@ -108,8 +108,9 @@ private:
     void letterhead(const ReportLetterhead& head)
     {
         if (head.drawLogo && head.logoHeightMm > 0)
-            picture(head.logoHeightMm, [&head](QPainter& p, const QRectF& area, double) { head.drawLogo(p, area); },
-                    head.logoWidthMm, Qt::AlignRight);
+            picture(
+                head.logoHeightMm, [&head](QPainter& p, const QRectF& area, double) { head.drawLogo(p, area); },
+                head.logoWidthMm, Qt::AlignRight);
         for (qsizetype i = 0; i < head.lines.size(); ++i)
             paragraph(head.lines.at(i), charFormat(i == 0 ? 10 : 9, i == 0));
         paragraph(QString(), charFormat(6));
@@ -168,7 +169,8 @@ private:
             total += w;
         QList<QTextLength> shares;
         for (const double w : widths)
-            shares << QTextLength(QTextLength::PercentageLength, total > 0 ? 100.0 * w / total : 100.0 / double(columns));
+            shares << QTextLength(QTextLength::PercentageLength,
+                                  total > 0 ? 100.0 * w / total : 100.0 / double(columns));
         return shares;
     }
 
@@ -318,7 +320,8 @@ QString alignmentValue(Qt::Alignment alignment)
 // Qt writes every paragraph as text:p: the headings become text:h of their outline level and
 // heading style, and the first paragraph of each report gets a style that starts its page, whose
 // footer is that report's.
-std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content, const std::vector<ParagraphRole>& roles)
+std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content,
+                                                       const std::vector<ParagraphRole>& roles)
 {
     QXmlStreamReader in(content);
     QByteArray out;
@@ -350,7 +353,8 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
                 else if (heading)
                     w.writeAttribute(ns(TextNs), u"style-name"_s, headingStyle(role.headingLevel));
                 else
-                    w.writeAttribute(ns(TextNs), u"style-name"_s, in.attributes().value(ns(TextNs), u"style-name"_s).toString());
+                    w.writeAttribute(ns(TextNs), u"style-name"_s,
+                                     in.attributes().value(ns(TextNs), u"style-name"_s).toString());
                 if (heading)
                     w.writeAttribute(ns(TextNs), u"outline-level"_s, QString::number(role.headingLevel));
                 renamed.push_back(true);
@@ -563,9 +567,8 @@ QByteArray stylesXml(const std::vector<Footer>& footers)
 // The manifest Qt wrote, with the styles added.
 std::variant<QByteArray, QString> withStylesInManifest(const QByteArray& manifest)
 {
-    const QByteArray entry =
-        R"( <manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml"/>)"
-        "\n";
+    const QByteArray entry = R"( <manifest:file-entry manifest:media-type="text/xml" manifest:full-path="styles.xml"/>)"
+                             "\n";
     const qsizetype end = manifest.lastIndexOf("</manifest:manifest>");
     if (end < 0)
         return u"the package's manifest has no end"_s;
@@ -752,6 +755,26 @@ std::optional<QString> writeReportBookOdt(const QString& path, const ReportBook&
 bool isOdtPath(const QString& path)
 {
     return QFileInfo(path).suffix().compare(u"odt"_s, Qt::CaseInsensitive) == 0;
+}
+
+QString reportSuffix(ReportFormat format)
+{
+    return format == ReportFormat::Odt ? u"odt"_s : u"pdf"_s;
+}
+
+QString reportFileFilter(ReportFormat format)
+{
+    return format == ReportFormat::Odt ? u"OpenDocument (*.odt)"_s : u"PDF (*.pdf)"_s;
+}
+
+std::optional<QString> writeReport(const QString& path, const ReportDocument& document, ReportFormat format)
+{
+    return format == ReportFormat::Odt ? writeReportOdt(path, document) : writeReportPdf(path, document);
+}
+
+std::optional<QString> writeReportBook(const QString& path, const ReportBook& book, ReportFormat format)
+{
+    return format == ReportFormat::Odt ? writeReportBookOdt(path, book) : writeReportBookPdf(path, book);
 }
 
 } // namespace kavelo

@@ -31,4 +31,13 @@ std::optional<QString> writeReportBookOdt(const QString& path, const ReportBook&
 // True when `path` names an OpenDocument text (its suffix is .odt, in any case).
 bool isOdtPath(const QString& path);
 
+// The two files a report is written as: to print and hand over, or to go on writing in.
+enum class ReportFormat { Pdf, Odt };
+// Returns the suffix ("pdf", "odt") and a save dialog's file type of the format.
+QString reportSuffix(ReportFormat format);
+QString reportFileFilter(ReportFormat format);
+// Write the report in the format, as a whole or not at all; the reason when it failed.
+std::optional<QString> writeReport(const QString& path, const ReportDocument& document, ReportFormat format);
+std::optional<QString> writeReportBook(const QString& path, const ReportBook& book, ReportFormat format);
+
 } // namespace kavelo

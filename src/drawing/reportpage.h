@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -59,6 +60,7 @@ struct ReportDocument {
     QString footer;
     QString pageOf; // "Seite %1 von %2" in the report's language, for a report of several pages
     QString creator; // the PDF's creator field
+    QDate measuredOn; // the day measured, which the calibration's age is told for; invalid: not known
 };
 
 // The print resolution that pixel pictures are made for, in dots per inch.

@@ -59,6 +59,7 @@ ReportDocument comparisonReportHead(const ComparedFile& before, const ComparedFi
     ReportDocument doc;
     doc.title = reportTitle(language, TextId::Comparison);
     doc.creator = u"KAVELO 2.2"_s;
+    doc.measuredOn = after.made.day;
 
     ReportBlock files;
     files.kind = ReportBlock::Kind::Pairs;

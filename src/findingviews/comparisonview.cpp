@@ -45,14 +45,18 @@ ComparisonView::ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocu
     auto* buttons = new QHBoxLayout;
     m_saveReportButton = new QPushButton(text(TextId::ReportPdf), this);
     m_saveReportButton->setObjectName(u"cmdBerichtPdf"_s);
+    m_saveOdtButton = new QPushButton(text(TextId::ReportOdt), this);
+    m_saveOdtButton->setObjectName(u"cmdBerichtOdt"_s);
     m_closeButton = new QPushButton(text(TextId::Close), this);
     m_closeButton->setObjectName(u"cmdSchliessen"_s);
     buttons->addStretch();
     buttons->addWidget(m_saveReportButton);
+    buttons->addWidget(m_saveOdtButton);
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
     nameForScreenReader();
-    connect(m_saveReportButton, &QPushButton::clicked, this, &ComparisonView::saveReport);
+    connect(m_saveReportButton, &QPushButton::clicked, this, [this] { saveReport(ReportFormat::Pdf); });
+    connect(m_saveOdtButton, &QPushButton::clicked, this, [this] { saveReport(ReportFormat::Odt); });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     // The page's width, and as much of its height as the screen gives.
     resize(int(page.width() / scale) + 40, 760);
@@ -64,12 +68,14 @@ void ComparisonView::nameForScreenReader()
                         QFileInfo(m_beforeName).fileName() + u" \u2192 "_s + QFileInfo(m_afterName).fileName());
 }
 
-bool ComparisonView::saveReport()
+bool ComparisonView::saveReport(ReportFormat format)
 {
     const QString proposed = QDir(QFileInfo(m_readFiles.value(0)).absolutePath())
-                                 .filePath(comparisonFileName(m_beforeName, m_afterName, u"pdf"_s));
+                                 .filePath(comparisonFileName(m_beforeName, m_afterName, reportSuffix(format)));
     const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(TextId::ReportTitle), proposed, u"PDF (*.pdf)"_s), u"pdf"_s);
+        m_host.askSaveFileName(this, text(format == ReportFormat::Odt ? TextId::ReportOdtTitle : TextId::ReportTitle),
+                               proposed, reportFileFilter(format)),
+        reportSuffix(format));
     if (path.isEmpty())
         return false;
     // Neither of the files compared is replaced, whichever of them the window shows.
@@ -78,7 +84,7 @@ bool ComparisonView::saveReport()
             m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
-    if (const auto error = writeReportPdf(path, m_document)) {
+    if (const auto error = writeReport(path, m_document, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "drawing/reportpage.h"
+#include "drawing/reportodt.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -14,7 +14,8 @@ namespace kavelo {
 class MainWindowHost;
 
 // The comparison of two measurements on screen, as its report page shows it (both curves or both
-// maps and the table of the change), with a button that saves that page as a PDF report. It
+// maps and the table of the change), with buttons that save that page as a PDF report or as a
+// text to edit. It
 // stays open beside its window (not modal). `beforeName` and `afterName` name the two sides as
 // the page does; `readFiles` are the files the comparison was read from, which a save never
 // replaces (the first, the shown one, gives the folder the save dialog opens in).
@@ -24,8 +25,8 @@ public:
     ComparisonView(QWidget* parent, MainWindowHost& host, ReportDocument document, QString beforeName,
                    QString afterName, QStringList readFiles);
 
-    // Asks where and writes the PDF report; false when nothing was written.
-    bool saveReport();
+    // Asks where and writes the report in the format; false when nothing was written.
+    bool saveReport(ReportFormat format = ReportFormat::Pdf);
 
 private:
     // Names the page for a screen reader: it is a picture, so the reader says what it is and
@@ -40,6 +41,7 @@ private:
 
     QLabel* m_pageLabel = nullptr;
     QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_saveOdtButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 };
 

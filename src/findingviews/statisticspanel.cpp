@@ -197,6 +197,7 @@ void FindingActions::retranslate() const
     statistics->setText(text(TextId::Statistics));
     exportCsv->setText(text(TextId::ExportCsv));
     report->setText(text(TextId::ReportPdf));
+    reportOdt->setText(text(TextId::ReportOdt));
     compare->setText(text(TextId::CompareWith));
 }
 
@@ -212,6 +213,7 @@ FindingActions addFindingActions(QWidget* window)
     a.statistics = make("mnuStatistik");
     a.exportCsv = make("mnuExportCsv");
     a.report = make("mnuBerichtPdf");
+    a.reportOdt = make("mnuBerichtOdt");
     a.compare = make("mnuVergleichen");
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
     a.retranslate();

@@ -77,16 +77,18 @@ private:
 };
 
 // The entries a recording or grid window offers for its measurement: the statistics panel, the
-// CSV export, the PDF report and the comparison with another file of the same kind (objectNames
-// mnuStatistik, mnuExportCsv, mnuBerichtPdf, mnuVergleichen). They are the window's context menu
+// CSV export, the report as a PDF and as a text to edit, and the comparison with another file of
+// the same kind (objectNames mnuStatistik, mnuExportCsv, mnuBerichtPdf, mnuBerichtOdt,
+// mnuVergleichen). They are the window's context menu
 // and follow the active language when `retranslate` runs.
 struct FindingActions {
     QAction* statistics = nullptr;
     QAction* exportCsv = nullptr;
     QAction* report = nullptr;
+    QAction* reportOdt = nullptr;
     QAction* compare = nullptr;
     void retranslate() const;
-    QList<QAction*> all() const { return {statistics, exportCsv, report, compare}; }
+    QList<QAction*> all() const { return {statistics, exportCsv, report, reportOdt, compare}; }
 };
 FindingActions addFindingActions(QWidget* window);
 

@@ -216,7 +216,8 @@ void GridWindow::buildElements()
     connect(m_findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
     connect(m_findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
     connect(m_findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
-    connect(m_findingActions.report, &QAction::triggered, this, &GridWindow::saveReport);
+    connect(m_findingActions.report, &QAction::triggered, this, [this] { saveReport(ReportFormat::Pdf); });
+    connect(m_findingActions.reportOdt, &QAction::triggered, this, [this] { saveReport(ReportFormat::Odt); });
     connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/reportodt.h"
 #include "findingviews/statisticspanel.h"
 #include "griddata/colourscale.h"
 #include "griddata/gridfile.h"
@@ -115,7 +116,7 @@ public:
     bool exportCsv();
     // Asks for a file and writes the one-page PDF report of what the window shows, in the
     // active language and with the chosen assessment; true when written.
-    bool saveReport();
+    bool saveReport(ReportFormat format = ReportFormat::Pdf);
     // Asks for another grid file and shows both compared, the earlier one as before; false when
     // none was chosen or it cannot be read.
     bool compareWith();

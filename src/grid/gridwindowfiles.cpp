@@ -81,12 +81,13 @@ void GridWindow::refreshStatistics()
                                       m_host.numberFormat());
 }
 
-bool GridWindow::saveReport()
+bool GridWindow::saveReport(ReportFormat format)
 {
-    const QString path =
-        withDefaultSuffix(m_host.askSaveFileName(this, text(TextId::ReportTitle),
-                                                 QDir(fileFolder()).filePath(proposedName(u"pdf"_s)), u"PDF (*.pdf)"_s),
-                          u"pdf"_s);
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(format == ReportFormat::Odt ? TextId::ReportOdtTitle : TextId::ReportTitle),
+                               QDir(fileFolder()).filePath(proposedName(reportSuffix(format))),
+                               reportFileFilter(format)),
+        reportSuffix(format));
     if (path.isEmpty())
         return false;
     if (const auto refused = m_shownPath.isEmpty() ? std::nullopt : sourceWouldBeReplaced(path, m_shownPath)) {
@@ -96,7 +97,7 @@ bool GridWindow::saveReport()
     const ReportDocument doc =
         gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath, activeLanguage(),
                    m_host.numberFormat(), m_host.assessmentChoice().chosen(), m_host.now());
-    if (const auto error = writeReportPdf(path, doc)) {
+    if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

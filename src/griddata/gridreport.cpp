@@ -5,6 +5,7 @@
 #include "common/settingsinforce.h"
 #include "griddata/colourscale.h"
 #include "griddata/fieldmap.h"
+#include "griddata/gridcompare.h"
 #include "griddata/gridstats.h"
 #include "platform/textid.h"
 
@@ -110,6 +111,7 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     ReportDocument doc;
     doc.title = reportTitle(language, TextId::GridMode);
     doc.creator = u"KAVELO 2.2"_s;
+    doc.measuredOn = gridMeasuredAt(content).day;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
     note.pairs = {{textIn(language, TextId::GridNoteDate), content.note.date},

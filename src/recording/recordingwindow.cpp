@@ -222,7 +222,8 @@ void RecordingWindow::buildElements()
     m_findingActions = addFindingActions(this);
     connect(m_findingActions.statistics, &QAction::triggered, this, &RecordingWindow::showStatistics);
     connect(m_findingActions.exportCsv, &QAction::triggered, this, &RecordingWindow::exportCsv);
-    connect(m_findingActions.report, &QAction::triggered, this, &RecordingWindow::saveReport);
+    connect(m_findingActions.report, &QAction::triggered, this, [this] { saveReport(ReportFormat::Pdf); });
+    connect(m_findingActions.reportOdt, &QAction::triggered, this, [this] { saveReport(ReportFormat::Odt); });
     connect(m_findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
     connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();

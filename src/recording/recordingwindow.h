@@ -2,6 +2,7 @@
 #pragma once
 
 #include "findings/statistics.h"
+#include "drawing/reportodt.h"
 #include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
 #include "recordingdata/chart.h"
@@ -129,7 +130,7 @@ public:
     bool exportCsv();
     // Asks for a file and writes the one-page PDF report of the recording shown, in the active
     // language and with the chosen assessment; true when written.
-    bool saveReport();
+    bool saveReport(ReportFormat format = ReportFormat::Pdf);
     // Asks for another recording and shows both compared, the earlier one as before; false when
     // none was chosen or it cannot be compared.
     bool compareWith();

@@ -301,7 +301,7 @@ QString RecordingWindow::sourcePath() const
     return m_shownFile ? m_shownPath : logPath();
 }
 
-bool RecordingWindow::saveReport()
+bool RecordingWindow::saveReport(ReportFormat format)
 {
     QString why;
     const std::optional<RecordingData> recording = shownRecording(&why);
@@ -310,7 +310,9 @@ bool RecordingWindow::saveReport()
         return false;
     }
     const QString path = withDefaultSuffix(
-        m_host.askSaveFileName(this, text(TextId::ReportTitle), proposedPath(u"pdf"_s), u"PDF (*.pdf)"_s), u"pdf"_s);
+        m_host.askSaveFileName(this, text(format == ReportFormat::Odt ? TextId::ReportOdtTitle : TextId::ReportTitle),
+                               proposedPath(reportSuffix(format)), reportFileFilter(format)),
+        reportSuffix(format));
     if (path.isEmpty())
         return false;
     if (const auto refused = sourceWouldBeReplaced(path, sourcePath())) {
@@ -320,7 +322,7 @@ bool RecordingWindow::saveReport()
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     const ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
                                                m_host.assessmentChoice().chosen(), m_host.now());
-    if (const auto error = writeReportPdf(path, doc)) {
+    if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

@@ -6,6 +6,7 @@
 #include "common/settingsentries.h"
 #include "platform/textid.h"
 #include "recordingdata/chart.h"
+#include "recordingdata/recordingcompare.h"
 #include "recordingdata/recordingstats.h"
 #include "recordingdata/replay.h"
 
@@ -76,6 +77,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     ReportDocument doc;
     doc.title = reportTitle(language, TextId::RecordingMode);
     doc.creator = u"KAVELO 2.2"_s;
+    doc.measuredOn = recordingMeasuredAt(data).day;
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
     const RecordingHeader& h = data.header;

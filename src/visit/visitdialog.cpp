@@ -100,8 +100,10 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_saveReportButton = makeButton(this, "cmdBerichtPdf", TextId::ReportPdf);
+    m_saveOdtButton = makeButton(this, "cmdBerichtOdt", TextId::ReportOdt);
     m_closeButton = makeButton(this, "cmdSchliessen", TextId::Close);
     buttons->addWidget(m_saveReportButton);
+    buttons->addWidget(m_saveOdtButton);
     buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
 
@@ -111,7 +113,8 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     connect(m_removeFileButton, &QPushButton::clicked, this, &VisitDialog::removeFile);
     connect(m_addComparisonButton, &QPushButton::clicked, this, &VisitDialog::addComparison);
     connect(m_removeComparisonButton, &QPushButton::clicked, this, &VisitDialog::removeComparison);
-    connect(m_saveReportButton, &QPushButton::clicked, this, &VisitDialog::saveReport);
+    connect(m_saveReportButton, &QPushButton::clicked, this, [this] { saveReport(ReportFormat::Pdf); });
+    connect(m_saveOdtButton, &QPushButton::clicked, this, [this] { saveReport(ReportFormat::Odt); });
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     resize(560, 460);
     showLists();
@@ -226,17 +229,20 @@ void VisitDialog::showLists()
     m_addComparisonButton->setEnabled(count > 1);
     m_removeComparisonButton->setEnabled(!m_comparisons.empty());
     m_saveReportButton->setEnabled(count > 0);
+    m_saveOdtButton->setEnabled(count > 0);
 }
 
-bool VisitDialog::saveReport()
+bool VisitDialog::saveReport(ReportFormat format)
 {
     if (m_measurements.empty()) {
         m_host.showNotice(text(TextId::NoMeasurementChosen));
         return false;
     }
     const QString start = QFileInfo(m_measurements.front().path).absolutePath();
-    const QString path =
-        withDefaultSuffix(m_host.askSaveFileName(this, text(TextId::ReportTitle), start, u"PDF (*.pdf)"_s), u"pdf"_s);
+    const QString path = withDefaultSuffix(
+        m_host.askSaveFileName(this, text(format == ReportFormat::Odt ? TextId::ReportOdtTitle : TextId::ReportTitle),
+                               start, reportFileFilter(format)),
+        reportSuffix(format));
     if (path.isEmpty())
         return false;
     for (const Measurement& m : m_measurements)
@@ -258,7 +264,7 @@ bool VisitDialog::saveReport()
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *error);
         return false;
     }
-    if (const auto error = writeReportBookPdf(path, std::get<ReportBook>(book))) {
+    if (const auto error = writeReportBook(path, std::get<ReportBook>(book), format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

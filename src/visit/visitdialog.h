@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drawing/reportodt.h"
 #include "visitdata/measurementfile.h"
 
 #include <QDialog>
@@ -37,7 +38,7 @@ public:
     bool addComparison();
     void removeComparison();
     // Asks where and writes the report of the visit; false when nothing was written.
-    bool saveReport();
+    bool saveReport(ReportFormat format = ReportFormat::Pdf);
 
 private:
     // Names the boxes and lists for a screen reader, by the captions beside them.
@@ -60,6 +61,7 @@ private:
     QListWidget* m_comparisonList = nullptr;
     QPushButton* m_removeComparisonButton = nullptr;
     QPushButton* m_saveReportButton = nullptr;
+    QPushButton* m_saveOdtButton = nullptr;
     QPushButton* m_closeButton = nullptr;
 };
 
