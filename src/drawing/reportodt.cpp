@@ -91,13 +91,12 @@ private:
         m_emptyAtEnd = false;
     }
 
-    void paragraph(const QString& text, const QTextCharFormat& format, int headingLevel = 0,
-                   Qt::Alignment alignment = Qt::AlignLeft)
+    void paragraph(const QString& text, const QTextCharFormat& format, int headingLevel = 0, double belowPoints = 3)
     {
         QTextBlockFormat f;
         f.setHeadingLevel(headingLevel);
-        f.setAlignment(alignment);
-        f.setBottomMargin(headingLevel == 0 ? 3 : 4);
+        f.setAlignment(Qt::AlignLeft);
+        f.setBottomMargin(headingLevel == 0 ? belowPoints : 4);
         f.setTopMargin(headingLevel == 2 ? 6 : 0);
         startBlock(f);
         QString flat = text;
@@ -112,8 +111,7 @@ private:
                 head.logoHeightMm, [&head](QPainter& p, const QRectF& area, double) { head.drawLogo(p, area); },
                 head.logoWidthMm, Qt::AlignRight);
         for (qsizetype i = 0; i < head.lines.size(); ++i)
-            paragraph(head.lines.at(i), charFormat(i == 0 ? 10 : 9, i == 0));
-        paragraph(QString(), charFormat(6));
+            paragraph(head.lines.at(i), charFormat(i == 0 ? 10 : 9, i == 0), 0, i + 1 == head.lines.size() ? 12 : 0);
     }
 
     // The cell's text in its own format, aligned.

@@ -3,6 +3,7 @@
 
 #include "common/texttable.h"
 #include "findings/comparison.h"
+#include "findingviews/reportheadfor.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
@@ -84,7 +85,9 @@ bool ComparisonView::saveReport(ReportFormat format)
             m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
             return false;
         }
-    if (const auto error = writeReport(path, m_document, format)) {
+    ReportDocument document = m_document;
+    addUsersReportHead(m_host, document);
+    if (const auto error = writeReport(path, document, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

@@ -13,6 +13,7 @@
 #include "findings/bands.h"
 #include "findings/comparison.h"
 #include "findingviews/comparisonview.h"
+#include "findingviews/reportheadfor.h"
 #include "griddata/cubepicture.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridcompare.h"
@@ -94,9 +95,10 @@ bool GridWindow::saveReport(ReportFormat format)
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    const ReportDocument doc =
+    ReportDocument doc =
         gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath, activeLanguage(),
                    m_host.numberFormat(), m_host.assessmentChoice().chosen(), m_host.now());
+    addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));

@@ -332,7 +332,7 @@ enum class TextId : int {
     InstrumentInReports = 636, // "Messgerät und Kalibrierung in jedem Bericht nenn…"
     Instrument = 637, // "Messgerät"
     ProbeSerial = 638, // "Seriennummer der Sonde"
-    CalibrationDate = 639, // "Kalibrierung vom"
+    CalibrationDate = 639, // "Kalibriert am"
     ProgramName = 640, // "Programm"
     CalibrationOld = 641, // "Die Kalibrierung vom %1 war am Tag der Messung (…"
     NotKnown = 642, // "unbekannt"

@@ -13,6 +13,7 @@
 #include "findings/bands.h"
 #include "findings/comparison.h"
 #include "findingviews/comparisonview.h"
+#include "findingviews/reportheadfor.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
@@ -320,8 +321,9 @@ bool RecordingWindow::saveReport(ReportFormat format)
         return false;
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
-    const ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
+    ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
                                                m_host.assessmentChoice().chosen(), m_host.now());
+    addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));

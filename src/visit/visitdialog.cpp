@@ -4,6 +4,7 @@
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
+#include "findingviews/reportheadfor.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
 #include "visitdata/visitreport.h"
@@ -264,6 +265,7 @@ bool VisitDialog::saveReport(ReportFormat format)
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *error);
         return false;
     }
+    addUsersReportHead(m_host, std::get<ReportBook>(book));
     if (const auto error = writeReportBook(path, std::get<ReportBook>(book), format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));

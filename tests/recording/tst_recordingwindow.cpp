@@ -629,8 +629,9 @@ private Q_SLOTS:
         QVERIFY(!choice.choose(QString()));
         QVERIFY(w->chart().bandLines.empty());
         QVERIFY(!panel->m_bandTable->isVisibleTo(panel));
-        QCOMPARE(w->measurementActions().size(), 4);
+        QCOMPARE(w->measurementActions().size(), 5);
         QCOMPARE(w->m_findingActions.exportCsv->text(), u"Exportieren als CSV…"_s);
+        QCOMPARE(w->m_findingActions.reportOdt->text(), u"Bericht als Text (ODT)…"_s);
         QCOMPARE(w->measurementActions().last()->objectName(), u"mnuVergleichen"_s);
         QCOMPARE(w->m_findingActions.compare->text(), u"Vergleichen mit…"_s);
     }

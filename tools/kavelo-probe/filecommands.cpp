@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filecommands.h"
 
+#include "calibration/factorfile.h"
+#include "calibration/factors.h"
 #include "common/settingsinforce.h"
 #include "common/texttable.h"
 #include "drawing/reportodt.h"
 #include "findings/assessment.h"
 #include "findings/reportcontent.h"
+#include "findings/reporthead.h"
 #include "griddata/gridcsv.h"
 #include "griddata/gridfile.h"
 #include "griddata/gridreport.h"
@@ -102,6 +105,27 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
     return 0;
 }
 
+// Returns the letterhead of the user folder, and when it asks for the instrument, the serial and
+// date of the factor file in force; what cannot be read is left out with a warning.
+std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
+{
+    auto read = readLetterhead(o.files);
+    if (const auto* error = std::get_if<QString>(&read)) {
+        std::fprintf(stderr, "kavelo-probe: warning: the letterhead is left out: %s\n", qPrintable(*error));
+        return {};
+    }
+    const Letterhead letterhead = std::get<Letterhead>(read);
+    Instrument instrument;
+    if (letterhead.instrument) {
+        Calibration calibration;
+        if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, o.numbers, calibration))
+            std::fprintf(stderr, "kavelo-probe: warning: the instrument is not known: %s\n",
+                         qPrintable(error->message()));
+        instrument = {calibration.serial, calibration.date};
+    }
+    return {letterhead, instrument};
+}
+
 // Writes a report as an OpenDocument text when --out names an .odt file, else as a PDF.
 int writeReport(const FileCommandOptions& o, const ReportDocument* document, const ReportBook* book)
 {
@@ -175,8 +199,9 @@ int reportCommand(const FileCommandOptions& o)
         // The language's texts; without its file the German ones.
         loadReportLanguage(language, o.files);
         const QDateTime made = QDateTime::currentDateTime();
-        const ReportDocument doc =
-            measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made);
+        ReportDocument doc = measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made);
+        const auto [letterhead, instrument] = reportHead(o);
+        addReportHead(doc, letterhead, instrument, language);
         return writeReport(o, &doc, nullptr);
     }
 
@@ -200,8 +225,10 @@ int reportCommand(const FileCommandOptions& o)
     loadReportLanguage(language, o.files);
     if (o.reportFiles.isEmpty() && o.compares.size() == 1 && !o.titleGiven) {
         const auto& [before, after] = o.compares.first();
-        const auto doc =
+        auto doc =
             comparisonReport(read.value(before), read.value(after), language, o.numbers, QDateTime::currentDateTime());
+        const auto [letterhead, instrument] = reportHead(o);
+        addReportHead(*doc, letterhead, instrument, language);
         return writeReport(o, &*doc, nullptr);
     }
     VisitRequest request;
@@ -217,6 +244,8 @@ int reportCommand(const FileCommandOptions& o)
     auto book = visitReport(request);
     if (auto* error = std::get_if<QString>(&book))
         return refuse(*error);
+    const auto [letterhead, instrument] = reportHead(o);
+    addReportHead(std::get<ReportBook>(book), letterhead, instrument, language);
     return writeReport(o, nullptr, &std::get<ReportBook>(book));
 }
 
