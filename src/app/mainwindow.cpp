@@ -3,6 +3,7 @@
 
 #include "app/artwork.h"
 #include "app/commanddispatch.h"
+#include "app/letterheaddialog.h"
 #include "app/measuringmodes.h"
 #include "common/programtexts.h"
 #include "findingviews/assessmentmenu.h"
@@ -223,6 +224,7 @@ void MainWindow::buildMenus()
     m_connectionTestAction = action(m_extrasMenu, "mnuAnschluss");
     m_extrasMenu->addSeparator();
     m_saveSetupAction = action(m_extrasMenu, "mnuSaveSetup");
+    m_letterheadAction = action(m_extrasMenu, "mnuBerichtskopf");
     m_extrasMenu->addSeparator();
     addAssessmentMenu(m_extrasMenu, m_assessments, m_env.files, [this](const QString& why) { showNotice(why); });
 
@@ -241,6 +243,7 @@ void MainWindow::buildMenus()
     connect(m_printAction, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
     connect(m_savePictureAction, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
     connect(m_visitReportAction, &QAction::triggered, this, &MainWindow::openVisitReport);
+    connect(m_letterheadAction, &QAction::triggered, this, &MainWindow::openLetterhead);
     connect(m_copyAction, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
     connect(m_connectionTestAction, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
     connect(m_calibrationAction, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
@@ -250,6 +253,12 @@ void MainWindow::buildMenus()
 void MainWindow::openVisitReport()
 {
     auto* dialog = new VisitDialog(this, *this);
+    dialog->show();
+}
+
+void MainWindow::openLetterhead()
+{
+    auto* dialog = new LetterheadDialog(this, *this);
     dialog->show();
 }
 
@@ -286,6 +295,7 @@ void MainWindow::applyTexts()
     m_diagnosisAction->setText(text(TextId::Diagnosis));
     m_connectionTestAction->setText(text(TextId::TestConnection));
     m_saveSetupAction->setText(text(TextId::SaveSetup));
+    m_letterheadAction->setText(text(TextId::LetterheadMenu));
     m_quitButton->setToolTip(text(TextId::QuitTip));
     m_openButton->setToolTip(text(TextId::OpenTip));
     m_saveButton->setToolTip(text(TextId::SaveTip));

@@ -160,6 +160,8 @@ public:
     // Opens the dialog that makes one report of several files ("Bericht über mehrere
     // Messungen…").
     void openVisitReport();
+    // Opens Extras › Berichtskopf…, the letterhead and instrument of every report.
+    void openLetterhead();
     // Opens the manual in the chosen language in the desktop's browser ("Handbuch", F1), or a
     // notice that says where it was looked for.
     void openManual();
@@ -251,6 +253,7 @@ private:
     QAction* m_diagnosisAction = nullptr;
     QAction* m_connectionTestAction = nullptr;
     QAction* m_saveSetupAction = nullptr;
+    QAction* m_letterheadAction = nullptr;
     QMenu* m_helpMenu = nullptr;
     QAction* m_manualAction = nullptr;
     QAction* m_aboutAction = nullptr;
