@@ -9,6 +9,7 @@
 #include "../support/windowtest.h"
 
 #include "app/commanddispatch.h"
+#include "app/letterheaddialog.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "common/programtexts.h"
@@ -281,7 +282,8 @@ private Q_SLOTS:
                                   u"recording"_s,     u"grid"_s,       u"calibration"_s,    u"diagnosis"_s,
                                   u"recordingnote"_s, u"gridnote"_s,   u"savequestion"_s,   u"openrefused"_s,
                                   u"leavequestion"_s, u"filedialog"_s, u"statsrecording"_s, u"statsgrid"_s,
-                                  u"bandsrefused"_s,  u"gridleave"_s,  u"gridmissing"_s,    u"recordingrunning"_s};
+                                  u"bandsrefused"_s,  u"gridleave"_s,  u"gridmissing"_s,    u"recordingrunning"_s,
+                                  u"letterhead"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -465,6 +467,10 @@ private Q_SLOTS:
                 }
             } else if (window == u"diagnosis"_s) {
                 main->m_diagnosisAction->trigger();
+            } else if (window == u"letterhead"_s) {
+                main->m_letterheadAction->trigger();
+                shown = main->findChild<LetterheadDialog*>(u"dlgBerichtskopf"_s);
+                QVERIFY(shown);
             } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
                 NoteDialog& note =
                     main->noteDialogs().dialog(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
