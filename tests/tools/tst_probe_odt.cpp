@@ -114,8 +114,8 @@ void makeConsultantFolder(const QString& dir, const QByteArray& calibrated)
         QVERIFY(QFile::copy(QStringLiteral(KAVELO_DATA_DIR "/KAVELO.") + QLatin1String(language),
                             QDir(dir).filePath(QStringLiteral("KAVELO.") + QLatin1String(language))));
     writeFile(QDir(dir).filePath(QStringLiteral("Berichtskopf-Logo.svg")),
-              R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60">)"
-              R"(<rect width="120" height="60" fill="#1a5fb4"/></svg>)");
+              "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='60'>"
+              "<rect width='120' height='60' fill='#1a5fb4'/></svg>");
     writeFile(QDir(dir).filePath(QStringLiteral("Berichtskopf.txt")),
               "name=Dr. Anna Feldmann\ncompany=Baubiologie Feldmann\naddress=Lindenweg 4\\n79098 Freiburg\n"
               "phone=0761 123456\nemail=anna@feldmann.example\nlogo=Berichtskopf-Logo.svg\ninstrument=1\n");
@@ -146,14 +146,19 @@ private Q_SLOTS:
         const QString before = fixture(QStringLiteral("../../grid/data/before.dat"));
         const QString after = fixture(QStringLiteral("../../grid/data/after.dat"));
         QTest::newRow("recording, assessed")
-            << QStringList{recording, QStringLiteral("--language"), QStringLiteral("EN"), QStringLiteral("--assessment"),
-                           QStringLiteral("ICNIRP 2010, 50 Hz, general public")}
+            << QStringList{recording, QStringLiteral("--language"), QStringLiteral("EN"),
+                           QStringLiteral("--assessment"), QStringLiteral("ICNIRP 2010, 50 Hz, general public")}
             << QStringLiteral("Report: Recording") << 1;
         QTest::newRow("grid") << QStringList{grid} << QStringLiteral("Bericht: Rastermessung 3x3") << 1;
         QTest::newRow("comparison") << QStringList{QStringLiteral("--compare"), before, after}
                                     << QStringLiteral("Bericht: Vergleich vorher – nachher") << 0;
-        QTest::newRow("visit") << QStringList{recording, grid, QStringLiteral("--compare"), before, after,
-                                              QStringLiteral("--title"), QStringLiteral("Besuch Lindenweg")}
+        QTest::newRow("visit") << QStringList{recording,
+                                              grid,
+                                              QStringLiteral("--compare"),
+                                              before,
+                                              after,
+                                              QStringLiteral("--title"),
+                                              QStringLiteral("Besuch Lindenweg")}
                                << QStringLiteral("Besuch Lindenweg") << 2;
     }
     void everyKindAsTextSaysWhatThePdfSays()
@@ -195,7 +200,7 @@ private Q_SLOTS:
         const int pages = pdfPages(read);
         QVERIFY(pages >= 1);
         const QString pageOf = programText.contains(QStringLiteral("Report:")) ? QStringLiteral("Page %1 of %2")
-                                                                                 : QStringLiteral("Seite %1 von %2");
+                                                                               : QStringLiteral("Seite %1 von %2");
         QVERIFY2(pdfText(read, pages).contains(pageOf.arg(pages).arg(pages)), qPrintable(pdfText(read, pages)));
 
         const QString html = officeConverted(odt, QStringLiteral("html"), dir.path());
@@ -241,9 +246,10 @@ private Q_SLOTS:
             texts << pdfRows(pdf).join(QLatin1Char('\n'));
         }
         for (const QString& text : texts) {
-            QVERIFY2(text.startsWith(QStringLiteral("Dr. Anna Feldmann\nBaubiologie Feldmann\nLindenweg 4\n79098 Freiburg\n"
-                                                    "Phone: 0761 123456\nE-mail: anna@feldmann.example\n")),
-                     qPrintable(text));
+            QVERIFY2(
+                text.startsWith(QStringLiteral("Dr. Anna Feldmann\nBaubiologie Feldmann\nLindenweg 4\n79098 Freiburg\n"
+                                               "Phone: 0761 123456\nE-mail: anna@feldmann.example\n")),
+                qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("\nReport: Recording\n")), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("\nProbe serial number EF-20417 Calibrated on ")
                                    + QString::fromLatin1(calibrated) + QLatin1Char('\n')),
@@ -267,8 +273,8 @@ private Q_SLOTS:
         FullDisk disk(full);
         writeFile(out, "older");
         disk.fill();
-        const Run r = runTool({QStringLiteral("report"), recording, QStringLiteral("--out"), out,
-                               QStringLiteral("--overwrite")});
+        const Run r =
+            runTool({QStringLiteral("report"), recording, QStringLiteral("--out"), out, QStringLiteral("--overwrite")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(out), qPrintable(r.err));
         QFile older(out);
