@@ -323,7 +323,7 @@
  635 "No se ha guardado el membrete."
  636 "Indicar el instrumento y su calibración en cada informe"
  637 "Instrumento de medida"
- 638 "Número de serie de la sonda"
+ 638 "Número de serie"
  639 "Calibrado el"
  640 "Programa"
  641 "La calibración del %1 tenía más de 24 meses el día de la medición (%2)."

@@ -171,7 +171,7 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::LetterheadNotSaved, u"Der Berichtskopf wurde nicht gespeichert."_s},
         {TextId::InstrumentInReports, u"Messgerät und Kalibrierung in jedem Bericht nennen"_s},
         {TextId::Instrument, u"Messgerät"_s},
-        {TextId::ProbeSerial, u"Seriennummer der Sonde"_s},
+        {TextId::ProbeSerial, u"Seriennummer"_s},
         {TextId::CalibrationDate, u"Kalibriert am"_s},
         {TextId::ProgramName, u"Programm"_s},
         {TextId::CalibrationOld, u"Die Kalibrierung vom %1 war am Tag der Messung (%2) älter als 24 Monate."_s},

@@ -46,6 +46,13 @@ QTextCharFormat charFormat(double points, bool bold = false)
     return f;
 }
 
+// What Qt's writer leaves out of a table: which row heads it (repeated on each page) and the
+// background of each cell (the header's grey, a band's colour).
+struct TableLook {
+    bool header = false;
+    std::vector<std::vector<QColor>> backgrounds; // by row and column; invalid: none
+};
+
 class OdtBuilder {
 public:
     explicit OdtBuilder(QTextDocument& document)
@@ -53,6 +60,8 @@ public:
         , m_cursor(&document)
     {
     }
+
+    const std::vector<TableLook>& tables() const { return m_tables; }
 
     void add(const ReportDocument& report, int index)
     {
@@ -144,25 +153,51 @@ private:
             f.setColumnWidthConstraints(widths);
         QTextTable* table = m_cursor.insertTable(rows, columns, f);
         m_emptyAtEnd = true;
+        TableLook look;
+        look.header = borders;
+        look.backgrounds.assign(std::size_t(rows), std::vector<QColor>(std::size_t(columns)));
+        m_tables.push_back(look);
         return table;
     }
 
-    // Each column's share of the width as its widest text's, as the PDF's columns; a number
-    // column keeps at least a share that holds its number.
+    // Each column as wide as its widest text, as the PDF's columns: a table wider than the page
+    // takes the room from its text columns, so the numbers stay on one line; when they alone are
+    // too wide, every column gives up the same share. Returned as shares of the width.
     static QList<QTextLength> columnShares(const ReportTable& t)
     {
         const qsizetype columns = t.header.size();
         std::vector<double> widths(std::size_t(columns), 0.0);
-        const QFontMetricsF bold(QFont(QString::fromLatin1(FontFamily), 8, QFont::Bold));
-        const QFontMetricsF plain(QFont(QString::fromLatin1(FontFamily), 8));
+        QImage page(1, 1, QImage::Format_RGB32); // measured at 96 dots per inch, as the PDF's units
+        QFont font(QString::fromLatin1(FontFamily));
+        font.setPointSizeF(8.5);
+        const QFontMetricsF plain(font, &page);
+        font.setBold(true);
+        const QFontMetricsF bold(font, &page);
+        const double padding = unitsOfMm(3);
         const auto measure = [&](const QStringList& row, const QFontMetricsF& metrics) {
             for (qsizetype c = 0; c < std::min(columns, row.size()); ++c)
-                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], metrics.horizontalAdvance(row.at(c)) + 8);
+                widths[std::size_t(c)] =
+                    std::max(widths[std::size_t(c)], metrics.horizontalAdvance(row.at(c)) + padding);
         };
         measure(t.header, bold);
         for (const QStringList& row : t.rows)
             measure(row, plain);
+        const double room = unitsOfMm(TextWidthMm);
         double total = 0;
+        for (const double w : widths)
+            total += w;
+        if (total > room) {
+            const std::size_t texts = std::size_t(std::clamp<qsizetype>(t.firstNumberColumn, 0, columns));
+            double numbers = 0;
+            double textWidth = 0;
+            for (std::size_t c = 0; c < widths.size(); ++c)
+                (c < texts ? textWidth : numbers) += widths[c];
+            const double left = room - numbers;
+            if (texts > 0 && left > unitsOfMm(10) * double(texts))
+                for (std::size_t c = 0; c < texts; ++c)
+                    widths[c] *= left / textWidth;
+        }
+        total = 0;
         for (const double w : widths)
             total += w;
         QList<QTextLength> shares;
@@ -194,23 +229,17 @@ private:
         if (columns == 0)
             return;
         QTextTable* t = insertTable(int(source.rows.size()) + 1, columns, true, columnShares(source));
+        auto& backgrounds = m_tables.back().backgrounds;
         for (int c = 0; c < columns; ++c) {
-            QTextTableCell cell = t->cellAt(0, c);
-            QTextCharFormat background = cell.format();
-            background.setBackground(QColor(224, 224, 224));
-            cell.setFormat(background);
-            fillCell(cell, source.header.at(c), charFormat(8.5, true), Qt::AlignLeft);
+            backgrounds[0][std::size_t(c)] = QColor(224, 224, 224);
+            fillCell(t->cellAt(0, c), source.header.at(c), charFormat(8.5, true), Qt::AlignLeft);
         }
         for (int r = 0; r < int(source.rows.size()); ++r) {
             const QStringList& row = source.rows.at(r);
             for (int c = 0; c < columns; ++c) {
-                QTextTableCell cell = t->cellAt(r + 1, c);
-                if (c == 0 && r < source.firstCellColours.size() && source.firstCellColours.at(r).isValid()) {
-                    QTextCharFormat background = cell.format();
-                    background.setBackground(source.firstCellColours.at(r));
-                    cell.setFormat(background);
-                }
-                fillCell(cell, row.value(c), charFormat(8.5),
+                if (c == 0 && r < source.firstCellColours.size())
+                    backgrounds[std::size_t(r) + 1][0] = source.firstCellColours.at(r);
+                fillCell(t->cellAt(r + 1, c), row.value(c), charFormat(8.5),
                          c >= source.firstNumberColumn ? Qt::AlignRight : Qt::AlignLeft);
             }
         }
@@ -254,6 +283,7 @@ private:
     bool m_emptyAtEnd = true;
     int m_documentIndex = -1;
     int m_pictures = 0;
+    std::vector<TableLook> m_tables;
 };
 
 // What the package needs to know of each paragraph of the main text, in the order Qt writes them.
@@ -283,6 +313,7 @@ std::vector<ParagraphRole> paragraphRoles(const QTextDocument& document)
 constexpr auto OfficeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr auto StyleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 constexpr auto TextNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr auto TableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
 constexpr auto FoNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
 constexpr auto SvgNs = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 
@@ -315,11 +346,58 @@ QString alignmentValue(Qt::Alignment alignment)
     return u"start"_s;
 }
 
+QString cellStyle(const QColor& background)
+{
+    return u"ReportCell_%1"_s.arg(background.name().mid(1));
+}
+
+void writeStartStyles(QXmlStreamWriter& w, const std::vector<ParagraphRole>& roles)
+{
+    for (const ParagraphRole& role : roles) {
+        if (role.documentStart < 0)
+            continue;
+        w.writeStartElement(ns(StyleNs), u"style"_s);
+        w.writeAttribute(ns(StyleNs), u"name"_s, startStyle(role.documentStart));
+        w.writeAttribute(ns(StyleNs), u"family"_s, u"paragraph"_s);
+        w.writeAttribute(ns(StyleNs), u"parent-style-name"_s,
+                         role.headingLevel > 0 ? headingStyle(role.headingLevel) : u"Standard"_s);
+        w.writeAttribute(ns(StyleNs), u"master-page-name"_s, masterPage(role.documentStart));
+        w.writeStartElement(ns(StyleNs), u"paragraph-properties"_s);
+        w.writeAttribute(ns(FoNs), u"text-align"_s, alignmentValue(role.alignment));
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+}
+
+// A cell of a bordered table with its background, as Qt's own cells are but for the colour.
+void writeCellStyles(QXmlStreamWriter& w, const std::vector<TableLook>& tables)
+{
+    QStringList written;
+    for (const TableLook& table : tables)
+        for (const auto& row : table.backgrounds)
+            for (const QColor& colour : row) {
+                if (!colour.isValid() || written.contains(cellStyle(colour)))
+                    continue;
+                written << cellStyle(colour);
+                w.writeStartElement(ns(StyleNs), u"style"_s);
+                w.writeAttribute(ns(StyleNs), u"name"_s, cellStyle(colour));
+                w.writeAttribute(ns(StyleNs), u"family"_s, u"table-cell"_s);
+                w.writeStartElement(ns(StyleNs), u"table-cell-properties"_s);
+                w.writeAttribute(ns(FoNs), u"border"_s, u"0.375pt solid #808080"_s);
+                w.writeAttribute(ns(FoNs), u"padding"_s, u"1.5pt"_s);
+                w.writeAttribute(ns(FoNs), u"background-color"_s, colour.name());
+                w.writeEndElement();
+                w.writeEndElement();
+            }
+}
+
 // Qt writes every paragraph as text:p: the headings become text:h of their outline level and
 // heading style, and the first paragraph of each report gets a style that starts its page, whose
-// footer is that report's.
+// footer is that report's. A bordered table's first row becomes its header row, which a word
+// processor repeats on each page, and its cells get their backgrounds.
 std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content,
-                                                       const std::vector<ParagraphRole>& roles)
+                                                       const std::vector<ParagraphRole>& roles,
+                                                       const std::vector<TableLook>& tables)
 {
     QXmlStreamReader in(content);
     QByteArray out;
@@ -328,7 +406,19 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
     int depth = 0;
     int officeTextDepth = -1;
     std::size_t paragraph = 0;
-    std::vector<bool> renamed; // per open element: a text:p written as text:h
+    int table = -1;
+    int row = -1;
+    int cell = -1;
+    const auto isText = [&in](const char* name) {
+        return in.namespaceUri() == ns(TextNs) && in.name() == QLatin1String(name);
+    };
+    const auto isTable = [&in](const char* name) {
+        return in.namespaceUri() == ns(TableNs) && in.name() == QLatin1String(name);
+    };
+    const auto look = [&]() -> const TableLook* {
+        return table >= 0 && std::size_t(table) < tables.size() ? &tables[std::size_t(table)] : nullptr;
+    };
+    const QString tableNs = ns(TableNs);
     while (!in.atEnd()) {
         in.readNext();
         switch (in.tokenType()) {
@@ -336,8 +426,7 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
         case QXmlStreamReader::EndDocument: w.writeEndDocument(); break;
         case QXmlStreamReader::StartElement: {
             ++depth;
-            const bool isParagraph = in.namespaceUri() == ns(TextNs) && in.name() == u"p";
-            if (isParagraph && depth == officeTextDepth + 1 && officeTextDepth > 0) {
+            if (isText("p") && depth == officeTextDepth + 1 && officeTextDepth > 0) {
                 if (paragraph >= roles.size())
                     return u"the text has more paragraphs than the report"_s;
                 const ParagraphRole& role = roles[paragraph++];
@@ -355,8 +444,22 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
                                      in.attributes().value(ns(TextNs), u"style-name"_s).toString());
                 if (heading)
                     w.writeAttribute(ns(TextNs), u"outline-level"_s, QString::number(role.headingLevel));
-                renamed.push_back(true);
                 break;
+            }
+            QColor background;
+            if (isTable("table")) {
+                ++table;
+                row = -1;
+            } else if (isTable("table-row")) {
+                ++row;
+                cell = -1;
+                if (row == 0 && look() && look()->header)
+                    w.writeStartElement(tableNs, u"table-header-rows"_s);
+            } else if (isTable("table-cell")) {
+                ++cell;
+                if (const TableLook* l = look(); l && row >= 0 && std::size_t(row) < l->backgrounds.size() && cell >= 0
+                                                 && std::size_t(cell) < l->backgrounds[std::size_t(row)].size())
+                    background = l->backgrounds[std::size_t(row)][std::size_t(cell)];
             }
             if (in.namespaceUri() == ns(OfficeNs) && in.name() == u"text")
                 officeTextDepth = depth;
@@ -372,35 +475,29 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
                     w.writeAttribute(ns(StyleNs), u"rel-column-width"_s, u"%1*"_s.arg(qRound(share * 100)));
                     continue;
                 }
+                if (background.isValid() && a.namespaceUri() == tableNs && a.name() == u"style-name") {
+                    w.writeAttribute(tableNs, u"style-name"_s, cellStyle(background));
+                    continue;
+                }
                 w.writeAttribute(a);
             }
-            renamed.push_back(false);
             break;
         }
-        case QXmlStreamReader::EndElement:
-            // The styles that start each report's pages, after Qt's own.
+        case QXmlStreamReader::EndElement: {
+            // The styles that start each report's pages and the coloured cells, after Qt's own.
             if (in.namespaceUri() == ns(OfficeNs) && in.name() == u"automatic-styles") {
-                for (const ParagraphRole& role : roles) {
-                    if (role.documentStart < 0)
-                        continue;
-                    w.writeStartElement(ns(StyleNs), u"style"_s);
-                    w.writeAttribute(ns(StyleNs), u"name"_s, startStyle(role.documentStart));
-                    w.writeAttribute(ns(StyleNs), u"family"_s, u"paragraph"_s);
-                    w.writeAttribute(ns(StyleNs), u"parent-style-name"_s,
-                                     role.headingLevel > 0 ? headingStyle(role.headingLevel) : u"Standard"_s);
-                    w.writeAttribute(ns(StyleNs), u"master-page-name"_s, masterPage(role.documentStart));
-                    w.writeStartElement(ns(StyleNs), u"paragraph-properties"_s);
-                    w.writeAttribute(ns(FoNs), u"text-align"_s, alignmentValue(role.alignment));
-                    w.writeEndElement();
-                    w.writeEndElement();
-                }
+                writeStartStyles(w, roles);
+                writeCellStyles(w, tables);
             }
             if (in.namespaceUri() == ns(OfficeNs) && in.name() == u"text")
                 officeTextDepth = -1;
+            const bool headerEnds = isTable("table-row") && row == 0 && look() && look()->header;
             w.writeEndElement();
-            renamed.pop_back();
+            if (headerEnds)
+                w.writeEndElement();
             --depth;
             break;
+        }
         case QXmlStreamReader::Characters:
             if (in.isCDATA())
                 w.writeCDATA(in.text().toString());
@@ -414,6 +511,8 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
         return u"the text Qt wrote cannot be read back: %1"_s.arg(in.errorString());
     if (paragraph != roles.size())
         return u"the text has fewer paragraphs than the report"_s;
+    if (std::size_t(table + 1) != tables.size())
+        return u"the text has other tables than the report"_s;
     return out;
 }
 
@@ -676,12 +775,10 @@ std::variant<QByteArray, QString> odtBytes(const std::vector<const ReportDocumen
     std::vector<Footer> footers;
     for (std::size_t d = 0; d < documents.size(); ++d) {
         builder.add(*documents[d], int(d));
-        const QString& title = documents[d]->title;
-        QString own = documents[d]->footer;
-        if (title != footerTitle)
-            own = title + u" \u2013 "_s + own;
-        footers.push_back({footerTitle.isEmpty() ? own : footerTitle + u" \u2013 "_s + own,
-                           pageOf.isEmpty() ? documents[d]->pageOf : pageOf});
+        // The title of the report, or of the book it is a part of, as the PDF's footer has it.
+        const QString& title = footerTitle.isEmpty() ? documents[d]->title : footerTitle;
+        footers.push_back(
+            {title + u" \u2013 "_s + documents[d]->footer, pageOf.isEmpty() ? documents[d]->pageOf : pageOf});
     }
     QByteArray written;
     QBuffer buffer(&written);
@@ -699,7 +796,7 @@ std::variant<QByteArray, QString> odtBytes(const std::vector<const ReportDocumen
     bool hasManifest = false;
     for (auto& [name, bytes] : entries) {
         if (name == u"content.xml") {
-            auto content = withHeadingsAndPages(bytes, paragraphRoles(text));
+            auto content = withHeadingsAndPages(bytes, paragraphRoles(text), builder.tables());
             if (auto* error = std::get_if<QString>(&content))
                 return *error;
             bytes = std::get<QByteArray>(std::move(content));

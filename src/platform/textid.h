@@ -331,7 +331,7 @@ enum class TextId : int {
     LetterheadNotSaved = 635, // "Der Berichtskopf wurde nicht gespeichert."
     InstrumentInReports = 636, // "Messgerät und Kalibrierung in jedem Bericht nenn…"
     Instrument = 637, // "Messgerät"
-    ProbeSerial = 638, // "Seriennummer der Sonde"
+    ProbeSerial = 638, // "Seriennummer"
     CalibrationDate = 639, // "Kalibriert am"
     ProgramName = 640, // "Programm"
     CalibrationOld = 641, // "Die Kalibrierung vom %1 war am Tag der Messung (…"

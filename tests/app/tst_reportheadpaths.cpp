@@ -130,7 +130,7 @@ private Q_SLOTS:
                                      u"Phone: 0761 123456\nE-mail: anna@feldmann.example\n"_s),
                      qPrintable(text));
             QVERIFY2(
-                text.contains(u"\nProbe serial number EF-20417 Calibrated on "_s + QString::fromLatin1(calibrated)),
+                text.contains(u"\nSerial number EF-20417 Calibrated on "_s + QString::fromLatin1(calibrated)),
                 qPrintable(text));
             QVERIFY2(text.contains(u"The calibration of %1 was more than 24 months old on the day of the"_s.arg(
                          QString::fromLatin1(calibrated)))

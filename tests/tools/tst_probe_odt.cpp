@@ -251,7 +251,7 @@ private Q_SLOTS:
                                                "Phone: 0761 123456\nE-mail: anna@feldmann.example\n")),
                 qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("\nReport: Recording\n")), qPrintable(text));
-            QVERIFY2(text.contains(QStringLiteral("\nProbe serial number EF-20417 Calibrated on ")
+            QVERIFY2(text.contains(QStringLiteral("\nSerial number EF-20417 Calibrated on ")
                                    + QString::fromLatin1(calibrated) + QLatin1Char('\n')),
                      qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("\nProgram KAVELO " KAVELO_VERSION_EXPECTED "\n")), qPrintable(text));
