@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "findings/statistics.h"
 #include "drawing/reportodt.h"
+#include "findings/statistics.h"
 #include "findingviews/statisticspanel.h"
 #include "measurement/measurementcycle.h"
 #include "recordingdata/chart.h"

@@ -322,7 +322,7 @@ bool RecordingWindow::saveReport(ReportFormat format)
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
-                                               m_host.assessmentChoice().chosen(), m_host.now());
+                                         m_host.assessmentChoice().chosen(), m_host.now());
     addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s

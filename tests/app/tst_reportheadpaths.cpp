@@ -129,9 +129,8 @@ private Q_SLOTS:
             QVERIFY2(text.startsWith(u"Dr. Anna Feldmann\nBaubiologie Feldmann\nLindenweg 4\n79098 Freiburg\n"
                                      u"Phone: 0761 123456\nE-mail: anna@feldmann.example\n"_s),
                      qPrintable(text));
-            QVERIFY2(
-                text.contains(u"\nSerial number EF-20417 Calibrated on "_s + QString::fromLatin1(calibrated)),
-                qPrintable(text));
+            QVERIFY2(text.contains(u"\nSerial number EF-20417 Calibrated on "_s + QString::fromLatin1(calibrated)),
+                     qPrintable(text));
             QVERIFY2(text.contains(u"The calibration of %1 was more than 24 months old on the day of the"_s.arg(
                          QString::fromLatin1(calibrated)))
                          == tooOld,
