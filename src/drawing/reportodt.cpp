@@ -124,7 +124,7 @@ private:
     }
 
     // The cell's text in its own format, aligned.
-    static void fillCell(QTextTableCell cell, const QString& text, const QTextCharFormat& format,
+    static void fillCell(const QTextTableCell& cell, const QString& text, const QTextCharFormat& format,
                          Qt::Alignment alignment)
     {
         QTextCursor c = cell.firstCursorPosition();
@@ -511,7 +511,7 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
         return u"the text Qt wrote cannot be read back: %1"_s.arg(in.errorString());
     if (paragraph != roles.size())
         return u"the text has fewer paragraphs than the report"_s;
-    if (std::size_t(table + 1) != tables.size())
+    if (table + 1 != int(tables.size()))
         return u"the text has other tables than the report"_s;
     return out;
 }
@@ -747,7 +747,7 @@ std::variant<QByteArray, QString> zipPackage(const std::vector<std::pair<QString
     }
     if (zip_close(archive.get()) != 0)
         return zipReason(zip_get_error(archive.get()));
-    archive.release();
+    [[maybe_unused]] zip_t* closed = archive.release(); // zip_close has freed it
     if (zip_source_open(target.get()) != 0)
         return zipReason(zip_source_error(target.get()));
     QByteArray out;

@@ -217,7 +217,7 @@ std::optional<QString> writeLetterhead(const FileLocations& files, const Letterh
         logoName = keptLogoName(letterhead.logoPath);
         const QString kept = files.writable(logoName);
         if (QFileInfo(letterhead.logoPath).absoluteFilePath() != QFileInfo(kept).absoluteFilePath()) {
-            if (const auto problem = logoProblem(letterhead.logoPath))
+            if (auto problem = logoProblem(letterhead.logoPath))
                 return problem;
             QString why;
             const std::optional<QByteArray> bytes = readInputFile(letterhead.logoPath, &why);
