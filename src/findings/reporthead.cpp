@@ -151,26 +151,20 @@ bool Letterhead::isEmpty() const
            && phone.trimmed().isEmpty() && email.trimmed().isEmpty() && logoPath.isEmpty();
 }
 
-std::variant<Letterhead, QString> readLetterhead(const FileLocations& files)
+std::variant<Letterhead, QString> parseLetterhead(const QByteArray& bytes, const QString& userDir,
+                                                  const QString& fileName)
 {
-    const QString path = QDir(files.userDir()).filePath(QString::fromLatin1(LetterheadFileName));
     Letterhead head;
-    if (!QFileInfo::exists(path))
-        return head;
-    QString why;
-    const std::optional<QByteArray> bytes = readInputFile(path, &why);
-    if (!bytes)
-        return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), why);
-    const QStringList lines = QString::fromUtf8(*bytes).split(u'\n');
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // A line ends with LF or CR LF; a CR inside a value is not kept.
         QString line = lines.at(i);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+        line.remove(u'\r');
         if (line.isEmpty())
             continue;
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0)
-            return u"%1, line %2: no key=value"_s.arg(QDir::toNativeSeparators(path)).arg(i + 1);
+            return u"%1, line %2: no key=value"_s.arg(QDir::toNativeSeparators(fileName)).arg(i + 1);
         const QString key = line.left(equals);
         const QString value = unescaped(line.mid(equals + 1));
         if (key == u"name")
@@ -185,11 +179,41 @@ std::variant<Letterhead, QString> readLetterhead(const FileLocations& files)
             head.email = value;
         else if (key == u"instrument")
             head.instrument = value == u"1"_s;
-        else if (key == u"logo" && !value.isEmpty())
+        else if (key == u"logo") {
             // Only a file of the user folder, whatever the line says.
-            head.logoPath = QDir(files.userDir()).filePath(QFileInfo(value).fileName());
+            const QString name = QFileInfo(value).fileName();
+            head.logoPath = name.isEmpty() || name == u"." || name == u".." ? QString() : QDir(userDir).filePath(name);
+        }
     }
     return head;
+}
+
+QByteArray letterheadBytes(const Letterhead& letterhead)
+{
+    QString text;
+    const auto line = [&text](const char* key, const QString& value) {
+        text += QString::fromLatin1(key) + u'=' + escaped(value) + u'\n';
+    };
+    line("name", letterhead.name);
+    line("company", letterhead.company);
+    line("address", letterhead.address);
+    line("phone", letterhead.phone);
+    line("email", letterhead.email);
+    line("logo", letterhead.logoPath.isEmpty() ? QString() : QFileInfo(letterhead.logoPath).fileName());
+    line("instrument", letterhead.instrument ? u"1"_s : u"0"_s);
+    return text.toUtf8();
+}
+
+std::variant<Letterhead, QString> readLetterhead(const FileLocations& files)
+{
+    const QString path = QDir(files.userDir()).filePath(QString::fromLatin1(LetterheadFileName));
+    if (!QFileInfo::exists(path))
+        return Letterhead();
+    QString why;
+    const std::optional<QByteArray> bytes = readInputFile(path, &why);
+    if (!bytes)
+        return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), why);
+    return parseLetterhead(*bytes, files.userDir(), path);
 }
 
 std::optional<QString> logoProblem(const QString& path)
@@ -212,33 +236,21 @@ std::optional<QString> writeLetterhead(const FileLocations& files, const Letterh
             return u"%1: cannot be removed"_s.arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    QString logoName;
+    Letterhead kept = letterhead;
     if (!letterhead.logoPath.isEmpty()) {
-        logoName = keptLogoName(letterhead.logoPath);
-        const QString kept = files.writable(logoName);
-        if (QFileInfo(letterhead.logoPath).absoluteFilePath() != QFileInfo(kept).absoluteFilePath()) {
+        kept.logoPath = files.writable(keptLogoName(letterhead.logoPath));
+        if (QFileInfo(letterhead.logoPath).absoluteFilePath() != QFileInfo(kept.logoPath).absoluteFilePath()) {
             if (auto problem = logoProblem(letterhead.logoPath))
                 return problem;
             QString why;
             const std::optional<QByteArray> bytes = readInputFile(letterhead.logoPath, &why);
             if (!bytes)
                 return u"%1: %2"_s.arg(QDir::toNativeSeparators(letterhead.logoPath), why);
-            if (const auto error = replaceFile(kept, *bytes))
-                return u"%1: %2"_s.arg(QDir::toNativeSeparators(kept), *error);
+            if (const auto error = replaceFile(kept.logoPath, *bytes))
+                return u"%1: %2"_s.arg(QDir::toNativeSeparators(kept.logoPath), *error);
         }
     }
-    QString text;
-    const auto line = [&text](const char* key, const QString& value) {
-        text += QString::fromLatin1(key) + u'=' + escaped(value) + u'\n';
-    };
-    line("name", letterhead.name);
-    line("company", letterhead.company);
-    line("address", letterhead.address);
-    line("phone", letterhead.phone);
-    line("email", letterhead.email);
-    line("logo", logoName);
-    line("instrument", letterhead.instrument ? u"1"_s : u"0"_s);
-    if (const auto error = replaceFile(path, text.toUtf8()))
+    if (const auto error = replaceFile(path, letterheadBytes(kept)))
         return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error);
     return std::nullopt;
 }

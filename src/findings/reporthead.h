@@ -38,6 +38,13 @@ inline constexpr auto LetterheadFileName = "Berichtskopf.txt";
 // file, when it cannot be read.
 std::variant<Letterhead, QString> readLetterhead(const FileLocations& files);
 
+// Returns the letterhead of a file's bytes, its logo in `userDir`; the reason, naming `fileName`
+// and the line, when a line is no "key=value".
+std::variant<Letterhead, QString> parseLetterhead(const QByteArray& bytes, const QString& userDir,
+                                                  const QString& fileName);
+// Returns the file's bytes of the letterhead, its logo by its file name.
+QByteArray letterheadBytes(const Letterhead& letterhead);
+
 // Keeps the letterhead in the user folder, its logo (`logoPath`, which may name any picture the
 // user chose) copied beside it; an empty letterhead removes the file. Either the whole of it is
 // kept or nothing changes; the reason, naming the file, when it failed.
