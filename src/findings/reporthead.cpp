@@ -182,7 +182,8 @@ std::variant<Letterhead, QString> parseLetterhead(const QByteArray& bytes, const
         else if (key == u"logo") {
             // Only a file of the user folder, whatever the line says.
             const QString name = QFileInfo(value).fileName();
-            head.logoPath = name.isEmpty() || name == u"." || name == u".." ? QString() : QDir(userDir).filePath(name);
+            // Joined by hand: QDir takes a name that begins with ":" for one of Qt's resources.
+            head.logoPath = name.isEmpty() || name == u"." || name == u".." ? QString() : userDir + u'/' + name;
         }
     }
     return head;
