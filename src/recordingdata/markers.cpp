@@ -22,10 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A companion file holds a line per marker; far below this. The writer keeps to it too, so what
-// the program writes it always reads back.
-constexpr qint64 MaxMarkerFileBytes = qint64(1) * 1024 * 1024;
-
 // "H:MM:SS" with an optional fraction of up to three digits; nullopt for anything else.
 std::optional<qint64> readMarkerTime(QStringView text)
 {
@@ -117,6 +113,8 @@ struct CompanionFile {
     std::optional<QString> unreadable;
 };
 
+void parseCompanion(QByteArray bytes, const QString& shown, std::optional<qint64> endMsecs, CompanionFile& file);
+
 // Reads the companion file at `path`; a marker after `endMsecs`, when given, is left out as well.
 CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
 {
@@ -133,13 +131,21 @@ CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
         file.unreadable = why;
         return file;
     }
-    if (bytes->startsWith("\xEF\xBB\xBF"))
-        bytes->remove(0, 3); // a byte order mark an editor put there
+    parseCompanion(*bytes, shown, endMsecs, file);
+    return file;
+}
+
+// Reads the lines of a companion file's bytes into `file`; `shown` names the file.
+void parseCompanion(QByteArray bytes, const QString& shown, std::optional<qint64> endMsecs, CompanionFile& file)
+{
+    MarkerFileContent& content = file.content;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3); // a byte order mark an editor put there
     // The first line left out for each reason is named; the others are left out as well.
     QString wrongLine;
     QString afterEnd;
     QVector<Marker> markers;
-    const QList<QByteArray> lines = splitTextLines(*bytes);
+    const QList<QByteArray> lines = splitTextLines(bytes);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray& raw = lines.at(i);
         if (raw.trimmed().isEmpty())
@@ -169,7 +175,6 @@ CompanionFile readCompanion(const QString& path, std::optional<qint64> endMsecs)
     content.markers = numberedMarkers(markers);
     std::sort(content.away.begin(), content.away.end(),
               [](const AwayStretch& a, const AwayStretch& b) { return a.fromMsecs < b.fromMsecs; });
-    return file;
 }
 
 // Writes `bytes` as the companion file at `path`, whole or not at all; no bytes remove it.
@@ -269,6 +274,17 @@ std::optional<QString> refusedRecordingName(const QString& recordingPath)
 qint64 recordingEndMsecs(const RecordingData& data)
 {
     return lineMsecs(data, data.lines.size());
+}
+
+void takeMarkerBytes(RecordingData& data, const QByteArray& bytes, const QString& recordingPath)
+{
+    data.markersRead = true;
+    CompanionFile file;
+    if (!bytes.isEmpty())
+        parseCompanion(bytes, QDir::toNativeSeparators(markerFilePath(recordingPath)), recordingEndMsecs(data), file);
+    data.markers = std::move(file.content.markers);
+    data.markerNotice = std::move(file.content.notice);
+    data.away = std::move(file.content.away);
 }
 
 void readMarkersOf(RecordingData& data, const QString& recordingPath)

@@ -60,6 +60,10 @@ struct MarkerFileContent {
     QVector<AwayStretch> away; // in time order
 };
 
+// A companion file holds a line per marker; far below this. The writer keeps to it too, so what
+// the program writes it always reads back.
+inline constexpr qint64 MaxMarkerFileBytes = qint64(1) * 1024 * 1024;
+
 // Reads a companion file: UTF-8, one marker per line, "NUMBER<TAB>H:MM:SS.mmm<TAB>TEXT"; a line
 // without its text field (an editor took the trailing tab away) is a marker without text. A
 // missing file means no markers and no notice. The markers come back in time order, numbered 1
@@ -71,6 +75,9 @@ MarkerFileContent readMarkerFile(const QString& path);
 // `data` (its markers and markerNotice); every reader of a recording file calls this. A marker
 // after the recording's end (recordingEndMsecs) is left out and named in the notice as well.
 void readMarkersOf(RecordingData& data, const QString& recordingPath);
+// Takes the markers of a companion file's `bytes` (as read from it, or kept elsewhere) into
+// `data` the same way; no bytes mean no markers.
+void takeMarkerBytes(RecordingData& data, const QByteArray& bytes, const QString& recordingPath);
 
 // Returns where a recording of `data`'s lines ends: the time its next line would have been
 // written. A marker set while it ran stands no later, since a recording stops before that line.

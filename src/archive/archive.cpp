@@ -1,0 +1,497 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/archive.h"
+
+#include "archive/archivequery.h"
+#include "common/programtexts.h"
+#include "platform/groundtexts.h"
+#include "platform/textid.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include <unistd.h>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+namespace sql = archivesql;
+using namespace archivequery;
+
+namespace {
+
+inline constexpr const char* ArchiveFileName = "kavelo-archive.sqlite";
+// A backup a day is kept beside the archive, the last this many.
+inline constexpr int BackupsKept = 7;
+
+// The backups of an archive lie beside it: NAME.YYYY-MM-DD.backup.
+QString backupPathOf(const QString& archivePath, const QDate& day)
+{
+    return archivePath + u'.' + day.toString(Qt::ISODate) + u".backup"_s;
+}
+
+// SQLite's codes for a file that is not a database or is damaged.
+bool isDamage(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == u"11"_s || code == u"26"_s;
+}
+
+ArchiveClient clientOf(const QSqlQuery& q)
+{
+    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString(),   q.value(4).toString(), q.value(5).toString()};
+}
+
+ArchivePlace placeOf(const QSqlQuery& q)
+{
+    return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString()};
+}
+
+ArchiveVisit visitOf(const QSqlQuery& q)
+{
+    return {q.value(0).toLongLong(),
+            q.value(1).toLongLong(),
+            QDate::fromString(q.value(2).toString(), Qt::ISODate),
+            QDate::fromString(q.value(3).toString(), Qt::ISODate),
+            q.value(4).toString(),
+            q.value(5).toString(),
+            q.value(6).toString()};
+}
+
+} // namespace
+
+Archive::Archive(ArchiveLocation location)
+    : m_location(std::move(location))
+    , m_engine(m_location.engine)
+{
+    static QAtomicInteger<int> connections;
+    m_connection = u"kavelo-archive-%1"_s.arg(connections.fetchAndAddRelaxed(1));
+}
+
+Archive::~Archive()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString Archive::defaultPath(const FileLocations& files)
+{
+    return files.writable(QString::fromLatin1(ArchiveFileName));
+}
+
+QStringList Archive::backupsOf(const QString& archivePath)
+{
+    const QFileInfo archive(archivePath);
+    QStringList backups;
+    const QStringList names = archive.dir().entryList({archive.fileName() + u".*.backup"_s}, QDir::Files, QDir::Name);
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        backups << archive.dir().filePath(*it);
+    return backups;
+}
+
+std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocation& location,
+                                                              const ArchiveOpening& opening)
+{
+    std::unique_ptr<Archive> archive(new Archive(location));
+    const bool inMemory = location.path == u":memory:"_s;
+    const QFileInfo file(location.path);
+    bool readOnly = false;
+    if (!inMemory) {
+        if (file.exists() && !file.isFile())
+            return textOrDesign(TextId::ArchiveUnopenable)
+                .arg(shown(location.path), groundText(TextId::NotRegularFile));
+        // A file of a folder that cannot be written is read only: the write-ahead journal
+        // beside it could not be made.
+        QFile probe(location.path);
+        readOnly = file.exists()
+                   && (!probe.open(QIODevice::ReadWrite) || !QFileInfo(file.absolutePath()).isWritable()
+                       || ::access(QFile::encodeName(file.absolutePath()).constData(), W_OK) != 0);
+    }
+    if (const auto error = archive->connect(readOnly))
+        return *error;
+    if (readOnly)
+        archive->m_notices << textOrDesign(TextId::ArchiveReadOnly).arg(shown(location.path));
+    if (const auto error = archive->bringUpToDate())
+        return *error;
+    if (!readOnly && !inMemory && opening.dailyBackup && opening.today.isValid())
+        archive->makeDailyBackup(opening.today);
+    return archive;
+}
+
+std::optional<QString> Archive::connect(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    if (!m_db.isValid())
+        return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
+    if (readOnly) {
+        // Nothing of a file that cannot be written is changed, not even a journal made.
+        m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_location.path).absoluteFilePath()).toString()
+                             + u"?immutable=1"_s);
+        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
+    } else {
+        m_db.setDatabaseName(m_location.path);
+    }
+    if (!m_db.open())
+        return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
+    QSqlQuery query(m_db);
+    for (const QString& statement : sql::connectionSetup(m_engine, readOnly))
+        if (!query.exec(statement))
+            return failure(query);
+    return std::nullopt;
+}
+
+std::optional<QString> Archive::bringUpToDate()
+{
+    QSqlQuery query(m_db);
+    // Reading the schema reads the file's first page: a damaged file or one that is no
+    // database fails here already.
+    if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) && m_engine == sql::Engine::Sqlite)
+        return failure(query);
+    if (!query.exec(sql::readVersion(m_engine)) || !query.next())
+        return failure(query);
+    m_version = query.value(0).toInt();
+    query.finish();
+    if (m_version > sql::SchemaVersion)
+        return textOrDesign(TextId::ArchiveNewer)
+            .arg(shown(m_location.path))
+            .arg(m_version)
+            .arg(sql::SchemaVersion);
+    if (m_version == sql::SchemaVersion)
+        return std::nullopt;
+    if (m_readOnly)
+        return textOrDesign(TextId::ArchiveOldReadOnly).arg(shown(m_location.path));
+    // Each version's step is one transaction with its version number: a kill between two steps
+    // leaves the archive at the one before, and the next opening goes on from there.
+    for (int version = m_version + 1; version <= sql::SchemaVersion; ++version) {
+        const auto error = transaction([&]() -> std::optional<QString> {
+            QSqlQuery step(m_db);
+            for (const QString& statement : sql::migrationTo(version, m_engine) + sql::writeVersion(m_engine, version))
+                if (!step.exec(statement))
+                    return failure(step);
+            return std::nullopt;
+        });
+        if (error)
+            return error;
+        m_version = version;
+    }
+    return std::nullopt;
+}
+
+void Archive::makeDailyBackup(const QDate& today)
+{
+    const QString target = backupPathOf(m_location.path, today);
+    if (QFileInfo::exists(target))
+        return;
+    if (const auto error = backup(target)) {
+        m_notices << *error;
+        return;
+    }
+    // Only a backup made lets the oldest go.
+    const QStringList backups = backupsOf(m_location.path);
+    for (qsizetype i = BackupsKept; i < backups.size(); ++i)
+        QFile::remove(backups.at(i));
+}
+
+std::optional<QString> Archive::backup(const QString& target) const
+{
+    // The copy goes to a temporary name and is renamed into place once it is whole.
+    const QString part = target + u".part"_s;
+    QFile::remove(part);
+    QSqlQuery query(m_db);
+    if (!exec(query, sql::backupInto(m_engine), {part})) {
+        QFile::remove(part);
+        return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), query.lastError().text());
+    }
+    // rename() replaces an older file of that name in one step.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), why);
+    }
+    return std::nullopt;
+}
+
+QString Archive::failure(const QSqlQuery& query) const
+{
+    const QSqlError error = query.lastError();
+    if (isDamage(error)) {
+        const QStringList backups = backupsOf(m_location.path);
+        const QString restore = backups.isEmpty()
+                                    ? textOrDesign(TextId::ArchiveNoBackup)
+                                    : textOrDesign(TextId::ArchiveRestore).arg(shown(backups.first()), shown(m_location.path));
+        return textOrDesign(TextId::ArchiveDamaged).arg(shown(m_location.path), error.text()) + u' ' + restore;
+    }
+    return failure(error.text());
+}
+
+QString Archive::failure(const QString& reason) const
+{
+    return textOrDesign(TextId::ArchiveChangeRefused).arg(shown(m_location.path), reason);
+}
+
+std::optional<QString> Archive::transaction(const std::function<std::optional<QString>()>& change)
+{
+    if (m_readOnly)
+        return failure(textOrDesign(TextId::ArchiveReadOnly).arg(shown(m_location.path)));
+    if (!m_db.transaction())
+        return failure(m_db.lastError().text());
+    if (auto error = change()) {
+        m_db.rollback();
+        return error;
+    }
+    if (!m_db.commit()) {
+        const QString reason = m_db.lastError().text();
+        m_db.rollback();
+        return failure(reason);
+    }
+    return std::nullopt;
+}
+
+// Clients
+
+std::variant<qint64, QString> Archive::addClient(const ArchiveClient& client)
+{
+    if (client.name.trimmed().isEmpty())
+        return textOrDesign(TextId::ArchiveNameMissing);
+    qint64 id = 0;
+    const auto error = transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::InsertClient,
+                  {client.name, client.address, client.phone, client.email, client.note, folded({client.name})})
+            || !q.next())
+            return failure(q);
+        id = q.value(0).toLongLong();
+        return std::nullopt;
+    });
+    if (error)
+        return *error;
+    return id;
+}
+
+std::optional<QString> Archive::updateClient(const ArchiveClient& client)
+{
+    if (client.name.trimmed().isEmpty())
+        return textOrDesign(TextId::ArchiveNameMissing);
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::UpdateClient,
+                  {client.name, client.address, client.phone, client.email, client.note, folded({client.name}),
+                   client.id}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoEntry).arg(client.id);
+        return std::nullopt;
+    });
+}
+
+std::optional<QString> Archive::removeClient(qint64 clientId)
+{
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::CountVisitsOfClient, {clientId}) || !q.next())
+            return failure(q);
+        if (q.value(0).toLongLong() > 0) {
+            QString name = QString::number(clientId);
+            QSqlQuery n(m_db);
+            if (exec(n, u"SELECT name FROM clients WHERE id = ?"_s, {clientId}) && n.next())
+                name = n.value(0).toString();
+            return textOrDesign(TextId::ArchiveClientHasVisits).arg(name);
+        }
+        if (!exec(q, u"DELETE FROM places WHERE client_id = ?"_s, {clientId}) || !exec(q, sql::DeleteClient, {clientId}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoEntry).arg(clientId);
+        return std::nullopt;
+    });
+}
+
+std::variant<std::vector<ArchiveClient>, QString> Archive::clients() const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectClients))
+        return failure(q);
+    std::vector<ArchiveClient> all;
+    while (q.next())
+        all.push_back(clientOf(q));
+    return all;
+}
+
+std::variant<std::optional<ArchiveClient>, QString> Archive::clientNamed(const QString& name) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectClientByName, {name}))
+        return failure(q);
+    if (!q.next())
+        return std::optional<ArchiveClient>();
+    return std::optional<ArchiveClient>(clientOf(q));
+}
+
+// Places
+
+std::variant<qint64, QString> Archive::addPlace(const ArchivePlace& place)
+{
+    if (place.name.trimmed().isEmpty())
+        return textOrDesign(TextId::ArchiveNameMissing);
+    qint64 id = 0;
+    const auto error = transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::InsertPlace, {place.clientId, place.name, place.room, folded({place.name, place.room})})
+            || !q.next())
+            return failure(q);
+        id = q.value(0).toLongLong();
+        return std::nullopt;
+    });
+    if (error)
+        return *error;
+    return id;
+}
+
+std::optional<QString> Archive::updatePlace(const ArchivePlace& place)
+{
+    if (place.name.trimmed().isEmpty())
+        return textOrDesign(TextId::ArchiveNameMissing);
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::UpdatePlace,
+                  {place.clientId, place.name, place.room, folded({place.name, place.room}), place.id}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoEntry).arg(place.id);
+        return std::nullopt;
+    });
+}
+
+std::optional<QString> Archive::removePlace(qint64 placeId)
+{
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::CountMeasurementsOfPlace, {placeId}) || !q.next())
+            return failure(q);
+        if (q.value(0).toLongLong() > 0) {
+            QString name = QString::number(placeId);
+            QSqlQuery n(m_db);
+            if (exec(n, u"SELECT name FROM places WHERE id = ?"_s, {placeId}) && n.next())
+                name = n.value(0).toString();
+            return textOrDesign(TextId::ArchivePlaceHasMeasurements).arg(name);
+        }
+        if (!exec(q, sql::DeletePlace, {placeId}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoEntry).arg(placeId);
+        return std::nullopt;
+    });
+}
+
+std::variant<std::vector<ArchivePlace>, QString> Archive::places(qint64 clientId) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectPlacesOfClient, {clientId}))
+        return failure(q);
+    std::vector<ArchivePlace> all;
+    while (q.next())
+        all.push_back(placeOf(q));
+    return all;
+}
+
+std::variant<std::optional<ArchivePlace>, QString> Archive::placeNamed(qint64 clientId, const QString& name) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectPlaceByName, {clientId, name}))
+        return failure(q);
+    if (!q.next())
+        return std::optional<ArchivePlace>();
+    return std::optional<ArchivePlace>(placeOf(q));
+}
+
+// Visits
+
+std::variant<qint64, QString> Archive::addVisit(const ArchiveVisit& visit)
+{
+    qint64 id = 0;
+    const auto error = transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::InsertVisit,
+                  {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
+                   visit.title, visit.operatorName, visit.note})
+            || !q.next())
+            return failure(q);
+        id = q.value(0).toLongLong();
+        return std::nullopt;
+    });
+    if (error)
+        return *error;
+    return id;
+}
+
+std::optional<QString> Archive::updateVisit(const ArchiveVisit& visit)
+{
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::UpdateVisit,
+                  {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
+                   visit.title, visit.operatorName, visit.note, visit.id}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoVisit).arg(visit.id);
+        return std::nullopt;
+    });
+}
+
+std::optional<QString> Archive::removeVisit(qint64 visitId)
+{
+    return transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(m_db);
+        if (!exec(q, sql::DeleteFilesOfVisit, {visitId}) || !exec(q, sql::DeleteMeasurementsOfVisit, {visitId})
+            || !exec(q, sql::DeleteVisit, {visitId}))
+            return failure(q);
+        if (q.numRowsAffected() != 1)
+            return textOrDesign(TextId::ArchiveNoVisit).arg(visitId);
+        return std::nullopt;
+    });
+}
+
+std::variant<std::vector<ArchiveVisit>, QString> Archive::visits(qint64 clientId) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectVisitsOfClient, {clientId}))
+        return failure(q);
+    std::vector<ArchiveVisit> all;
+    while (q.next())
+        all.push_back(visitOf(q));
+    return all;
+}
+
+std::variant<std::optional<ArchiveVisit>, QString> Archive::visit(qint64 visitId) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectVisit, {visitId}))
+        return failure(q);
+    if (!q.next())
+        return std::optional<ArchiveVisit>();
+    return std::optional<ArchiveVisit>(visitOf(q));
+}
+
+std::variant<std::optional<ArchiveVisit>, QString> Archive::visitOfDay(qint64 clientId, const QDate& day,
+                                                                       const QString& operatorName) const
+{
+    QSqlQuery q(m_db);
+    if (!exec(q, sql::SelectVisitOfDay, {clientId, dateText(day), operatorName}))
+        return failure(q);
+    if (!q.next())
+        return std::optional<ArchiveVisit>();
+    return std::optional<ArchiveVisit>(visitOf(q));
+}
+
+} // namespace kavelo
