@@ -4,6 +4,7 @@
 #include "archive/archivequery.h"
 #include "common/programtexts.h"
 #include "platform/groundtexts.h"
+#include "platform/outputfile.h"
 #include "platform/textid.h"
 
 #include <QAtomicInteger>
@@ -207,6 +208,9 @@ void Archive::makeDailyBackup(const QDate& today)
 std::optional<QString> Archive::backup(const QString& target) const
 {
     // The copy goes to a temporary name and is renamed into place once it is whole.
+    if (isSameFile(target, m_location.path))
+        return textOrDesign(TextId::ArchiveBackupFailed)
+            .arg(shown(target), textOrDesign(TextId::ArchiveBackupIsArchive));
     const QString part = target + u".part"_s;
     QFile::remove(part);
     QSqlQuery query(m_db);

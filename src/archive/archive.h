@@ -65,6 +65,7 @@ struct ArchiveRow {
 // What a search of the measurements asks for; every part left empty matches all.
 struct ArchiveFilter {
     QString text; // in the client's name, the place, the notes or the markers' texts
+    QString client; // in the client's name
     QDate since; // the first day a measurement may have started on
     QDate until; // the last day
     std::optional<double> above; // its maximum above this many V/m

@@ -95,10 +95,13 @@ ImportResult applyImport(Archive& archive, const ImportPlan& plan, const ImportS
             ++result.refused;
             result.messages << file.reason;
         } else if (file.duplicateOf != 0) {
+            // A file of the same bytes earlier in this import went in before this one.
+            qint64 known = file.duplicateOf;
+            if (known < 0)
+                if (const auto found = archive.measurementWithSha(file.sha256); std::holds_alternative<qint64>(found))
+                    known = std::get<qint64>(found);
             ++result.duplicates;
-            result.messages << textOrDesign(TextId::ArchiveDuplicate)
-                                   .arg(shownPath)
-                                   .arg(file.duplicateOf > 0 ? QString::number(file.duplicateOf) : u"-"_s);
+            result.messages << textOrDesign(TextId::ArchiveDuplicate).arg(shownPath).arg(known);
         } else if (file.visit >= 0) {
             // Read again: the bytes that go in are those of now, and must be those the plan saw.
             auto read = readArchiveFile(file.path);

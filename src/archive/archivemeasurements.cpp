@@ -243,6 +243,10 @@ std::variant<std::vector<ArchiveRow>, QString> Archive::search(const ArchiveFilt
         const QString pattern = containing(filter.text.trimmed());
         values << pattern << pattern << pattern;
     }
+    if (!filter.client.trimmed().isEmpty()) {
+        conditions += QString::fromLatin1(sql::WhereClient);
+        values << containing(filter.client.trimmed());
+    }
     if (filter.since.isValid()) {
         conditions += QString::fromLatin1(sql::WhereSince);
         values << momentText(filter.since.startOfDay());

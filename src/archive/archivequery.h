@@ -69,8 +69,9 @@ inline bool exec(QSqlQuery& query, const QString& statement, const QVariantList&
 {
     if (!query.prepare(statement))
         return false;
+    // An empty text is bound as a text: Qt binds a null QString as NULL, which the columns refuse.
     for (const QVariant& value : values)
-        query.addBindValue(value);
+        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull() ? QVariant(u""_s) : value);
     return query.exec();
 }
 

@@ -107,6 +107,7 @@ inline constexpr const char* SelectMeasurementRows =
     "JOIN places p ON p.id = m.place_id WHERE 1 = 1";
 inline constexpr const char* WhereText = " AND (c.search LIKE ? ESCAPE '!' OR p.search LIKE ? ESCAPE '!' "
                                          "OR m.search LIKE ? ESCAPE '!')";
+inline constexpr const char* WhereClient = " AND c.search LIKE ? ESCAPE '!'";
 inline constexpr const char* WhereSince = " AND m.started >= ?";
 inline constexpr const char* WhereUntil = " AND m.started < ?";
 inline constexpr const char* WhereAbove = " AND m.maximum > ?";

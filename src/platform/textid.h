@@ -336,6 +336,7 @@ enum class TextId : int {
     ArchiveNoPlace = 525, // "ohne Ort"
     ArchiveFolderUnreadable = 526, // "Der Ordner %1 kann nicht gelesen werden."
     ArchiveDamagedNotice = 527, // "Das Archiv wurde nicht geöffnet; es bleibt, wi…"
+    ArchiveBackupIsArchive = 528, // "die Sicherung kann nicht das Archiv selbst sei…"
     GridUnsaved = 560, // "Die Messwerte der Rastermessung wurden noch nich…"
     GridReplayUnsaved = 561, // "Die Messwerte der Rastermessung wurden noch nich…"
     Saved = 562, // "Gespeichert: %1"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kavelo-probe: checks a probe, logs readings and records without the windows, on the same
 // code the program uses.
+#include "archivecommands.h"
 #include "filecommands.h"
 #include "options.h"
 #include "programversion.h"
@@ -629,7 +630,8 @@ int main(int argc, char** argv)
     QtMessages = qInstallMessageHandler(toolMessages);
     // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
     // terminal has no display to show anything on.
-    const bool report = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    const bool report = (argc > 1 && std::strcmp(argv[1], "report") == 0)
+                        || (argc > 2 && std::strcmp(argv[1], "archive") == 0 && std::strcmp(argv[2], "report") == 0);
     if (report && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application =
@@ -666,6 +668,8 @@ int main(int argc, char** argv)
         return record(app, o);
     if (o.command == QLatin1String("recover"))
         return recover(o);
+    if (o.command == QLatin1String("archive"))
+        return archiveCommand(o);
     if (isFileCommand(o.command)) {
         FileCommandOptions f;
         f.file = o.positional.value(0); // none for a report of only --compare

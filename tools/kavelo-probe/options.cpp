@@ -22,11 +22,25 @@ const char* const Usage =
     "                    [--assessment NAME] [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
     "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|FILE.odt|- [--overwrite]\n"
     "                    [--language L]\n"
+    "  or:  kavelo-probe archive import DIR [--client TEXT] [--assessment NAME] [--dir DIR]\n"
+    "  or:  kavelo-probe archive list [--client TEXT] [--text TEXT] [--since DATE] [--until DATE] [--above V/m]\n"
+    "                    [--csv] [--dir DIR]\n"
+    "  or:  kavelo-probe archive export ID --out FILE [--overwrite] [--dir DIR]\n"
+    "  or:  kavelo-probe archive report VISIT-ID --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
+    "  or:  kavelo-probe archive check [--dir DIR]\n"
+    "  or:  kavelo-probe archive backup --out FILE [--overwrite] [--dir DIR]\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
     "recordings and grid measurements. recover saves the protocol of the program's last recording\n"
     "(Protokoll.tmp in its user folder), also one left unfinished when the program ended while it\n"
-    "ran, with the settings it was recorded with and its markers.\n"
+    "ran, with the settings it was recorded with and its markers. archive works on the practice's\n"
+    "archive of clients, places, visits and measurements (kavelo-archive.sqlite in the user folder,\n"
+    "the same the windows open): import adds every recording and grid file under DIR (the files of\n"
+    "one day and operator make one visit of the client, by default the folder's name; a file in the\n"
+    "archive already is named and not added twice), list prints one measurement a line (its id\n"
+    "first), export writes a measurement's file as it went in, report the visit's report, check\n"
+    "exits with 0 only when every measurement's bytes match their SHA-256 and the database is whole,\n"
+    "and backup writes a copy of the archive.\n"
     "\n"
     "Options:\n"
     "  --dir DIR            the program's folder, whose serialports.cfg and factor file are used\n"
@@ -48,6 +62,13 @@ const char* const Usage =
     "  --language L         the report's language: DE, EN, FR, IT or SP (default DE)\n"
     "  --assessment NAME    read the report against this assessment\n"
     "  --title TEXT         the title of a report of several measurements (a visit)\n"
+    "  --client TEXT        archive import: the client the files belong to; list: of a client whose\n"
+    "                       name holds TEXT\n"
+    "  --text TEXT          archive list: TEXT in the client's name, the place, the notes or markers\n"
+    "  --since DATE, --until DATE\n"
+    "                       archive list: measured on or after, on or before the day (YYYY-MM-DD)\n"
+    "  --above V/m          archive list: with a maximum above this field strength\n"
+    "  --csv                archive list: CSV with a header line\n"
     "  --compare BEFORE AFTER\n"
     "                       add a page comparing two recordings or two grids (repeatable)\n"
     "  --help               show this text\n"
@@ -83,6 +104,26 @@ bool parseInt(const QString& text, int low, int high, int* value)
     return true;
 }
 
+// Returns what is wrong with an archive command's arguments; std::nullopt when nothing is.
+std::optional<QString> archiveUsageError(const Options& o)
+{
+    static const QStringList subcommands{"import", "list", "export", "report", "check", "backup"};
+    const QString sub = o.positional.value(0);
+    if (!subcommands.contains(sub))
+        return o.positional.isEmpty() ? QStringLiteral("archive needs one of %1").arg(subcommands.join(", "))
+                                      : QStringLiteral("unknown archive command \"%1\"").arg(sub);
+    const bool takesOne = sub == QLatin1String("import") || sub == QLatin1String("export") || sub == QLatin1String("report");
+    if (o.positional.size() != (takesOne ? 2 : 1))
+        return takesOne ? QStringLiteral("archive %1 needs one %2").arg(sub, sub == QLatin1String("import") ? "folder" : "id")
+                        : QStringLiteral("unexpected argument \"%1\"").arg(o.positional.value(1));
+    if ((sub == QLatin1String("export") || sub == QLatin1String("report") || sub == QLatin1String("backup"))
+        && o.out.isEmpty())
+        return QStringLiteral("archive %1 needs --out FILE").arg(sub);
+    if (sub != QLatin1String("list") && (!o.text.isEmpty() || !o.since.isEmpty() || !o.until.isEmpty() || !o.above.isEmpty() || o.csv))
+        return QStringLiteral("--text, --since, --until, --above and --csv belong to archive list");
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<Options> parse(const QStringList& args, QString* error)
@@ -95,7 +136,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
     o.command = args.at(1);
     if (o.command != QLatin1String("ports") && o.command != QLatin1String("measure")
         && o.command != QLatin1String("send") && o.command != QLatin1String("record")
-        && o.command != QLatin1String("recover") && !isFileCommand(o.command)) {
+        && o.command != QLatin1String("recover") && o.command != QLatin1String("archive")
+        && !isFileCommand(o.command)) {
         *error = QStringLiteral("unknown command \"%1\"").arg(o.command);
         return std::nullopt;
     }
@@ -107,6 +149,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         }
         if (a == QLatin1String("--overwrite")) {
             o.overwrite = true;
+            continue;
+        }
+        if (a == QLatin1String("--csv") && o.command == QLatin1String("archive")) {
+            o.csv = true;
             continue;
         }
         if (a == QLatin1String("--decimal-comma")) {
@@ -129,7 +175,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         }
         static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
                                               "--interval", "--minutes",  "--out",        "--place",  "--operator",
-                                              "--comment",  "--language", "--assessment", "--title"};
+                                              "--comment",  "--language", "--assessment", "--title",
+                                              "--client",   "--text",     "--since",      "--until",  "--above"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -170,6 +217,16 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         else if (a == QLatin1String("--title") && o.command == QLatin1String("report")) {
             o.title = v;
             o.titleGiven = true;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--client")) {
+            o.client = v;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--text")) {
+            o.text = v;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--since")) {
+            o.since = v;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--until")) {
+            o.until = v;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--above")) {
+            o.above = v;
         } else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -225,6 +282,11 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         }
         if (o.command == QLatin1String("report") && o.out.isEmpty()) {
             *error = QStringLiteral("report needs --out FILE.pdf or FILE.odt");
+            return std::nullopt;
+        }
+    } else if (o.command == QLatin1String("archive")) {
+        if (const auto why = archiveUsageError(o)) {
+            *error = *why;
             return std::nullopt;
         }
     } else if (!o.positional.isEmpty()) {

@@ -41,6 +41,13 @@ struct Options {
     bool titleGiven = false;
     QList<std::pair<QString, QString>> compares; // report --compare BEFORE AFTER
     QStringList positional;
+    // archive: the subcommand's filters and choices.
+    QString client;
+    QString text;
+    QString since;
+    QString until;
+    QString above;
+    bool csv = false;
 };
 
 // True for the commands on a saved file, which take the file as their one argument.

@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archivecommands.h"
+
+#include "archive/archive.h"
+#include "archive/archiveimport.h"
+#include "common/texttable.h"
+#include "findings/assessment.h"
+#include "findings/csvtable.h"
+#include "findings/reportcontent.h"
+#include "platform/outputfile.h"
+#include "platform/textid.h"
+#include "visitdata/measurementfile.h"
+#include "visitdata/visitreport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace kavelo::probetool {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int refuse(const QString& message)
+{
+    std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(message));
+    return 1;
+}
+
+void say(const QString& message)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(message));
+}
+
+// A day on the command line: 2026-05-14 or 14.05.2026.
+std::optional<QDate> dayOf(const QString& text)
+{
+    for (const QString& format : {u"yyyy-MM-dd"_s, u"dd.MM.yyyy"_s})
+        if (const QDate day = QDate::fromString(text, format); day.isValid())
+            return day;
+    return std::nullopt;
+}
+
+QString figure(const std::optional<double>& value)
+{
+    return value ? QString::number(*value, 'f', 2) : QString();
+}
+
+// Finds the assessment a command names; the reason, with the ones there are, when there is none.
+std::variant<const Assessment*, QString> assessmentNamed(const QString& name, const FileLocations& files,
+                                                         AssessmentCatalogue& catalogue)
+{
+    if (name.isEmpty())
+        return static_cast<const Assessment*>(nullptr);
+    QString problem;
+    catalogue = loadAssessments(files, &problem);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "kavelo-probe: warning: %s (the shipped assessments apply)\n",
+                     qPrintable(QString(problem).replace(u'\n', u' ')));
+    if (const Assessment* found = catalogue.find(name))
+        return found;
+    QStringList names;
+    for (const Assessment& a : catalogue.assessments)
+        names << u"\"%1\""_s.arg(a.name(Language::English));
+    return u"no assessment \"%1\"; there are %2"_s.arg(name, names.isEmpty() ? u"none"_s : names.join(u", "_s));
+}
+
+// The output file of a command, refused when it exists and --overwrite was not given.
+std::optional<QString> refusedOutput(const Options& o)
+{
+    if (o.out != u"-"_s && !o.overwrite && QFileInfo::exists(o.out))
+        return u"%1 exists already and is left as it is (--overwrite replaces it)"_s.arg(QDir::toNativeSeparators(o.out));
+    return std::nullopt;
+}
+
+std::optional<qint64> idOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+int importFiles(Archive& archive, const Options& o)
+{
+    const QString folder = o.positional.at(1);
+    auto files = measurementFilesUnder(folder);
+    if (const auto* why = std::get_if<QString>(&files))
+        return refuse(*why);
+    AssessmentCatalogue catalogue;
+    const auto assessment = assessmentNamed(o.assessment, o.files, catalogue);
+    if (const auto* why = std::get_if<QString>(&assessment))
+        return refuse(*why);
+    ImportSettings settings;
+    settings.numbers = o.numbers;
+    settings.assessment = std::get<const Assessment*>(assessment);
+    settings.language = Language::English;
+    const QString client = o.client.isEmpty() ? QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName()
+                                              : o.client;
+    const ImportPlan plan = planImport(archive, std::get<QStringList>(files), client, settings);
+    const ImportResult result = applyImport(archive, plan, settings);
+    for (const QString& message : result.messages)
+        std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(QString(message).replace(u'\n', u' ')));
+    if (result.stopped)
+        return refuse(*result.stopped);
+    say(textOrDesign(TextId::ArchiveImportDone).arg(result.added).arg(result.duplicates).arg(result.refused));
+    return result.refused > 0 ? 2 : 0;
+}
+
+int listMeasurements(const Archive& archive, const Options& o)
+{
+    ArchiveFilter filter;
+    filter.text = o.text;
+    filter.client = o.client;
+    for (const auto& [given, day] : {std::pair{&o.since, &filter.since}, std::pair{&o.until, &filter.until}}) {
+        if (given->isEmpty())
+            continue;
+        const auto read = dayOf(*given);
+        if (!read)
+            return refuse(u"\"%1\" is no day (YYYY-MM-DD)"_s.arg(*given));
+        *day = *read;
+    }
+    if (!o.above.isEmpty()) {
+        bool ok = false;
+        const double above = QString(o.above).replace(u',', u'.').toDouble(&ok);
+        if (!ok)
+            return refuse(u"\"%1\" is no field strength in V/m"_s.arg(o.above));
+        filter.above = above;
+    }
+    auto found = archive.search(filter);
+    if (const auto* why = std::get_if<QString>(&found))
+        return refuse(*why);
+    const QStringList header{u"id"_s,     u"started"_s, u"client"_s, u"visit"_s,   u"place"_s,   u"kind"_s,
+                             u"max"_s,    u"median"_s,  u"p95"_s,    u"band"_s,    u"markers"_s, u"file"_s};
+    const QChar comma(u',');
+    QByteArray out;
+    if (o.csv) {
+        QStringList fields;
+        for (const QString& name : header)
+            fields << csvField(name, comma);
+        out += fields.join(comma).toUtf8() + "\r\n";
+    }
+    for (const ArchiveRow& row : std::get<std::vector<ArchiveRow>>(found)) {
+        const ArchiveFigures& f = row.figures;
+        const QStringList cells{QString::number(row.id),
+                                f.started.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                                row.clientName,
+                                QString::number(row.visitId),
+                                row.placeName,
+                                f.recording ? u"recording"_s : u"grid"_s,
+                                figure(f.maximum),
+                                figure(f.median),
+                                figure(f.p95),
+                                f.band,
+                                QString::number(f.markers),
+                                row.fileName};
+        if (o.csv) {
+            QStringList fields;
+            for (const QString& cell : cells)
+                fields << csvField(cell, comma);
+            out += fields.join(comma).toUtf8() + "\r\n";
+        } else {
+            QStringList flat;
+            for (const QString& cell : cells)
+                flat << QString(cell).replace(u'\t', u' ').replace(u'\n', u' ');
+            out += flat.join(u'\t').toUtf8() + '\n';
+        }
+    }
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : refuse(u"cannot write to standard output"_s);
+}
+
+int exportOne(const Archive& archive, const Options& o)
+{
+    const auto id = idOf(o.positional.at(1));
+    if (!id)
+        return refuse(u"\"%1\" is no measurement id"_s.arg(o.positional.at(1)));
+    if (const auto why = refusedOutput(o))
+        return refuse(*why);
+    if (const auto why = archive.exportMeasurement(*id, o.out))
+        return refuse(*why);
+    return 0;
+}
+
+int reportVisit(const Archive& archive, const Options& o)
+{
+    const auto id = idOf(o.positional.at(1));
+    if (!id)
+        return refuse(u"\"%1\" is no visit id"_s.arg(o.positional.at(1)));
+    if (const auto why = refusedOutput(o))
+        return refuse(*why);
+    const auto visit = archive.visit(*id);
+    if (const auto* why = std::get_if<QString>(&visit))
+        return refuse(*why);
+    if (!std::get<std::optional<ArchiveVisit>>(visit))
+        return refuse(textOrDesign(TextId::ArchiveNoVisit).arg(*id));
+    AssessmentCatalogue catalogue;
+    const auto assessment = assessmentNamed(o.assessment, o.files, catalogue);
+    if (const auto* why = std::get_if<QString>(&assessment))
+        return refuse(*why);
+    ArchiveFilter filter;
+    filter.visitId = *id;
+    auto rows = archive.search(filter);
+    if (const auto* why = std::get_if<QString>(&rows))
+        return refuse(*why);
+    // The report reads each measurement as its window does: from a file, here a temporary copy.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return refuse(u"no temporary folder: %1"_s.arg(scratch.errorString()));
+    const Language language = languageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
+    VisitRequest request;
+    request.title = std::get<std::optional<ArchiveVisit>>(visit)->title;
+    request.language = language;
+    request.numbers = o.numbers;
+    request.assessment = std::get<const Assessment*>(assessment);
+    request.made = QDateTime::currentDateTime();
+    for (const ArchiveRow& row : std::get<std::vector<ArchiveRow>>(rows)) {
+        const QString folder = scratch.filePath(QString::number(row.id));
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(safeFileName(row.fileName));
+        if (const auto why = archive.exportMeasurement(row.id, path))
+            return refuse(*why);
+        auto read = readMeasurementFile(path, o.numbers);
+        if (const auto* why = std::get_if<QString>(&read))
+            return refuse(*why);
+        Measurement measurement = std::get<Measurement>(std::move(read));
+        measurement.path = row.fileName;
+        request.measurements.push_back(std::move(measurement));
+    }
+    if (TextTable* texts = installedTextTable())
+        texts->loadLanguageFile(language, o.files);
+    auto book = visitReport(request);
+    if (const auto* why = std::get_if<QString>(&book))
+        return refuse(*why);
+    const QByteArray pdf = reportBookPdfBytes(std::get<ReportBook>(book));
+    if (o.out == u"-"_s) {
+        std::fwrite(pdf.constData(), 1, std::size_t(pdf.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : refuse(u"cannot write to standard output"_s);
+    }
+    if (const auto why = replaceFile(o.out, pdf))
+        return refuse(u"cannot write %1: %2"_s.arg(QDir::toNativeSeparators(o.out), *why));
+    return 0;
+}
+
+int checkArchive(const Archive& archive)
+{
+    auto faults = archive.check();
+    if (const auto* why = std::get_if<QString>(&faults))
+        return refuse(*why);
+    const QStringList& found = std::get<QStringList>(faults);
+    for (const QString& fault : found)
+        say(fault);
+    if (!found.isEmpty()) {
+        say(textOrDesign(TextId::ArchiveCheckFaults).arg(found.size()));
+        return 1;
+    }
+    ArchiveFilter all;
+    const auto rows = archive.search(all);
+    const qsizetype count = std::holds_alternative<QString>(rows) ? 0 : std::get<std::vector<ArchiveRow>>(rows).size();
+    say(textOrDesign(TextId::ArchiveCheckFine).arg(count));
+    return 0;
+}
+
+} // namespace
+
+int archiveCommand(const Options& o)
+{
+    const QString sub = o.positional.at(0);
+    ArchiveLocation location;
+    location.path = Archive::defaultPath(o.files);
+    ArchiveOpening opening;
+    opening.today = QDate::currentDate();
+    auto opened = Archive::open(location, opening);
+    if (const auto* why = std::get_if<QString>(&opened))
+        return refuse(*why);
+    Archive& archive = *std::get<std::unique_ptr<Archive>>(opened);
+    for (const QString& notice : archive.notices())
+        std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(notice));
+    if (sub == u"import"_s)
+        return importFiles(archive, o);
+    if (sub == u"list"_s)
+        return listMeasurements(archive, o);
+    if (sub == u"export"_s)
+        return exportOne(archive, o);
+    if (sub == u"report"_s)
+        return reportVisit(archive, o);
+    if (sub == u"check"_s)
+        return checkArchive(archive);
+    if (const auto why = refusedOutput(o))
+        return refuse(*why);
+    if (const auto why = archive.backup(o.out))
+        return refuse(*why);
+    return 0;
+}
+
+} // namespace kavelo::probetool
