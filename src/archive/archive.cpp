@@ -147,7 +147,7 @@ std::optional<QString> Archive::connect(bool readOnly)
     if (!m_db.open())
         return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
     QSqlQuery query(m_db);
-    for (const QString& statement : sql::connectionSetup(m_engine, readOnly))
+    for (const QString& statement : sql::connectionSetup(m_engine))
         if (!query.exec(statement))
             return failure(query);
     return std::nullopt;
@@ -169,10 +169,15 @@ std::optional<QString> Archive::bringUpToDate()
             .arg(shown(m_location.path))
             .arg(m_version)
             .arg(sql::SchemaVersion);
+    if (m_readOnly)
+        return m_version == sql::SchemaVersion
+                   ? std::nullopt
+                   : std::optional<QString>(textOrDesign(TextId::ArchiveOldReadOnly).arg(shown(m_location.path)));
+    for (const QString& statement : sql::writingSetup(m_engine))
+        if (!query.exec(statement))
+            return failure(query);
     if (m_version == sql::SchemaVersion)
         return std::nullopt;
-    if (m_readOnly)
-        return textOrDesign(TextId::ArchiveOldReadOnly).arg(shown(m_location.path));
     // Each version's step is one transaction with its version number: a kill between two steps
     // leaves the archive at the one before, and the next opening goes on from there.
     for (int version = m_version + 1; version <= sql::SchemaVersion; ++version) {

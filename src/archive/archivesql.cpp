@@ -62,14 +62,18 @@ QStringList migrationTo(int version, Engine engine)
     }
 }
 
-QStringList connectionSetup(Engine engine, bool readOnly)
+QStringList connectionSetup(Engine engine)
 {
     if (engine != Engine::Sqlite)
         return {};
-    QStringList setup{u"PRAGMA foreign_keys = ON"_s, u"PRAGMA busy_timeout = 5000"_s};
-    if (!readOnly)
-        setup << u"PRAGMA journal_mode = WAL"_s << u"PRAGMA synchronous = FULL"_s;
-    return setup;
+    return {u"PRAGMA foreign_keys = ON"_s, u"PRAGMA busy_timeout = 5000"_s};
+}
+
+QStringList writingSetup(Engine engine)
+{
+    if (engine != Engine::Sqlite)
+        return {};
+    return {u"PRAGMA journal_mode = WAL"_s, u"PRAGMA synchronous = FULL"_s};
 }
 
 QString readVersion(Engine engine)

@@ -20,9 +20,12 @@ inline constexpr int SchemaVersion = 2;
 // (1 makes the tables of an empty database).
 QStringList migrationTo(int version, Engine engine);
 
-// Returns the statements that set up a new connection: on SQLite the write-ahead journal, foreign
-// keys and a wait for a lock another process holds.
-QStringList connectionSetup(Engine engine, bool readOnly);
+// Returns the statements that set up a new connection, changing nothing in the file: on SQLite
+// foreign keys on and a wait for a lock another process holds.
+QStringList connectionSetup(Engine engine);
+// Returns the statements that set up a connection that writes, once the archive's version is
+// known to be one this program writes: on SQLite the write-ahead journal, synced at each commit.
+QStringList writingSetup(Engine engine);
 
 // Returns the statement reading the schema version (one row, one integer), and the one writing
 // it (never outside text: the version is the program's own number).

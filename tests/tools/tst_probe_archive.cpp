@@ -1,0 +1,547 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kavelo-probe's archive commands run as a user runs them: import, list, export, report, check
+// and backup, and what the archive does when it is killed, full, damaged, newer or read only.
+#include "../support/csvreader.h"
+#include "../support/fulldisk.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/mount.h>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run runTool(const QStringList& args, const QProcessEnvironment& extra = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C");
+    env.remove("XDG_RUNTIME_DIR");
+    for (const QString& key : extra.keys())
+        env.insert(key, extra.value(key));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "did not end by itself";
+        return r;
+    }
+    // A crash is no exit code of the tool's.
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString fixture(const char* name)
+{
+    return QStringLiteral(KAVELO_TEST_DATA "/") + QLatin1String(name);
+}
+
+// A recording data file as the program saves it: `lines` readings a second from 10:00:00 of
+// `day`, the values varied by `seed` so that no two files are alike.
+QByteArray recordingFile(const QDate& day, const QString& place, const QString& who, int lines, int seed)
+{
+    const QString date = day.toString("dd.MM.yy");
+    QString text = QString("Messung    \tAufzeichnung\r\nSoftware V.\t2.0\r\nDatum      \t%1 10:00:00\r\n"
+                           "Ort        \t%2\r\nBearbeiter \t%3\r\nKommentar  \tDatei %4\r\n-----------\r\n"
+                           "Bereich    \t100 V/m\r\nIntervall  \t1 sec\r\nDauer      \t2 min\r\n"
+                           "Mittelung  \t1 Wert(e)\r\nFilter     \tf < 30 Hz\r\n-----------\r\n"
+                           "Datum     \tZeit    \tErsatz\tX\tY\tZ\r\n")
+                       .arg(date, place, who)
+                       .arg(seed);
+    for (int i = 0; i < lines; ++i) {
+        const int value = 10 + (seed * 7 + i * 3) % 90;
+        text += QString("%1\t%2\t%3,%4\t1,0\t2,0\t3,0\r\n")
+                    .arg(date, QTime(10, 0, 1).addSecs(i).toString("HH:mm:ss"))
+                    .arg(value)
+                    .arg(i % 10);
+    }
+    return text.toLatin1();
+}
+
+// Lists the measurements: one line each, tab-separated, the id first.
+QList<QStringList> listed(const QString& dir, const QStringList& filters = {})
+{
+    const Run r = runTool(QStringList{"archive", "list", "--dir", dir} + filters);
+    QList<QStringList> rows;
+    for (const QByteArray& line : r.out.split('\n'))
+        if (!line.isEmpty())
+            rows << QString::fromUtf8(line).split('\t');
+    return rows;
+}
+
+QString archivePath(const QString& dir)
+{
+    return QDir(dir).filePath("kavelo-archive.sqlite");
+}
+
+// The program's folder of a test: the language files, so that the tool speaks English.
+void shipTexts(const QString& dir)
+{
+    for (const char* code : {"DE", "EN", "FR", "SP", "IT"})
+        QFile::copy(QStringLiteral(KAVELO_DATA_DIR "/KAVELO.") + code, QDir(dir).filePath(QString("KAVELO.") + code));
+}
+
+QByteArray sha(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestProbeArchive : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importedFilesComeBackAsTheyWere();
+    void listFilters_data();
+    void listFilters();
+    void aClientNamedLikeSqlStaysAName();
+    void killedImportLeavesWholeFilesOnly();
+    void firstVersionIsBroughtUpToDate();
+    void newerArchiveIsLeftAlone();
+    void damagedArchiveNamesTheBackup_data();
+    void damagedArchiveNamesTheBackup();
+    void sevenDailyBackupsAreKept();
+    void fullDiskRefusesTheChange();
+    void readOnlyFolderOpensForReading();
+    void visitReportOfTheArchive();
+};
+
+// A folder of two days: files of one day and operator make one visit; a duplicate and a broken
+// file are named, the rest goes in; each comes out byte for byte, its markers with it.
+void TestProbeArchive::importedFilesComeBackAsTheyWere()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    const QString in = dir.filePath("Huber");
+    const QDate monday(2026, 5, 11);
+    const QDate tuesday(2026, 5, 12);
+    QMap<QString, QByteArray> files{
+        {"a.dat", recordingFile(monday, "Schlafzimmer Kind", "Anna", 30, 1)},
+        {"b.dat", recordingFile(monday, "Küche", "Anna", 40, 2)},
+        {"c.dat", recordingFile(monday, "Küche", "Bernd", 20, 3)},
+        {"later/d.dat", recordingFile(tuesday, "Schlafzimmer Kind", "Anna", 25, 4)},
+    };
+    for (auto it = files.begin(); it != files.end(); ++it)
+        QVERIFY(writeAll(QDir(in).filePath(it.key()), it.value()));
+    const QByteArray marks = "1\t0:00:05.000\tF3 aus\n2\t0:00:12.000\tLampe an\n";
+    QVERIFY(writeAll(QDir(in).filePath("a.marks"), marks));
+    QVERIFY(writeAll(QDir(in).filePath("copy/a-again.dat"), files.value("a.dat")));
+    QVERIFY(writeAll(QDir(in).filePath("broken.dat"), "Messung    \tAufzeichnung\r\nnothing else"));
+    QVERIFY(writeAll(QDir(in).filePath("notes.txt"), "not a measurement"));
+
+    Run r = runTool({"archive", "import", in, "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 2); // one file could not be read, the rest went in
+    QCOMPARE(r.out.trimmed(), QByteArray("4 files added, 1 in the archive already, 1 unreadable."));
+    QVERIFY2(r.err.contains("broken.dat"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QDir(in).filePath("copy/a-again.dat") + " is in the archive already (measurement"),
+             qPrintable(r.err));
+    QVERIFY(!r.err.contains("notes.txt"));
+
+    const QList<QStringList> rows = listed(dir.path());
+    QCOMPARE(rows.size(), 4);
+    QMap<QString, QString> visitOfFile;
+    for (const QStringList& row : rows) {
+        QCOMPARE(row.value(2), QString("Huber")); // the folder's name is the client's
+        visitOfFile.insert(row.value(11), row.value(3));
+        const QString out = dir.filePath("out/" + row.value(11));
+        QDir().mkpath(QFileInfo(out).absolutePath());
+        QCOMPARE(runTool({"archive", "export", row.value(0), "--out", out, "--dir", dir.path()}).exitCode, 0);
+        const QString source = row.value(11) == "d.dat" ? "later/d.dat" : row.value(11);
+        QCOMPARE(readAll(out), files.value(source));
+    }
+    QCOMPARE(readAll(dir.filePath("out/a.marks")), marks);
+    QCOMPARE(rows.first().value(10), QString("2")); // a.dat, the first, with its two markers
+    // Monday: Anna's two files one visit, Bernd's another; Tuesday a third.
+    QCOMPARE(visitOfFile.value("a.dat"), visitOfFile.value("b.dat"));
+    QCOMPARE(QSet<QString>({visitOfFile.value("a.dat"), visitOfFile.value("c.dat"), visitOfFile.value("d.dat")}).size(),
+             3);
+
+    r = runTool({"archive", "check", "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.trimmed(), QByteArray("The archive is sound: 4 measurements checked."));
+
+    // The same folder again adds nothing.
+    r = runTool({"archive", "import", in, "--dir", dir.path()});
+    QCOMPARE(r.out.trimmed(), QByteArray("0 files added, 5 in the archive already, 1 unreadable."));
+    QCOMPARE(listed(dir.path()).size(), 4);
+
+    // The CSV: a header line and a row a measurement, as a strict reader takes it.
+    r = runTool({"archive", "list", "--csv", "--dir", dir.path()});
+    QString why;
+    const auto table = testsupport::readCsvStrictly(r.out, ',', &why);
+    QVERIFY2(table, qPrintable(why));
+    QCOMPARE(table->size(), 5);
+    QCOMPARE(table->first().first(), QString("id"));
+    QCOMPARE(table->at(1).value(4), QString("Schlafzimmer Kind"));
+}
+
+void TestProbeArchive::listFilters_data()
+{
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("all") << QStringList{} << QStringList{"m1.dat", "m2.dat", "t1.dat"};
+    QTest::newRow("a place, any case") << QStringList{"--text", "KÜCHE"} << QStringList{"m2.dat"};
+    QTest::newRow("a marker's text") << QStringList{"--text", "herd"} << QStringList{"m2.dat"};
+    QTest::newRow("a client") << QStringList{"--client", "mai"} << QStringList{"t1.dat"};
+    QTest::newRow("since") << QStringList{"--since", "2026-05-12"} << QStringList{"t1.dat"};
+    QTest::newRow("until") << QStringList{"--until", "2026-05-11"} << QStringList{"m1.dat", "m2.dat"};
+    QTest::newRow("a day") << QStringList{"--since", "11.05.2026", "--until", "11.05.2026"}
+                           << QStringList{"m1.dat", "m2.dat"};
+    QTest::newRow("above") << QStringList{"--above", "99.8"} << QStringList{"m2.dat"};
+    QTest::newRow("LIKE's own characters") << QStringList{"--text", "%"} << QStringList{};
+    QTest::newRow("none") << QStringList{"--text", "Garage"} << QStringList{};
+}
+
+void TestProbeArchive::listFilters()
+{
+    QFETCH(QStringList, filters);
+    QFETCH(QStringList, files);
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        shipTexts(dir.path());
+        QVERIFY(writeAll(dir.filePath("Huber/m1.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 5, 1)));
+        // 99.9 V/m at its 31st second: the maximum above 99.8.
+        QByteArray m2 = recordingFile(QDate(2026, 5, 11), "Küche", "Anna", 30, 2);
+        m2 += "11.05.26\t10:00:31\t99,9\t1,0\t2,0\t3,0\r\n";
+        QVERIFY(writeAll(dir.filePath("Huber/m2.dat"), m2));
+        QVERIFY(writeAll(dir.filePath("Huber/m2.marks"), "1\t0:00:03.000\tHerd an\n"));
+        QVERIFY(writeAll(dir.filePath("Maier/t1.dat"), recordingFile(QDate(2026, 5, 12), "Flur", "Anna", 5, 3)));
+        QCOMPARE(runTool({"archive", "import", dir.filePath("Huber"), "--dir", dir.path()}).exitCode, 0);
+        QCOMPARE(runTool({"archive", "import", dir.filePath("Maier"), "--dir", dir.path()}).exitCode, 0);
+        made = true;
+    }
+    QStringList found;
+    for (const QStringList& row : listed(dir.path(), filters))
+        found << row.value(11);
+    QCOMPARE(found, files);
+}
+
+// A name is a value bound to its statement, never a part of it.
+void TestProbeArchive::aClientNamedLikeSqlStaysAName()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    const QString name = "x'); DROP TABLE measurements; --";
+    QVERIFY(writeAll(dir.filePath("in/one.dat"), recordingFile(QDate(2026, 5, 11), "Flur'; --", "Anna", 5, 1)));
+    QVERIFY(writeAll(dir.filePath("in/two.dat"), recordingFile(QDate(2026, 5, 11), "Bad", "Anna", 5, 2)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--client", name, "--dir", dir.path()}).exitCode, 0);
+    QList<QStringList> rows = listed(dir.path(), {"--client", name});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().value(2), name);
+    rows = listed(dir.path(), {"--text", "'; --"});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(4), QString("Flur'; --"));
+    QCOMPARE(runTool({"archive", "check", "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(listed(dir.path()).size(), 2);
+}
+
+// Killed at random points of an import, the archive holds whole files only; the import started
+// again adds exactly those that are missing.
+void TestProbeArchive::killedImportLeavesWholeFilesOnly()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    const int count = 60;
+    QSet<QByteArray> sources;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes =
+            recordingFile(QDate(2026, 5, 1 + i % 5), QString("Raum %1").arg(i % 7), i % 2 ? "Anna" : "Bernd", 600, i);
+        QVERIFY(writeAll(dir.filePath(QString("in/f%1.dat").arg(i, 3, 10, QChar('0'))), bytes));
+        sources << sha(bytes);
+    }
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("kill points from seed %u", seed);
+    QRandomGenerator random(seed);
+    int killedMidway = 0;
+    for (int round = 0; round < 6; ++round) {
+        QProcess p;
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL), {"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+        QVERIFY(p.waitForStarted());
+        QThread::msleep(random.bounded(20, 400));
+        if (p.state() == QProcess::Running) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            ++killedMidway;
+        }
+        p.waitForFinished();
+        const Run check = runTool({"archive", "check", "--dir", dir.path()});
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+    }
+    qInfo("%d of 6 imports killed before their end", killedMidway);
+    const int before = int(listed(dir.path()).size());
+    const Run again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(again.out.trimmed(),
+             QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - before).arg(before).toUtf8());
+    const QList<QStringList> rows = listed(dir.path());
+    QCOMPARE(rows.size(), count);
+    QSet<QByteArray> stored;
+    for (const QStringList& row : rows) {
+        const QString out = dir.filePath("out.dat");
+        QCOMPARE(runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()}).exitCode,
+                 0);
+        stored << sha(readAll(out));
+    }
+    QCOMPARE(stored, sources);
+}
+
+// An archive of the first schema is brought up to date as it is opened, and keeps its rows.
+void TestProbeArchive::firstVersionIsBroughtUpToDate()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "first");
+        db.setDatabaseName(archivePath(dir.path()));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QByteArray& line : readAll(fixture("archive-v1.sql")).split('\n'))
+            if (!line.isEmpty() && !line.startsWith("--"))
+                QVERIFY2(q.exec(QString::fromUtf8(line)), qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("first");
+    const QList<QStringList> rows = listed(dir.path());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(2), QString("Huber"));
+    QCOMPARE(rows.first().value(6), QString("8.00"));
+    QCOMPARE(runTool({"archive", "check", "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(runTool({"archive", "export", "1", "--out", dir.filePath("grid.dat"), "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(readAll(dir.filePath("grid.dat")), readAll(fixture("grid_by_hand.dat")));
+    // The second version's column takes a marker's text.
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QVERIFY(writeAll(dir.filePath("in/r.marks"), "1\t0:00:03.000\tTür zu\n"));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--client", "Huber", "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(listed(dir.path(), {"--text", "tür"}).size(), 1);
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "after");
+    db.setDatabaseName(archivePath(dir.path()));
+    QVERIFY(db.open());
+    QSqlQuery q(db);
+    QVERIFY(q.exec("PRAGMA user_version") && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("after");
+}
+
+void TestProbeArchive::newerArchiveIsLeftAlone()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).exitCode, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
+        db.setDatabaseName(archivePath(dir.path()));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA user_version = 99"));
+        QVERIFY(q.exec("PRAGMA journal_mode = DELETE")); // the whole archive in its one file
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("newer");
+    const QByteArray before = readAll(archivePath(dir.path()));
+    for (const QStringList& args : {QStringList{"list"}, QStringList{"import", dir.filePath("in")},
+                                    QStringList{"check"}}) {
+        const Run r = runTool(QStringList{"archive"} + args + QStringList{"--dir", dir.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("comes from a newer version of the program (schema 99; this version knows up to 2)"),
+                 qPrintable(r.err));
+    }
+    QCOMPARE(readAll(archivePath(dir.path())), before);
+}
+
+void TestProbeArchive::damagedArchiveNamesTheBackup_data()
+{
+    QTest::addColumn<qint64>("offset");
+    QTest::newRow("its header") << qint64(0);
+    QTest::newRow("its table of tables") << qint64(100);
+}
+
+// A damaged file is refused with the backup to restore, never a crash, and left as it is.
+void TestProbeArchive::damagedArchiveNamesTheBackup()
+{
+    QFETCH(qint64, offset);
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).exitCode, 0);
+    // The day's backup is made as the archive opens: once more, now that it holds the import.
+    QStringList backups = QDir(dir.path()).entryList({"kavelo-archive.sqlite.*.backup"}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(QFile::remove(dir.filePath(backups.first())));
+    QCOMPARE(runTool({"archive", "list", "--dir", dir.path()}).exitCode, 0);
+    QVERIFY(QFileInfo::exists(dir.filePath(backups.first())));
+    {
+        QFile file(archivePath(dir.path()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(offset));
+        QCOMPARE(file.write(QByteArray(512, char(0xA5))), qint64(512));
+    }
+    const QByteArray damaged = readAll(archivePath(dir.path()));
+    for (const char* command : {"list", "check"}) {
+        const Run r = runTool({"archive", command, "--dir", dir.path()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("The archive " + archivePath(dir.path())), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Restore the backup " + dir.filePath(backups.first())), qPrintable(r.err));
+    }
+    QCOMPARE(readAll(archivePath(dir.path())), damaged);
+    // The backup named is an archive that opens.
+    QVERIFY(QFile::remove(archivePath(dir.path())));
+    QVERIFY(QFile::copy(dir.filePath(backups.first()), archivePath(dir.path())));
+    QCOMPARE(runTool({"archive", "check", "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(listed(dir.path()).size(), 1);
+}
+
+void TestProbeArchive::sevenDailyBackupsAreKept()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QCOMPARE(runTool({"archive", "list", "--dir", dir.path()}).exitCode, 0);
+    const QString today = archivePath(dir.path()) + "." + QDate::currentDate().toString(Qt::ISODate) + ".backup";
+    QVERIFY(QFileInfo::exists(today));
+    QVERIFY(QFile::remove(today));
+    for (int days = 1; days <= 8; ++days)
+        QVERIFY(QFile::copy(archivePath(dir.path()), archivePath(dir.path()) + "."
+                                                         + QDate::currentDate().addDays(-days).toString(Qt::ISODate)
+                                                         + ".backup"));
+    QCOMPARE(runTool({"archive", "list", "--dir", dir.path()}).exitCode, 0);
+    QStringList kept = QDir(dir.path()).entryList({"kavelo-archive.sqlite.*.backup"}, QDir::Files, QDir::Name);
+    QCOMPARE(kept.size(), 7);
+    QCOMPARE(kept.last(), QFileInfo(today).fileName());
+    QVERIFY(!kept.contains(QFileInfo(archivePath(dir.path())).fileName() + "."
+                           + QDate::currentDate().addDays(-7).toString(Qt::ISODate) + ".backup"));
+    // Once a day: the day's backup stays the one made.
+    const QDateTime made = QFileInfo(today).lastModified();
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).exitCode, 0);
+    QCOMPARE(QFileInfo(today).lastModified(), made);
+    // A backup by hand is an archive of its own.
+    QCOMPARE(runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()}).exitCode, 0);
+    const Run again = runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()});
+    QCOMPARE(again.exitCode, 1);
+    QVERIFY2(again.err.contains("exists already"), qPrintable(again.err));
+    const Run self = runTool({"archive", "backup", "--out", archivePath(dir.path()), "--overwrite", "--dir", dir.path()});
+    QCOMPARE(self.exitCode, 1);
+    QVERIFY2(self.err.contains("the backup cannot be the archive itself"), qPrintable(self.err));
+    QCOMPARE(listed(dir.path()).size(), 1);
+}
+
+// A full disk refuses the change with the file and the reason; the archive stays as it was.
+void TestProbeArchive::fullDiskRefusesTheChange()
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath("disk");
+    QVERIFY(QDir().mkpath(disk));
+    FullDisk full(disk, "2m");
+    if (!full.mounted())
+        QSKIP("a full disk needs a tmpfs this process may mount (root)");
+    shipTexts(disk);
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", disk}).exitCode, 0);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeAll(dir.filePath(QString("more/m%1.dat").arg(i)),
+                         recordingFile(QDate(2026, 5, 12), "Küche", "Anna", 2000, 100 + i)));
+    full.fill();
+    const Run r = runTool({"archive", "import", dir.filePath("more"), "--dir", disk});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("The change was not written to the archive " + archivePath(disk)), qPrintable(r.err));
+    full.release();
+    QCOMPARE(runTool({"archive", "check", "--dir", disk}).exitCode, 0);
+    QCOMPARE(listed(disk).size(), 1);
+}
+
+// An archive that cannot be written is read with a notice, and every change refused.
+void TestProbeArchive::readOnlyFolderOpensForReading()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("kavelo");
+    QVERIFY(QDir().mkpath(folder));
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4m") != 0)
+        QSKIP("a read-only folder needs a tmpfs this process may mount (root)");
+    shipTexts(folder);
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QVERIFY(writeAll(dir.filePath("more/s.dat"), recordingFile(QDate(2026, 5, 12), "Bad", "Anna", 20, 2)));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", folder}).exitCode, 0);
+    const bool readOnly = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                                  MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    // The program's folder cannot be written: the tool's user folder is then the user's data
+    // folder, here that same folder.
+    QProcessEnvironment env;
+    env.insert("XDG_DATA_HOME", dir.path());
+    const Run list = runTool({"archive", "list", "--dir", folder}, env);
+    const Run import = runTool({"archive", "import", dir.filePath("more"), "--dir", folder}, env);
+    ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    QVERIFY(readOnly);
+    QCOMPARE(list.exitCode, 0);
+    QVERIFY2(list.err.contains("cannot be written and is open for reading only"), qPrintable(list.err));
+    QCOMPARE(list.out.count('\n'), 1);
+    QCOMPARE(import.exitCode, 1);
+    QVERIFY2(import.err.contains("The change was not written to the archive"), qPrintable(import.err));
+}
+
+// The visit's report, made from the archive's copies of its measurements.
+void TestProbeArchive::visitReportOfTheArchive()
+{
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QVERIFY(writeAll(dir.filePath("Huber/a.dat"), recordingFile(QDate(2026, 5, 11), "Schlafzimmer Kind", "Anna", 30, 1)));
+    QVERIFY(QFile::copy(fixture("grid_by_hand.dat"), dir.filePath("Huber/grid.dat")));
+    QCOMPARE(runTool({"archive", "import", dir.filePath("Huber"), "--dir", dir.path()}).exitCode, 0);
+    const QList<QStringList> rows = listed(dir.path(), {"--text", "Kind"});
+    QCOMPARE(rows.size(), 1);
+    const QString pdf = dir.filePath("visit.pdf");
+    Run r = runTool({"archive", "report", rows.first().value(3), "--out", pdf, "--language", "EN", "--dir", dir.path()});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QProcess text;
+    text.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", pdf, "-"});
+    QVERIFY(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    QVERIFY2(words.contains("Visit on 11.05.2026"), qPrintable(words.left(400)));
+    QVERIFY2(words.contains("Schlafzimmer Kind"), qPrintable(words.left(400)));
+    r = runTool({"archive", "report", "999", "--out", dir.filePath("none.pdf"), "--dir", dir.path()});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("The archive has no visit 999."), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(dir.filePath("none.pdf")));
+}
+
+QTEST_GUILESS_MAIN(TestProbeArchive)
+#include "tst_probe_archive.moc"
