@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -279,37 +280,47 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
 {
     QTemporaryDir dir;
     shipTexts(dir.path());
-    const int count = 60;
+    const int count = 200;
     QSet<QByteArray> sources;
     for (int i = 0; i < count; ++i) {
         const QByteArray bytes =
-            recordingFile(QDate(2026, 5, 1 + i % 5), QString("Raum %1").arg(i % 7), i % 2 ? "Anna" : "Bernd", 600, i);
+            recordingFile(QDate(2026, 5, 1 + i % 5), QString("Raum %1").arg(i % 7), i % 2 ? "Anna" : "Bernd", 300, i);
         QVERIFY(writeAll(dir.filePath(QString("in/f%1.dat").arg(i, 3, 10, QChar('0'))), bytes));
         sources << sha(bytes);
     }
+    // How long a whole import takes here, so that the kills fall anywhere within one.
+    QTemporaryDir trial;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", trial.path()}).exitCode, 0);
+    const int wholeMs = int(std::max<qint64>(clock.elapsed(), 20));
     const quint32 seed = QRandomGenerator::global()->generate();
-    qInfo("kill points from seed %u", seed);
+    qInfo("an import takes %d ms; kill points from seed %u", wholeMs, seed);
     QRandomGenerator random(seed);
     int killedMidway = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 8; ++round) {
+        // Each round a new archive, killed at its own point.
+        for (const QString& name : QDir(dir.path()).entryList({"kavelo-archive.sqlite*"}, QDir::Files))
+            QVERIFY(QFile::remove(dir.filePath(name)));
         QProcess p;
         p.start(QStringLiteral(KAVELO_PROBE_TOOL), {"archive", "import", dir.filePath("in"), "--dir", dir.path()});
         QVERIFY(p.waitForStarted());
-        QThread::msleep(random.bounded(20, 400));
-        if (p.state() == QProcess::Running) {
-            ::kill(pid_t(p.processId()), SIGKILL);
-            ++killedMidway;
-        }
+        QThread::msleep(random.bounded(wholeMs));
+        ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
         const Run check = runTool({"archive", "check", "--dir", dir.path()});
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        const int stored = int(listed(dir.path()).size());
+        killedMidway += stored < count ? 1 : 0;
+        qInfo("round %d: %d files in the archive after the kill", round, stored);
+        const Run again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+        QCOMPARE(again.exitCode, 0);
+        QCOMPARE(again.out.trimmed(), QString("%1 files added, %2 in the archive already, 0 unreadable.")
+                                          .arg(count - stored)
+                                          .arg(stored)
+                                          .toUtf8());
     }
-    qInfo("%d of 6 imports killed before their end", killedMidway);
-    const int before = int(listed(dir.path()).size());
-    const Run again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
-    QCOMPARE(again.exitCode, 0);
-    QCOMPARE(again.out.trimmed(),
-             QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - before).arg(before).toUtf8());
+    qInfo("%d of 8 imports killed before their end", killedMidway);
     const QList<QStringList> rows = listed(dir.path());
     QCOMPARE(rows.size(), count);
     QSet<QByteArray> stored;
