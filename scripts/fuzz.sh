@@ -11,7 +11,8 @@ seconds=${1:-10}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile fuzz_assessments)
+  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile fuzz_assessments
+           fuzz_archiveimport)
 fi
 dir="$root/build-fuzz"
 # Line tables are enough for the sanitizers' reports, and -O1 keeps the compile short.
