@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the archive window will ask of the archive: clients, places and visits kept, moved and
+// removed, and the earlier measurement of a place for the comparison before and after.
+#include "archive/archive.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kavelo;
+
+namespace {
+
+QByteArray recordingFile(const QDate& day, const QString& place, int value)
+{
+    QString text = QString("Messung    \tAufzeichnung\r\nSoftware V.\t2.0\r\nDatum      \t%1 10:00:00\r\n"
+                           "Ort        \t%2\r\nBearbeiter \tAnna\r\nKommentar  \t\r\n-----------\r\n"
+                           "Bereich    \t100 V/m\r\nIntervall  \t1 sec\r\nDauer      \t2 min\r\n"
+                           "Mittelung  \t1 Wert(e)\r\nFilter     \tf < 30 Hz\r\n-----------\r\n"
+                           "Datum     \tZeit    \tErsatz\tX\tY\tZ\r\n")
+                       .arg(day.toString("dd.MM.yy"), place);
+    for (int i = 1; i <= 5; ++i)
+        text += QString("%1\t10:00:0%2\t%3,0\t1,0\t2,0\t3,0\r\n").arg(day.toString("dd.MM.yy")).arg(i).arg(value + i);
+    return text.toLatin1();
+}
+
+QByteArray gridFile(const QDate& day)
+{
+    QByteArray text = "Messung    \tRastermessung\r\nSoftware V.\t2.0\r\nDatum      \t"
+                      + day.toString("dd.MM.yy").toLatin1()
+                      + " 11:00:00\r\nOrt        \tBett\r\nBearbeiter \tAnna\r\nKommentar  \t\r\n-----------\r\n"
+                        "Bereich    \t100 V/m\r\nFilter     \tf < 30 Hz\r\n-----------\r\nPunkt\tErsatz\tX\tY\tZ\r\n";
+    for (int k = 1; k <= 9; ++k)
+        text += QByteArray::number(k) + "\t5.00\t5.00\t0.00\t0.00\r\n";
+    return text;
+}
+
+template <typename T> T must(std::variant<T, QString> result)
+{
+    if (const auto* error = std::get_if<QString>(&result))
+        qFatal("%s", qPrintable(*error));
+    return std::get<T>(std::move(result));
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clientsPlacesAndVisits();
+    void earlierMeasurementOfThePlace();
+};
+
+void TestArchive::clientsPlacesAndVisits()
+{
+    QTemporaryDir dir;
+    auto archive = must(Archive::open({archivesql::Engine::Sqlite, dir.filePath("a.sqlite")}));
+    const qint64 huber = must(archive->addClient({0, "Huber", "Hauptstr. 1", "", "", ""}));
+    const qint64 maier = must(archive->addClient({0, "Maier", "", "", "", ""}));
+    QVERIFY(archive->addClient({0, "  ", "", "", "", ""}).index() == 1); // a client needs a name
+    const qint64 bed = must(archive->addPlace({0, huber, "Schlafzimmer Kind", "1. Stock"}));
+    const QDate day(2026, 5, 11);
+    const qint64 visit = must(archive->addVisit({0, huber, day, day, "Erster Besuch", "Anna", ""}));
+    ArchiveAddition addition;
+    addition.file = {"a.dat", recordingFile(day, "Bett", 10), "1\t0:00:02.000\tLampe aus\n"};
+    addition.visitId = visit;
+    addition.placeId = bed;
+    const qint64 measurement = must(archive->addMeasurement(addition));
+    // The same bytes a second time are refused, naming the measurement they are.
+    const auto again = archive->addMeasurement(addition);
+    QVERIFY(again.index() == 1);
+    QVERIFY2(std::get<QString>(again).contains(QString("(Messung %1)").arg(measurement)), qPrintable(std::get<QString>(again)));
+
+    // A client with visits and a place with measurements stay.
+    QVERIFY2(archive->removeClient(huber).value_or("").contains("Huber"), "refused");
+    QVERIFY2(archive->removePlace(bed).value_or("").contains("Schlafzimmer Kind"), "refused");
+    ArchiveFilter byMarker;
+    byMarker.text = "LAMPE";
+    QCOMPARE(must(archive->search(byMarker)).size(), std::size_t(1));
+
+    // The visit moved to the other client goes with its measurements.
+    ArchiveVisit moved = *must(archive->visit(visit));
+    moved.clientId = maier;
+    QCOMPARE(archive->updateVisit(moved), std::nullopt);
+    QCOMPARE(must(archive->visits(maier)).size(), std::size_t(1));
+    QCOMPARE(must(archive->search({})).front().clientName, QString("Maier"));
+    QCOMPARE(archive->removeClient(huber).has_value(), true); // its place still has the measurement
+
+    // Removing the visit removes its measurements; then the place and the client can go.
+    QCOMPARE(archive->removeVisit(visit), std::nullopt);
+    QCOMPARE(must(archive->search({})).size(), std::size_t(0));
+    QCOMPARE(archive->removePlace(bed), std::nullopt);
+    QCOMPARE(archive->removeClient(huber), std::nullopt);
+    QCOMPARE(must(archive->clients()).size(), std::size_t(1));
+    QCOMPARE(must(archive->check()), QStringList());
+}
+
+// The comparison takes the latest measurement of the same place and kind on an earlier visit.
+void TestArchive::earlierMeasurementOfThePlace()
+{
+    QTemporaryDir dir;
+    auto archive = must(Archive::open({archivesql::Engine::Sqlite, dir.filePath("a.sqlite")}));
+    const qint64 client = must(archive->addClient({0, "Huber", "", "", "", ""}));
+    const qint64 bed = must(archive->addPlace({0, client, "Bett", ""}));
+    const qint64 desk = must(archive->addPlace({0, client, "Schreibtisch", ""}));
+    std::vector<qint64> recordings;
+    std::vector<qint64> grids;
+    for (const QDate& day : {QDate(2025, 3, 1), QDate(2025, 9, 1), QDate(2026, 5, 11)}) {
+        const qint64 visit = must(archive->addVisit({0, client, day, day, "", "Anna", ""}));
+        ArchiveAddition addition;
+        addition.visitId = visit;
+        addition.placeId = bed;
+        addition.file = {"r.dat", recordingFile(day, "Bett", day.month()), {}};
+        recordings.push_back(must(archive->addMeasurement(addition)));
+        addition.file = {"g.dat", gridFile(day), {}};
+        grids.push_back(must(archive->addMeasurement(addition)));
+        addition.placeId = desk;
+        addition.file = {"d.dat", recordingFile(day, "Schreibtisch", day.month() + 50), {}};
+        must(archive->addMeasurement(addition));
+    }
+    QCOMPARE(must(archive->earlierOfPlace(recordings[2]))->id, recordings[1]);
+    QCOMPARE(must(archive->earlierOfPlace(recordings[1]))->id, recordings[0]);
+    QCOMPARE(must(archive->earlierOfPlace(grids[2]))->id, grids[1]);
+    QCOMPARE(must(archive->earlierOfPlace(recordings[0])), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"
