@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,13 +37,6 @@ inline constexpr int BackupsKept = 7;
 QString backupPathOf(const QString& archivePath, const QDate& day)
 {
     return archivePath + u'.' + day.toString(Qt::ISODate) + u".backup"_s;
-}
-
-// SQLite's codes for a file that is not a database or is damaged.
-bool isDamage(const QSqlError& error)
-{
-    const QString code = error.nativeErrorCode();
-    return code == u"11"_s || code == u"26"_s;
 }
 
 ArchiveClient clientOf(const QSqlQuery& q)
@@ -133,17 +125,12 @@ std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocat
 std::optional<QString> Archive::connect(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connection);
+    const sql::Connection how = sql::connection(m_engine, m_location.path, readOnly);
+    m_db = QSqlDatabase::addDatabase(how.driver, m_connection);
     if (!m_db.isValid())
         return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
-    if (readOnly) {
-        // Nothing of a file that cannot be written is changed, not even a journal made.
-        m_db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_location.path).absoluteFilePath()).toString()
-                             + u"?immutable=1"_s);
-        m_db.setConnectOptions(u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s);
-    } else {
-        m_db.setDatabaseName(m_location.path);
-    }
+    m_db.setDatabaseName(how.databaseName);
+    m_db.setConnectOptions(how.options);
     if (!m_db.open())
         return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
     QSqlQuery query(m_db);
@@ -158,7 +145,7 @@ std::optional<QString> Archive::bringUpToDate()
     QSqlQuery query(m_db);
     // Reading the schema reads the file's first page: a damaged file or one that is no
     // database fails here already.
-    if (!query.exec(u"SELECT count(*) FROM sqlite_master"_s) && m_engine == sql::Engine::Sqlite)
+    if (!query.exec(sql::schemaProbe(m_engine)))
         return failure(query);
     if (!query.exec(sql::readVersion(m_engine)) || !query.next())
         return failure(query);
@@ -235,7 +222,7 @@ std::optional<QString> Archive::backup(const QString& target) const
 QString Archive::failure(const QSqlQuery& query) const
 {
     const QSqlError error = query.lastError();
-    if (isDamage(error)) {
+    if (sql::isDamage(m_engine, error.nativeErrorCode())) {
         const QStringList backups = backupsOf(m_location.path);
         const QString restore = backups.isEmpty()
                                     ? textOrDesign(TextId::ArchiveNoBackup)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/archivesql.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 namespace kavelo::archivesql {
 
 using namespace Qt::StringLiterals;
@@ -60,6 +63,28 @@ QStringList migrationTo(int version, Engine engine)
     default:
         return {};
     }
+}
+
+Connection connection(Engine engine, const QString& path, bool readOnly)
+{
+    if (engine == Engine::Postgres)
+        return {u"QPSQL"_s, path, QString()};
+    if (!readOnly)
+        return {u"QSQLITE"_s, path, QString()};
+    return {u"QSQLITE"_s, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString() + u"?immutable=1"_s,
+            u"QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"_s};
+}
+
+QString schemaProbe(Engine engine)
+{
+    return engine == Engine::Sqlite ? u"SELECT count(*) FROM sqlite_master"_s
+                                    : u"SELECT count(*) FROM information_schema.tables"_s;
+}
+
+bool isDamage(Engine engine, const QString& nativeCode)
+{
+    // SQLITE_CORRUPT and SQLITE_NOTADB; a server keeps its own files whole.
+    return engine == Engine::Sqlite && (nativeCode == u"11"_s || nativeCode == u"26"_s);
 }
 
 QStringList connectionSetup(Engine engine)

@@ -20,6 +20,23 @@ inline constexpr int SchemaVersion = 2;
 // (1 makes the tables of an empty database).
 QStringList migrationTo(int version, Engine engine);
 
+// How Qt Sql opens a database of the engine: its driver, the database name and the connection
+// options. An SQLite file that cannot be written is opened as unchangeable, so that not even a
+// journal is made beside it.
+struct Connection {
+    QString driver;
+    QString databaseName;
+    QString options;
+};
+Connection connection(Engine engine, const QString& path, bool readOnly);
+
+// Returns the statement that reads the list of the database's tables (any rows): an SQLite file
+// that is damaged, or none, fails it.
+QString schemaProbe(Engine engine);
+
+// True when the engine's error code says the database is damaged or no database at all.
+bool isDamage(Engine engine, const QString& nativeCode);
+
 // Returns the statements that set up a new connection, changing nothing in the file: on SQLite
 // foreign keys on and a wait for a lock another process holds.
 QStringList connectionSetup(Engine engine);
