@@ -31,8 +31,8 @@ using namespace kavelo;
 
 namespace {
 
-const char* const Places[] = {"Schlafzimmer Kind", "Schlafzimmer Eltern", "Küche", "Wohnzimmer", "Büro",
-                              "Flur",              "Bad",                 "Kinderzimmer"};
+const char* const Places[] = {"Schlafzimmer Kind", "Schlafzimmer Eltern", "Küche", "Wohnzimmer", "Büro", "Flur", "Bad",
+                              "Kinderzimmer"};
 constexpr int DurationsMinutes[] = {2, 6, 12, 30, 60, 120, 180, 360, 540, 720};
 constexpr int Intervals[] = {1, 2, 4, 10};
 
@@ -84,8 +84,7 @@ QByteArray grid(std::mt19937& random, const QDate& day, const char* place)
     return out;
 }
 
-QByteArray measurementFile(std::mt19937& random, int index, const QDate& day, const char* place,
-                           const QByteArray& who)
+QByteArray measurementFile(std::mt19937& random, int index, const QDate& day, const char* place, const QByteArray& who)
 {
     if (index % 5 == 4)
         return grid(random, day, place);
@@ -132,11 +131,12 @@ int main(int argc, char** argv)
             const qint64 clientId = std::get<qint64>(archive.addClient(client));
             std::vector<qint64> places;
             for (int p = 0; p < 5; ++p)
-                places.push_back(std::get<qint64>(archive.addPlace({0, clientId, QString::fromUtf8(Places[(c + p) % 8]), {}})));
+                places.push_back(
+                    std::get<qint64>(archive.addPlace({0, clientId, QString::fromUtf8(Places[(c + p) % 8]), {}})));
             for (int v = 0; v < 5; ++v) {
                 const QDate day = QDate(2022, 1, 3).addDays(c * 7 + v * 97);
-                const qint64 visitId =
-                    std::get<qint64>(archive.addVisit({0, clientId, day, day, QString("Besuch %1").arg(v), "Bench", {}}));
+                const qint64 visitId = std::get<qint64>(
+                    archive.addVisit({0, clientId, day, day, QString("Besuch %1").arg(v), "Bench", {}}));
                 for (int m = 0; m < 5; ++m) {
                     ArchiveAddition addition;
                     addition.file.fileName = QString("k%1-b%2-m%3.dat").arg(c).arg(v).arg(m);
@@ -179,8 +179,8 @@ int main(int argc, char** argv)
                     median(both), qlonglong(found));
         std::printf("search by text alone, median of %d: %.2f ms\n", runs, median(textOnly));
     }
-    std::printf("database %.1f MB for files of %.1f MB (%.0f %%)\n", double(sizeOf(path)) / 1e6, double(fileBytes) / 1e6,
-                100.0 * double(sizeOf(path)) / double(fileBytes));
+    std::printf("database %.1f MB for files of %.1f MB (%.0f %%)\n", double(sizeOf(path)) / 1e6,
+                double(fileBytes) / 1e6, 100.0 * double(sizeOf(path)) / double(fileBytes));
 
     // 1,000 files imported by the tool, as a user runs it.
     const QString folder = dir.filePath("Praxis");
@@ -201,8 +201,8 @@ int main(int argc, char** argv)
     t.start();
     const pid_t child = fork();
     if (child == 0) {
-        QList<QByteArray> raw{QByteArray(KAVELO_PROBE_TOOL), "archive", "import", QFile::encodeName(folder), "--dir",
-                              QFile::encodeName(toolDir)};
+        QList<QByteArray> raw{QByteArray(KAVELO_PROBE_TOOL), "archive", "import",
+                              QFile::encodeName(folder),     "--dir",   QFile::encodeName(toolDir)};
         std::vector<char*> argvChild;
         for (QByteArray& a : raw)
             argvChild.push_back(a.data());

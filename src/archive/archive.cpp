@@ -152,10 +152,7 @@ std::optional<QString> Archive::bringUpToDate()
     m_version = query.value(0).toInt();
     query.finish();
     if (m_version > sql::SchemaVersion)
-        return textOrDesign(TextId::ArchiveNewer)
-            .arg(shown(m_location.path))
-            .arg(m_version)
-            .arg(sql::SchemaVersion);
+        return textOrDesign(TextId::ArchiveNewer).arg(shown(m_location.path)).arg(m_version).arg(sql::SchemaVersion);
     if (m_readOnly)
         return m_version == sql::SchemaVersion
                    ? std::nullopt
@@ -224,9 +221,10 @@ QString Archive::failure(const QSqlQuery& query) const
     const QSqlError error = query.lastError();
     if (sql::isDamage(m_engine, error.nativeErrorCode())) {
         const QStringList backups = backupsOf(m_location.path);
-        const QString restore = backups.isEmpty()
-                                    ? textOrDesign(TextId::ArchiveNoBackup)
-                                    : textOrDesign(TextId::ArchiveRestore).arg(shown(backups.first()), shown(m_location.path));
+        const QString restore =
+            backups.isEmpty()
+                ? textOrDesign(TextId::ArchiveNoBackup)
+                : textOrDesign(TextId::ArchiveRestore).arg(shown(backups.first()), shown(m_location.path));
         return textOrDesign(TextId::ArchiveDamaged).arg(shown(m_location.path), error.text()) + u' ' + restore;
     }
     return failure(error.text());
@@ -305,7 +303,8 @@ std::optional<QString> Archive::removeClient(qint64 clientId)
                 name = n.value(0).toString();
             return textOrDesign(TextId::ArchiveClientHasVisits).arg(name);
         }
-        if (!exec(q, u"DELETE FROM places WHERE client_id = ?"_s, {clientId}) || !exec(q, sql::DeleteClient, {clientId}))
+        if (!exec(q, u"DELETE FROM places WHERE client_id = ?"_s, {clientId})
+            || !exec(q, sql::DeleteClient, {clientId}))
             return failure(q);
         if (q.numRowsAffected() != 1)
             return textOrDesign(TextId::ArchiveNoEntry).arg(clientId);

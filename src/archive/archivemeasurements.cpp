@@ -222,7 +222,8 @@ std::optional<QString> Archive::removeMeasurement(qint64 measurementId)
     });
 }
 
-std::variant<std::vector<ArchiveRow>, QString> Archive::rows(const QString& conditions, const QVariantList& values) const
+std::variant<std::vector<ArchiveRow>, QString> Archive::rows(const QString& conditions,
+                                                             const QVariantList& values) const
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -275,10 +276,11 @@ std::variant<std::optional<ArchiveRow>, QString> Archive::earlierOfPlace(qint64 
     if (found.empty())
         return textOrDesign(TextId::ArchiveNoMeasurement).arg(measurementId);
     const ArchiveRow& after = found.front();
-    auto earlier = rows(QString::fromLatin1(sql::WherePlace) + QString::fromLatin1(sql::WhereKind)
-                            + QString::fromLatin1(sql::WhereOtherVisit) + QString::fromLatin1(sql::WhereStartedBefore)
-                            + QString::fromLatin1(sql::OrderByStartDescending),
-                        {after.placeId, kindText(after.figures.recording), after.visitId, momentText(after.figures.started)});
+    auto earlier =
+        rows(QString::fromLatin1(sql::WherePlace) + QString::fromLatin1(sql::WhereKind)
+                 + QString::fromLatin1(sql::WhereOtherVisit) + QString::fromLatin1(sql::WhereStartedBefore)
+                 + QString::fromLatin1(sql::OrderByStartDescending),
+             {after.placeId, kindText(after.figures.recording), after.visitId, momentText(after.figures.started)});
     if (auto* error = std::get_if<QString>(&earlier))
         return *error;
     const auto& before = std::get<std::vector<ArchiveRow>>(earlier);

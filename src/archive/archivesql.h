@@ -71,7 +71,8 @@ inline constexpr const char* CountVisitsOfClient = "SELECT count(*) FROM visits 
 // places
 inline constexpr const char* InsertPlace =
     "INSERT INTO places (client_id, name, room, search) VALUES (?, ?, ?, ?) RETURNING id";
-inline constexpr const char* UpdatePlace = "UPDATE places SET client_id = ?, name = ?, room = ?, search = ? WHERE id = ?";
+inline constexpr const char* UpdatePlace =
+    "UPDATE places SET client_id = ?, name = ?, room = ?, search = ? WHERE id = ?";
 inline constexpr const char* DeletePlace = "DELETE FROM places WHERE id = ?";
 inline constexpr const char* SelectPlacesOfClient =
     "SELECT id, client_id, name, room FROM places WHERE client_id = ? ORDER BY search, id";

@@ -69,7 +69,8 @@ void TestArchive::clientsPlacesAndVisits()
     // The same bytes a second time are refused, naming the measurement they are.
     const auto again = archive->addMeasurement(addition);
     QVERIFY(again.index() == 1);
-    QVERIFY2(std::get<QString>(again).contains(QString("(Messung %1)").arg(measurement)), qPrintable(std::get<QString>(again)));
+    QVERIFY2(std::get<QString>(again).contains(QString("(Messung %1)").arg(measurement)),
+             qPrintable(std::get<QString>(again)));
 
     // A client with visits and a place with measurements stay.
     QVERIFY2(archive->removeClient(huber).value_or("").contains("Huber"), "refused");

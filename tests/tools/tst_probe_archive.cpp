@@ -326,8 +326,8 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QSet<QByteArray> stored;
     for (const QStringList& row : rows) {
         const QString out = dir.filePath("out.dat");
-        QCOMPARE(runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()}).exitCode,
-                 0);
+        QCOMPARE(
+            runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()}).exitCode, 0);
         stored << sha(readAll(out));
     }
     QCOMPARE(stored, sources);
@@ -390,8 +390,8 @@ void TestProbeArchive::newerArchiveIsLeftAlone()
     }
     QSqlDatabase::removeDatabase("newer");
     const QByteArray before = readAll(archivePath(dir.path()));
-    for (const QStringList& args : {QStringList{"list"}, QStringList{"import", dir.filePath("in")},
-                                    QStringList{"check"}}) {
+    for (const QStringList& args :
+         {QStringList{"list"}, QStringList{"import", dir.filePath("in")}, QStringList{"check"}}) {
         const Run r = runTool(QStringList{"archive"} + args + QStringList{"--dir", dir.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("comes from a newer version of the program (schema 99; this version knows up to 2)"),
@@ -470,7 +470,8 @@ void TestProbeArchive::sevenDailyBackupsAreKept()
     const Run again = runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()});
     QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains("exists already"), qPrintable(again.err));
-    const Run self = runTool({"archive", "backup", "--out", archivePath(dir.path()), "--overwrite", "--dir", dir.path()});
+    const Run self =
+        runTool({"archive", "backup", "--out", archivePath(dir.path()), "--overwrite", "--dir", dir.path()});
     QCOMPARE(self.exitCode, 1);
     QVERIFY2(self.err.contains("the backup cannot be the archive itself"), qPrintable(self.err));
     QCOMPARE(listed(dir.path()).size(), 1);
@@ -512,8 +513,8 @@ void TestProbeArchive::readOnlyFolderOpensForReading()
     QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
     QVERIFY(writeAll(dir.filePath("more/s.dat"), recordingFile(QDate(2026, 5, 12), "Bad", "Anna", 20, 2)));
     QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", folder}).exitCode, 0);
-    const bool readOnly = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
-                                  MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    const bool readOnly =
+        ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     // The program's folder cannot be written: the tool's user folder is then the user's data
     // folder, here that same folder.
     QProcessEnvironment env;
@@ -534,13 +535,15 @@ void TestProbeArchive::visitReportOfTheArchive()
 {
     QTemporaryDir dir;
     shipTexts(dir.path());
-    QVERIFY(writeAll(dir.filePath("Huber/a.dat"), recordingFile(QDate(2026, 5, 11), "Schlafzimmer Kind", "Anna", 30, 1)));
+    QVERIFY(
+        writeAll(dir.filePath("Huber/a.dat"), recordingFile(QDate(2026, 5, 11), "Schlafzimmer Kind", "Anna", 30, 1)));
     QVERIFY(QFile::copy(fixture("grid_by_hand.dat"), dir.filePath("Huber/grid.dat")));
     QCOMPARE(runTool({"archive", "import", dir.filePath("Huber"), "--dir", dir.path()}).exitCode, 0);
     const QList<QStringList> rows = listed(dir.path(), {"--text", "Kind"});
     QCOMPARE(rows.size(), 1);
     const QString pdf = dir.filePath("visit.pdf");
-    Run r = runTool({"archive", "report", rows.first().value(3), "--out", pdf, "--language", "EN", "--dir", dir.path()});
+    Run r =
+        runTool({"archive", "report", rows.first().value(3), "--out", pdf, "--language", "EN", "--dir", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QProcess text;
     text.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", pdf, "-"});

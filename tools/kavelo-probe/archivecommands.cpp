@@ -72,7 +72,8 @@ std::variant<const Assessment*, QString> assessmentNamed(const QString& name, co
 std::optional<QString> refusedOutput(const Options& o)
 {
     if (o.out != u"-"_s && !o.overwrite && QFileInfo::exists(o.out))
-        return u"%1 exists already and is left as it is (--overwrite replaces it)"_s.arg(QDir::toNativeSeparators(o.out));
+        return u"%1 exists already and is left as it is (--overwrite replaces it)"_s.arg(
+            QDir::toNativeSeparators(o.out));
     return std::nullopt;
 }
 
@@ -97,8 +98,8 @@ int importFiles(Archive& archive, const Options& o)
     settings.numbers = o.numbers;
     settings.assessment = std::get<const Assessment*>(assessment);
     settings.language = Language::English;
-    const QString client = o.client.isEmpty() ? QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName()
-                                              : o.client;
+    const QString client =
+        o.client.isEmpty() ? QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName() : o.client;
     const ImportPlan plan = planImport(archive, std::get<QStringList>(files), client, settings);
     const ImportResult result = applyImport(archive, plan, settings);
     for (const QString& message : result.messages)
@@ -132,8 +133,8 @@ int listMeasurements(const Archive& archive, const Options& o)
     auto found = archive.search(filter);
     if (const auto* why = std::get_if<QString>(&found))
         return refuse(*why);
-    const QStringList header{u"id"_s,     u"started"_s, u"client"_s, u"visit"_s,   u"place"_s,   u"kind"_s,
-                             u"max"_s,    u"median"_s,  u"p95"_s,    u"band"_s,    u"markers"_s, u"file"_s};
+    const QStringList header{u"id"_s,  u"started"_s, u"client"_s, u"visit"_s, u"place"_s,   u"kind"_s,
+                             u"max"_s, u"median"_s,  u"p95"_s,    u"band"_s,  u"markers"_s, u"file"_s};
     const QChar comma(u',');
     QByteArray out;
     if (o.csv) {

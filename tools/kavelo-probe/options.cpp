@@ -112,14 +112,17 @@ std::optional<QString> archiveUsageError(const Options& o)
     if (!subcommands.contains(sub))
         return o.positional.isEmpty() ? QStringLiteral("archive needs one of %1").arg(subcommands.join(", "))
                                       : QStringLiteral("unknown archive command \"%1\"").arg(sub);
-    const bool takesOne = sub == QLatin1String("import") || sub == QLatin1String("export") || sub == QLatin1String("report");
+    const bool takesOne =
+        sub == QLatin1String("import") || sub == QLatin1String("export") || sub == QLatin1String("report");
     if (o.positional.size() != (takesOne ? 2 : 1))
-        return takesOne ? QStringLiteral("archive %1 needs one %2").arg(sub, sub == QLatin1String("import") ? "folder" : "id")
+        return takesOne ? QStringLiteral("archive %1 needs one %2")
+                              .arg(sub, sub == QLatin1String("import") ? "folder" : "id")
                         : QStringLiteral("unexpected argument \"%1\"").arg(o.positional.value(1));
     if ((sub == QLatin1String("export") || sub == QLatin1String("report") || sub == QLatin1String("backup"))
         && o.out.isEmpty())
         return QStringLiteral("archive %1 needs --out FILE").arg(sub);
-    if (sub != QLatin1String("list") && (!o.text.isEmpty() || !o.since.isEmpty() || !o.until.isEmpty() || !o.above.isEmpty() || o.csv))
+    if (sub != QLatin1String("list")
+        && (!o.text.isEmpty() || !o.since.isEmpty() || !o.until.isEmpty() || !o.above.isEmpty() || o.csv))
         return QStringLiteral("--text, --since, --until, --above and --csv belong to archive list");
     return std::nullopt;
 }
@@ -175,8 +178,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         }
         static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
                                               "--interval", "--minutes",  "--out",        "--place",  "--operator",
-                                              "--comment",  "--language", "--assessment", "--title",
-                                              "--client",   "--text",     "--since",      "--until",  "--above"};
+                                              "--comment",  "--language", "--assessment", "--title",  "--client",
+                                              "--text",     "--since",    "--until",      "--above"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
