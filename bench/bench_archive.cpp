@@ -21,7 +21,9 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <variant>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -93,6 +95,25 @@ QByteArray measurementFile(std::mt19937& random, int index, const QDate& day, co
     return recording(random, day, place, who, DurationsMinutes[duration(random)], Intervals[interval(random)]);
 }
 
+// Returns the id a change gave; ends the benchmark with the reason when it was refused.
+qint64 idOf(const std::variant<qint64, QString>& result)
+{
+    if (const auto* error = std::get_if<QString>(&result)) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        std::exit(1);
+    }
+    return *std::get_if<qint64>(&result);
+}
+
+qsizetype rowsOf(const std::variant<std::vector<ArchiveRow>, QString>& result)
+{
+    if (const auto* error = std::get_if<QString>(&result)) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        std::exit(1);
+    }
+    return qsizetype(std::get_if<std::vector<ArchiveRow>>(&result)->size());
+}
+
 qint64 sizeOf(const QString& path)
 {
     qint64 bytes = 0;
@@ -121,22 +142,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(*error));
             return 1;
         }
-        Archive& archive = *std::get<std::unique_ptr<Archive>>(opened);
+        Archive& archive = **std::get_if<std::unique_ptr<Archive>>(&opened);
         QElapsedTimer made;
         made.start();
         int measurements = 0;
         for (int c = 0; c < 200; ++c) {
             ArchiveClient client;
             client.name = QString("Kunde %1").arg(c, 3, 10, QChar('0'));
-            const qint64 clientId = std::get<qint64>(archive.addClient(client));
+            const qint64 clientId = idOf(archive.addClient(client));
             std::vector<qint64> places;
+            places.reserve(5);
             for (int p = 0; p < 5; ++p)
-                places.push_back(
-                    std::get<qint64>(archive.addPlace({0, clientId, QString::fromUtf8(Places[(c + p) % 8]), {}})));
+                places.push_back(idOf(archive.addPlace({0, clientId, QString::fromUtf8(Places[(c + p) % 8]), {}})));
             for (int v = 0; v < 5; ++v) {
                 const QDate day = QDate(2022, 1, 3).addDays(c * 7 + v * 97);
-                const qint64 visitId = std::get<qint64>(
-                    archive.addVisit({0, clientId, day, day, QString("Besuch %1").arg(v), "Bench", {}}));
+                const qint64 visitId =
+                    idOf(archive.addVisit({0, clientId, day, day, QString("Besuch %1").arg(v), "Bench", {}}));
                 for (int m = 0; m < 5; ++m) {
                     ArchiveAddition addition;
                     addition.file.fileName = QString("k%1-b%2-m%3.dat").arg(c).arg(v).arg(m);
@@ -162,13 +183,13 @@ int main(int argc, char** argv)
         ArchiveFilter filter;
         filter.text = QStringLiteral("kind");
         for (int r = 0; r < runs; ++r) {
-            filter.since = QDate(2023, 1, 1).addDays(r * 7);
+            filter.since = QDate(2023, 1, 1).addDays(qint64(r) * 7);
             filter.until = filter.since.addDays(180);
             QElapsedTimer t;
             t.start();
             auto rows = archive.search(filter);
             both.push_back(double(t.nsecsElapsed()) / 1e6);
-            found = std::get<std::vector<ArchiveRow>>(rows).size();
+            found = rowsOf(rows);
             ArchiveFilter text;
             text.text = QStringLiteral("kunde 1%");
             t.restart();

@@ -165,7 +165,7 @@ std::optional<QString> Archive::bringUpToDate()
     // Each version's step is one transaction with its version number: a kill between two steps
     // leaves the archive at the one before, and the next opening goes on from there.
     for (int version = m_version + 1; version <= sql::SchemaVersion; ++version) {
-        const auto error = transaction([&]() -> std::optional<QString> {
+        auto error = transaction([&]() -> std::optional<QString> {
             QSqlQuery step(m_db);
             for (const QString& statement : sql::migrationTo(version, m_engine) + sql::writeVersion(m_engine, version))
                 if (!step.exec(statement))

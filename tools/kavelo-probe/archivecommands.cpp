@@ -259,7 +259,8 @@ int checkArchive(const Archive& archive)
     }
     ArchiveFilter all;
     const auto rows = archive.search(all);
-    const qsizetype count = std::holds_alternative<QString>(rows) ? 0 : std::get<std::vector<ArchiveRow>>(rows).size();
+    const qsizetype count =
+        std::holds_alternative<QString>(rows) ? 0 : qsizetype(std::get<std::vector<ArchiveRow>>(rows).size());
     say(textOrDesign(TextId::ArchiveCheckFine).arg(count));
     return 0;
 }
