@@ -461,5 +461,4 @@
  524 "%1 ha cambiado desde que se leyó y no se ha añadido."
  525 "sin lugar"
  526 "No se puede leer la carpeta %1."
- 527 "El archivo no se ha abierto; se deja tal como está."
  528 "la copia de seguridad no puede ser el propio archivo"

@@ -265,7 +265,6 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::ArchiveFileChanged, u"%1 hat sich seit dem Lesen geändert und wurde nicht übernommen."_s},
         {TextId::ArchiveNoPlace, u"ohne Ort"_s},
         {TextId::ArchiveFolderUnreadable, u"Der Ordner %1 kann nicht gelesen werden."_s},
-        {TextId::ArchiveDamagedNotice, u"Das Archiv wurde nicht geöffnet; es bleibt, wie es ist."_s},
         // The archive of clients, places, visits and measurements.
         {TextId::ArchiveBackupIsArchive, u"die Sicherung kann nicht das Archiv selbst sein"_s},
     };

@@ -335,7 +335,6 @@ enum class TextId : int {
     ArchiveFileChanged = 524, // "%1 hat sich seit dem Lesen geändert und wurde …"
     ArchiveNoPlace = 525, // "ohne Ort"
     ArchiveFolderUnreadable = 526, // "Der Ordner %1 kann nicht gelesen werden."
-    ArchiveDamagedNotice = 527, // "Das Archiv wurde nicht geöffnet; es bleibt, wi…"
     ArchiveBackupIsArchive = 528, // "die Sicherung kann nicht das Archiv selbst sei…"
     GridUnsaved = 560, // "Die Messwerte der Rastermessung wurden noch nich…"
     GridReplayUnsaved = 561, // "Die Messwerte der Rastermessung wurden noch nich…"

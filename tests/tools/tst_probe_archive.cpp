@@ -321,6 +321,26 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
                                           .toUtf8());
     }
     qInfo("%d of 8 imports killed before their end", killedMidway);
+
+    // SIGTERM ends an import after the file it is adding, saying how many went in.
+    for (const QString& name : QDir(dir.path()).entryList({"kavelo-archive.sqlite*"}, QDir::Files))
+        QVERIFY(QFile::remove(dir.filePath(name)));
+    QProcess stopped;
+    stopped.start(QStringLiteral(KAVELO_PROBE_TOOL), {"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+    QVERIFY(stopped.waitForStarted());
+    QThread::msleep(random.bounded(wholeMs));
+    ::kill(pid_t(stopped.processId()), SIGTERM);
+    QVERIFY(stopped.waitForFinished());
+    const int added = int(listed(dir.path()).size());
+    const QByteArray said = stopped.readAllStandardOutput().trimmed();
+    QCOMPARE(stopped.exitStatus(), QProcess::NormalExit);
+    if (stopped.exitCode() == 1)
+        QCOMPARE(said, QString("Cancelled: %1 of %2 files added.").arg(added).arg(count).toUtf8());
+    else
+        QCOMPARE(said, QString("%1 files added, 0 in the archive already, 0 unreadable.").arg(count).toUtf8());
+    QCOMPARE(
+        runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).out.trimmed(),
+        QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - added).arg(added).toUtf8());
     const QList<QStringList> rows = listed(dir.path());
     QCOMPARE(rows.size(), count);
     QSet<QByteArray> stored;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 
 namespace kavelo::probetool {
@@ -84,6 +85,14 @@ std::optional<qint64> idOf(const QString& text)
     return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
+// Set by Ctrl-C or SIGTERM during an import: it ends after the file it is adding.
+volatile std::sig_atomic_t StopImport = 0;
+
+void stopImport(int)
+{
+    StopImport = 1;
+}
+
 int importFiles(Archive& archive, const Options& o)
 {
     const QString folder = o.positional.at(1);
@@ -100,12 +109,20 @@ int importFiles(Archive& archive, const Options& o)
     settings.language = Language::English;
     const QString client =
         o.client.isEmpty() ? QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName() : o.client;
-    const ImportPlan plan = planImport(archive, std::get<QStringList>(files), client, settings);
-    const ImportResult result = applyImport(archive, plan, settings);
+    std::signal(SIGINT, stopImport);
+    std::signal(SIGTERM, stopImport);
+    const auto goOn = [](int, int) { return StopImport == 0; };
+    const QStringList paths = std::get<QStringList>(files);
+    const ImportPlan plan = planImport(archive, paths, client, settings, goOn);
+    const ImportResult result = plan.cancelled ? ImportResult{} : applyImport(archive, plan, settings, goOn);
     for (const QString& message : result.messages)
         std::fprintf(stderr, "kavelo-probe: %s\n", qPrintable(QString(message).replace(u'\n', u' ')));
     if (result.stopped)
         return refuse(*result.stopped);
+    if (plan.cancelled || result.cancelled) {
+        say(textOrDesign(TextId::ArchiveImportStopped).arg(result.added).arg(paths.size()));
+        return 1;
+    }
     say(textOrDesign(TextId::ArchiveImportDone).arg(result.added).arg(result.duplicates).arg(result.refused));
     return result.refused > 0 ? 2 : 0;
 }
