@@ -4,7 +4,7 @@
 //    2 min to 12 h at 1 to 10 s, a grid among every five), made through the library as the
 //    windows add them: its size against the files' own;
 //  - a search by text and date range in it, median of the runs (goal: under 20 ms), and one by
-//    text alone;
+//    text alone; the day's backup of it;
 //  - `kavelo-probe archive import` of 1,000 such files into a new archive, as a user runs it:
 //    its wall time (goal: under 20 s) and the tool's peak resident memory (getrusage of the
 //    finished child; goal: under 200 MB), the archive's size against the files'.
@@ -199,6 +199,13 @@ int main(int argc, char** argv)
         std::printf("search by text and half a year, median of %d: %.2f ms, %lld found (goal: under 20 ms)\n", runs,
                     median(both), qlonglong(found));
         std::printf("search by text alone, median of %d: %.2f ms\n", runs, median(textOnly));
+        QElapsedTimer copy;
+        copy.start();
+        if (const auto error = archive.dailyBackup(QDate(2027, 1, 4))) {
+            std::fprintf(stderr, "%s\n", qPrintable(*error));
+            return 1;
+        }
+        std::printf("the day's backup (VACUUM INTO) of this archive: %.2f s\n", double(copy.elapsed()) / 1000.0);
     }
     std::printf("database %.1f MB for files of %.1f MB (%.0f %%)\n", double(sizeOf(path)) / 1e6,
                 double(fileBytes) / 1e6, 100.0 * double(sizeOf(path)) / double(fileBytes));

@@ -118,7 +118,8 @@ std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocat
     if (const auto error = archive->bringUpToDate())
         return *error;
     if (!readOnly && !inMemory && opening.dailyBackup && opening.today.isValid())
-        archive->makeDailyBackup(opening.today);
+        if (auto notice = archive->dailyBackup(opening.today))
+            archive->m_notices << *notice;
     return archive;
 }
 
@@ -179,19 +180,18 @@ std::optional<QString> Archive::bringUpToDate()
     return std::nullopt;
 }
 
-void Archive::makeDailyBackup(const QDate& today)
+std::optional<QString> Archive::dailyBackup(const QDate& today)
 {
     const QString target = backupPathOf(m_location.path, today);
-    if (QFileInfo::exists(target))
-        return;
-    if (const auto error = backup(target)) {
-        m_notices << *error;
-        return;
-    }
+    if (m_readOnly || QFileInfo::exists(target))
+        return std::nullopt;
+    if (auto error = backup(target))
+        return error;
     // Only a backup made lets the oldest go.
     const QStringList backups = backupsOf(m_location.path);
     for (qsizetype i = BackupsKept; i < backups.size(); ++i)
         QFile::remove(backups.at(i));
+    return std::nullopt;
 }
 
 std::optional<QString> Archive::backup(const QString& target) const

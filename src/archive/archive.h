@@ -107,6 +107,8 @@ struct ArchiveLocation {
 struct ArchiveOpening {
     // The day the archive is opened on; a backup is made when none of that day is there.
     QDate today;
+    // False leaves the day's backup to dailyBackup(), for a window that shows the archive first
+    // (the copy reads the whole file).
     bool dailyBackup = true;
 };
 
@@ -185,6 +187,10 @@ public:
     std::variant<QStringList, QString> check() const;
     // Writes a copy of the whole archive to `target`, whole or not at all.
     std::optional<QString> backup(const QString& target) const;
+    // Writes the day's backup beside the archive unless there is one of that day, and lets the
+    // oldest go once more than 7 are there; the reason, naming the backup, when it failed (the
+    // older backups then stay).
+    std::optional<QString> dailyBackup(const QDate& today);
     // Returns the backups beside the archive, the newest first.
     static QStringList backupsOf(const QString& archivePath);
 
@@ -193,7 +199,6 @@ private:
 
     std::optional<QString> connect(bool readOnly);
     std::optional<QString> bringUpToDate();
-    void makeDailyBackup(const QDate& today);
     // Runs `change` in one transaction: committed when it returns no reason, else rolled back.
     std::optional<QString> transaction(const std::function<std::optional<QString>()>& change);
     // Returns the reason for the user, naming the archive's file, of a failed statement.
