@@ -227,6 +227,7 @@ int main(int argc, char** argv)
     QDir().mkpath(toolDir);
     QElapsedTimer t;
     t.start();
+    std::fflush(stdout); // not written twice, by the child as well
     const pid_t child = fork();
     if (child == 0) {
         QList<QByteArray> raw{QByteArray(KAVELO_PROBE_TOOL), "archive", "import",
