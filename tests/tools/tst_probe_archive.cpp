@@ -188,6 +188,8 @@ void TestProbeArchive::importedFilesComeBackAsTheyWere()
         QCOMPARE(readAll(out), files.value(source));
     }
     QCOMPARE(readAll(dir.filePath("out/a.marks")), marks);
+    QCOMPARE(runTool({"archive", "export", rows.first().value(0), "--out", "-", "--dir", dir.path()}).out,
+             files.value("a.dat"));
     QCOMPARE(rows.first().value(10), QString("2")); // a.dat, the first, with its two markers
     // Monday: Anna's two files one visit, Bernd's another; Tuesday a third.
     QCOMPARE(visitOfFile.value("a.dat"), visitOfFile.value("b.dat"));

@@ -197,6 +197,14 @@ int exportOne(const Archive& archive, const Options& o)
         return refuse(u"\"%1\" is no measurement id"_s.arg(o.positional.at(1)));
     if (const auto why = refusedOutput(o))
         return refuse(*why);
+    if (o.out == u"-"_s) {
+        const auto stored = archive.storedFile(*id);
+        if (const auto* why = std::get_if<QString>(&stored))
+            return refuse(*why);
+        const QByteArray& bytes = std::get<ArchiveStoredFile>(stored).file.bytes;
+        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : refuse(u"cannot write to standard output"_s);
+    }
     if (const auto why = archive.exportMeasurement(*id, o.out))
         return refuse(*why);
     return 0;
@@ -307,6 +315,8 @@ int archiveCommand(const Options& o)
         return reportVisit(archive, o);
     if (sub == u"check"_s)
         return checkArchive(archive);
+    if (o.out == u"-"_s)
+        return refuse(u"archive backup writes a file, not standard output"_s);
     if (const auto why = refusedOutput(o))
         return refuse(*why);
     if (const auto why = archive.backup(o.out))

@@ -25,7 +25,7 @@ const char* const Usage =
     "  or:  kavelo-probe archive import DIR [--client TEXT] [--assessment NAME] [--dir DIR]\n"
     "  or:  kavelo-probe archive list [--client TEXT] [--text TEXT] [--since DATE] [--until DATE] [--above V/m]\n"
     "                    [--csv] [--dir DIR]\n"
-    "  or:  kavelo-probe archive export ID --out FILE [--overwrite] [--dir DIR]\n"
+    "  or:  kavelo-probe archive export ID --out FILE|- [--overwrite] [--dir DIR]\n"
     "  or:  kavelo-probe archive report VISIT-ID --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
     "  or:  kavelo-probe archive check [--dir DIR]\n"
     "  or:  kavelo-probe archive backup --out FILE [--overwrite] [--dir DIR]\n"
