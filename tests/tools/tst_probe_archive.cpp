@@ -294,7 +294,8 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QTemporaryDir trial;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", trial.path()}).exitCode, 0);
+    const Run whole = runTool({"archive", "import", dir.filePath("in"), "--dir", trial.path()});
+    QVERIFY2(whole.exitCode == 0, qPrintable(whole.err));
     const int wholeMs = int(std::max<qint64>(clock.elapsed(), 20));
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("an import takes %d ms; kill points from seed %u", wholeMs, seed);
@@ -316,7 +317,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
         killedMidway += stored < count ? 1 : 0;
         qInfo("round %d: %d files in the archive after the kill", round, stored);
         const Run again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
-        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QCOMPARE(again.out.trimmed(), QString("%1 files added, %2 in the archive already, 0 unreadable.")
                                           .arg(count - stored)
                                           .arg(stored)
@@ -335,11 +336,12 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QVERIFY(stopped.waitForFinished());
     const int added = int(listed(dir.path()).size());
     const QByteArray said = stopped.readAllStandardOutput().trimmed();
-    QCOMPARE(stopped.exitStatus(), QProcess::NormalExit);
-    if (stopped.exitCode() == 1)
+    // A signal before the tool took it over (a process just started) ends it as a kill does.
+    if (stopped.exitStatus() == QProcess::NormalExit && stopped.exitCode() == 1)
         QCOMPARE(said, QString("Cancelled: %1 of %2 files added.").arg(added).arg(count).toUtf8());
-    else
+    else if (stopped.exitStatus() == QProcess::NormalExit)
         QCOMPARE(said, QString("%1 files added, 0 in the archive already, 0 unreadable.").arg(count).toUtf8());
+    QCOMPARE(runTool({"archive", "check", "--dir", dir.path()}).exitCode, 0);
     QCOMPARE(
         runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).out.trimmed(),
         QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - added).arg(added).toUtf8());
@@ -348,8 +350,9 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QSet<QByteArray> stored;
     for (const QStringList& row : rows) {
         const QString out = dir.filePath("out.dat");
-        QCOMPARE(
-            runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()}).exitCode, 0);
+        const Run exported =
+            runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         stored << sha(readAll(out));
     }
     QCOMPARE(stored, sources);
