@@ -11,8 +11,10 @@ seconds=${1:-10}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(fuzz_replyreader fuzz_factorfile fuzz_languagefile fuzz_settingsfile fuzz_serialports fuzz_gridfile fuzz_recordingfile fuzz_assessments
-           fuzz_archiveimport)
+  # Every target in fuzz/, so a new one is never left out of CI.
+  for f in "$root"/fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$f" .cpp)")
+  done
 fi
 dir="$root/build-fuzz"
 # Line tables are enough for the sanitizers' reports, and -O1 keeps the compile short.
