@@ -29,6 +29,12 @@ add_custom_target(kavelo_manual ALL DEPENDS ${manual_outputs})
 install(FILES ${KAVELO_MANUALS} DESTINATION ${KAVELO_DOCDIR})
 install(FILES ${KAVELO_MANUAL_PICTURES} DESTINATION ${KAVELO_DOCDIR}/pictures)
 
+# The rest belongs to the Debian package; a Windows build ships the manual alone, beside the
+# program (scripts/windows.sh).
+if(WIN32)
+  return()
+endif()
+
 # Man pages, made by help2man from each program's --help and --version (the program runs at
 # build time, which needs no display) with the sections of docs/man/<program>.h2m, gzipped as
 # Debian wants them. In a sanitizer build a leak report at the exit would fail help2man; the

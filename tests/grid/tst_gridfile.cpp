@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace kavelo;
 
@@ -166,8 +168,11 @@ void TestGridFile::refusedFiles()
 void TestGridFile::notAFileIsRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_UNIX
+    // Windows has neither FIFOs in a folder nor /dev/zero.
     QTest::newRow("FIFO without a writer") << QStringLiteral("fifo");
     QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+#endif
     QTest::newRow("file of more than 4 MiB") << QStringLiteral("huge");
 }
 
@@ -176,11 +181,14 @@ void TestGridFile::notAFileIsRefusedAtOnce()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("grid.dat"));
+#ifdef Q_OS_UNIX
     if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (kind == QLatin1String("zero")) {
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    } else {
+    } else
+#endif
+    {
         // A whole grid file at its start, then far more than any grid file has.
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace kavelo;
 
@@ -31,8 +33,13 @@ enum class Stand { Fifo, DevZero, Folder, Huge };
 bool place(Stand stand, const QString& path)
 {
     switch (stand) {
+#ifdef Q_OS_UNIX
     case Stand::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     case Stand::DevZero: return QFile::link(QStringLiteral("/dev/zero"), path);
+#else
+    case Stand::Fifo:
+    case Stand::DevZero: return false;
+#endif
     case Stand::Folder: return QDir().mkpath(path);
     case Stand::Huge: {
         QFile f(path);
@@ -52,10 +59,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("stand");
         const QStringList files{CurrentFactorFileName, "KAVELO.DE", SettingsFileName, SerialPortsFileName};
-        const QList<std::pair<const char*, Stand>> stands{{"FIFO without a writer", Stand::Fifo},
-                                                          {"link to /dev/zero", Stand::DevZero},
-                                                          {"folder", Stand::Folder},
-                                                          {"file of more than 4 MiB", Stand::Huge}};
+        const QList<std::pair<const char*, Stand>> stands{
+#ifdef Q_OS_UNIX
+            // Windows has neither FIFOs in a folder nor /dev/zero.
+            {"FIFO without a writer", Stand::Fifo},
+            {"link to /dev/zero", Stand::DevZero},
+#endif
+            {"folder", Stand::Folder},
+            {"file of more than 4 MiB", Stand::Huge}};
         for (const QString& f : files)
             for (const auto& [name, stand] : stands)
                 QTest::addRow("%s as %s", qPrintable(f), name) << f << int(stand);

@@ -19,6 +19,11 @@ public:
     bool start(const QStringList& args = {})
     {
         m_commands.clear();
+#ifndef KAVELO_PROBE_SIM
+        // The simulator serves a pseudo-terminal, which a Windows build has not.
+        Q_UNUSED(args);
+        return false;
+#else
         m_process.setProgram(QStringLiteral(KAVELO_PROBE_SIM));
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -27,6 +32,7 @@ public:
             return false;
         m_devicePath = nextLine(5000);
         return m_devicePath.startsWith(QLatin1Char('/'));
+#endif
     }
 
     void stop()
@@ -47,7 +53,10 @@ public:
         m_process.waitForFinished(3000);
     }
 
-    QString devicePath() const { return m_devicePath; }
+    QString devicePath() const
+    {
+        return m_devicePath;
+    }
 
     // Sends one control line and waits until the simulator confirms it.
     bool control(const QString& line)
