@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the program for 64-bit Windows on Debian 12 with MinGW: ./scripts/windows.sh
+# [--test] [--package].
+#  - installs what is missing (the MinGW compilers, Wine, NSIS, a deb-src line for Qt's
+#    sources), builds Qt 6.4.2 for MinGW from Debian's source packages once into a cache
+#    outside the clone, and cross-builds the program into build-windows/, ready to run there
+#    (bin/ holds the DLLs, plugins and Qt's translations beside the programs);
+#  - --test also builds the test suites and runs them under Wine, without a display;
+#  - --package writes build-windows/kavelo-<version>-setup.exe (an NSIS installer: Program
+#    Files, a Start-menu entry, an uninstaller that leaves the user's files) and
+#    build-windows/kavelo-<version>-windows.zip, the same files to run from any folder.
+# KAVELO_QT_CACHE (default ~/.cache/kavelo) holds the Qt builds, each in qt-windows-<key>: the
+# key is a hash of the source packages' versions, the compiler's and the options passed to
+# Qt's configure, so a change of any of them builds Qt again. KAVELO_QT_SOURCES may name a
+# folder that already holds the source packages (their .dsc and tarballs).
+# `windows.sh --run PROGRAM ARGS...` runs a Windows program under this build's Wine prefix;
+# ctest runs every suite through it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-windows
+prefix_dir=$build/wine-prefix
+fonts=/usr/share/fonts/truetype/liberation2
+
+# Wine hands a Windows program no QT_* variable; a WINEQT_* one arrives without "WINE". The
+# suites run offscreen, where text needs a font folder. `timeout` ends a hung program: ctest's
+# own time-out would leave the Windows process behind.
+if [[ ${1:-} == --run ]]; then
+  shift
+  export WINEPREFIX=${WINEPREFIX:-$prefix_dir} WINEDEBUG=${WINEDEBUG:--all}
+  while IFS='=' read -r name value; do
+    [[ $name == QT_* ]] && export "WINE$name=$value"
+  done < <(env)
+  export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-Z:$fonts}
+  exec timeout --kill-after=5 ${KAVELO_WINE_TIMEOUT:-290} wine "$@"
+fi
+
+test=no
+package=no
+for a in "$@"; do
+  case $a in
+    --test) test=yes ;;
+    --package) package=yes ;;
+    -h | --help) sed -n '3,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "windows.sh: unknown option $a (--test, --package)" >&2; exit 2 ;;
+  esac
+done
+
+jobs=$(nproc)
+started=$SECONDS
+step() { echo "== $* ($((SECONDS - started)) s)"; }
+
+# --- What the build needs from Debian -------------------------------------------------------
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis zip dpkg-dev xz-utils cmake ninja-build
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation2)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+as_root() { if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi; }
+if ((${#missing[@]})); then
+  step "installing ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# --- Qt's sources ---------------------------------------------------------------------------
+cache=${KAVELO_QT_CACHE:-$HOME/.cache/kavelo}
+sources=${KAVELO_QT_SOURCES:-$cache/qt-sources}
+mkdir -p "$cache" "$sources"
+qt_version=6.4.2
+have_sources() { compgen -G "$sources/qt6-base_$qt_version*.dsc" >/dev/null && compgen -G "$sources/qt6-serialport_$qt_version*.dsc" >/dev/null; }
+if ! have_sources; then
+  step "downloading Qt's source packages"
+  if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    # The same archive as the binary packages, for their sources.
+    as_root tee /etc/apt/sources.list.d/kavelo-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  fi
+  as_root apt-get update -qq
+  (cd "$sources" && apt-get source --download-only -qq qt6-base qt6-serialport)
+  have_sources || { echo "windows.sh: Debian offers no Qt $qt_version sources" >&2; exit 1; }
+fi
+base_dsc=$(ls "$sources"/qt6-base_$qt_version*.dsc | tail -1)
+serial_dsc=$(ls "$sources"/qt6-serialport_$qt_version*.dsc | tail -1)
+
+# --- Qt for MinGW, built once a key ---------------------------------------------------------
+# Without OpenGL, Vulkan, SQL, D-Bus, networking and ICU: the program uses none of them (its
+# Windows-1252 is its own table). Debian's tarball lacks wintab, hence no tablet events.
+qt_options=(-release -shared -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+  -no-opengl -no-feature-vulkan -no-feature-sql -no-feature-dbus -no-feature-network
+  -no-feature-tabletevent -no-icu)
+toolchain='set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
+key=$( {
+  basename "$base_dsc"
+  basename "$serial_dsc"
+  x86_64-w64-mingw32-g++-posix -dumpfullversion
+  echo "${qt_options[*]}"
+  echo "$toolchain"
+} | sha256sum | cut -c1-12)
+qt=$cache/qt-windows-$key
+if [[ ! -f $qt/.complete ]]; then
+  step "building Qt $qt_version for MinGW into $qt on $jobs cores (once)"
+  qt_started=$SECONDS
+  work=$cache/qt-work-$key
+  rm -rf "$work" "$qt"
+  mkdir -p "$work" "$qt"
+  # The toolchain file stays with the Qt it built: qt-cmake loads it again for every build.
+  echo "$toolchain" >"$qt/mingw-w64.cmake"
+  tar -xf "$(ls "$sources"/qt6-base_$qt_version*.orig.tar.* | tail -1)" -C "$work"
+  tar -xf "$(ls "$sources"/qt6-serialport_$qt_version*.orig.tar.* | tail -1)" -C "$work"
+  mkdir -p "$work/base-build" "$work/serialport-build"
+  (cd "$work/base-build" && "$work/qtbase-everywhere-src-$qt_version/configure" -prefix "$qt" "${qt_options[@]}" \
+    -- -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64.cmake" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    >"$work/configure.log" 2>&1) || { tail -30 "$work/configure.log"; exit 1; }
+  cmake --build "$work/base-build" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  cmake --install "$work/base-build" >/dev/null
+  (cd "$work/serialport-build" && "$qt/bin/qt-configure-module" "$work/qtserialport-everywhere-src-$qt_version" \
+    >"$work/serialport.log" 2>&1 && cmake --build . --parallel "$jobs" >>"$work/serialport.log" 2>&1 \
+    && cmake --install . >/dev/null) || { tail -30 "$work/serialport.log"; exit 1; }
+  rm -rf "$work"
+  touch "$qt/.complete"
+  step "Qt built in $((SECONDS - qt_started)) s"
+fi
+
+# --- The program ----------------------------------------------------------------------------
+step "building the program into build-windows/"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+fi
+testing=OFF
+[[ $test == yes ]] && testing=ON
+"$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVELO_LINKER=default \
+  -DBUILD_TESTING=$testing "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/windows.sh;--run" "${launcher[@]}" >/dev/null
+cmake --build "$build" --parallel "$jobs"
+
+# Beside the programs: the DLLs they load (Qt's, the compiler's runtime), Qt's plugins for the
+# screen, the style and pictures, and Qt's translations of the five languages, which qt.conf
+# points Qt at.
+bin=$build/bin
+runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+  /usr/x86_64-w64-mingw32/lib)
+copy_dlls() {
+  local file dll dir
+  for file in "$@"; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+      [[ -f $bin/$dll ]] && continue
+      for dir in "${runtime_dirs[@]}"; do
+        if [[ -f $dir/$dll ]]; then
+          cp "$dir/$dll" "$bin/" && copy_dlls "$bin/$dll"
+          break
+        fi
+      done
+    done
+  done
+}
+for kind in platforms styles imageformats; do
+  mkdir -p "$bin/plugins/$kind"
+  cp "$qt/plugins/$kind/"*.dll "$bin/plugins/$kind/" 2>/dev/null || true
+done
+# Debug-only plugins and the ones no window needs stay out.
+rm -f "$bin"/plugins/platforms/q{direct2d,minimal}.dll
+copy_dlls "$bin"/*.exe "$bin"/plugins/*/*.dll $(ls "$bin"/*.dll 2>/dev/null)
+mkdir -p "$bin/translations"
+for code in de en fr es it; do
+  cp /usr/share/qt6/translations/qtbase_$code.qm "$bin/translations/"
+done
+printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$bin/qt.conf"
+
+# --- The suites under Wine ------------------------------------------------------------------
+if [[ $test == yes ]]; then
+  export WINEPREFIX=$prefix_dir WINEDEBUG=-all
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    step "making the Wine prefix build-windows/wine-prefix"
+    DISPLAY= wineboot --init >/dev/null 2>&1
+  fi
+  step "running the suites under Wine"
+  suites_started=$SECONDS
+  status=0
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(((jobs * 4) / 5))" || status=$?
+  wineserver -k 2>/dev/null || true
+  step "suites done in $((SECONDS - suites_started)) s"
+  ((status == 0)) || exit $status
+fi
+
+# --- The installer and the portable folder --------------------------------------------------
+if [[ $package == yes ]]; then
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  name=kavelo-$version
+  stage=$build/package/$name
+  step "packaging $name"
+  rm -rf "$build/package"
+  mkdir -p "$stage"
+  cp "$bin"/kavelo.exe "$bin"/kavelo-probe.exe "$bin"/*.dll "$bin"/qt.conf "$stage/"
+  cp -r "$bin/plugins" "$bin/translations" "$bin/doc" "$stage/"
+  cp -r "$root/data/." "$stage/"
+  cp "$root/LICENSE" "$stage/LICENSE.txt"
+  x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/plugins/*/*.dll
+  (cd "$build/package" && rm -f "$build/$name-windows.zip" && zip -qr "$build/$name-windows.zip" "$name")
+
+  # The uninstaller removes what was installed, file by file, and the folders left empty:
+  # whatever the user saved there stays, as do the user's files under %APPDATA%\kavelo.
+  nsi=$build/package/kavelo.nsi
+  {
+    cat <<EOF
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+Name "KAVELO $version"
+OutFile "$build/$name-setup.exe"
+InstallDir "\$PROGRAMFILES64\\KAVELO"
+RequestExecutionLevel admin
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+Section
+  SetShellVarContext all
+  SetOutPath "\$INSTDIR"
+  File /r "$stage/*"
+  WriteUninstaller "\$INSTDIR\\uninstall.exe"
+  CreateDirectory "\$SMPROGRAMS\\KAVELO"
+  CreateShortcut "\$SMPROGRAMS\\KAVELO\\KAVELO.lnk" "\$INSTDIR\\kavelo.exe"
+  CreateShortcut "\$SMPROGRAMS\\KAVELO\\Uninstall KAVELO.lnk" "\$INSTDIR\\uninstall.exe"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "DisplayName" "KAVELO $version"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "DisplayVersion" "$version"
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "UninstallString" '"\$INSTDIR\\uninstall.exe"'
+  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "QuietUninstallString" '"\$INSTDIR\\uninstall.exe" /S'
+  WriteRegDWORD HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "NoModify" 1
+  WriteRegDWORD HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO" "NoRepair" 1
+SectionEnd
+Section Uninstall
+  SetShellVarContext all
+  Delete "\$SMPROGRAMS\\KAVELO\\KAVELO.lnk"
+  Delete "\$SMPROGRAMS\\KAVELO\\Uninstall KAVELO.lnk"
+  RMDir "\$SMPROGRAMS\\KAVELO"
+  DeleteRegKey HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KAVELO"
+EOF
+    (cd "$stage" && find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|')
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|')
+    cat <<'EOF'
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+SectionEnd
+EOF
+  } >"$nsi"
+  makensis -V2 "$nsi" >/dev/null
+  ls -l "$build/$name-setup.exe" "$build/$name-windows.zip" | awk '{print $5, $9}'
+fi
+step "done"
