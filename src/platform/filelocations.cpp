@@ -47,6 +47,12 @@ QString FileLocations::installedDataFromBin()
 
 QString FileLocations::userDataDir()
 {
+#ifdef Q_OS_WIN
+    // The roaming application data (%APPDATA%), where Windows programs keep what a user made;
+    // Qt's data folder there would be the machine's local one.
+    if (const QString roaming = qEnvironmentVariable("APPDATA"); !roaming.isEmpty())
+        return QDir(QDir::fromNativeSeparators(roaming)).filePath(QStringLiteral("kavelo"));
+#endif
     // Not AppDataLocation itself: that takes the executable's name, and kavelo-probe must find
     // the files of kavelo. On Linux this is the same folder AppDataLocation gives the program.
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

@@ -20,7 +20,7 @@ namespace kavelo {
 //    whoever runs the program, root included.
 // When the executable's folder cannot be written, or the program is installed, the user
 // folder is the user's data folder for the program (on Linux $XDG_DATA_HOME/kavelo, by
-// default ~/.local/share/kavelo). A file is read from the user folder when it is there and
+// default ~/.local/share/kavelo, on Windows %APPDATA%\kavelo). A file is read from the user folder when it is there and
 // from the data folder otherwise.
 class FileLocations {
 public:
@@ -35,8 +35,8 @@ public:
     // is the folder the program writes to when it cannot write beside itself.
     static FileLocations forExecutable(const QString& executableDir, const QString& userFolder = userDataDir());
     // Returns the user's data folder for the program: QStandardPaths' data folder and
-    // "kavelo". Every executable of the program (window, command-line tool) shares it,
-    // whatever its name.
+    // "kavelo", on Windows %APPDATA%\kavelo. Every executable of the program (window,
+    // command-line tool) shares it, whatever its name.
     static QString userDataDir();
     // Returns the shipped files' folder, relative to the executable's, in an installed layout.
     static QString installedDataFromBin();

@@ -11,6 +11,12 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QRandomGenerator>
+
+#include <io.h>
+#include <qt_windows.h>
+#endif
 
 namespace kavelo {
 
@@ -29,12 +35,49 @@ QString resolvedPath(const QString& path)
     return QDir(folder).filePath(info.fileName());
 }
 
+#ifdef Q_OS_WIN
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+// The volume's serial number and the file's index on it, which Windows keeps for every name of
+// a file (hard links included); std::nullopt when the file cannot be opened.
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // No access asked, only the attributes: a file another program holds open is still found.
+    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+#endif
+
 } // namespace
 
 bool isSameFile(const QString& path, const QString& other)
 {
+#ifdef Q_OS_WIN
+    // Windows' file names ignore case.
+    if (resolvedPath(path).compare(resolvedPath(other), Qt::CaseInsensitive) == 0)
+        return true;
+    const std::optional<FileIdentity> a = fileIdentity(path);
+    const std::optional<FileIdentity> b = fileIdentity(other);
+    if (a && b)
+        return a->volume == b->volume && a->indexHigh == b->indexHigh && a->indexLow == b->indexLow;
+#else
     if (resolvedPath(path) == resolvedPath(other))
         return true;
+#endif
 #ifdef Q_OS_UNIX
     struct stat a { };
     struct stat b { };
@@ -69,6 +112,41 @@ std::optional<QString> writeAll(QFileDevice& file, QByteArrayView bytes)
 
 std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
 {
+#ifdef Q_OS_WIN
+    // Windows renames over a file in one step only by MoveFileEx; write-through returns once
+    // the rename is on the disk, and the bytes are flushed before it, so a power cut leaves
+    // the old file or the new one whole.
+    const QFileInfo info(path);
+    // Not QTemporaryFile: on Windows it keeps its file open after close(), which refuses the
+    // rename.
+    QFile file;
+    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
+        file.setFileName(
+            info.absoluteDir().filePath(QStringLiteral("%1.%2")
+                                            .arg(info.fileName())
+                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) && !file.exists())
+            break;
+    }
+    if (!file.isOpen())
+        return file.errorString();
+    const auto fail = [&file](QString why) {
+        file.close();
+        file.remove();
+        return std::optional<QString>(std::move(why));
+    };
+    if (auto why = writeAll(file, bytes))
+        return fail(*why);
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return fail(qt_error_string(int(GetLastError())));
+    file.close();
+    const QString from = QDir::toNativeSeparators(file.fileName());
+    const QString to = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(qt_error_string(int(GetLastError())));
+    return std::nullopt;
+#else
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     // Unbuffered, so that a full disk fails the write itself. A buffered write fails only when
@@ -83,6 +161,7 @@ std::optional<QString> replaceFile(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+#endif
 }
 
 QString withDefaultSuffix(const QString& path, const QString& suffix)

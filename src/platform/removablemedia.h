@@ -6,8 +6,8 @@
 
 namespace kavelo {
 
-// Returns the folders where the system mounts removable media, most specific first: the drive a: on
-// Windows; /run/media/<user>, /media/<user> and /media elsewhere.
+// Returns the folders where the system mounts removable media, most specific first: the
+// removable drives on Windows, A: first; /run/media/<user>, /media/<user> and /media elsewhere.
 QStringList removableMediaCandidates();
 
 // Returns the first of `candidates` that exists as a folder, else `fallback`. The file dialog
