@@ -54,6 +54,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <io.h>
+#include <qt_windows.h>
+#include <thread>
+#endif
 
 using namespace kavelo;
 using namespace kavelo::probetool;
@@ -305,7 +313,39 @@ extern "C" void onStopSignal(int)
 }
 #endif
 
-// Ctrl-C and SIGTERM call `stop` from the event loop.
+#ifdef Q_OS_WIN
+// Runs `work` on the event loop's thread, once `context` still lives there.
+void onEventLoop(const QPointer<QObject>& context, std::function<void()> work)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [context, work = std::move(work)] {
+                if (context)
+                    work();
+            },
+            Qt::QueuedConnection);
+}
+
+QPointer<QObject> StopContext;
+std::function<void()> StopRequest;
+
+// Windows calls this on a thread of its own for Ctrl+C, Ctrl+Break and a closed console.
+BOOL WINAPI onConsoleStop(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    onEventLoop(StopContext, StopRequest);
+    // After a closed console the system ends the process once this returns: the recording
+    // gets the moment it takes to finish.
+    if (event == CTRL_CLOSE_EVENT)
+        Sleep(5000);
+    return TRUE;
+}
+#endif
+
+// Ctrl-C and SIGTERM (on Windows Ctrl+C, Ctrl+Break and closing the console) call `stop` from
+// the event loop.
 void onStopSignals(QObject* context, const std::function<void()>& stop)
 {
 #ifdef Q_OS_UNIX
@@ -327,10 +367,30 @@ void onStopSignals(QObject* context, const std::function<void()>& stop)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+#elif defined(Q_OS_WIN)
+    StopContext = context;
+    StopRequest = stop;
+    SetConsoleCtrlHandler(onConsoleStop, TRUE);
 #else
     Q_UNUSED(context);
     Q_UNUSED(stop);
 #endif
+}
+
+// Takes the whole lines out of `pending` and calls `mark` for each marker line among them.
+void takeMarkerLines(QByteArray& pending, const std::function<void(const QString&)>& mark)
+{
+    qsizetype end = 0;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+        pending.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        if (line == QLatin1String("m") || line.startsWith(QLatin1String("m ")))
+            mark(line.mid(1).simplified());
+        else
+            warn(QStringLiteral("\"%1\" on standard input is no marker (m TEXT) and is skipped").arg(line.left(80)));
+    }
 }
 
 // Calls `mark` with the text of each line "m TEXT" (or "m" alone) on standard input; other lines
@@ -353,19 +413,31 @@ void readMarkerLines(QObject* context, const std::function<void(const QString&)>
         } else {
             pending->append(bytes, qsizetype(n));
         }
-        qsizetype end = 0;
-        while ((end = pending->indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending->left(end)).trimmed();
-            pending->remove(0, end + 1);
-            if (line.isEmpty())
-                continue;
-            if (line == QLatin1String("m") || line.startsWith(QLatin1String("m ")))
-                mark(line.mid(1).simplified());
-            else
-                warn(
-                    QStringLiteral("\"%1\" on standard input is no marker (m TEXT) and is skipped").arg(line.left(80)));
-        }
+        takeMarkerLines(*pending, mark);
     });
+#elif defined(Q_OS_WIN)
+    // Windows cannot wait for a console or a pipe in the event loop: a thread of its own reads
+    // standard input and hands what came to the event loop. It blocks in the read until the
+    // process ends.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == nullptr || input == INVALID_HANDLE_VALUE)
+        return;
+    auto pending = std::make_shared<QByteArray>();
+    const QPointer<QObject> guard(context);
+    std::thread([input, pending, guard, mark] {
+        char bytes[4096];
+        for (;;) {
+            DWORD n = 0;
+            const bool read = ReadFile(input, bytes, sizeof bytes, &n, nullptr) != 0;
+            const QByteArray chunk = read && n > 0 ? QByteArray(bytes, qsizetype(n)) : QByteArray("\n");
+            onEventLoop(guard, [pending, chunk, mark] {
+                pending->append(chunk);
+                takeMarkerLines(*pending, mark);
+            });
+            if (!read || n == 0)
+                return; // the end of the input, or a closed console
+        }
+    }).detach();
 #else
     Q_UNUSED(context);
     Q_UNUSED(mark);
@@ -376,6 +448,8 @@ bool stderrIsTerminal()
 {
 #ifdef Q_OS_UNIX
     return ::isatty(STDERR_FILENO) == 1;
+#elif defined(Q_OS_WIN)
+    return _isatty(_fileno(stderr)) != 0;
 #else
     return false;
 #endif
