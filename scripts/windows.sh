@@ -191,6 +191,11 @@ if [[ $test == yes ]]; then
     step "making the Wine prefix build-windows/wine-prefix"
     DISPLAY= wineboot --init >/dev/null 2>&1
   fi
+  # The first Windows program of a prefix starts Wine's server and services, which keep the
+  # output they were given: started under ctest, they would hold its pipe open, and ctest would
+  # wait for them until the time-out. Started here, they hold nothing of ctest's.
+  wineserver -p >/dev/null 2>&1
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
   step "running the suites under Wine"
   suites_started=$SECONDS
   status=0
