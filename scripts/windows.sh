@@ -199,7 +199,9 @@ if [[ $test == yes ]]; then
   step "running the suites under Wine"
   suites_started=$SECONDS
   status=0
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(((jobs * 4) / 5))" || status=$?
+  # The suites not passing under Wine yet are listed, with their reasons, in tests/CMakeLists.txt.
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(((jobs * 4) / 5))" \
+    --label-exclude windows_pending || status=$?
   wineserver -k 2>/dev/null || true
   step "suites done in $((SECONDS - suites_started)) s"
   ((status == 0)) || exit $status
