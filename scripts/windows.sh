@@ -189,7 +189,9 @@ if [[ $test == yes ]]; then
   export WINEPREFIX=$prefix_dir WINEDEBUG=-all
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     step "making the Wine prefix build-windows/wine-prefix"
-    DISPLAY= wineboot --init >/dev/null 2>&1
+    # wineboot's status says nothing reliable; the prefix's registry does.
+    DISPLAY= wineboot --init >/dev/null 2>&1 || true
+    [[ -f $WINEPREFIX/system.reg ]] || { echo "windows.sh: wineboot made no Wine prefix" >&2; exit 1; }
   fi
   # The first Windows program of a prefix starts Wine's server and services, which keep the
   # output they were given: started under ctest, they would hold its pipe open, and ctest would
