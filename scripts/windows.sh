@@ -189,8 +189,10 @@ if [[ $test == yes ]]; then
   export WINEPREFIX=$prefix_dir WINEDEBUG=-all
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     step "making the Wine prefix build-windows/wine-prefix"
-    # wineboot's status says nothing reliable; the prefix's registry does.
+    # wineboot's status says nothing reliable; the prefix's registry does, once the server
+    # has written it on leaving.
     DISPLAY= wineboot --init >/dev/null 2>&1 || true
+    wineserver -w
     [[ -f $WINEPREFIX/system.reg ]] || { echo "windows.sh: wineboot made no Wine prefix" >&2; exit 1; }
   fi
   # The first Windows program of a prefix starts Wine's server and services, which keep the
