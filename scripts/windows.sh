@@ -209,6 +209,31 @@ if [[ $test == yes ]]; then
   wineserver -k 2>/dev/null || true
   step "suites done in $((SECONDS - suites_started)) s"
   ((status == 0)) || exit $status
+
+  # The serial port against the simulated probe, a Linux program on a pseudo-terminal that the
+  # prefix maps to COM7. The mapping reaches every program of the prefix, so it goes again
+  # however this ends: a stale one once sent probe commands into another program's terminal.
+  step "the serial port against the simulated probe on COM7"
+  "$root/scripts/install-deps.sh" >/dev/null
+  KAVELO_TARGETS=probe-sim "$root/scripts/build.sh" build-windows/host >/dev/null
+  coproc SIM { exec "$build/host/bin/probe-sim" --pace --x 512 --quiet; }
+  unmap() {
+    wine reg delete 'HKLM\Software\Wine\Ports' /v COM7 /f >/dev/null 2>&1 || true
+    wineserver -k 2>/dev/null || true
+    kill "$SIM_PID" 2>/dev/null || true
+  }
+  trap unmap EXIT
+  read -r pty <&"${SIM[0]}"
+  wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$pty" /f >/dev/null 2>&1
+  # Wine reads the port mapping when its server starts.
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wineserver -p >/dev/null 2>&1
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  KAVELO_TEST_COM=COM7 ctest --test-dir "$build" --output-on-failure -R '^tst_winserialport$' || status=$?
+  unmap
+  trap - EXIT
+  ((status == 0)) || exit $status
 fi
 
 # --- The installer and the portable folder --------------------------------------------------
