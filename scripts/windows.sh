@@ -200,39 +200,39 @@ if [[ $test == yes ]]; then
   # wait for them until the time-out. Started here, they hold nothing of ctest's.
   wineserver -p >/dev/null 2>&1
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  # The simulated probe is the Linux program, which Wine starts as it starts any Unix program;
+  # each links its pseudo-terminal into the prefix as a COM port of its own (COM10 to COM99),
+  # so suites run side by side, and removes it as it ends. Links left by a killed run go first:
+  # a stale one would lead to whatever terminal takes that number next.
+  step "building the simulated probe for this machine"
+  "$root/scripts/install-deps.sh" >/dev/null
+  KAVELO_TARGETS=probe-sim "$root/scripts/build.sh" build-windows/host >/dev/null
+  channels=$build/sim-channels
+  # A suite killed by its time-out leaves its simulators running; each wrote its process id.
+  end_simulators() {
+    local file pid
+    for file in "$channels"/*.pid; do
+      [[ -f $file ]] || continue
+      pid=$(<"$file")
+      [[ $(cat "/proc/$pid/comm" 2>/dev/null) == probe-sim ]] && kill "$pid" 2>/dev/null
+    done
+    rm -rf "$channels"
+    find "$WINEPREFIX/dosdevices" -maxdepth 1 -type l -name 'com[1-9][0-9]' -delete
+  }
+  end_simulators
+  mkdir -p "$channels"
+  trap 'end_simulators; wineserver -k 2>/dev/null || true' EXIT
+  export KAVELO_PROBE_SIM_HOST=$build/host/bin/probe-sim KAVELO_COM_LINKS=$WINEPREFIX/dosdevices KAVELO_SIM_CHANNELS=$channels
   step "running the suites under Wine"
   suites_started=$SECONDS
   status=0
   # The suites not passing under Wine yet are listed, with their reasons, in tests/CMakeLists.txt.
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure --parallel "$(((jobs * 4) / 5))" \
     --label-exclude windows_pending || status=$?
+  end_simulators
   wineserver -k 2>/dev/null || true
-  step "suites done in $((SECONDS - suites_started)) s"
-  ((status == 0)) || exit $status
-
-  # The serial port against the simulated probe, a Linux program on a pseudo-terminal that the
-  # prefix maps to COM7. The mapping reaches every program of the prefix, so it goes again
-  # however this ends: a stale one once sent probe commands into another program's terminal.
-  step "the serial port against the simulated probe on COM7"
-  "$root/scripts/install-deps.sh" >/dev/null
-  KAVELO_TARGETS=probe-sim "$root/scripts/build.sh" build-windows/host >/dev/null
-  coproc SIM { exec "$build/host/bin/probe-sim" --pace --x 512 --quiet; }
-  unmap() {
-    wine reg delete 'HKLM\Software\Wine\Ports' /v COM7 /f >/dev/null 2>&1 || true
-    wineserver -k 2>/dev/null || true
-    kill "$SIM_PID" 2>/dev/null || true
-  }
-  trap unmap EXIT
-  read -r pty <&"${SIM[0]}"
-  wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$pty" /f >/dev/null 2>&1
-  # Wine reads the port mapping when its server starts.
-  wineserver -k 2>/dev/null || true
-  wineserver -w
-  wineserver -p >/dev/null 2>&1
-  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-  KAVELO_TEST_COM=COM7 ctest --test-dir "$build" --output-on-failure -R '^tst_winserialport$' || status=$?
-  unmap
   trap - EXIT
+  step "suites done in $((SECONDS - suites_started)) s"
   ((status == 0)) || exit $status
 fi
 

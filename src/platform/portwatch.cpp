@@ -17,6 +17,7 @@ namespace {
 #ifdef Q_OS_LINUX
 constexpr std::uint64_t PortTag = 1;
 constexpr std::uint64_t TimerTag = 2;
+#endif
 
 // QSerialPort watches its descriptor with a read notifier of its own, a child of the port.
 QSocketNotifier* ownReadNotifier(QSerialPort& port)
@@ -27,7 +28,6 @@ QSocketNotifier* ownReadNotifier(QSerialPort& port)
             return n;
     return nullptr;
 }
-#endif
 
 } // namespace
 

@@ -6,6 +6,10 @@
 
 #include <chrono>
 
+#ifdef Q_OS_WIN
+#include "platform/winportwatch.h"
+#else
+
 class QSerialPort;
 class QSocketNotifier;
 
@@ -68,3 +72,5 @@ private:
 };
 
 } // namespace kavelo
+
+#endif

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#ifdef Q_OS_WIN
+#include "platform/winserialport.h"
+#endif
+
 #include <algorithm>
 #include <utility>
 
@@ -28,7 +32,7 @@ constexpr std::chrono::nanoseconds LatencyCap = 1ms;
 
 ProbeLink::ProbeLink(QObject* parent)
     : QObject(parent)
-    , m_port(new QSerialPort(this))
+    , m_port(new ProbePort(this))
     , m_watch(new PortWatch(m_port))
 {
     connect(m_watch, &PortWatch::inputWaiting, this, &ProbeLink::onWatchedInput);
@@ -40,8 +44,8 @@ ProbeLink::ProbeLink(QObject* parent)
     m_reconnectTimer.setInterval(m_limits.reconnectIntervalMs);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &ProbeLink::tryReconnect);
     connect(&m_drainTimer, &QTimer::timeout, this, &ProbeLink::onDrainTimeout);
-    connect(m_port, &QSerialPort::readyRead, this, &ProbeLink::onReadyRead);
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
+    connect(m_port, &ProbePort::readyRead, this, &ProbeLink::onReadyRead);
+    connect(m_port, &ProbePort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onPortError(int(e)); });
 }
 
 ProbeLink::~ProbeLink()
@@ -86,9 +90,14 @@ bool ProbeLink::openDevice(const QString& devicePath, QString* error)
             *error = m_port->errorString();
         return false;
     }
+#ifdef Q_OS_WIN
+    // The Windows port sets the probe's line as it opens.
+    const bool configured = true;
+#else
     const bool configured = m_port->setBaudRate(QSerialPort::Baud2400) && m_port->setDataBits(QSerialPort::Data8)
                             && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
                             && m_port->setFlowControl(QSerialPort::NoFlowControl);
+#endif
     if (!configured) {
         if (error)
             *error = m_port->errorString();
@@ -255,7 +264,11 @@ void ProbeLink::sleepThroughReply(const ProbeStep& step)
     }
     m_expectedChars = expected;
     m_replyDue = m_sentAt + CharacterTime * (m_commandChars + expected) + m_replyLatency;
+#ifdef Q_OS_WIN
+    m_slept = m_watch->sleepUntil(m_replyDue, expected);
+#else
     m_slept = m_watch->sleepUntil(m_replyDue);
+#endif
     if (!m_slept)
         m_watch->watch();
 }
@@ -329,9 +342,16 @@ void ProbeLink::onReplyDue()
     const int received = int(m_reader.text().size());
     if (m_inFlight && !m_sleptAgain && received > 0 && received < m_expectedChars - 1) {
         m_sleptAgain = true;
+#ifdef Q_OS_WIN
+        if (m_watch->sleepUntil(std::chrono::steady_clock::now() + CharacterTime * (m_expectedChars - received)
+                                    + m_replyLatency,
+                                m_expectedChars - received))
+            return;
+#else
         if (m_watch->sleepUntil(std::chrono::steady_clock::now() + CharacterTime * (m_expectedChars - received)
                                 + m_replyLatency))
             return;
+#endif
     }
     // The rest, if any, as it comes.
     if (m_inFlight)
@@ -453,9 +473,11 @@ void ProbeLink::tryReconnect()
         m_reconnectTimer.stop();
         return;
     }
+#ifndef Q_OS_WIN
     // An adapter that is not plugged in has no device node; trying to open it would only fail.
     if (!QFileInfo::exists(m_lostPath))
         return;
+#endif
     if (!openDevice(m_lostPath, nullptr))
         return;
     m_reconnectTimer.stop();

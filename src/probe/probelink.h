@@ -23,6 +23,14 @@ class QSerialPort;
 namespace kavelo {
 
 class PortWatch;
+class WinSerialPort;
+
+// Wine lets QSerialPort read nothing; Windows has a port of its own (platform/winserialport.h).
+#ifdef Q_OS_WIN
+using ProbePort = WinSerialPort;
+#else
+using ProbePort = QSerialPort;
+#endif
 
 struct ProbeReply {
     enum class Outcome {
@@ -217,7 +225,7 @@ private:
     // Records the reply of the current step for delivery.
     void complete(ProbeReply::Outcome outcome);
 
-    QSerialPort* m_port;
+    ProbePort* m_port;
     PortWatch* m_watch;
     Limits m_limits;
     bool m_openRefused = false;

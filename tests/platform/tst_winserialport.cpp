@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Windows serial port against the simulated probe on a COM port: scripts/windows.sh maps
-// a pseudo-terminal that the probe serves to the port named by KAVELO_TEST_COM and runs this.
+// The Windows serial port against the simulated probe on a COM port of the Wine prefix
+// (scripts/windows.sh --test): replies read as they come, and a reply of known length read in
+// one wake-up.
+#include "../support/simprobe.h"
+
 #include "platform/winserialport.h"
 
 #include <QElapsedTimer>
@@ -12,7 +15,7 @@ using namespace Qt::StringLiterals;
 class TestWinSerialPort : public QObject {
     Q_OBJECT
 private:
-    QString m_com;
+    SimProbe m_sim;
 
     // Sends `command` with its CR and returns the reply up to its "?"; empty when none came
     // within a second.
@@ -33,9 +36,17 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_com = qEnvironmentVariable("KAVELO_TEST_COM");
-        if (m_com.isEmpty())
-            QSKIP("no COM port with the simulated probe (scripts/windows.sh --test maps one)");
+        if (!m_sim.start({u"--pace"_s, u"--x"_s, u"512"_s, u"--quiet"_s}))
+            QSKIP("no simulated probe on a COM port (scripts/windows.sh --test provides one)");
+    }
+
+    static bool open(WinSerialPort& port, const QString& name)
+    {
+        port.setPortName(name);
+        if (!port.open(QIODevice::ReadWrite))
+            return false;
+        port.watch();
+        return true;
     }
 
     void repliesToEachCommand_data()
@@ -52,8 +63,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, command);
         QFETCH(QByteArray, reply);
         WinSerialPort port;
-        const std::optional<QString> why = port.open(m_com);
-        QVERIFY2(!why, qPrintable(why.value_or(QString())));
+        QVERIFY2(open(port, m_sim.devicePath()), qPrintable(port.errorString()));
         QCOMPARE(transact(port, command), reply);
     }
 
@@ -61,7 +71,7 @@ private Q_SLOTS:
     void transactionsInARow()
     {
         WinSerialPort port;
-        QVERIFY(!port.open(m_com));
+        QVERIFY(open(port, m_sim.devicePath()));
         QSignalSpy failures(&port, &WinSerialPort::errorOccurred);
         QElapsedTimer clock;
         clock.start();
@@ -69,6 +79,43 @@ private Q_SLOTS:
             QCOMPARE(transact(port, i % 2 ? "MX" : "MB"), QByteArray(i % 2 ? "512?" : "480?"));
         QCOMPARE(failures.size(), 0);
         qInfo("20 transactions in %lld ms", qlonglong(clock.elapsed()));
+    }
+
+    // A reply of known length is read whole in one read, which ends as soon as it has come:
+    // well before a generous moment, and with no readyRead on the way.
+    void replyOfKnownLengthInOneRead()
+    {
+        WinSerialPort port;
+        port.setPortName(m_sim.devicePath());
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        QSignalSpy pieces(&port, &WinSerialPort::readyRead);
+        QSignalSpy replies(&port, &WinSerialPort::replyRead);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(port.write("MX\r"));
+        port.readReply(4, std::chrono::steady_clock::now() + std::chrono::seconds(2));
+        QVERIFY(replies.wait(3000));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(port.readAll(), QByteArray("512?"));
+        QCOMPARE(pieces.size(), 0);
+        // A reply shorter than expected ends the read at the moment, with what has come.
+        QVERIFY(port.write("QQ\r"));
+        clock.restart();
+        port.readReply(4, std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+        QVERIFY(replies.wait(3000));
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(port.readAll(), QByteArray("?"));
+    }
+
+    // The probe unplugged: the port reports a failure instead of spinning or hanging.
+    void unpluggedProbeFailsThePort()
+    {
+        WinSerialPort port;
+        QVERIFY(open(port, m_sim.devicePath()));
+        QSignalSpy failures(&port, &WinSerialPort::errorOccurred);
+        m_sim.kill();
+        QVERIFY(failures.wait(5000));
+        QVERIFY(!port.isOpen());
     }
 };
 

@@ -45,6 +45,9 @@ Options:
   --chunk N            send replies in pieces of N characters (0: whole replies)
   --gap-ms MS          pause between pieces in milliseconds (default 30)
   --quiet              do not log commands (the device path is still printed)
+  --com-link DIR       link the pseudo-terminal into a Wine prefix's dosdevices folder DIR
+                       as the first free COM10 to COM99, print "COMn" in place of the device
+                       path, remove the link at the end, and end at the end of stdin
   --help               show this text
   --version            show the version
 
@@ -179,6 +182,11 @@ bool parseArguments(int argc, char** argv, Options& opt)
             ok = flag(opt.silent);
         } else if (name == "--quiet") {
             ok = flag(opt.quiet);
+        } else if (name == "--com-link") {
+            const auto text = value();
+            if (!text || text->empty())
+                return fail("--com-link needs a folder");
+            opt.comLinkDir = *text;
         } else {
             return fail("unknown option " + name);
         }

@@ -104,6 +104,9 @@ std::optional<bool> parseOnOff(std::string_view text)
 
 ProbeSim::~ProbeSim()
 {
+    // A COM port left behind would lead its next user to whatever takes this terminal's number.
+    if (!m_comLink.empty())
+        ::unlink(m_comLink.c_str());
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)
@@ -145,8 +148,24 @@ bool ProbeSim::openPty()
         std::perror("probe-sim: fcntl");
         return false;
     }
-    say(name);
-    return true;
+    if (m_opt.comLinkDir.empty()) {
+        say(name);
+        return true;
+    }
+    for (int n = 10; n < 100; ++n) {
+        const std::string link = m_opt.comLinkDir + "/com" + std::to_string(n);
+        if (::symlink(name, link.c_str()) == 0) {
+            m_comLink = link;
+            say("COM" + std::to_string(n));
+            return true;
+        }
+        if (errno != EEXIST) {
+            std::perror("probe-sim: COM link");
+            return false;
+        }
+    }
+    std::fprintf(stderr, "probe-sim: COM10 to COM99 are all taken in %s\n", m_opt.comLinkDir.c_str());
+    return false;
 }
 
 void ProbeSim::say(const std::string& line)
@@ -351,8 +370,11 @@ void ProbeSim::readControl()
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (n <= 0) {
-        // End of input (or a terminal we may not read in the background): keep simulating.
+        // End of input (or a terminal we may not read in the background): keep simulating,
+        // unless the COM port's owner has gone.
         m_stdinOpen = false;
+        if (!m_opt.comLinkDir.empty())
+            m_quit = true;
         if (!m_controlBuffer.empty())
             onControl(std::exchange(m_controlBuffer, {}));
         return;

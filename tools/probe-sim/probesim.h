@@ -52,6 +52,10 @@ struct Options {
     std::string prefix;
     std::size_t chunk = 0;
     Millis gap{30};
+    // Where a Wine prefix keeps its devices (its dosdevices folder): the pseudo-terminal is
+    // linked there as the first free COM10 to COM99, named on stdout in place of its path, and
+    // the simulation ends with its control input.
+    std::string comLinkDir;
 };
 
 class ProbeSim {
@@ -87,6 +91,7 @@ private:
     Options m_opt;
     int m_master = -1;
     int m_slave = -1; // held for the whole run so the master never sees a hang-up
+    std::string m_comLink; // the link made in comLinkDir, removed at the end
     bool m_stdinOpen = true;
     bool m_quit = false;
     int m_exitCode = 0;
