@@ -16,8 +16,9 @@ QString systemReason()
     return qt_error_string(int(GetLastError()));
 }
 
-// A read that returns at once what waits in the system, if anything.
-constexpr COMMTIMEOUTS ImmediateRead{MAXDWORD, 0, 0, 0, 0};
+// A read of characters the system already holds (ClearCommError counted them), which it ends
+// at once. (The documented "return at once" of MAXDWORD, 0, 0 waits for a character under Wine.)
+constexpr COMMTIMEOUTS HeldRead{0, 0, 50, 0, 0};
 // A read that waits for the first character and returns once the line pauses after it: what
 // has come, as it comes. (The documented "return what has come" of MAXDWORD, MAXDWORD and a
 // constant ends at once under Wine, empty.)
@@ -90,13 +91,15 @@ bool WinSerialPort::open(QIODevice::OpenMode mode)
     line.fAbortOnError = FALSE;
     m_timeoutsKnown = false;
     m_quickEmptyReads = 0;
-    ok = ok && SetCommState(m_port, &line) && setTimeouts(ImmediateRead);
+    ok = ok && SetCommState(m_port, &line) && setTimeouts(HeldRead);
     if (!ok) {
         const QString why = systemReason();
         close();
         setError(QSerialPort::UnsupportedOperationError, why);
         return false;
     }
+    m_input = m_name == m_leftoverPort ? std::exchange(m_leftover, QByteArray()) : QByteArray();
+    m_leftover.clear();
     return true;
 }
 
@@ -108,7 +111,10 @@ void WinSerialPort::close()
     m_mode = Mode::Idle;
     CloseHandle(m_port);
     m_port = INVALID_HANDLE_VALUE;
-    m_input.clear();
+    // A read takes characters out of the system, where unread ones would have waited for the
+    // next opener: they wait here for the same port instead.
+    m_leftover = std::exchange(m_input, QByteArray());
+    m_leftoverPort = m_name;
 }
 
 bool WinSerialPort::clear(QSerialPort::Directions directions)
@@ -119,6 +125,7 @@ bool WinSerialPort::clear(QSerialPort::Directions directions)
     if (directions & QSerialPort::Input) {
         flags |= PURGE_RXCLEAR;
         m_input.clear();
+        m_leftover.clear();
     }
     if (directions & QSerialPort::Output)
         flags |= PURGE_TXCLEAR;
@@ -165,7 +172,7 @@ bool WinSerialPort::endRead(bool cancel)
     ResetEvent(m_read.hEvent);
     if (n > 0)
         m_input.append(m_chunk, qsizetype(n));
-    return ok || code == ERROR_OPERATION_ABORTED;
+    return ok || code == ERROR_OPERATION_ABORTED || code == ERROR_TIMEOUT;
 }
 
 bool WinSerialPort::armWatch()
@@ -197,8 +204,8 @@ void WinSerialPort::readReply(int chars, std::chrono::steady_clock::time_point m
         return;
     unwatch();
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - std::chrono::steady_clock::now());
-    // A moment already past still reads once, without waiting.
-    const COMMTIMEOUTS timeouts = left.count() <= 0 ? ImmediateRead : COMMTIMEOUTS{0, 0, DWORD(left.count()), 0, 0};
+    // A moment already past still reads once, waiting as little as the system can.
+    const COMMTIMEOUTS timeouts{0, 0, DWORD(qMax<qint64>(1, left.count())), 0, 0};
     m_mode = Mode::Reply;
     if (!startRead(DWORD(qMax(1, chars)), timeouts))
         fail(systemReason());
@@ -219,7 +226,8 @@ void WinSerialPort::onReadDone()
     if (!isOpen() || !m_pending)
         return; // a read ended by endRead, its event already taken
     DWORD n = 0;
-    if (!GetOverlappedResult(m_port, &m_read, &n, FALSE)) {
+    // Wine ends a read at its total time-out with a failure, Windows with success.
+    if (!GetOverlappedResult(m_port, &m_read, &n, FALSE) && GetLastError() != ERROR_TIMEOUT) {
         if (GetLastError() == ERROR_IO_INCOMPLETE)
             return;
         m_pending = false;
@@ -260,14 +268,22 @@ QByteArray WinSerialPort::readWaiting()
         return readAll();
     }
     m_mode = Mode::Idle;
-    // What the system holds, without waiting, as long as there is room for it.
+    // What the system holds, as long as there is room for it.
     while (m_input.size() < m_bufferLimit) {
-        const qsizetype before = m_input.size();
-        if (!startRead(DWORD(m_bufferLimit - before), ImmediateRead) || !endRead(false)) {
+        DWORD errors = 0;
+        COMSTAT state{};
+        if (!ClearCommError(m_port, &errors, &state)) {
             fail(systemReason());
             return readAll();
         }
-        if (m_input.size() - before < qsizetype(sizeof m_chunk))
+        if (state.cbInQue == 0)
+            break;
+        const qsizetype before = m_input.size();
+        if (!startRead(qMin<DWORD>(state.cbInQue, DWORD(m_bufferLimit - before)), HeldRead) || !endRead(false)) {
+            fail(systemReason());
+            return readAll();
+        }
+        if (m_input.size() == before)
             break;
     }
     QByteArray data = readAll();
@@ -309,12 +325,13 @@ void WinSerialPort::fail(const QString& reason)
 {
     if (!isOpen())
         return;
-    // Kept for the caller: closing forgets what was read.
-    QByteArray input = std::exchange(m_input, QByteArray());
-    close();
-    m_input = std::move(input);
+    // Reported while still open, as QSerialPort does: whoever hears it closes the port, or it
+    // is closed here.
+    endRead(true);
+    m_mode = Mode::Idle;
     setError(QSerialPort::ResourceError, reason);
     Q_EMIT errorOccurred(QSerialPort::ResourceError);
+    close();
 }
 
 bool writeNow(WinSerialPort& port, const QByteArray& data)

@@ -99,6 +99,8 @@ private:
     bool m_timeoutsKnown = false;
     qint64 m_bufferLimit = 1024;
     QByteArray m_input;
+    QByteArray m_leftover; // read from m_leftoverPort and not taken before it closed
+    QString m_leftoverPort;
     QSerialPort::SerialPortError m_error = QSerialPort::NoError;
     QString m_errorString;
     QWinEventNotifier* m_notifier = nullptr;

@@ -21,6 +21,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace kavelo;
 
 namespace {
@@ -80,6 +84,15 @@ QList<ProbeReply> runCycles(ProbeLink& link, int cycles)
     for (int i = 0; i < cycles; ++i)
         replies += runJob(link, CycleCommands);
     return replies;
+}
+
+bool runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
 bool isDemo(const ProbeChoice& probes)
@@ -584,9 +597,20 @@ private Q_SLOTS:
     // program (another port, demo mode) ends the search.
     void lostDeviceIsOpenedAgainUntilTheProgramClosesThePort()
     {
+#ifdef Q_OS_WIN
+        // A COM port comes back under its own name; the simulator is asked to take it again.
+        const QString path = m_sim.devicePath();
+        const QStringList again{QStringLiteral("--com-number"), path.mid(3)};
+        const auto plugIn = [&] { return m_sim.start(again) && m_sim.devicePath() == path; };
+        const auto unplugged = [] { return true; };
+#else
+        // A link of one's own naming stands for the device node that comes and goes.
         QTemporaryDir dir;
         const QString path = dir.filePath("probe");
         QVERIFY(QFile::link(m_sim.devicePath(), path));
+        const auto plugIn = [&] { return m_sim.start() && QFile::link(m_sim.devicePath(), path); };
+        const auto unplugged = [&] { return QFile::remove(path); };
+#endif
         QVERIFY(m_link->open(path));
         QSignalSpy lost(m_link.get(), &ProbeLink::portLost);
         QSignalSpy restored(m_link.get(), &ProbeLink::portRestored);
@@ -594,11 +618,10 @@ private Q_SLOTS:
             m_sim.kill();
             runJob(*m_link, {"MX"});
             QTRY_COMPARE(lost.size(), round + 1);
-            QVERIFY(QFile::remove(path));
-            QVERIFY(m_sim.start());
+            QVERIFY(unplugged());
             if (round == 1)
                 m_link->close();
-            QVERIFY(QFile::link(m_sim.devicePath(), path));
+            QVERIFY(plugIn());
             if (round == 0) {
                 QVERIFY(restored.wait(3 * m_link->limits().reconnectIntervalMs));
                 QVERIFY(m_link->isOpen());
@@ -615,9 +638,12 @@ private Q_SLOTS:
     {
         QString error;
         ProbeLink other;
-        QVERIFY2(!other.open(m_sim.devicePath(), &error), "a port in use by another link is busy");
-        QVERIFY(!error.isEmpty());
-        error.clear();
+        // Windows keeps a COM port to its first opener; Wine, which has no such lock, does not.
+        if (!runsUnderWine()) {
+            QVERIFY2(!other.open(m_sim.devicePath(), &error), "a port in use by another link is busy");
+            QVERIFY(!error.isEmpty());
+            error.clear();
+        }
         m_link->close();
         QVERIFY(!m_link->open(QStringLiteral("/dev/kavelo-no-such-port"), &error));
         QVERIFY(!error.isEmpty());

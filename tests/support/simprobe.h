@@ -162,7 +162,7 @@ private:
         m_channel = QStringLiteral("%1/sim-%2-%3").arg(channels).arg(GetCurrentProcessId()).arg(++started);
         m_links = links;
         // The process id, for scripts/windows.sh to end a simulator whose suite was killed.
-        QString script = QStringLiteral("mkfifo %1 && echo $$ >%2 && exec %3")
+        QString script = QStringLiteral("rm -f %1 && mkfifo %1 && echo $$ >%2 && exec %3")
                              .arg(shellQuoted(m_channel + QStringLiteral(".in")),
                                   shellQuoted(m_channel + QStringLiteral(".pid")), shellQuoted(program));
         for (const QString& a : args)
@@ -175,8 +175,12 @@ private:
         PROCESS_INFORMATION process{};
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return false;
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+        // Wine gives a Unix program no process handle, and leaves its thread handle undefined:
+        // closing it could close a handle of ours.
+        if (process.hProcess) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
         m_output.clear();
         m_read = 0;
         m_devicePath = nextLine(5000);

@@ -48,6 +48,7 @@ Options:
   --com-link DIR       link the pseudo-terminal into a Wine prefix's dosdevices folder DIR
                        as the first free COM10 to COM99, print "COMn" in place of the device
                        path, remove the link at the end, and end at the end of stdin
+  --com-number N       with --com-link, take COM N (10 to 99) or fail
   --help               show this text
   --version            show the version
 
@@ -187,6 +188,10 @@ bool parseArguments(int argc, char** argv, Options& opt)
             if (!text || text->empty())
                 return fail("--com-link needs a folder");
             opt.comLinkDir = *text;
+        } else if (name == "--com-number") {
+            ok = number(opt.comNumber);
+            if (ok && (opt.comNumber < 10 || opt.comNumber > 99))
+                ok = fail("--com-number is from 10 to 99");
         } else {
             return fail("unknown option " + name);
         }

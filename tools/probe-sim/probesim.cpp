@@ -152,7 +152,9 @@ bool ProbeSim::openPty()
         say(name);
         return true;
     }
-    for (int n = 10; n < 100; ++n) {
+    const int first = m_opt.comNumber > 0 ? int(m_opt.comNumber) : 10;
+    const int last = m_opt.comNumber > 0 ? int(m_opt.comNumber) : 99;
+    for (int n = first; n <= last; ++n) {
         const std::string link = m_opt.comLinkDir + "/com" + std::to_string(n);
         if (::symlink(name, link.c_str()) == 0) {
             m_comLink = link;
@@ -164,7 +166,7 @@ bool ProbeSim::openPty()
             return false;
         }
     }
-    std::fprintf(stderr, "probe-sim: COM10 to COM99 are all taken in %s\n", m_opt.comLinkDir.c_str());
+    std::fprintf(stderr, "probe-sim: COM%d to COM%d are all taken in %s\n", first, last, m_opt.comLinkDir.c_str());
     return false;
 }
 

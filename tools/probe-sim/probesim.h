@@ -56,6 +56,8 @@ struct Options {
     // linked there as the first free COM10 to COM99, named on stdout in place of its path, and
     // the simulation ends with its control input.
     std::string comLinkDir;
+    // With comLinkDir: the one COM number to take (a device plugged in again keeps its name).
+    std::uint64_t comNumber = 0;
 };
 
 class ProbeSim {
