@@ -434,8 +434,8 @@ private Q_SLOTS:
         QVERIFY2(notices.first().contains("COM9"), qPrintable(notices.first()));
     }
 
-    // The probe is unplugged and plugged in again under the same name: a symlink that
-    // serialports.cfg binds to COM7 points at the first simulated probe, then at the second.
+    // The probe is unplugged and plugged in again under the same name: a name that
+    // serialports.cfg binds to COM7 leads to the first simulated probe, then to the second.
     // Start, a mode choice and the connection test each open the port again by its name.
     void probeBackUnderTheSameNameIsOpenedAgain_data()
     {
@@ -448,8 +448,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         QVERIFY(m_sim.start({"--x", "500"}));
-        const QString link = m_dir->filePath("probe");
-        QVERIFY(QFile::link(m_sim.devicePath(), link));
+        const QString link = m_sim.bind(m_dir->filePath("probe"));
+        QVERIFY(!link.isEmpty());
         write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
@@ -468,9 +468,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!w->probeLink()->isOpen());
 
         SimProbe back;
-        QVERIFY(back.start({"--x", "300"}));
-        QVERIFY(QFile::remove(link));
-        QVERIFY(QFile::link(back.devicePath(), link));
+        QVERIFY(back.startUnder(link, {"--x", "300"}));
         if (way == "test") {
             w->commands().openConnectionTest();
             ConnectionTestWindow* test = w->commands().connectionTestWindow();
@@ -549,8 +547,8 @@ private Q_SLOTS:
     void probeBackUnderTheSameNameIsPickedUpByItself()
     {
         QVERIFY(m_sim.start({"--x", "500"}));
-        const QString link = m_dir->filePath("probe");
-        QVERIFY(QFile::link(m_sim.devicePath(), link));
+        const QString link = m_sim.bind(m_dir->filePath("probe"));
+        QVERIFY(!link.isEmpty());
         write(m_dir->filePath("serialports.cfg"), ("COM7 " + link + "\n").toUtf8());
         QStringList warnings;
         auto w = loadedWindow(SerialDeviceMap::system(m_dir->path(), &warnings));
@@ -573,9 +571,7 @@ private Q_SLOTS:
 
         m_now = m_now.addSecs(12);
         SimProbe back;
-        QVERIFY(back.start({"--x", "300"}));
-        QVERIFY(QFile::remove(link));
-        QVERIFY(QFile::link(back.devicePath(), link));
+        QVERIFY(back.startUnder(link, {"--x", "300"}));
         QElapsedTimer clock;
         clock.start();
         while (d->m_xValue->text() != "30,0 V/m" && clock.elapsed() < 5000) {

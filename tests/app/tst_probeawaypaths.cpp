@@ -140,11 +140,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, after);
         ProgramPath p;
-        // COM7 is bound to a link that points at the probe plugged in.
+        // COM7 is bound to a name that leads to the probe plugged in.
         SimProbe first;
         QVERIFY(first.start({u"--x"_s, u"500"_s}));
-        const QString link = p.file(u"sonde"_s);
-        QVERIFY(QFile::link(first.devicePath(), link));
+        const QString link = first.bind(p.file(u"sonde"_s));
+        QVERIFY(!link.isEmpty());
         write(p.file(u"serialports.cfg"_s), "COM7 " + link.toUtf8() + "\n");
         QVERIFY(p.start(language));
         QVERIFY(p.pick(u"cmbMessTyp"_s, u"COM7"_s));
@@ -173,9 +173,7 @@ private Q_SLOTS:
         QCOMPARE(readMarkerFile(p.file(u"Protokoll.marks"_s)).away.size(), 1);
 
         SimProbe back; // plugged in again
-        QVERIFY(back.start({u"--x"_s, u"300"_s}));
-        QVERIFY(QFile::remove(link));
-        QVERIFY(QFile::link(back.devicePath(), link));
+        QVERIFY(back.startUnder(link, {u"--x"_s, u"300"_s}));
         QDeadlineTimer found(10000);
         while (w->cycle()->rawX() != 300 && !found.hasExpired()) {
             p.elapse(500);

@@ -4,6 +4,7 @@
 // Runs the simulated probe on a pseudo-terminal for a test and talks to its control input.
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -75,6 +76,30 @@ public:
     QString devicePath() const
     {
         return m_devicePath;
+    }
+
+    // A name for the probe's device that stays while the probe is unplugged and plugged in
+    // again: on Linux a link at `linkPath` (made here), on Windows its COM port, whose name the
+    // system keeps for the device. Empty when the link cannot be made.
+    QString bind(const QString& linkPath)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(linkPath);
+        return m_devicePath;
+#else
+        QFile::remove(linkPath);
+        return QFile::link(m_devicePath, linkPath) ? linkPath : QString();
+#endif
+    }
+
+    // Starts the simulator as the probe plugged in again under `name`, from another's bind().
+    bool startUnder(const QString& name, const QStringList& args = {})
+    {
+#ifdef Q_OS_WIN
+        return start(args + QStringList{QStringLiteral("--com-number"), name.mid(3)}) && m_devicePath == name;
+#else
+        return start(args) && QFile::remove(name) && QFile::link(m_devicePath, name);
+#endif
     }
 
     // Sends one control line and waits until the simulator confirms it.

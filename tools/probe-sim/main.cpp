@@ -47,7 +47,7 @@ Options:
   --quiet              do not log commands (the device path is still printed)
   --com-link DIR       link the pseudo-terminal into a Wine prefix's dosdevices folder DIR
                        as the first free COM10 to COM99, print "COMn" in place of the device
-                       path, remove the link at the end, and end at the end of stdin
+                       path, and remove the link at the end
   --com-number N       with --com-link, take COM N (10 to 99) or fail
   --help               show this text
   --version            show the version

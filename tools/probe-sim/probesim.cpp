@@ -372,11 +372,8 @@ void ProbeSim::readControl()
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return;
     if (n <= 0) {
-        // End of input (or a terminal we may not read in the background): keep simulating,
-        // unless the COM port's owner has gone.
+        // End of input (or a terminal we may not read in the background): keep simulating.
         m_stdinOpen = false;
-        if (!m_opt.comLinkDir.empty())
-            m_quit = true;
         if (!m_controlBuffer.empty())
             onControl(std::exchange(m_controlBuffer, {}));
         return;

@@ -53,8 +53,7 @@ struct Options {
     std::size_t chunk = 0;
     Millis gap{30};
     // Where a Wine prefix keeps its devices (its dosdevices folder): the pseudo-terminal is
-    // linked there as the first free COM10 to COM99, named on stdout in place of its path, and
-    // the simulation ends with its control input.
+    // linked there as the first free COM10 to COM99 and named on stdout in place of its path.
     std::string comLinkDir;
     // With comLinkDir: the one COM number to take (a device plugged in again keeps its name).
     std::uint64_t comNumber = 0;
