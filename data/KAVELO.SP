@@ -418,6 +418,7 @@
  930 "Sonda desconectada"
  931 "%1: faltan %2 s (%3), que no cuentan en ninguna cifra."
  932 "de %1 a %2"
+ 940 "Pantalla %1"
  890 "Antes es la medición más antigua: antes %1, después %2."
  891 "Atención: la medición elegida como antes es la más reciente: antes %1, después %2."
  892 "Los archivos no indican cuál es la medición más antigua: antes %1, después %2."

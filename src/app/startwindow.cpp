@@ -13,12 +13,26 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSysInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kavelo {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString systemsOfThisBuild()
+{
+#ifdef Q_OS_WIN
+    return u"Windows 10, Windows 11"_s;
+#else
+    return QSysInfo::prettyProductName();
+#endif
+}
+
+} // namespace
 
 StartWindow::StartWindow(const FileLocations& files, TextTable& texts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -66,9 +80,10 @@ StartWindow::StartWindow(const FileLocations& files, TextTable& texts, QWidget* 
 
     auto* Label6 = new QLabel(u"Version 2.2                             2.20.211109"_s, this);
     Label6->setObjectName(u"Label6"_s);
-    auto* Label4 = new QLabel(u"Bildschirm 1024*786"_s, this);
+    // The smallest screen every window fits, and the systems this build runs on.
+    auto* Label4 = new QLabel(m_texts.textOrDesign(TextId::StartScreenSize).arg(u"1024*768"_s), this);
     Label4->setObjectName(u"Label4"_s);
-    m_designTextsLink = new ClickLabel(u"Windows 98, Windows Me, Windows 2000, Windows XP, Windows VISTA"_s, this);
+    m_designTextsLink = new ClickLabel(systemsOfThisBuild(), this);
     m_designTextsLink->setObjectName(u"Label2"_s);
     m_designTextsLink->setCursor(Qt::PointingHandCursor);
     m_designTextsLink->setStyleSheet(u"color: #000080;"_s);

@@ -214,6 +214,7 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::ProbeAwayName, u"Sonde getrennt"_s},
         {TextId::ProbeAwayMissing, u"%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."_s},
         {TextId::AwaySpan, u"von %1 bis %2"_s},
+        {TextId::StartScreenSize, u"Bildschirm %1"_s},
         {TextId::NoAssessmentInFile, u"die Datei enthält keine Bewertung (assessment = …)"_s},
         {TextId::HoursUnit, u"std"_s},
         {TextId::LogKeptInMemory,

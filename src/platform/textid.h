@@ -466,6 +466,7 @@ enum class TextId : int {
     ProbeAwayName = 930, // "Sonde getrennt"
     ProbeAwayMissing = 931, // "%1: %2 s fehlen (%3); sie zählen in keiner Zahl mit."
     AwaySpan = 932, // "von %1 bis %2"
+    StartScreenSize = 940, // "Bildschirm %1"
 };
 
 } // namespace kavelo
