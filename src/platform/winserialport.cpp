@@ -66,7 +66,7 @@ bool WinSerialPort::open(QIODevice::OpenMode mode)
         const QString why = systemReason();
         setError(code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? QSerialPort::PermissionError
                  : code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? QSerialPort::DeviceNotFoundError
-                                                                                 : QSerialPort::OpenError,
+                                                                                : QSerialPort::OpenError,
                  why);
         return false;
     }

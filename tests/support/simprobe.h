@@ -169,7 +169,10 @@ private:
     // FIFO and writes its log to a file, both under KAVELO_SIM_CHANNELS, reached here by the
     // Z: drive. It links its pseudo-terminal into the prefix's devices (KAVELO_COM_LINKS) as a
     // COM port of its own, names it first, and removes it as it ends.
-    static QString onZ(const QString& unixPath) { return QStringLiteral("Z:") + unixPath; }
+    static QString onZ(const QString& unixPath)
+    {
+        return QStringLiteral("Z:") + unixPath;
+    }
 
     static QString shellQuoted(QString word)
     {
@@ -193,7 +196,8 @@ private:
         for (const QString& a : args)
             script += QLatin1Char(' ') + shellQuoted(a);
         script += QStringLiteral(" --com-link %1 <>%2 >%3")
-                      .arg(shellQuoted(links), shellQuoted(m_channel + QStringLiteral(".in")), shellQuoted(m_channel + QStringLiteral(".out")));
+                      .arg(shellQuoted(links), shellQuoted(m_channel + QStringLiteral(".in")),
+                           shellQuoted(m_channel + QStringLiteral(".out")));
         std::wstring command = (QStringLiteral("Z:\\bin\\sh -c \"") + script + QLatin1Char('"')).toStdWString();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -291,10 +295,22 @@ private:
     QByteArray m_output;
     qint64 m_read = 0; // of the log
 #else
-    void send(const QByteArray& data) { m_process.write(data); }
-    void waitForOutput(int timeoutMs) { m_process.waitForReadyRead(timeoutMs); }
-    bool canReadLine() { return m_process.canReadLine(); }
-    QString readLine() { return QString::fromUtf8(m_process.readLine()).chopped(1); }
+    void send(const QByteArray& data)
+    {
+        m_process.write(data);
+    }
+    void waitForOutput(int timeoutMs)
+    {
+        m_process.waitForReadyRead(timeoutMs);
+    }
+    bool canReadLine()
+    {
+        return m_process.canReadLine();
+    }
+    QString readLine()
+    {
+        return QString::fromUtf8(m_process.readLine()).chopped(1);
+    }
 
     QProcess m_process;
 #endif
