@@ -198,7 +198,7 @@ if [[ $test == yes ]]; then
   # The first Windows program of a prefix starts Wine's server and services, which keep the
   # output they were given: started under ctest, they would hold its pipe open, and ctest would
   # wait for them until the time-out. Started here, they hold nothing of ctest's.
-  wineserver -p >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1 || true # already running: as good
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
   # The simulated probe is the Linux program, which Wine starts as it starts any Unix program;
   # each links its pseudo-terminal into the prefix as a COM port of its own (COM10 to COM99),

@@ -16,6 +16,7 @@
 #include <qt_windows.h>
 
 #include <string>
+#include <utility>
 #endif
 
 class SimProbe {
@@ -50,6 +51,9 @@ public:
     {
 #ifdef Q_OS_WIN
         endOnWindows();
+        // The name is free again for other suites' simulators.
+        if (!m_reservation.isEmpty())
+            QFile::remove(std::exchange(m_reservation, QString()));
 #else
         if (m_process.state() == QProcess::NotRunning)
             return;
@@ -195,8 +199,8 @@ private:
                                   shellQuoted(m_channel + QStringLiteral(".pid")), shellQuoted(program));
         for (const QString& a : args)
             script += QLatin1Char(' ') + shellQuoted(a);
-        script += QStringLiteral(" --com-link %1 <>%2 >%3")
-                      .arg(shellQuoted(links), shellQuoted(m_channel + QStringLiteral(".in")),
+        script += QStringLiteral(" --com-link %1 --com-reserved %2 <>%3 >%4")
+                      .arg(shellQuoted(links), shellQuoted(channels), shellQuoted(m_channel + QStringLiteral(".in")),
                            shellQuoted(m_channel + QStringLiteral(".out")));
         std::wstring command = (QStringLiteral("Z:\\bin\\sh -c \"") + script + QLatin1Char('"')).toStdWString();
         STARTUPINFOW startup{};
@@ -217,6 +221,10 @@ private:
             endOnWindows();
             return false;
         }
+        // Kept from other suites' simulators while this one is unplugged (kill), so that the
+        // probe plugged in again gets its name back (startUnder).
+        m_reservation = onZ(channels + QStringLiteral("/%1.reserved").arg(m_devicePath.toLower()));
+        QFile(m_reservation).open(QIODevice::WriteOnly);
         const QString control = onZ(m_channel + QStringLiteral(".in"));
         m_toSim = CreateFileW(reinterpret_cast<const wchar_t*>(control.utf16()), GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -290,6 +298,7 @@ private:
     }
 
     QString m_channel; // the FIFO and the log, without their endings
+    QString m_reservation; // of the COM name
     QString m_links;
     HANDLE m_toSim = INVALID_HANDLE_VALUE;
     QByteArray m_output;

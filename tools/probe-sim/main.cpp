@@ -49,6 +49,7 @@ Options:
                        as the first free COM10 to COM99, print "COMn" in place of the device
                        path, and remove the link at the end
   --com-number N       with --com-link, take COM N (10 to 99) or fail
+  --com-reserved DIR   with --com-link, pass over COM N where DIR holds a file comN.reserved
   --help               show this text
   --version            show the version
 
@@ -188,6 +189,11 @@ bool parseArguments(int argc, char** argv, Options& opt)
             if (!text || text->empty())
                 return fail("--com-link needs a folder");
             opt.comLinkDir = *text;
+        } else if (name == "--com-reserved") {
+            const auto text = value();
+            if (!text || text->empty())
+                return fail("--com-reserved needs a folder");
+            opt.comReservedDir = *text;
         } else if (name == "--com-number") {
             ok = number(opt.comNumber);
             if (ok && (opt.comNumber < 10 || opt.comNumber > 99))

@@ -156,6 +156,9 @@ bool ProbeSim::openPty()
     const int last = m_opt.comNumber > 0 ? int(m_opt.comNumber) : 99;
     for (int n = first; n <= last; ++n) {
         const std::string link = m_opt.comLinkDir + "/com" + std::to_string(n);
+        const std::string reserved = m_opt.comReservedDir + "/com" + std::to_string(n) + ".reserved";
+        if (m_opt.comNumber == 0 && !m_opt.comReservedDir.empty() && ::access(reserved.c_str(), F_OK) == 0)
+            continue;
         if (::symlink(name, link.c_str()) == 0) {
             m_comLink = link;
             say("COM" + std::to_string(n));

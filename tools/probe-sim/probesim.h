@@ -57,6 +57,9 @@ struct Options {
     std::string comLinkDir;
     // With comLinkDir: the one COM number to take (a device plugged in again keeps its name).
     std::uint64_t comNumber = 0;
+    // With comLinkDir: where a file comN.reserved keeps COM N from a search for a free number
+    // (a name whose probe is unplugged for a while and comes back).
+    std::string comReservedDir;
 };
 
 class ProbeSim {
