@@ -18,7 +18,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#ifdef KAVELO_SVG
 #include <QSvgRenderer>
+#endif
 #include <QVBoxLayout>
 
 namespace kavelo {
@@ -48,6 +50,9 @@ QPixmap logoPreview(const QString& path)
 {
     QImage image;
     if (QFileInfo(path).suffix().compare(u"svg"_s, Qt::CaseInsensitive) == 0) {
+#ifndef KAVELO_SVG
+        return {}; // a build without Qt Svg reads no SVG picture
+#else
         QSvgRenderer renderer(path);
         if (!renderer.isValid() || renderer.defaultSize().isEmpty())
             return {};
@@ -56,6 +61,7 @@ QPixmap logoPreview(const QString& path)
         image.fill(Qt::transparent);
         QPainter p(&image);
         renderer.render(&p);
+#endif
     } else if (!image.load(path)) {
         return {};
     } else {

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#ifdef KAVELO_SVG
 #include <QSvgRenderer>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -77,11 +79,15 @@ std::optional<ReportLetterhead> withLogo(ReportLetterhead head, const QString& p
         return std::nullopt;
     QSizeF size;
     if (isSvg(path)) {
+#ifndef KAVELO_SVG
+        return std::nullopt; // a build without Qt Svg reads no SVG picture
+#else
         auto renderer = std::make_shared<QSvgRenderer>(*bytes);
         if (!renderer->isValid() || renderer->defaultSize().isEmpty())
             return std::nullopt;
         size = renderer->defaultSize();
         head.drawLogo = [renderer](QPainter& p, const QRectF& area) { renderer->render(&p, area); };
+#endif
     } else {
         QImage image;
         if (!image.loadFromData(*bytes) || image.isNull())
@@ -223,7 +229,12 @@ std::optional<QString> logoProblem(const QString& path)
     const std::optional<QByteArray> bytes = readInputFile(path, &why);
     if (!bytes)
         return u"%1: %2"_s.arg(QDir::toNativeSeparators(path), why);
+#ifdef KAVELO_SVG
     const bool readable = isSvg(path) ? QSvgRenderer(*bytes).isValid() : !QImage::fromData(*bytes).isNull();
+#else
+    // A build without Qt Svg reads no SVG picture: the user hears so when choosing it.
+    const bool readable = !isSvg(path) && !QImage::fromData(*bytes).isNull();
+#endif
     if (!readable)
         return text(TextId::LogoUnreadable).arg(QDir::toNativeSeparators(path));
     return std::nullopt;
