@@ -32,6 +32,15 @@ if [[ ${1:-} == --run ]]; then
     [[ $name == QT_* ]] && export "WINE$name=$value"
   done < <(env)
   export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-Z:$fonts}
+  # A suite's report reaches no output of ours under Wine: it goes to a file, shown after.
+  if [[ $(basename "$1") == tst_*.exe ]]; then
+    log=$(mktemp "${TMPDIR:-/tmp}/kavelo-suite-XXXXXX.txt")
+    status=0
+    timeout --kill-after=5 ${KAVELO_WINE_TIMEOUT:-290} wine "$@" -o "Z:$log,txt" || status=$?
+    cat "$log"
+    rm -f "$log"
+    exit $status
+  fi
   exec timeout --kill-after=5 ${KAVELO_WINE_TIMEOUT:-290} wine "$@"
 fi
 
