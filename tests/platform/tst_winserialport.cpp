@@ -4,7 +4,10 @@
 // one wake-up.
 #include "../support/simprobe.h"
 
+#include "platform/serialdevicemap.h"
 #include "platform/winserialport.h"
+
+#include <QTemporaryDir>
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -105,6 +108,43 @@ private Q_SLOTS:
         QVERIFY(replies.wait(3000));
         QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(port.readAll(), QByteArray("?"));
+    }
+
+    // The port box lists the COM ports the system's serial device map names, and a binding of
+    // serialports.cfg beside them.
+    void systemMapNamesTheRegistrysPorts()
+    {
+        QStringList registered;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &key)
+            == ERROR_SUCCESS) {
+            for (DWORD i = 0;; ++i) {
+                wchar_t name[256];
+                DWORD nameLength = 256;
+                wchar_t data[256] = {};
+                DWORD dataSize = sizeof data - sizeof(wchar_t);
+                if (RegEnumValueW(key, i, name, &nameLength, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &dataSize)
+                    != ERROR_SUCCESS)
+                    break;
+                registered << QString::fromWCharArray(data);
+            }
+            RegCloseKey(key);
+        }
+        QTemporaryDir dir;
+        QFile cfg(dir.filePath(u"serialports.cfg"_s));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("COM77 " + m_sim.devicePath().toUtf8() + "\r\n");
+        cfg.close();
+        QStringList warnings;
+        const SerialDeviceMap map = SerialDeviceMap::system(dir.path(), &warnings);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QStringList listed;
+        for (const SerialDeviceMap::Entry& e : map.entries())
+            listed << e.portName;
+        for (const QString& port : std::as_const(registered))
+            QVERIFY2(listed.contains(port), qPrintable(port));
+        QCOMPARE(map.devicePathOf(77), m_sim.devicePath());
+        QCOMPARE(listed.size(), registered.size() + 1);
     }
 
     // The probe unplugged: the port reports a failure instead of spinning or hanging.
