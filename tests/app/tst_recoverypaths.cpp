@@ -8,6 +8,7 @@
 #include "../support/filelines.h"
 #include "../support/fulldisk.h"
 #include "../support/programpath.h"
+#include "../support/programrun.h"
 
 #include "common/programtexts.h"
 #include "common/texttable.h"
@@ -93,30 +94,11 @@ QStringList markerTexts(const QString& marksPath)
 // The folder's three files of the recording.
 const QStringList RecordingFiles{u"Protokoll.tmp"_s, u"Protokoll.run"_s, u"Protokoll.marks"_s};
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& args)
+ProgramRun runTool(const QStringList& args)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"LC_ALL"_s, u"C"_s);
+    QProcessEnvironment env = toolEnvironment();
     env.insert(u"KAVELO_PROBE_SECOND_MS"_s, u"10"_s);
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
-    ToolRun run;
-    if (!tool.waitForFinished(60000)) {
-        tool.kill();
-        tool.waitForFinished();
-        return run;
-    }
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args, env);
 }
 
 // The system's words for a full disk as Qt gives them in the active language.
@@ -187,10 +169,11 @@ private Q_SLOTS:
         const QString target = dir.filePath(u"Aufzeichnung/gerettet.dat"_s);
         QDir().mkpath(dir.filePath(u"Aufzeichnung"_s));
         if (way == u"tool"_s) {
-            const ToolRun run =
+            const ProgramRun run =
                 runTool({u"recover"_s, u"--dir"_s, dir.path(), u"--out"_s, target, u"--place"_s, u"Keller"_s});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-            QVERIFY2(run.out.contains(u"%1 readings, 1 markers; it had not ended"_s.arg(m_lines)), qPrintable(run.out));
+            QVERIFY2(run.outText().contains(u"%1 readings, 1 markers; it had not ended"_s.arg(m_lines)),
+                     qPrintable(run.outText()));
         } else {
             ProgramPath p(dir.path());
             if (way == u"offer"_s) {
@@ -360,7 +343,7 @@ private Q_SLOTS:
         disk.fill();
         disk.leave(1);
         const QString out = base.filePath(u"nacht.dat"_s);
-        const ToolRun run =
+        const ProgramRun run =
             runTool({u"record"_s, u"--dir"_s, base.path(), u"--port"_s, u"Demo"_s, u"--range"_s, u"1"_s, u"--filter"_s,
                      u"0"_s, u"--interval"_s, u"1"_s, u"--minutes"_s, u"6"_s, u"--out"_s, out});
         QCOMPARE(run.exitCode, 1);

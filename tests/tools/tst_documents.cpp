@@ -3,6 +3,8 @@
 // starting (the window program without a display); the user manual where the program looks for
 // it, beside the built executables and in an installed tree; the man pages, the licence and
 // changelog where Debian looks for them; and one version wherever a release is named.
+#include "../support/programrun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,29 +18,6 @@
 namespace {
 
 const QString Version = QStringLiteral(KAVELO_VERSION_EXPECTED);
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-{
-    QProcess p;
-    p.setProcessEnvironment(environment);
-    p.start(program, arguments);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -81,11 +60,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_root.isValid());
         m_prefix = m_root.filePath(QStringLiteral("usr"));
-        const Run install = runProgram(
+        const ProgramRun install = runProgram(
             QStringLiteral(KAVELO_CMAKE),
             {QStringLiteral("--install"), QStringLiteral(KAVELO_BUILD_DIR), QStringLiteral("--prefix"), m_prefix},
             QProcessEnvironment::systemEnvironment());
-        QVERIFY2(install.exitCode == 0, install.err.constData());
+        QVERIFY2(install.exitCode == 0, qPrintable(install.err));
     }
 
     // A display-less environment where a program that opened a window would fail at once.
@@ -128,9 +107,9 @@ private Q_SLOTS:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        const Run r = runProgram(program, arguments, environment);
+        const ProgramRun r = runProgram(program, arguments, environment);
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(r.err), QString());
+        QCOMPARE(r.err, QString());
         const QString out = QString::fromUtf8(r.out);
         QCOMPARE(out.section(u'\n', 0, 0), firstLine);
         QVERIFY2(out.contains(alsoSays), qPrintable(out));

@@ -2,6 +2,7 @@
 // The command-line probe tool, run as a user runs it, against the simulated probe.
 #include "../support/filelines.h"
 #include "../support/probetime.h"
+#include "../support/programrun.h"
 
 #include "recordingdata/markers.h"
 #include "recordingdata/recordingfiles.h"
@@ -20,44 +21,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // A recording second of the tool in ms: a 2-minute recording then takes a few seconds.
 constexpr int FastSecondMs = 20;
 
 // How fast the tool's time runs against the probe's: the link's limits and the measuring pace.
 enum class ToolTime { Tests, Probe };
 
-QProcessEnvironment toolEnvironment(ToolTime time = ToolTime::Tests)
+QProcessEnvironment probeEnvironment(ToolTime time = ToolTime::Tests)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C"); // decimal point in the battery text and the recorded values
+    QProcessEnvironment env = toolEnvironment(); // decimal point in the battery text and the recorded values
     env.insert("KAVELO_PROBE_SECOND_MS", QString::number(FastSecondMs));
     if (time == ToolTime::Tests)
         env.insert("KAVELO_PROBE_SPEEDUP", QString::number(TimeScale));
     return env;
 }
 
-Run runTool(const QStringList& args, int timeoutMs = 30000, ToolTime time = ToolTime::Tests)
+ProgramRun runTool(const QStringList& args, int timeoutMs = 30000, ToolTime time = ToolTime::Tests)
 {
-    QProcess p;
-    p.setProcessEnvironment(toolEnvironment(time));
-    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
-    Run r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "did not end by itself";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args, probeEnvironment(time), timeoutMs);
 }
 
 } // namespace
@@ -100,17 +81,18 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         if (!args.isEmpty())
             args << "--dir" << m_dir.path();
-        const Run r = runTool(args);
+        const ProgramRun r = runTool(args);
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(cause), qPrintable(r.err));
-        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.outText().isEmpty());
     }
 
     void missingFactorFileIsNamed()
     {
         QFile::remove(m_dir.filePath("Aktuelle_Faktoren.KFA"));
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "1", "--filter", "0"});
+        const ProgramRun r =
+            runTool({"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "1", "--filter", "0"});
         QVERIFY(r.exitCode > 0);
         QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA"), qPrintable(r.err));
     }
@@ -127,22 +109,23 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(lines.join('\n'));
         f.close();
-        const Run r = runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3"});
+        const ProgramRun r =
+            runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3"});
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains("Aktuelle_Faktoren.KFA, Zeile 9"), qPrintable(r.err));
-        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.outText().isEmpty());
         QVERIFY(m_sim.commands().isEmpty());
     }
 
     void portsListsTheBoxEntriesWithTheirDevices()
     {
         writeConfig("COM7 " + m_sim.devicePath() + "\nnonsense line\n");
-        const Run r = runTool({"ports", "--dir", m_dir.path()});
+        const ProgramRun r = runTool({"ports", "--dir", m_dir.path()});
         QCOMPARE(r.exitCode, 0);
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = r.outText().split('\n', Qt::SkipEmptyParts);
         QVERIFY(lines.first().startsWith("Demo\t"));
-        QVERIFY2(lines.contains("COM7\t" + m_sim.devicePath()), qPrintable(r.out));
+        QVERIFY2(lines.contains("COM7\t" + m_sim.devicePath()), qPrintable(r.outText()));
         QVERIFY2(r.err.contains("Zeile 2"), qPrintable(r.err)); // the malformed line is pointed out
     }
 
@@ -150,10 +133,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_sim.control("x 500"));
         QVERIFY(m_sim.control("y 1023"));
-        const Run r = runTool(
+        const ProgramRun r = runTool(
             {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "3", "--cycles", "2"});
         QCOMPARE(r.exitCode, 0);
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = r.outText().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         const QStringList f = lines.first().split('\t');
         QCOMPARE(f.size(), 11);
@@ -178,11 +161,11 @@ private Q_SLOTS:
         for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 1100", "script 129?",
                               "script 129?", "script 129?", "script 5|00?"})
             QVERIFY(m_sim.control(c));
-        const Run r = runTool(
+        const ProgramRun r = runTool(
             {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"},
             30000, ToolTime::Probe);
         QCOMPARE(r.exitCode, 0);
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = r.outText().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         for (int i = 0; i < lines.size(); ++i) {
             const QString x = i == 0 ? "0" : "500";
@@ -204,11 +187,11 @@ private Q_SLOTS:
         for (const char* c : {"pace on", "x 500", "y 120", "z 30", "battery 486", "gap 4000", "script 129?",
                               "script 129?", "script 129?", "script 500?", "script 120?", "script |30?"})
             QVERIFY(m_sim.control(c));
-        const Run r = runTool(
+        const ProgramRun r = runTool(
             {"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--cycles", "4"},
             60000, ToolTime::Probe);
         QCOMPARE(r.exitCode, 0);
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = r.outText().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         const QStringList own{"500", "120", "30", "129", "Ubat=4.86 V"};
         for (int i = 0; i < lines.size(); ++i) {
@@ -224,10 +207,10 @@ private Q_SLOTS:
 
     void measureInDemoMode()
     {
-        const Run r = runTool(
+        const ProgramRun r = runTool(
             {"measure", "--dir", m_dir.path(), "--port", "Demo", "--range", "2", "--filter", "0", "--cycles", "3"});
         QCOMPARE(r.exitCode, 0);
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = r.outText().split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         for (const QString& line : lines) {
             const QStringList f = line.split('\t');
@@ -241,10 +224,10 @@ private Q_SLOTS:
     void silentProbeGivesZerosAndEnds()
     {
         QVERIFY(m_sim.control("silent on"));
-        const Run r =
+        const ProgramRun r =
             runTool({"measure", "--dir", m_dir.path(), "--port", "COM7", "--range", "0", "--filter", "0"}, 60000);
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
+        QCOMPARE(r.outText().split('\n', Qt::SkipEmptyParts).first().split('\t').mid(2),
                  (QStringList{"0", "0", "0", "0", "0", "0", "0", "", ""})); // no status, no battery
         QVERIFY2(r.err.contains("no reply"), qPrintable(r.err));
     }
@@ -252,9 +235,9 @@ private Q_SLOTS:
     void sendPrintsTheReplyAsReceived()
     {
         QVERIFY(m_sim.control("prefix U="));
-        const Run r = runTool({"send", "--dir", m_dir.path(), "--port", "COM7", "MB"});
+        const ProgramRun r = runTool({"send", "--dir", m_dir.path(), "--port", "COM7", "MB"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, "U=480?\t480\n");
+        QCOMPARE(r.outText(), "U=480?\t480\n");
         QTRY_COMPARE(m_sim.commands(), QStringList{"MB"});
     }
 
@@ -278,13 +261,13 @@ private Q_SLOTS:
     void recordInDemoMode()
     {
         const QString out = m_dir.filePath("demo.dat");
-        const Run r =
+        const ProgramRun r =
             runTool({"record",   "--dir",   m_dir.path(), "--port",     "Demo",      "--range",   "1",
                      "--filter", "3",       "--interval", "10",         "--minutes", "2",         "--out",
                      out,        "--place", "Halle 3",    "--operator", "Krüger",    "--comment", "Trafo Süd"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.outText().isEmpty());
         const QList<QByteArray> lines = fileLines(out);
         QList<QByteArray> expected = fileLines(KAVELO_TEST_DATA "/record_header.dat");
         QCOMPARE(lines.size(), 14 + 12);
@@ -303,9 +286,9 @@ private Q_SLOTS:
         for (const char* c : {"x 500", "y 120", "z 30"})
             QVERIFY(m_sim.control(c));
         const QString out = m_dir.filePath("probe.dat");
-        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
-                               "--interval", "10", "--minutes", "2", "--out", out},
-                              60000);
+        const ProgramRun r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter",
+                                      "0", "--interval", "10", "--minutes", "2", "--out", out},
+                                     60000);
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = fileLines(out);
         QCOMPARE(lines.size(), 14 + 12);
@@ -320,7 +303,7 @@ private Q_SLOTS:
     {
         const QString out = m_dir.filePath("stopped.dat");
         QProcess p;
-        p.setProcessEnvironment(toolEnvironment());
+        p.setProcessEnvironment(probeEnvironment());
         p.start(QStringLiteral(KAVELO_PROBE_TOOL),
                 {"record", "--dir", m_dir.path(), "--port", "Demo", "--range", "0", "--filter", "0", "--interval", "1",
                  "--minutes", "12", "--out", out});
@@ -359,8 +342,8 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(marks);
         }
-        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
-                               "--interval", "1", "--minutes", "2", "--out", out, "--overwrite"});
+        const ProgramRun r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter",
+                                      "0", "--interval", "1", "--minutes", "2", "--out", out, "--overwrite"});
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(QDir::toNativeSeparators(out)) && r.err.contains(".marks"), qPrintable(r.err));
@@ -379,7 +362,7 @@ private Q_SLOTS:
         const QString marks = kavelo::markerFilePath(out);
         QVERIFY(QFile(marks).open(QIODevice::WriteOnly)); // a stale one of that name goes
         QProcess p;
-        p.setProcessEnvironment(toolEnvironment());
+        p.setProcessEnvironment(probeEnvironment());
         p.start(QStringLiteral(KAVELO_PROBE_TOOL),
                 {"record", "--dir", m_dir.path(), "--port", "Demo", "--range", "1", "--filter", "0", "--interval", "1",
                  "--minutes", "12", "--out", out});
@@ -409,11 +392,11 @@ private Q_SLOTS:
         QVERIFY(m.markers[1].msecsFromStart >= 5000);
         QVERIFY(m.markers[1].msecsFromStart <= m.markers[2].msecsFromStart);
 
-        const Run csv = runTool({"export", out, "--out", "-"});
+        const ProgramRun csv = runTool({"export", out, "--out", "-"});
         QCOMPARE(csv.exitCode, 0);
         QVERIFY2(csv.err.isEmpty(), qPrintable(csv.err));
-        QCOMPARE(csv.out.count("\r\n# marker,"), 3);
-        QVERIFY(csv.out.contains(",overflow,marker\r\n"));
+        QCOMPARE(csv.outText().count("\r\n# marker,"), 3);
+        QVERIFY(csv.outText().contains(",overflow,marker\r\n"));
     }
 
     // A probe unplugged mid-recording: one line, a failure exit, the lines recorded stay.
@@ -421,7 +404,7 @@ private Q_SLOTS:
     {
         const QString out = m_dir.filePath("lost.dat");
         QProcess p;
-        p.setProcessEnvironment(toolEnvironment());
+        p.setProcessEnvironment(probeEnvironment());
         p.start(QStringLiteral(KAVELO_PROBE_TOOL),
                 {"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0", "--interval", "1",
                  "--minutes", "12", "--out", out});
@@ -457,8 +440,8 @@ private Q_SLOTS:
         QFETCH(QString, named);
         const QString out = m_dir.filePath("note.dat");
         QFile::remove(out);
-        const Run r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter", "0",
-                               "--interval", "1", "--minutes", "2", "--out", out, option, text});
+        const ProgramRun r = runTool({"record", "--dir", m_dir.path(), "--port", "COM7", "--range", "1", "--filter",
+                                      "0", "--interval", "1", "--minutes", "2", "--out", out, option, text});
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(option) && r.err.contains(text), qPrintable(r.err));
@@ -509,7 +492,7 @@ private Q_SLOTS:
             args.replaceInStrings(token, path);
             cause.replace(token, path);
         }
-        const Run r = runTool(args << "--dir" << m_dir.path());
+        const ProgramRun r = runTool(args << "--dir" << m_dir.path());
         QVERIFY(r.exitCode > 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains(cause), qPrintable(r.err));

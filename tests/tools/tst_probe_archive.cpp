@@ -3,6 +3,7 @@
 // and backup, and what the archive does when it is killed, full, damaged, newer or read only.
 #include "../support/csvreader.h"
 #include "../support/fulldisk.h"
+#include "../support/programrun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -25,34 +26,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runTool(const QStringList& args, const QProcessEnvironment& extra = {})
+ProgramRun runTool(const QStringList& args, const QProcessEnvironment& extra = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C");
+    QProcessEnvironment env = toolEnvironment();
     env.remove("XDG_RUNTIME_DIR");
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
-    Run r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "did not end by itself";
-        return r;
-    }
-    // A crash is no exit code of the tool's.
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args, env, 120000);
 }
 
 QByteArray readAll(const QString& path)
@@ -98,7 +78,7 @@ QByteArray recordingFile(const QDate& day, const QString& place, const QString& 
 // Lists the measurements: one line each, tab-separated, the id first.
 QList<QStringList> listed(const QString& dir, const QStringList& filters = {})
 {
-    const Run r = runTool(QStringList{"archive", "list", "--dir", dir} + filters);
+    const ProgramRun r = runTool(QStringList{"archive", "list", "--dir", dir} + filters);
     QList<QStringList> rows;
     for (const QByteArray& line : r.out.split('\n'))
         if (!line.isEmpty())
@@ -167,7 +147,7 @@ void TestProbeArchive::importedFilesComeBackAsTheyWere()
     QVERIFY(writeAll(QDir(in).filePath("broken.dat"), "Messung    \tAufzeichnung\r\nnothing else"));
     QVERIFY(writeAll(QDir(in).filePath("notes.txt"), "not a measurement"));
 
-    Run r = runTool({"archive", "import", in, "--dir", dir.path()});
+    ProgramRun r = runTool({"archive", "import", in, "--dir", dir.path()});
     QCOMPARE(r.exitCode, 2); // one file could not be read, the rest went in
     QCOMPARE(r.out.trimmed(), QByteArray("4 files added, 1 in the archive already, 1 unreadable."));
     QVERIFY2(r.err.contains("broken.dat"), qPrintable(r.err));
@@ -294,7 +274,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QTemporaryDir trial;
     QElapsedTimer clock;
     clock.start();
-    const Run whole = runTool({"archive", "import", dir.filePath("in"), "--dir", trial.path()});
+    const ProgramRun whole = runTool({"archive", "import", dir.filePath("in"), "--dir", trial.path()});
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.err));
     const int wholeMs = int(std::max<qint64>(clock.elapsed(), 20));
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -311,12 +291,12 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
         QThread::msleep(random.bounded(wholeMs));
         ::kill(pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
-        const Run check = runTool({"archive", "check", "--dir", dir.path()});
+        const ProgramRun check = runTool({"archive", "check", "--dir", dir.path()});
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
         const int stored = int(listed(dir.path()).size());
         killedMidway += stored < count ? 1 : 0;
         qInfo("round %d: %d files in the archive after the kill", round, stored);
-        const Run again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+        const ProgramRun again = runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()});
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QCOMPARE(again.out.trimmed(), QString("%1 files added, %2 in the archive already, 0 unreadable.")
                                           .arg(count - stored)
@@ -350,7 +330,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     QSet<QByteArray> stored;
     for (const QStringList& row : rows) {
         const QString out = dir.filePath("out.dat");
-        const Run exported =
+        const ProgramRun exported =
             runTool({"archive", "export", row.value(0), "--out", out, "--overwrite", "--dir", dir.path()});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         stored << sha(readAll(out));
@@ -417,7 +397,7 @@ void TestProbeArchive::newerArchiveIsLeftAlone()
     const QByteArray before = readAll(archivePath(dir.path()));
     for (const QStringList& args :
          {QStringList{"list"}, QStringList{"import", dir.filePath("in")}, QStringList{"check"}}) {
-        const Run r = runTool(QStringList{"archive"} + args + QStringList{"--dir", dir.path()});
+        const ProgramRun r = runTool(QStringList{"archive"} + args + QStringList{"--dir", dir.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("comes from a newer version of the program (schema 99; this version knows up to 2)"),
                  qPrintable(r.err));
@@ -454,7 +434,7 @@ void TestProbeArchive::damagedArchiveNamesTheBackup()
     }
     const QByteArray damaged = readAll(archivePath(dir.path()));
     for (const char* command : {"list", "check"}) {
-        const Run r = runTool({"archive", command, "--dir", dir.path()});
+        const ProgramRun r = runTool({"archive", command, "--dir", dir.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("The archive " + archivePath(dir.path())), qPrintable(r.err));
         QVERIFY2(r.err.contains("Restore the backup " + dir.filePath(backups.first())), qPrintable(r.err));
@@ -492,10 +472,10 @@ void TestProbeArchive::sevenDailyBackupsAreKept()
     QCOMPARE(QFileInfo(today).lastModified(), made);
     // A backup by hand is an archive of its own.
     QCOMPARE(runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()}).exitCode, 0);
-    const Run again = runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()});
+    const ProgramRun again = runTool({"archive", "backup", "--out", dir.filePath("copy.sqlite"), "--dir", dir.path()});
     QCOMPARE(again.exitCode, 1);
     QVERIFY2(again.err.contains("exists already"), qPrintable(again.err));
-    const Run self =
+    const ProgramRun self =
         runTool({"archive", "backup", "--out", archivePath(dir.path()), "--overwrite", "--dir", dir.path()});
     QCOMPARE(self.exitCode, 1);
     QVERIFY2(self.err.contains("the backup cannot be the archive itself"), qPrintable(self.err));
@@ -518,7 +498,7 @@ void TestProbeArchive::fullDiskRefusesTheChange()
         QVERIFY(writeAll(dir.filePath(QString("more/m%1.dat").arg(i)),
                          recordingFile(QDate(2026, 5, 12), "Küche", "Anna", 2000, 100 + i)));
     full.fill();
-    const Run r = runTool({"archive", "import", dir.filePath("more"), "--dir", disk});
+    const ProgramRun r = runTool({"archive", "import", dir.filePath("more"), "--dir", disk});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("The change was not written to the archive " + archivePath(disk)), qPrintable(r.err));
     full.release();
@@ -544,8 +524,8 @@ void TestProbeArchive::readOnlyFolderOpensForReading()
     // folder, here that same folder.
     QProcessEnvironment env;
     env.insert("XDG_DATA_HOME", dir.path());
-    const Run list = runTool({"archive", "list", "--dir", folder}, env);
-    const Run import = runTool({"archive", "import", dir.filePath("more"), "--dir", folder}, env);
+    const ProgramRun list = runTool({"archive", "list", "--dir", folder}, env);
+    const ProgramRun import = runTool({"archive", "import", dir.filePath("more"), "--dir", folder}, env);
     ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     QVERIFY(readOnly);
     QCOMPARE(list.exitCode, 0);
@@ -567,7 +547,7 @@ void TestProbeArchive::visitReportOfTheArchive()
     const QList<QStringList> rows = listed(dir.path(), {"--text", "Kind"});
     QCOMPARE(rows.size(), 1);
     const QString pdf = dir.filePath("visit.pdf");
-    Run r =
+    ProgramRun r =
         runTool({"archive", "report", rows.first().value(3), "--out", pdf, "--language", "EN", "--dir", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QProcess text;

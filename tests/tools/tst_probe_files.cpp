@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kavelo-probe's commands on saved files (stats, export, report), run as a user runs them.
 #include "../support/csvreader.h"
+#include "../support/programrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,32 +16,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runTool(const QStringList& args, const QByteArray& locale = "C")
+ProgramRun runTool(const QStringList& args, const QByteArray& locale = "C")
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = toolEnvironment();
     env.insert("LC_ALL", QString::fromLatin1(locale));
     // As on a terminal without a desktop session (ssh, cron, a container).
     env.remove("XDG_RUNTIME_DIR");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = "did not end by itself";
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args, env);
 }
 
 QString fixture(const char* name)
@@ -95,7 +77,7 @@ class TestProbeFiles : public QObject {
 private Q_SLOTS:
     void statsOfARecording()
     {
-        const Run r = runTool({"stats", fixture("stats_recording.dat")});
+        const ProgramRun r = runTool({"stats", fixture("stats_recording.dat")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QByteArray("quantity\tn\toverflow\tmin\tmean\tmedian\tp95\tmax\n"
@@ -113,7 +95,7 @@ private Q_SLOTS:
         const QString data = dir.filePath("weg.dat");
         QVERIFY(QFile::copy(fixture("stats_recording.dat"), data));
         QVERIFY(writeAll(dir.filePath("weg.marks"), "Sonde getrennt\t0:00:01.000\t0:00:03.000\n"));
-        const Run r = runTool({"stats", data});
+        const ProgramRun r = runTool({"stats", data});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QByteArray("quantity\tn\toverflow\tmin\tmean\tmedian\tp95\tmax\n"
                                    "resultant\t3\t0\t10.00\t33.33\t40.00\t49.00\t50.00\n"
@@ -142,7 +124,7 @@ private Q_SLOTS:
         const QString data = dir.filePath("marked.dat");
         QVERIFY(QFile::copy(recordings + "/marked.dat", data));
         QVERIFY(QFile::copy(recordings + "/marked.marks", dir.filePath("marked.marks")));
-        const Run r = runTool(QStringList{command, data, "--out", "-"}.mid(0, command == "stats" ? 2 : 4));
+        const ProgramRun r = runTool(QStringList{command, data, "--out", "-"}.mid(0, command == "stats" ? 2 : 4));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.err.count('\n'), 1);
         QVERIFY2(r.err.contains("warning") && r.err.contains(" 3 ") && r.err.contains("marked.marks"),
@@ -169,7 +151,7 @@ private Q_SLOTS:
     {
         // The same numbers whichever decimal separator the user's locale writes.
         for (const QByteArray locale : {"C", "de_DE.UTF-8"}) {
-            const Run r = runTool({"stats", fixture("stats_grid.dat")}, locale);
+            const ProgramRun r = runTool({"stats", fixture("stats_grid.dat")}, locale);
             QCOMPARE(r.exitCode, 0);
             const QList<QByteArray> lines = r.out.split('\n');
             QCOMPARE(lines.size(), 6);
@@ -191,7 +173,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, reason);
-        const Run r = runTool(args);
+        const ProgramRun r = runTool(args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
@@ -232,7 +214,7 @@ private Q_SLOTS:
         QStringList args{"export", fixture(file.toLatin1().constData()), "--out", out};
         if (decimalComma)
             args << "--decimal-comma";
-        const Run r = runTool(args);
+        const ProgramRun r = runTool(args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         QFile f(out);
@@ -277,7 +259,7 @@ private Q_SLOTS:
 
     void exportMarksOverflowAndEmptyPoints()
     {
-        const Run r = runTool({"export", fixture("stats_grid.dat"), "--out", "-"});
+        const ProgramRun r = runTool({"export", fixture("stats_grid.dat"), "--out", "-"});
         QCOMPARE(r.exitCode, 0);
         QString why;
         const auto records = testsupport::readCsvStrictly(r.out, ',', &why);
@@ -292,7 +274,7 @@ private Q_SLOTS:
     // 7 + 0.8 = 7.8.
     void gridFieldsAreReadOneWay()
     {
-        const Run stats = runTool({"stats", fixture("grid_by_hand.dat")});
+        const ProgramRun stats = runTool({"stats", fixture("grid_by_hand.dat")});
         QCOMPARE(stats.exitCode, 0);
         const QList<QByteArray> lines = stats.out.split('\n');
         QCOMPARE(lines.value(1), QByteArray("resultant\t5\t0\t4.00\t6.00\t6.00\t7.80\t8.00"));
@@ -301,7 +283,7 @@ private Q_SLOTS:
         // Six fields (resultant and X of points 1 to 3) could not be read; the blanks are empty.
         QVERIFY2(stats.err.contains("warning: 6 fields are no number"), qPrintable(stats.err));
 
-        const Run csv = runTool({"export", fixture("grid_by_hand.dat"), "--out", "-"});
+        const ProgramRun csv = runTool({"export", fixture("grid_by_hand.dat"), "--out", "-"});
         QCOMPARE(csv.exitCode, 0);
         QString why;
         const auto records = testsupport::readCsvStrictly(csv.out, ',', &why);
@@ -315,7 +297,7 @@ private Q_SLOTS:
         // The report draws no map over points it cannot read (the blank one painted as 0 V/m
         // before): it names them.
         const QString out = m_dir.filePath("by_hand.pdf");
-        const Run report = runTool({"report", fixture("grid_by_hand.dat"), "--out", out});
+        const ProgramRun report = runTool({"report", fixture("grid_by_hand.dat"), "--out", out});
         QVERIFY2(report.exitCode == 0, qPrintable(report.err));
         const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
@@ -342,7 +324,7 @@ private Q_SLOTS:
                          readAll(fixture("report_grid.dat")).replace("Bereich    \t100 V/m", "Bereich    \t" + range)));
         const QString out = m_dir.filePath("range.pdf");
         QFile::remove(out);
-        const Run r = runTool({"report", file, "--out", out});
+        const ProgramRun r = runTool({"report", file, "--out", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
@@ -366,18 +348,18 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("\t50,0\t10,0\t5,5\t0,5"));
         QVERIFY(writeAll(file, bytes.replace("\t50,0\t10,0\t5,5\t0,5", "\t1234567,89\t16777217\t5,5\t0,5")));
 
-        const Run stats = runTool({"stats", file});
+        const ProgramRun stats = runTool({"stats", file});
         QCOMPARE(stats.exitCode, 0);
         const QList<QByteArray> lines = stats.out.split('\n');
         QCOMPARE(lines.value(1), QByteArray("resultant\t5\t0\t10.00\t246933.58\t30.00\t987662.31\t1234567.89"));
         QCOMPARE(lines.value(2), QByteArray("x\t5\t0\t1.00\t3355445.40\t3.00\t13421774.40\t16777217.00"));
 
-        const Run csv = runTool({"export", file, "--out", "-"});
+        const ProgramRun csv = runTool({"export", file, "--out", "-"});
         QCOMPARE(csv.exitCode, 0);
         QVERIFY2(csv.out.endsWith("\r\n2026-12-15T17:34:21,1234567.89,16777217,5.5,0.5,0\r\n"), csv.out.constData());
 
         const QString out = m_dir.filePath("big.pdf");
-        const Run report = runTool({"report", file, "--out", out});
+        const ProgramRun report = runTool({"report", file, "--out", out});
         QVERIFY2(report.exitCode == 0, qPrintable(report.err));
         const QString text = pdfText(out, 1, 1000);
         if (text.isEmpty())
@@ -397,7 +379,7 @@ private Q_SLOTS:
         bytes.replace("Kommentar  \tKabel hinter dem Kopfende", "Kommentar  \t\t-1+2");
         bytes.replace("Messpunkt7 \t0.8\t0.5", "Messpunkt7 \t0.8\t-0.5");
         QVERIFY(writeAll(file, bytes));
-        const Run r = runTool({"export", file, "--out", "-"});
+        const ProgramRun r = runTool({"export", file, "--out", "-"});
         QCOMPARE(r.exitCode, 0);
         QString why;
         const auto records = testsupport::readCsvStrictly(r.out, ',', &why);
@@ -416,7 +398,7 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(fixture("stats_recording.dat"), copy));
         QCOMPARE(runTool({"export", copy}).exitCode, 0);
         QVERIFY(QFileInfo(m_dir.filePath("run.csv")).size() > 0);
-        const Run same = runTool({"export", copy, "--out", copy});
+        const ProgramRun same = runTool({"export", copy, "--out", copy});
         QCOMPARE(same.exitCode, 1);
         QVERIFY(same.err.contains("input file"));
         QCOMPARE(QFileInfo(copy).size(), QFileInfo(fixture("stats_recording.dat")).size());
@@ -456,7 +438,8 @@ private Q_SLOTS:
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
         const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
-        const Run r = runTool(QStringList{"report", fixture(file.toLatin1().constData()), "--out", out} + options);
+        const ProgramRun r =
+            runTool(QStringList{"report", fixture(file.toLatin1().constData()), "--out", out} + options);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -488,8 +471,8 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(KAVELO_DATA_DIR "/KAVELO.EN", dir.filePath("KAVELO.EN")));
         QVERIFY(QFile::copy(fixture("../../findings/data/bands_bad_colour.txt"), dir.filePath("Bewertungen.txt")));
         const QString out = dir.filePath("report.pdf");
-        const Run r = runTool({"report", fixture("stats_recording.dat"), "--dir", dir.path(), "--out", out,
-                               "--language", "EN", "--assessment", "Sleeping place (precaution)"});
+        const ProgramRun r = runTool({"report", fixture("stats_recording.dat"), "--dir", dir.path(), "--out", out,
+                                      "--language", "EN", "--assessment", "Sleeping place (precaution)"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.err.contains("The assessment file") && r.err.contains("Line 9: \"rot\" is not a colour of the form"),
                  qPrintable(r.err));
@@ -499,13 +482,13 @@ private Q_SLOTS:
     void reportRefusals()
     {
         const QString out = m_dir.filePath("refused.pdf");
-        const Run unknown =
+        const ProgramRun unknown =
             runTool({"report", fixture("stats_grid.dat"), "--out", out, "--assessment", "Keine solche"});
         QCOMPARE(unknown.exitCode, 2);
         QVERIFY(unknown.err.contains("Schlafplatz (Vorsorge)")); // the names there are
-        const Run noOut = runTool({"report", fixture("stats_grid.dat")});
+        const ProgramRun noOut = runTool({"report", fixture("stats_grid.dat")});
         QCOMPARE(noOut.exitCode, 2);
-        const Run cut = runTool({"report", fixture("../../grid/data/cut.dat"), "--out", out});
+        const ProgramRun cut = runTool({"report", fixture("../../grid/data/cut.dat"), "--out", out});
         QCOMPARE(cut.exitCode, 1);
         QVERIFY(!QFile::exists(out));
     }
@@ -549,7 +532,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(QFile::link(input, dir.filePath("in" + suffix)));
         }
-        const Run r = runTool(args);
+        const ProgramRun r = runTool(args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("input file") && r.err.contains("in.dat"), qPrintable(r.err));
         QCOMPARE(readAll(input), original);
@@ -569,16 +552,16 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString out = dir.filePath("existing");
         QVERIFY(writeAll(out, "keep me"));
-        const Run refused = runTool({command, fixture("stats_recording.dat"), "--out", out});
+        const ProgramRun refused = runTool({command, fixture("stats_recording.dat"), "--out", out});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains("exists already") && refused.err.contains("--overwrite"),
                  qPrintable(refused.err));
         QCOMPARE(readAll(out), QByteArray("keep me"));
-        const Run replaced = runTool({command, fixture("stats_recording.dat"), "--out", out, "--overwrite"});
+        const ProgramRun replaced = runTool({command, fixture("stats_recording.dat"), "--out", out, "--overwrite"});
         QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.err));
         QVERIFY(readAll(out) != "keep me");
 
-        const Run toStdout = runTool({command, fixture("stats_recording.dat"), "--out", "-"}, "C");
+        const ProgramRun toStdout = runTool({command, fixture("stats_recording.dat"), "--out", "-"}, "C");
         QVERIFY2(toStdout.exitCode == 0, qPrintable(toStdout.err));
         QVERIFY(toStdout.out.startsWith(command == "export" ? "# measurement," : "%PDF-"));
         QVERIFY(!QFile::exists("-"));
@@ -603,7 +586,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, reason);
-        const Run r = runTool(args);
+        const ProgramRun r = runTool(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY(!QFile::exists("x.tsv"));
@@ -636,7 +619,8 @@ private Q_SLOTS:
         bytes.chop(chop);
         QVERIFY(writeAll(cut, bytes));
         const QString out = dir.filePath("out");
-        const Run r = runTool(command == "stats" ? QStringList{"stats", cut} : QStringList{command, cut, "--out", out});
+        const ProgramRun r =
+            runTool(command == "stats" ? QStringList{"stats", cut} : QStringList{command, cut, "--out", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         if (warned)
             QVERIFY2(r.err.contains("warning: " + cut + " ends in the middle of line 19"), qPrintable(r.err));
@@ -694,7 +678,7 @@ private Q_SLOTS:
         const QString input = dir.filePath("long.dat");
         QVERIFY(writeAll(input, withComment(file.toLatin1().constData(), comment)));
         const QString out = dir.filePath("long.pdf");
-        const Run r =
+        const ProgramRun r =
             runTool({"report", input, "--out", out, "--language", language, "--assessment", "Schlafplatz (Vorsorge)"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(pdfPages(out), 2);
@@ -729,7 +713,7 @@ private Q_SLOTS:
                      + QByteArray::number(k).rightJustified(3, '0') + '\n';
         QVERIFY(writeAll(dir.filePath("long.marks"), marks));
         const QString out = dir.filePath("long.pdf");
-        const Run r = runTool({"report", input, "--out", out, "--assessment", "Schlafplatz (Vorsorge)"});
+        const ProgramRun r = runTool({"report", input, "--out", out, "--assessment", "Schlafplatz (Vorsorge)"});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const int pages = pdfPages(out);
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
@@ -776,7 +760,7 @@ private Q_SLOTS:
         const QString input = dir.filePath("twelve.dat");
         QVERIFY(writeAll(input, bytes));
         const QString out = dir.filePath("twelve.pdf");
-        const Run r = runTool({"report", input, "--out", out, "--language", language});
+        const ProgramRun r = runTool({"report", input, "--out", out, "--language", language});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString text = pdfText(out, 1, 1);
         QVERIFY2(text.contains(" " + duration + " "), qPrintable(text));
@@ -787,7 +771,7 @@ private Q_SLOTS:
 
     void fileCommandsNeedOneFile()
     {
-        const Run r = runTool({"stats"});
+        const ProgramRun r = runTool({"stats"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.err.contains("stats needs one file"));
     }
@@ -820,8 +804,8 @@ private Q_SLOTS:
         QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
         const QStringList files{fixture("stats_recording.dat"), fixture("report_grid.dat"), fixture("visit_after.dat")};
         const QString out = m_dir.filePath("visit-" + language + ".pdf");
-        const Run r = runTool({"report", files[0], files[1], files[2], "--out", out, "--language", language, "--title",
-                               "Familie Berger", "--compare", files[0], files[2]});
+        const ProgramRun r = runTool({"report", files[0], files[1], files[2], "--out", out, "--language", language,
+                                      "--title", "Familie Berger", "--compare", files[0], files[2]});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(pdfPages(out), 5);
         const QString pdf = QString::fromLatin1(readAll(out));
@@ -837,7 +821,7 @@ private Q_SLOTS:
 
         const QString first = pdfText(out, 1, 1);
         for (const QString& file : files) {
-            const Run stats = runTool({"stats", file});
+            const ProgramRun stats = runTool({"stats", file});
             QCOMPARE(stats.exitCode, 0);
             const QList<QByteArray> resultant = stats.out.split('\n').at(1).split('\t');
             QCOMPARE(resultant.first(), "resultant");
@@ -899,7 +883,7 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "pdfinfo (poppler-utils) is missing");
         const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
-        const Run r = runTool(QStringList{"report"} + args + QStringList{"--out", out});
+        const ProgramRun r = runTool(QStringList{"report"} + args + QStringList{"--out", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(pdfPages(out), pages);
         const QString text = pdfText(out, 1, pages);
@@ -929,7 +913,7 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QString, largestMeasured);
         const QString out = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
-        const Run r =
+        const ProgramRun r =
             runTool(QStringList{"report", fixture(qPrintable(file)), "--title", "Besuch", "--out", out} + options);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString first = pdfText(out, 1, 1);
@@ -967,8 +951,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         const QString out = m_dir.filePath("refused.pdf");
         const bool report = !args.startsWith("--title");
-        const Run r = runTool((report ? QStringList{"report"} : QStringList{"stats", fixture("stats_grid.dat")}) + args
-                              + (report ? QStringList{"--out", out} : QStringList{}));
+        const ProgramRun r = runTool((report ? QStringList{"report"} : QStringList{"stats", fixture("stats_grid.dat")})
+                                     + args + (report ? QStringList{"--out", out} : QStringList{}));
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(reason), qPrintable(r.err));
         QVERIFY(!QFile::exists(out));

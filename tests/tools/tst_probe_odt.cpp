@@ -5,6 +5,7 @@
 #include "../support/fulldisk.h"
 #include "../support/officetext.h"
 #include "../support/pdftext.h"
+#include "../support/programrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,28 +21,9 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString err;
-};
-
-Run runTool(const QStringList& args)
+ProgramRun runTool(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KAVELO_PROBE_TOOL), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not end by itself");
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args);
 }
 
 QString fixture(const QString& name)
@@ -169,9 +151,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         const QString odt = dir.filePath(QStringLiteral("report.odt"));
-        const Run madePdf = runTool(QStringList{QStringLiteral("report")} + args + QStringList{"--out", pdf});
+        const ProgramRun madePdf = runTool(QStringList{QStringLiteral("report")} + args + QStringList{"--out", pdf});
         QVERIFY2(madePdf.exitCode == 0, qPrintable(madePdf.err));
-        const Run madeOdt = runTool(QStringList{QStringLiteral("report")} + args + QStringList{"--out", odt});
+        const ProgramRun madeOdt = runTool(QStringList{QStringLiteral("report")} + args + QStringList{"--out", odt});
         QVERIFY2(madeOdt.exitCode == 0, qPrintable(madeOdt.err));
 
         // The package as ODF asks: the media type first and stored, the styles with the footer.
@@ -235,8 +217,9 @@ private Q_SLOTS:
         QStringList texts;
         for (const QString& name : {QStringLiteral("report.pdf"), QStringLiteral("report.odt")}) {
             const QString out = dir.filePath(name);
-            const Run r = runTool({QStringLiteral("report"), recording, QStringLiteral("--dir"), dir.path(),
-                                   QStringLiteral("--language"), QStringLiteral("EN"), QStringLiteral("--out"), out});
+            const ProgramRun r =
+                runTool({QStringLiteral("report"), recording, QStringLiteral("--dir"), dir.path(),
+                         QStringLiteral("--language"), QStringLiteral("EN"), QStringLiteral("--out"), out});
             QVERIFY2(r.exitCode == 0, qPrintable(r.err));
             const QString pdf = name.endsWith(QStringLiteral(".odt"))
                                     ? officeConverted(out, QStringLiteral("pdf"), dir.filePath(QStringLiteral("read")))
@@ -273,7 +256,7 @@ private Q_SLOTS:
         FullDisk disk(full);
         writeFile(out, "older");
         disk.fill();
-        const Run r =
+        const ProgramRun r =
             runTool({QStringLiteral("report"), recording, QStringLiteral("--out"), out, QStringLiteral("--overwrite")});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(out), qPrintable(r.err));
