@@ -280,13 +280,10 @@ std::optional<QString> Archive::updateClient(const ArchiveClient& client)
         return textOrDesign(TextId::ArchiveNameMissing);
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::UpdateClient,
-                  {client.name, client.address, client.phone, client.email, client.note, folded({client.name}),
-                   client.id}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoEntry).arg(client.id);
-        return std::nullopt;
+        return touchOne(
+            q, sql::UpdateClient,
+            {client.name, client.address, client.phone, client.email, client.note, folded({client.name}), client.id},
+            TextId::ArchiveNoEntry, client.id);
     });
 }
 
@@ -294,21 +291,12 @@ std::optional<QString> Archive::removeClient(qint64 clientId)
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::CountVisitsOfClient, {clientId}) || !q.next())
+        if (auto refused = refuseWhileUsed(q, sql::CountVisitsOfClient, sql::SelectClientName, clientId,
+                                           TextId::ArchiveClientHasVisits))
+            return refused;
+        if (!exec(q, sql::DeletePlacesOfClient, {clientId}))
             return failure(q);
-        if (q.value(0).toLongLong() > 0) {
-            QString name = QString::number(clientId);
-            QSqlQuery n(m_db);
-            if (exec(n, u"SELECT name FROM clients WHERE id = ?"_s, {clientId}) && n.next())
-                name = n.value(0).toString();
-            return textOrDesign(TextId::ArchiveClientHasVisits).arg(name);
-        }
-        if (!exec(q, u"DELETE FROM places WHERE client_id = ?"_s, {clientId})
-            || !exec(q, sql::DeleteClient, {clientId}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoEntry).arg(clientId);
-        return std::nullopt;
+        return touchOne(q, sql::DeleteClient, {clientId}, TextId::ArchiveNoEntry, clientId);
     });
 }
 
@@ -359,12 +347,9 @@ std::optional<QString> Archive::updatePlace(const ArchivePlace& place)
         return textOrDesign(TextId::ArchiveNameMissing);
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::UpdatePlace,
-                  {place.clientId, place.name, place.room, folded({place.name, place.room}), place.id}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoEntry).arg(place.id);
-        return std::nullopt;
+        return touchOne(q, sql::UpdatePlace,
+                        {place.clientId, place.name, place.room, folded({place.name, place.room}), place.id},
+                        TextId::ArchiveNoEntry, place.id);
     });
 }
 
@@ -372,20 +357,10 @@ std::optional<QString> Archive::removePlace(qint64 placeId)
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::CountMeasurementsOfPlace, {placeId}) || !q.next())
-            return failure(q);
-        if (q.value(0).toLongLong() > 0) {
-            QString name = QString::number(placeId);
-            QSqlQuery n(m_db);
-            if (exec(n, u"SELECT name FROM places WHERE id = ?"_s, {placeId}) && n.next())
-                name = n.value(0).toString();
-            return textOrDesign(TextId::ArchivePlaceHasMeasurements).arg(name);
-        }
-        if (!exec(q, sql::DeletePlace, {placeId}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoEntry).arg(placeId);
-        return std::nullopt;
+        if (auto refused = refuseWhileUsed(q, sql::CountMeasurementsOfPlace, sql::SelectPlaceName, placeId,
+                                           TextId::ArchivePlaceHasMeasurements))
+            return refused;
+        return touchOne(q, sql::DeletePlace, {placeId}, TextId::ArchiveNoEntry, placeId);
     });
 }
 
@@ -434,13 +409,10 @@ std::optional<QString> Archive::updateVisit(const ArchiveVisit& visit)
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::UpdateVisit,
-                  {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
-                   visit.title, visit.operatorName, visit.note, visit.id}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoVisit).arg(visit.id);
-        return std::nullopt;
+        return touchOne(q, sql::UpdateVisit,
+                        {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
+                         visit.title, visit.operatorName, visit.note, visit.id},
+                        TextId::ArchiveNoVisit, visit.id);
     });
 }
 
@@ -448,12 +420,9 @@ std::optional<QString> Archive::removeVisit(qint64 visitId)
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::DeleteFilesOfVisit, {visitId}) || !exec(q, sql::DeleteMeasurementsOfVisit, {visitId})
-            || !exec(q, sql::DeleteVisit, {visitId}))
+        if (!exec(q, sql::DeleteFilesOfVisit, {visitId}) || !exec(q, sql::DeleteMeasurementsOfVisit, {visitId}))
             return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoVisit).arg(visitId);
-        return std::nullopt;
+        return touchOne(q, sql::DeleteVisit, {visitId}, TextId::ArchiveNoVisit, visitId);
     });
 }
 

@@ -205,6 +205,13 @@ private:
     QString failure(const QSqlQuery& query) const;
     QString failure(const QString& reason) const;
     // The steps of a change, inside its transaction.
+    // Runs the step that must touch exactly the entry `id`; `missing` names it when none was.
+    std::optional<QString> touchOne(QSqlQuery& query, const QString& statement, const QVariantList& values,
+                                    TextId missing, qint64 id) const;
+    // Refuses to remove the entry `id` while `countStatement` finds what hangs on it, naming the
+    // entry by `nameStatement`.
+    std::optional<QString> refuseWhileUsed(QSqlQuery& query, const QString& countStatement,
+                                           const QString& nameStatement, qint64 id, TextId refusal) const;
     std::variant<qint64, QString> insertMeasurement(const ArchiveAddition& addition, qint64 visitId, qint64 placeId);
     std::variant<qint64, QString> clientOrNew(const QString& name);
     std::variant<qint64, QString> placeOrNew(qint64 clientId, const QString& name);

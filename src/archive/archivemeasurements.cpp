@@ -202,11 +202,8 @@ std::optional<QString> Archive::moveMeasurement(qint64 measurementId, qint64 vis
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::MoveMeasurement, {visitId, placeId, measurementId}))
-            return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoMeasurement).arg(measurementId);
-        return std::nullopt;
+        return touchOne(q, sql::MoveMeasurement, {visitId, placeId, measurementId}, TextId::ArchiveNoMeasurement,
+                        measurementId);
     });
 }
 
@@ -214,12 +211,34 @@ std::optional<QString> Archive::removeMeasurement(qint64 measurementId)
 {
     return transaction([&]() -> std::optional<QString> {
         QSqlQuery q(m_db);
-        if (!exec(q, sql::DeleteMeasurementFile, {measurementId}) || !exec(q, sql::DeleteMeasurement, {measurementId}))
+        if (!exec(q, sql::DeleteMeasurementFile, {measurementId}))
             return failure(q);
-        if (q.numRowsAffected() != 1)
-            return textOrDesign(TextId::ArchiveNoMeasurement).arg(measurementId);
-        return std::nullopt;
+        return touchOne(q, sql::DeleteMeasurement, {measurementId}, TextId::ArchiveNoMeasurement, measurementId);
     });
+}
+
+std::optional<QString> Archive::touchOne(QSqlQuery& query, const QString& statement, const QVariantList& values,
+                                         TextId missing, qint64 id) const
+{
+    if (!exec(query, statement, values))
+        return failure(query);
+    if (query.numRowsAffected() != 1)
+        return textOrDesign(missing).arg(id);
+    return std::nullopt;
+}
+
+std::optional<QString> Archive::refuseWhileUsed(QSqlQuery& query, const QString& countStatement,
+                                                const QString& nameStatement, qint64 id, TextId refusal) const
+{
+    if (!exec(query, countStatement, {id}) || !query.next())
+        return failure(query);
+    if (query.value(0).toLongLong() == 0)
+        return std::nullopt;
+    QString name = QString::number(id);
+    QSqlQuery named(m_db);
+    if (exec(named, nameStatement, {id}) && named.next())
+        name = named.value(0).toString();
+    return textOrDesign(refusal).arg(name);
 }
 
 std::variant<std::vector<ArchiveRow>, QString> Archive::rows(const QString& conditions,

@@ -62,6 +62,8 @@ inline constexpr const char* InsertClient =
 inline constexpr const char* UpdateClient =
     "UPDATE clients SET name = ?, address = ?, phone = ?, email = ?, note = ?, search = ? WHERE id = ?";
 inline constexpr const char* DeleteClient = "DELETE FROM clients WHERE id = ?";
+inline constexpr const char* DeletePlacesOfClient = "DELETE FROM places WHERE client_id = ?";
+inline constexpr const char* SelectClientName = "SELECT name FROM clients WHERE id = ?";
 inline constexpr const char* SelectClients =
     "SELECT id, name, address, phone, email, note FROM clients ORDER BY search, id";
 inline constexpr const char* SelectClientByName =
@@ -74,6 +76,7 @@ inline constexpr const char* InsertPlace =
 inline constexpr const char* UpdatePlace =
     "UPDATE places SET client_id = ?, name = ?, room = ?, search = ? WHERE id = ?";
 inline constexpr const char* DeletePlace = "DELETE FROM places WHERE id = ?";
+inline constexpr const char* SelectPlaceName = "SELECT name FROM places WHERE id = ?";
 inline constexpr const char* SelectPlacesOfClient =
     "SELECT id, client_id, name, room FROM places WHERE client_id = ? ORDER BY search, id";
 inline constexpr const char* SelectPlaceByName =
