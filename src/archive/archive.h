@@ -90,6 +90,8 @@ struct ArchiveFiling {
     QDate day;
     QString operatorName;
     QString visitTitle; // of a visit made
+    // A visit of the client's the user chose to add to; 0 finds or makes the one of that day.
+    qint64 visitId = 0;
 };
 
 // A measurement kept in the archive, as it went in.

@@ -47,17 +47,36 @@ QString sha256Hex(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-std::variant<ArchiveFigures, QString> archiveFigures(const ArchiveFileBytes& file, NumberFormat numbers,
-                                                     const Assessment* assessment, Language language)
+std::variant<Measurement, QString> measurementOfBytes(const ArchiveFileBytes& file, NumberFormat numbers)
 {
-    ArchiveFigures figures;
     Measurement measurement;
     measurement.path = file.fileName;
     if (file.bytes.startsWith("Messung    \tRastermessung")) {
         auto grid = parseGridFile(file.bytes, numbers, file.fileName);
         if (auto* error = std::get_if<QString>(&grid))
             return *error;
-        const GridFileContent& content = std::get<GridFileContent>(grid);
+        measurement.content = std::get<GridFileContent>(std::move(grid));
+        return measurement;
+    }
+    auto recording = parseRecordingFile(file.bytes, file.fileName);
+    if (auto* error = std::get_if<QString>(&recording))
+        return *error;
+    RecordingData& data = std::get<RecordingData>(recording);
+    takeMarkerBytes(data, file.markerBytes, file.fileName);
+    measurement.content = std::move(data);
+    return measurement;
+}
+
+std::variant<ArchiveFigures, QString> archiveFigures(const ArchiveFileBytes& file, NumberFormat numbers,
+                                                     const Assessment* assessment, Language language)
+{
+    auto read = measurementOfBytes(file, numbers);
+    if (auto* error = std::get_if<QString>(&read))
+        return *error;
+    const Measurement& measurement = std::get<Measurement>(read);
+    ArchiveFigures figures;
+    if (const auto* grid = std::get_if<GridFileContent>(&measurement.content)) {
+        const GridFileContent& content = *grid;
         figures.recording = false;
         figures.noteDate = content.note.date;
         figures.notePlace = content.note.place;
@@ -68,13 +87,8 @@ std::variant<ArchiveFigures, QString> archiveFigures(const ArchiveFileBytes& fil
         figures.rangeText = content.rangeText;
         figures.filterText = content.filterText;
         takeSummary(figures, gridStatistics(content.points)[0]);
-        measurement.content = content;
     } else {
-        auto recording = parseRecordingFile(file.bytes, file.fileName);
-        if (auto* error = std::get_if<QString>(&recording))
-            return *error;
-        RecordingData& data = std::get<RecordingData>(recording);
-        takeMarkerBytes(data, file.markerBytes, file.fileName);
+        const RecordingData& data = std::get<RecordingData>(measurement.content);
         figures.noteDate = data.header.date;
         figures.notePlace = data.header.place;
         figures.noteOperator = data.header.operatorName;
@@ -95,7 +109,6 @@ std::variant<ArchiveFigures, QString> archiveFigures(const ArchiveFileBytes& fil
         for (const Marker& marker : data.markers)
             texts << marker.text;
         figures.markerTexts = texts.join(u'\n');
-        measurement.content = std::move(data);
     }
     // The band as the visit's summary gives it, overflowing grid points included.
     if (assessment)

@@ -3,6 +3,7 @@
 
 #include "common/numberformat.h"
 #include "findings/assessment.h"
+#include "visitdata/measurementfile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -46,6 +47,11 @@ struct ArchiveFileBytes {
 // `language` the band's.
 std::variant<ArchiveFigures, QString> archiveFigures(const ArchiveFileBytes& file, NumberFormat numbers,
                                                      const Assessment* assessment, Language language);
+
+// Reads a recording (with its markers) or a grid from a measurement file's bytes, as the windows
+// read the file; its path is the file's name. The reason, naming the file, when the bytes are
+// neither.
+std::variant<Measurement, QString> measurementOfBytes(const ArchiveFileBytes& file, NumberFormat numbers);
 
 // Returns the SHA-256 of the bytes in lower-case hex, as the archive keeps it.
 QString sha256Hex(const QByteArray& bytes);

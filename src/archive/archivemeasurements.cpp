@@ -163,6 +163,17 @@ std::variant<qint64, QString> Archive::placeOrNew(qint64 clientId, const QString
 
 std::variant<qint64, QString> Archive::visitOrNew(qint64 clientId, const ArchiveFiling& filing)
 {
+    if (filing.visitId != 0) {
+        // A visit chosen by its id must be that client's: a measurement never lands under
+        // another client's visit.
+        const auto chosen = visit(filing.visitId);
+        if (const auto* why = std::get_if<QString>(&chosen))
+            return *why;
+        const auto& found = std::get<std::optional<ArchiveVisit>>(chosen);
+        if (!found || found->clientId != clientId)
+            return textOrDesign(TextId::ArchiveNoVisit).arg(filing.visitId);
+        return filing.visitId;
+    }
     QSqlQuery q(m_db);
     if (!exec(q, sql::SelectVisitOfDay, {clientId, dateText(filing.day), filing.operatorName}))
         return failure(q);
