@@ -216,6 +216,7 @@ void GridWindow::buildElements()
     connect(m_findingActions.statistics, &QAction::triggered, this, &GridWindow::showStatistics);
     connect(m_findingActions.exportCsv, &QAction::triggered, this, &GridWindow::exportCsv);
     connect(m_findingActions.compare, &QAction::triggered, this, &GridWindow::compareWith);
+    m_archiveEntry = new ArchiveEntry(this, m_host);
     connect(m_findingActions.report, &QAction::triggered, this, [this] { saveReport(ReportFormat::Pdf); });
     connect(m_findingActions.reportOdt, &QAction::triggered, this, [this] { saveReport(ReportFormat::Odt); });
     connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &GridWindow::valuesChanged);
@@ -327,6 +328,7 @@ void GridWindow::initialize()
     m_messageLabel->setText(text(TextId::GridDrawingMap));
     m_messageLabel->setWordWrap(true);
     m_findingActions.retranslate();
+    m_archiveEntry->retranslate();
     nameForScreenReader();
 
     // 2. The main window's commands this mode offers.
@@ -399,6 +401,7 @@ void GridWindow::startMeasurement()
 {
     m_notes.discard(NoteKind::Grid);
     m_shownPath.clear();
+    m_archiveEntry->setFile({});
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);
     m_cube->show();
@@ -512,6 +515,7 @@ void GridWindow::showReading()
     }
     m_unsaved = true;
     m_shownPath.clear();
+    m_archiveEntry->setFile({});
     m_host.setShownFile({}); // the table is no longer the file's
     valuesChanged();
 }

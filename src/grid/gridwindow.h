@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "archiveviews/archiveput.h"
 #include "drawing/reportodt.h"
 #include "findingviews/statisticspanel.h"
 #include "griddata/colourscale.h"
@@ -98,7 +99,7 @@ public:
     void saveMeasurement() override;
     // Runs the main window's open command.
     void openMeasurement() override;
-    QList<QAction*> measurementActions() override { return m_findingActions.all(); }
+    QList<QAction*> measurementActions() override;
     // Returns what the window holds: readings taken since the window loaded or last saved or
     // opened a file are held, and leaving the window asks about them first.
     HeldMeasurement heldMeasurement() const override;
@@ -230,6 +231,7 @@ private:
     QPushButton* m_noteButton = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions m_findingActions;
+    ArchiveEntry* m_archiveEntry = nullptr;
 };
 
 } // namespace kavelo

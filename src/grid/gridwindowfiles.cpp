@@ -108,6 +108,12 @@ bool GridWindow::saveReport(ReportFormat format)
     return true;
 }
 
+QList<QAction*> GridWindow::measurementActions()
+{
+    m_archiveEntry->refresh();
+    return m_findingActions.all() << m_archiveEntry->action();
+}
+
 bool GridWindow::compareWith()
 {
     const QString path = m_dialogs.openFileName(this, text(TextId::ChooseMeasurement), fileFolder());
@@ -253,6 +259,7 @@ bool GridWindow::saveGrid()
     m_shownPath = path;
     m_host.showSaved(path);
     m_host.setShownFile(path);
+    m_archiveEntry->setFile(path);
     return true;
 }
 
@@ -283,6 +290,7 @@ void GridWindow::openGridFile()
     m_shownPath = path;
     m_unsaved = false;
     m_host.setShownFile(path);
+    m_archiveEntry->setFile(path);
     // The note typed so far goes only now that a file's note takes its place: a cancelled or
     // refused open keeps it.
     m_notes.discard(NoteKind::Grid);

@@ -225,6 +225,7 @@ void RecordingWindow::buildElements()
     connect(m_findingActions.report, &QAction::triggered, this, [this] { saveReport(ReportFormat::Pdf); });
     connect(m_findingActions.reportOdt, &QAction::triggered, this, [this] { saveReport(ReportFormat::Odt); });
     connect(m_findingActions.compare, &QAction::triggered, this, &RecordingWindow::compareWith);
+    m_archiveEntry = new ArchiveEntry(this, m_host);
     connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, [this] {
         applyBandLines();
         redraw();
@@ -346,6 +347,7 @@ void RecordingWindow::initialize()
     m_markerButton->setText(textOrDesign(TextId::MarkerButton));
     m_markerButton->setToolTip(textOrDesign(TextId::MarkerButtonTip));
     m_findingActions.retranslate();
+    m_archiveEntry->retranslate();
     nameForScreenReader();
 
     m_host.setCommandEnabled(HostCommand::Start, true);
@@ -445,6 +447,7 @@ void RecordingWindow::startMeasurement()
         c.pointCount = 0;
     m_live.clear();
     m_shownFile.reset();
+    m_archiveEntry->setFile({});
     m_markers.clear();
     m_liveResultants.clear();
     m_away.clear();
@@ -514,6 +517,7 @@ void RecordingWindow::detach()
         m_notes.discard(NoteKind::Recording);
     m_showsFile = false;
     m_shownFile.reset();
+    m_archiveEntry->setFile({});
     // Its job on the link is dropped with it; replies still on the wire are read but not used.
     delete m_cycle;
     m_cycle = nullptr;

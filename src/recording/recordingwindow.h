@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "archiveviews/archiveput.h"
 #include "drawing/reportodt.h"
 #include "findings/statistics.h"
 #include "findingviews/statisticspanel.h"
@@ -111,7 +112,7 @@ public:
     // Fits the window to `width`: the chart gives way, down to two fifths of its laid-out width;
     // the value column and the chart's options keep their size at the window's right edge.
     void fitWidth(int width) override;
-    QList<QAction*> measurementActions() override { return m_findingActions.all(); }
+    QList<QAction*> measurementActions() override;
 
     // Shows the statistics panel of the recording shown: a shown file's lines, or the log lines
     // of this window's recording, updated every second while it runs.
@@ -351,6 +352,7 @@ private:
     QTableWidget* m_markerList = nullptr;
     // Statistics, CSV export and report: the window's context menu and entries of "Datei".
     FindingActions m_findingActions;
+    ArchiveEntry* m_archiveEntry = nullptr;
 
     QTimer* m_labelTimer = nullptr;
     QTimer* m_cycleTimer = nullptr;

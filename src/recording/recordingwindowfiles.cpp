@@ -132,6 +132,7 @@ bool RecordingWindow::saveRecording()
     m_savedPath = own ? target : QString();
     m_host.showSaved(target);
     m_host.setShownFile(target);
+    m_archiveEntry->setFile(target);
     return true;
 }
 
@@ -297,6 +298,12 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
     return recording;
 }
 
+QList<QAction*> RecordingWindow::measurementActions()
+{
+    m_archiveEntry->refresh();
+    return m_findingActions.all() << m_archiveEntry->action();
+}
+
 QString RecordingWindow::sourcePath() const
 {
     return m_shownFile ? m_shownPath : logPath();
@@ -422,6 +429,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     m_showsFile = true;
     m_unsaved = false;
     m_host.setShownFile(path);
+    m_archiveEntry->setFile(path);
     m_fileAveraging = file.averagingCount;
 
     m_notes.discard(NoteKind::Recording);
