@@ -58,7 +58,7 @@ QString dayText(const QDate& day)
 QString stateOf(const ImportFile& file)
 {
     if (!file.reason.isEmpty())
-        return file.reason;
+        return QString(file.reason).replace(u'\n', u' ');
     if (file.duplicateOf > 0)
         return text(TextId::ArchiveAlreadyIn).arg(file.duplicateOf);
     if (file.duplicateOf < 0)
