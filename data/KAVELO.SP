@@ -328,7 +328,7 @@
  584 "Mediana (V/m)"
  585 "Título"
  586 "Elegir una carpeta para el archivo"
- 587 "Carpeta: %1"
+ 587 "añadido (medición %1)"
  588 "Máximo y mediana a lo largo de las visitas"
  589 "La medición no se ha guardado en el archivo."
  620 "Mapa"

@@ -78,7 +78,7 @@ ArchiveImportDialog::ArchiveImportDialog(QWidget* parent, Archive& archive, cons
     setObjectName(u"dlgOrdnerImport"_s);
     setWindowTitle(text(TextId::ArchiveImportTitle));
     auto* layout = new QVBoxLayout(this);
-    m_folderLabel = new QLabel(text(TextId::ArchiveFromFolder).arg(QDir::toNativeSeparators(folder)), this);
+    m_folderLabel = new QLabel(QDir::toNativeSeparators(folder), this);
     m_folderLabel->setObjectName(u"lblOrdner"_s);
     m_folderLabel->setWordWrap(true);
     layout->addWidget(m_folderLabel);
@@ -239,6 +239,15 @@ void ArchiveImportDialog::apply()
                  : text(TextId::ArchiveImportDone).arg(m_result.added).arg(m_result.duplicates).arg(m_result.refused));
     if (m_result.stopped)
         said << *m_result.stopped;
+    // Each file the plan took says now whether it went in.
+    for (int row = 0; row < int(m_plan.files.size()); ++row) {
+        const ImportFile& file = m_plan.files.at(std::size_t(row));
+        if (!file.takes())
+            continue;
+        const auto known = m_archive.measurementWithSha(file.sha256);
+        const qint64 id = std::holds_alternative<qint64>(known) ? std::get<qint64>(known) : 0;
+        m_fileTable->item(row, FileState)->setText(id > 0 ? text(TextId::ArchiveAdded).arg(id) : QString());
+    }
     m_stateLabel->setText(said.join(u'\n'));
     m_cancelButton->setText(text(TextId::Close));
     nameForScreenReader();

@@ -261,6 +261,14 @@ void ArchiveEntry::refresh()
     m_action->setVisible(QFileInfo::exists(Archive::defaultPath(m_host.files())));
 }
 
+QList<QAction*> ArchiveEntry::after(QList<QAction*> entries)
+{
+    refresh();
+    if (m_action->isVisible())
+        entries << m_action;
+    return entries;
+}
+
 void ArchiveEntry::retranslate()
 {
     m_action->setText(text(TextId::ArchivePut));

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -69,6 +70,8 @@ public:
     void setFile(const QString& path);
     // Shows the entry when the archive exists; the windows call it as their menus open.
     void refresh();
+    // Returns the window's entries with this one after them while the archive exists.
+    QList<QAction*> after(QList<QAction*> entries);
     void retranslate();
 
 protected:

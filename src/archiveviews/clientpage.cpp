@@ -128,7 +128,10 @@ void VisitChart::paintEvent(QPaintEvent* /*event*/)
         top = std::max({top, v.maximum.value_or(0.0), v.median.value_or(0.0)});
     top = niceTop(top);
     const QString topText = QString::number(top, 'g', 4);
-    const QRect plot = rect().adjusted(fm.horizontalAdvance(topText) + 8, fm.height() + 4, -10, -fm.height() - 6);
+    // Room for the last day's label, centred under its point at the right.
+    const int labelWidth = fm.horizontalAdvance(u"00.00.00"_s) + 6;
+    const QRect plot =
+        rect().adjusted(fm.horizontalAdvance(topText) + 8, fm.height() + 4, -labelWidth / 2, -fm.height() - 6);
     p.setPen(palette().color(QPalette::Text));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
@@ -152,7 +155,6 @@ void VisitChart::paintEvent(QPaintEvent* /*event*/)
     const auto yOf = [&](double value) { return plot.bottom() - plot.height() * value / top; };
     p.setPen(palette().color(QPalette::Text));
     // Every visit's day under its point, as many as fit.
-    const int labelWidth = fm.horizontalAdvance(u"00.00.00"_s) + 6;
     const int every = std::max(1, (labelWidth * n) / std::max(1, plot.width()) + 1);
     for (int i = 0; i < n; i += every)
         p.drawText(QRect(xOf(i) - labelWidth / 2, plot.bottom() + 3, labelWidth, fm.height()), Qt::AlignHCenter,
@@ -265,17 +267,17 @@ void ClientPage::showClient(const Archive& archive, qint64 clientId, NumberForma
             }
         }
         table->resizeColumnsToContents();
-        table->horizontalHeader()->setStretchLastSection(true);
+        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         const int rows = std::min(int(history.visits.size()), 6);
         table->setFixedHeight(table->horizontalHeader()->height() + rows * table->verticalHeader()->defaultSectionSize()
                               + 2 * table->frameWidth() + 2);
         setScreenReaderName(table, heading->text());
-        row->addWidget(table, 3);
+        row->addWidget(table, 3, Qt::AlignTop);
         auto* chart = new VisitChart(group, history);
         chart->setObjectName(u"grfOrt_%1"_s.arg(number));
         chart->setFixedHeight(std::max(130, table->height()));
         setScreenReaderName(chart, text(TextId::ArchiveChart), heading->text());
-        row->addWidget(chart, 2);
+        row->addWidget(chart, 2, Qt::AlignTop);
         column->addLayout(row);
         m_places->insertWidget(m_places->count() - 1, group);
     }

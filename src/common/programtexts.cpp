@@ -176,7 +176,7 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::ArchiveMedian, u"Median (V/m)"_s},
         {TextId::ArchiveTitle, u"Titel"_s},
         {TextId::ArchiveChooseFolder, u"Ordner für das Archiv wählen"_s},
-        {TextId::ArchiveFromFolder, u"Ordner: %1"_s},
+        {TextId::ArchiveAdded, u"übernommen (Messung %1)"_s},
         {TextId::ArchiveChart, u"Maximum und Median über die Besuche"_s},
         {TextId::ArchiveNotPut, u"Die Messung wurde nicht ins Archiv gelegt."_s},
         {TextId::MapChoice, u"Karte"_s},

@@ -110,8 +110,7 @@ bool GridWindow::saveReport(ReportFormat format)
 
 QList<QAction*> GridWindow::measurementActions()
 {
-    m_archiveEntry->refresh();
-    return m_findingActions.all() << m_archiveEntry->action();
+    return m_archiveEntry->after(m_findingActions.all());
 }
 
 bool GridWindow::compareWith()

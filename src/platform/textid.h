@@ -363,7 +363,7 @@ enum class TextId : int {
     ArchiveMedian = 584, // "Median (V/m)"
     ArchiveTitle = 585, // "Titel"
     ArchiveChooseFolder = 586, // "Ordner für das Archiv wählen"
-    ArchiveFromFolder = 587, // "Ordner: %1"
+    ArchiveAdded = 587, // "übernommen (Messung %1)"
     ArchiveChart = 588, // "Maximum und Median über die Besuche"
     ArchiveNotPut = 589, // "Die Messung wurde nicht ins Archiv gelegt."
     MapChoice = 620, // "Karte"

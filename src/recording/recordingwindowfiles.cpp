@@ -300,8 +300,7 @@ std::optional<RecordingData> RecordingWindow::shownRecording(QString* why) const
 
 QList<QAction*> RecordingWindow::measurementActions()
 {
-    m_archiveEntry->refresh();
-    return m_findingActions.all() << m_archiveEntry->action();
+    return m_archiveEntry->after(m_findingActions.all());
 }
 
 QString RecordingWindow::sourcePath() const

@@ -129,6 +129,30 @@ int runTool(const QStringList& args, QByteArray* out = nullptr)
     return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
 }
 
+// Returns the captions of buttons and one-line labels drawn narrower than their text.
+QStringList cutCaptions(QWidget* dialog)
+{
+    QStringList faults;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        const auto* label = qobject_cast<QLabel*>(w);
+        const bool cut = (qobject_cast<QPushButton*>(w) || (label && !label->wordWrap() && label->pixmap().isNull()))
+                         && w->width() < w->sizeHint().width();
+        if (cut)
+            faults << w->objectName() + u": "_s + (label ? label->text() : qobject_cast<QPushButton*>(w)->text());
+    }
+    return faults;
+}
+
+// Keeps a picture of the widget beside the suite's build, to be looked at.
+void keepPicture(QWidget* widget, const QString& name)
+{
+    const QString dir = QStringLiteral(KAVELO_ARCHIVE_SHOTS_DIR);
+    QDir().mkpath(dir);
+    widget->grab().save(QDir(dir).filePath(name + u".png"_s));
+}
+
 } // namespace
 
 class TestArchiveViewPaths : public QObject {
@@ -276,6 +300,7 @@ private Q_SLOTS:
 
         QStringList states;
         QStringList visitDays;
+        QStringList added; // the files' results once added
         // The dialog reads while the window turns: a person looks at it until it has read the
         // folder, edits the proposal, and closes it once the files are added.
         std::function<bool(QWidget*)> look = [&](QWidget* w) {
@@ -287,6 +312,7 @@ private Q_SLOTS:
             auto* visitTable = child<QTableWidget>(w, "tblBesuche");
             if (closeButton->text() == u"Schließen"_s) {
                 states << child<QLabel>(w, "lblStand")->text();
+                added = column(files, 3);
                 QTest::mouseClick(closeButton, Qt::LeftButton);
                 return true;
             }
@@ -320,6 +346,9 @@ private Q_SLOTS:
                               u"keller.dat: schon im Archiv (Messung %1)"_s.arg(std::get<qint64>(knownId)),
                               u"4 Dateien übernommen, 2 schon im Archiv, 1 nicht lesbar."_s}));
         QCOMPARE(result.added, 4);
+        for (int r : {0, 1, 2, 5})
+            QVERIFY2(added.value(r).startsWith(u"übernommen (Messung "_s), qPrintable(added.join(u'|')));
+        QCOMPARE(added.value(4), states.at(4).section(u": "_s, 1));
         QCOMPARE(result.duplicates, 2);
         QCOMPARE(result.refused, 1);
 
@@ -408,6 +437,82 @@ private Q_SLOTS:
         for (const QString& t : {compared, u"-30,00"_s})
             QVERIFY2(page.contains(t), qPrintable(t + u" not in: "_s + page));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
+    }
+    // The dialogs and the client's page in German and English, with every caption whole; their
+    // pictures stay in the build's tests/archiveviews/pictures.
+    void dialogsInGermanAndEnglish_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("de") << 0;
+        QTest::newRow("en") << 1;
+    }
+    void dialogsInGermanAndEnglish()
+    {
+        QFETCH(int, language);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        ProgramPath p;
+        QVERIFY(p.start(language));
+        auto archive = openArchive(p);
+        const QString folder = p.file(u"Besuche"_s);
+        for (const auto& [path, day, level] :
+             {std::tuple{u"/a/bett.dat"_s, u"14.12.24"_s, 40}, std::tuple{u"/b/bett.dat"_s, u"20.01.25"_s, 20},
+              std::tuple{u"/c/bett.dat"_s, u"03.03.25"_s, 8}})
+            recordingFile(folder + path, day, u"Schlafzimmer Kind"_s, level);
+        gridFile(folder + u"/c/raster.dat"_s, u"03.03.25"_s, u"Wohnzimmer"_s, 2);
+        written(folder + u"/c/kaputt.dat"_s, {u"Messung    \tAufzeichnung"_s});
+        QStringList faults;
+        std::function<bool(QWidget*)> look = [&](QWidget* w) {
+            auto* importButton = child<QPushButton>(w, "cmdUebernehmen");
+            auto* closeButton = child<QPushButton>(w, "cmdAbbrechen");
+            if (!importButton)
+                return false;
+            if (closeButton->text() == text(TextId::Close)) {
+                keepPicture(w, u"import-done-"_s + tag);
+                QTest::mouseClick(closeButton, Qt::LeftButton);
+                return true;
+            }
+            p.answer(look); // still working: looked at again
+            if (importButton->isEnabled()) {
+                w->resize(820, 480);
+                QCoreApplication::processEvents();
+                faults << cutCaptions(w);
+                keepPicture(w, u"import-"_s + tag);
+                QTest::mouseClick(importButton, Qt::LeftButton);
+            }
+            return true;
+        };
+        p.answer(look);
+        ImportSettings settings;
+        settings.language = activeLanguage(); // the visits' titles in the program's language
+        ArchiveImportDialog::importFolder(p.main(), *archive, settings, folder, u"Familie Huber"_s);
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+
+        QVERIFY(p.click(MenuGrid));
+        p.answerFile(gridFile(p.file(u"Raster/neu.dat"_s), u"14.12.24"_s, u"Schlafzimmer Kind"_s, 1));
+        QVERIFY(p.click(u"tlbReplay"_s));
+        p.answer([&](QWidget* w) {
+            if (w->objectName() != u"dlgInsArchiv"_s)
+                return false;
+            child<QComboBox>(w, "cboKunde")->setEditText(u"Familie Huber"_s);
+            QCoreApplication::processEvents();
+            faults << cutCaptions(w);
+            keepPicture(w, u"put-"_s + tag);
+            QTest::mouseClick(child<QPushButton>(w, "cmdAbbrechen"), Qt::LeftButton);
+            return true;
+        });
+        QVERIFY(p.click(u"mnuInsArchiv"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+
+        const auto client = archive->clientNamed(u"Familie Huber"_s);
+        QVERIFY(std::get<std::optional<ArchiveClient>>(client));
+        ClientPage page;
+        page.resize(900, 520);
+        page.showClient(*archive, std::get<std::optional<ArchiveClient>>(client)->id, NumberFormat::decimalComma());
+        page.show();
+        QCoreApplication::processEvents();
+        faults << cutCaptions(&page);
+        keepPicture(&page, u"client-"_s + tag);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 };
 
