@@ -153,6 +153,60 @@ void keepPicture(QWidget* widget, const QString& name)
     widget->grab().save(QDir(dir).filePath(name + u".png"_s));
 }
 
+// Presses "Abbrechen" of the folder import when its progress bar reaches `at` in the reading
+// (step 0) or in the adding (step 1, "Übernehmen" pressed once the folder is read), as a person
+// does who watches the bar; then closes the dialog, keeping what it says.
+class ImportCanceller : public QObject {
+public:
+    ImportCanceller(int step, int at)
+        : m_step(step)
+        , m_at(at)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ImportCanceller() override { qApp->removeEventFilter(this); }
+    ImportCanceller(const ImportCanceller&) = delete;
+    ImportCanceller& operator=(const ImportCanceller&) = delete;
+
+    int cancelledAt = 0;
+    QString said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"dlgOrdnerImport"_s && !m_watching) {
+            m_watching = true;
+            auto* dialog = static_cast<QWidget*>(watched);
+            connect(child<QProgressBar>(dialog, "prgDateien"), &QProgressBar::valueChanged, dialog,
+                    [this, dialog](int value) {
+                        if (value == m_at && m_adding == (m_step == 1) && cancelledAt == 0) {
+                            cancelledAt = value;
+                            QTest::mouseClick(child<QPushButton>(dialog, "cmdAbbrechen"), Qt::LeftButton);
+                        }
+                    });
+        }
+        // The folder is read once "Übernehmen" can be pressed.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (event->type() == QEvent::EnabledChange && button && button->objectName() == u"cmdUebernehmen"_s
+            && button->isEnabled() && m_step == 1 && !m_adding) {
+            m_adding = true;
+            QWidget* dialog = button->window();
+            QTimer::singleShot(0, dialog, [this, dialog, button] {
+                QTest::mouseClick(button, Qt::LeftButton);
+                said = child<QLabel>(dialog, "lblStand")->text();
+                QTest::mouseClick(child<QPushButton>(dialog, "cmdAbbrechen"), Qt::LeftButton);
+            });
+        }
+        return false;
+    }
+
+private:
+    int m_step;
+    int m_at;
+    bool m_watching = false;
+    bool m_adding = false;
+};
+
 } // namespace
 
 class TestArchiveViewPaths : public QObject {
@@ -438,6 +492,44 @@ private Q_SLOTS:
             QVERIFY2(page.contains(t), qPrintable(t + u" not in: "_s + page));
         QVERIFY(p.click(u"dlgVergleich/cmdSchliessen"_s));
     }
+    // "Abbrechen" while the folder is read writes nothing; while the files are added it stops
+    // after the file in hand, and the archive holds the files added before, each whole.
+    void cancelTheImport_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("while reading") << 0 << 0 << QString();
+        QTest::newRow("while adding") << 1 << 3 << u"Abgebrochen: 3 von 10 Dateien übernommen."_s;
+    }
+    void cancelTheImport()
+    {
+        QFETCH(int, step);
+        QFETCH(int, added);
+        QFETCH(QString, said);
+        // The dialog alone, as the archive window opens it, in German.
+        resetProgramState();
+        testTexts().activateDesignTexts();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(u"Besuch"_s);
+        for (int i = 0; i < 10; ++i)
+            recordingFile(folder + u"/%1.dat"_s.arg(i), u"14.12.24"_s, u"Bett"_s, 10 + i);
+        auto opened =
+            Archive::open({archivesql::Engine::Sqlite, dir.filePath(u"archiv.sqlite"_s)}, {QDate(2024, 12, 14), false});
+        QVERIFY(std::holds_alternative<std::unique_ptr<Archive>>(opened));
+        Archive& archive = *std::get<std::unique_ptr<Archive>>(opened);
+        ImportCanceller canceller(step, 3);
+        const ImportResult result = ArchiveImportDialog::importFolder(nullptr, archive, {}, folder, u"Huber"_s);
+        QCOMPARE(canceller.cancelledAt, 3);
+        QCOMPARE(canceller.said, said);
+        QCOMPARE(result.added, added);
+        QCOMPARE(result.cancelled, step == 1);
+        QCOMPARE(int(measurements(archive).size()), added);
+        const auto faults = archive.check();
+        QVERIFY(std::holds_alternative<QStringList>(faults) && std::get<QStringList>(faults).isEmpty());
+    }
+
     // The dialogs and the client's page in German and English, with every caption whole; their
     // pictures stay in the build's tests/archiveviews/pictures.
     void dialogsInGermanAndEnglish_data()
