@@ -215,10 +215,10 @@ qint64 putIntoArchive(QWidget* parent, MainWindowHost& host, Archive& archive, c
 
 qint64 putIntoArchive(QWidget* parent, MainWindowHost& host, const QString& path)
 {
-    // The window's menu leaves the day's backup to the archive window, which reads the archive
-    // whole anyway: a put-in stays quick.
+    // Opened here, the archive makes its day's backup too: a user who only ever puts measurements
+    // in from the windows has backups as well.
     auto opened =
-        Archive::open({archivesql::Engine::Sqlite, Archive::defaultPath(host.files())}, {host.now().date(), false});
+        Archive::open({archivesql::Engine::Sqlite, Archive::defaultPath(host.files())}, {host.now().date(), true});
     if (const auto* error = std::get_if<QString>(&opened)) {
         host.showNotice(text(TextId::ArchiveNotPut) + u"\n"_s + *error);
         return 0;
@@ -228,6 +228,9 @@ qint64 putIntoArchive(QWidget* parent, MainWindowHost& host, const QString& path
         host.showNotice(text(TextId::ArchiveNotPut) + u"\n"_s + archive.notices().join(u'\n'));
         return 0;
     }
+    // A backup that failed is said; the change may still go in.
+    if (!archive.notices().isEmpty())
+        host.showNotice(archive.notices().join(u'\n'));
     return putIntoArchive(parent, host, archive, path);
 }
 

@@ -290,6 +290,8 @@ private Q_SLOTS:
         QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
         QCOMPARE(seen, (QStringList{proposedClient, proposedVisit, u"Schlafzimmer Kind"_s}));
         const QString clientName = client.isEmpty() ? proposedClient : client;
+        // Opened from the window, the archive made the day's backup.
+        QCOMPARE(Archive::backupsOf(Archive::defaultPath(p.main()->files())).size(), 1);
         QStringList notices = p.takeNotices();
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().startsWith(u"kind.dat ist jetzt im Archiv: %1, Schlafzimmer Kind"_s.arg(clientName)),
