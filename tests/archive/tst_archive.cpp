@@ -87,6 +87,17 @@ void TestArchive::clientsPlacesAndVisits()
     QCOMPARE(must(archive->search({})).front().clientName, QString("Maier"));
     QCOMPARE(archive->removeClient(huber).has_value(), true); // its place still has the measurement
 
+    // A measurement filed into a chosen visit lands there only when the visit is the client's.
+    ArchiveAddition later = addition;
+    later.file = {"b.dat", recordingFile(day, "Bett", 20), {}};
+    ArchiveFiling filing{"Huber", "Bett", day, "Anna", "", visit};
+    QVERIFY(archive->fileMeasurement(later, filing).index() == 1);
+    QCOMPARE(must(archive->search({})).size(), std::size_t(1));
+    filing.clientName = "Maier";
+    const qint64 filed = must(archive->fileMeasurement(later, filing));
+    QCOMPARE(must(archive->search({})).back().id, filed);
+    QCOMPARE(must(archive->search({})).back().visitId, visit);
+
     // Removing the visit removes its measurements; then the place and the client can go.
     QCOMPARE(archive->removeVisit(visit), std::nullopt);
     QCOMPARE(must(archive->search({})).size(), std::size_t(0));
