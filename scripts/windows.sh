@@ -99,11 +99,13 @@ base_dsc=$(ls "$sources"/qt6-base_$qt_version*.dsc | tail -1)
 serial_dsc=$(ls "$sources"/qt6-serialport_$qt_version*.dsc | tail -1)
 
 # --- Qt for MinGW, built once a key ---------------------------------------------------------
-# Without OpenGL, Vulkan, SQL, D-Bus, networking and ICU: the program uses none of them (its
-# Windows-1252 is its own table). Debian's tarball lacks wintab, hence no tablet events.
+# Without OpenGL, Vulkan, D-Bus, networking and ICU: the program uses none of them (its
+# Windows-1252 is its own table). Qt Sql without its SQLite driver: Debian's tarball lacks the
+# SQLite sources, and Debian has no SQLite for MinGW, so the archive opens no database there yet.
+# Debian's tarball lacks wintab, hence no tablet events.
 qt_options=(-release -shared -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
-  -no-opengl -no-feature-vulkan -no-feature-sql -no-feature-dbus -no-feature-network
+  -no-opengl -no-feature-vulkan -no-sql-sqlite -no-feature-dbus -no-feature-network
   -no-feature-tabletevent -no-icu)
 toolchain='set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -153,6 +155,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$root")} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+fi
+# A build made with another Qt starts afresh: its cache keeps naming the old one.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -q "^Qt6_DIR:PATH=$qt/" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 testing=OFF
 [[ $test == yes ]] && testing=ON
