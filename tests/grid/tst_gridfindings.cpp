@@ -3,6 +3,7 @@
 // and its CSV export and report.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
+#include "../support/filelinks.h"
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
@@ -17,6 +18,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kavelo;
 using namespace Qt::StringLiterals;
@@ -113,18 +116,25 @@ private Q_SLOTS:
         w->m_dialogs.openFileName = [shown](QWidget*, const QString&, const QString&) { return shown; };
         w->openGridFile();
         QCOMPARE(m_host->notices, QStringList());
+        // True when `count` outputs were refused, each saying why.
+        const auto refusedSaying = [this](qsizetype count) {
+            return m_host->notices.size() == count
+                   && std::all_of(m_host->notices.cbegin(), m_host->notices.cend(), [](const QString& notice) {
+                          return notice.contains(u"aus der die Messung stammt"_s) && notice.contains(u"shown.dat"_s);
+                      });
+        };
         QFile::remove(m_dir.filePath(u"link.csv"_s));
-        QVERIFY(QFile::link(shown, m_dir.filePath(u"link.csv"_s)));
-        QFile::remove(m_dir.filePath(u"same"_s));
-        QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
+        QVERIFY(linkFile(shown, m_dir.filePath(u"link.csv"_s)));
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
+        QVERIFY2(refusedSaying(1), qPrintable(m_host->notices.join(u'\n')));
+        QCOMPARE(readAll(shown), before);
+
+        QFile::remove(m_dir.filePath(u"same"_s));
+        LINK_FOLDER_OR_SKIP(m_dir.path(), m_dir.filePath(u"same"_s));
         m_host->saveFileName = m_dir.filePath(u"same/shown.dat"_s);
         QVERIFY(!w->saveReport());
-        QCOMPARE(m_host->notices.size(), 2);
-        for (const QString& notice : std::as_const(m_host->notices))
-            QVERIFY2(notice.contains(u"aus der die Messung stammt"_s) && notice.contains(u"shown.dat"_s),
-                     qPrintable(notice));
+        QVERIFY2(refusedSaying(2), qPrintable(m_host->notices.join(u'\n')));
         QCOMPARE(readAll(shown), before);
     }
 

@@ -1,35 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/outputfile.h"
 
+#include "../support/filelinks.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
-#include <unistd.h>
-#endif
-
 using namespace kavelo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Gives `file` a second name, `link`, as the system's hard links do: both name one file.
-bool hardLink(const QString& file, const QString& link)
-{
-#ifdef Q_OS_WIN
-    const QString from = QDir::toNativeSeparators(link);
-    const QString to = QDir::toNativeSeparators(file);
-    return CreateHardLinkW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
-                           nullptr)
-           != 0;
-#else
-    return ::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()) == 0;
-#endif
-}
 
 QByteArray contents(const QString& path)
 {

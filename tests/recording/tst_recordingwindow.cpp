@@ -4,6 +4,7 @@
 // step, the log file, the chart options, the note and the save.
 #include "../support/fakehost.h"
 #include "../support/filelines.h"
+#include "../support/filelinks.h"
 #include "../support/testtexts.h"
 
 #include "calibration/factors.h"
@@ -25,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace kavelo;
 using namespace Qt::StringLiterals;
@@ -575,17 +578,25 @@ private Q_SLOTS:
         runSeconds(w, 200);
         const QString log = m_dir.filePath(u"Protokoll.tmp"_s);
         const QByteArray logBefore = readAll(log);
+        // True when `count` outputs were refused, each saying why.
+        const auto refusedSaying = [this](qsizetype count) {
+            return m_host->notices.size() == count
+                   && std::all_of(m_host->notices.cbegin(), m_host->notices.cend(), [](const QString& notice) {
+                          return notice.contains(u"aus der die Messung stammt"_s);
+                      });
+        };
         for (const char* name : {"link.dat", "link.csv", "same"})
             QFile::remove(m_dir.filePath(QLatin1String(name)));
-        QVERIFY(QFile::link(log, m_dir.filePath(u"link.dat"_s)));
-        QVERIFY(QFile::link(log, m_dir.filePath(u"link.csv"_s)));
-        QVERIFY(QFile::link(m_dir.path(), m_dir.filePath(u"same"_s)));
+        QVERIFY(linkFile(log, m_dir.filePath(u"link.dat"_s)));
+        QVERIFY(linkFile(log, m_dir.filePath(u"link.csv"_s)));
         m_host->saveFileName = m_dir.filePath(u"link.dat"_s);
         QVERIFY(!w->saveRecording());
         m_host->saveFileName = m_dir.filePath(u"link.csv"_s);
         QVERIFY(!w->exportCsv());
         QCOMPARE(readAll(log), logBefore);
+        QVERIFY2(refusedSaying(2), qPrintable(m_host->notices.join(u'\n')));
 
+        LINK_FOLDER_OR_SKIP(m_dir.path(), m_dir.filePath(u"same"_s));
         const QString saved = m_dir.filePath(u"Aufzeichnung/quelle.dat"_s);
         m_host->saveFileName = saved;
         QVERIFY(w->saveRecording());
@@ -594,9 +605,7 @@ private Q_SLOTS:
         m_host->saveFileName = m_dir.filePath(u"same/Aufzeichnung/quelle.dat"_s);
         QVERIFY(!w->saveReport());
         QCOMPARE(readAll(saved), savedBefore);
-        QCOMPARE(m_host->notices.size(), 3);
-        for (const QString& notice : std::as_const(m_host->notices))
-            QVERIFY2(notice.contains(u"aus der die Messung stammt"_s), qPrintable(notice));
+        QVERIFY2(refusedSaying(3), qPrintable(m_host->notices.join(u'\n')));
     }
 
     void statisticsPanelAndBandsFollowTheRecording()
