@@ -139,7 +139,12 @@ std::vector<ChartText> titleTexts(const ChartRecord& chart, const ChartGeometry&
 
 QFont chartFont()
 {
-    return sansFont(8.25);
+    QFont font = sansFont(8.25);
+    // Hinted vertically only, as Debian's fontconfig hints by default: the chart, and the
+    // picture of it in a report, are then the same pixels on Linux and Windows, whose font
+    // engines would otherwise hint each its own way.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    return font;
 }
 
 namespace {
