@@ -26,6 +26,23 @@ bool canWriteIn(const QString& dir)
     return probe.open();
 }
 
+#ifdef Q_OS_WIN
+// Whether `dir` lies in one of Windows' program folders (C:\Program Files and its 32-bit
+// twin), where the setup program installs for every user. An administrator, or every program
+// under Wine, could write there; the files are still the installed ones.
+bool inProgramFolder(const QString& dir)
+{
+    const QString path = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()) + u'/';
+    for (const char* name : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+        const QString folder = qEnvironmentVariable(name);
+        if (!folder.isEmpty()
+            && path.startsWith(QDir::cleanPath(QDir::fromNativeSeparators(folder)) + u'/', Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 FileLocations::FileLocations(const QString& programDir)
@@ -67,6 +84,10 @@ FileLocations FileLocations::forExecutable(const QString& executableDir, const Q
         if (QFileInfo(installed).isDir())
             return {installed, userFolder};
     }
+#ifdef Q_OS_WIN
+    if (inProgramFolder(executableDir))
+        return {executableDir, userFolder};
+#endif
     if (canWriteIn(executableDir))
         return FileLocations(executableDir);
     return {executableDir, userFolder};

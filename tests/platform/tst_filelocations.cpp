@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <utility>
+#include <vector>
 
 using namespace kavelo;
 
@@ -76,6 +77,45 @@ private Q_SLOTS:
         // Deciding leaves nothing behind in the program's folder.
         QCOMPARE(QDir(at(executable)).entryList(QDir::Files | QDir::Hidden), before);
     }
+
+#ifdef Q_OS_WIN
+    // Installed into Program Files (or its 32-bit twin), the program writes to the user folder,
+    // also where it could write beside itself: as an administrator, or under Wine.
+    void programFolderIsNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QString>("executable");
+        QTest::newRow("Program Files") << QByteArray("ProgramFiles") << QStringLiteral("Program Files/KAVELO");
+        QTest::newRow("its name in other letters")
+            << QByteArray("ProgramFiles") << QStringLiteral("PROGRAM FILES/kavelo");
+        QTest::newRow("the 32-bit programs' folder")
+            << QByteArray("ProgramFiles(x86)") << QStringLiteral("Program Files/KAVELO");
+    }
+    void programFolderIsNeverWritten()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QString, executable);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("Program Files/KAVELO")));
+        const QString userFolder = root.filePath(QStringLiteral("AppData/Roaming/kavelo"));
+        const QString programFolder = QDir::toNativeSeparators(root.filePath(QStringLiteral("Program Files")));
+        std::vector<std::pair<QByteArray, QByteArray>> saved;
+        for (const char* name : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+            saved.emplace_back(name, qgetenv(name));
+            qunsetenv(name);
+        }
+        qputenv(variable.constData(), programFolder.toLocal8Bit());
+        const FileLocations files = FileLocations::forExecutable(root.filePath(executable), userFolder);
+        const FileLocations elsewhere = FileLocations::forExecutable(root.path(), userFolder);
+        for (const auto& [name, value] : saved)
+            value.isNull() ? qunsetenv(name.constData()) : qputenv(name.constData(), value);
+        QCOMPARE(files.dataDir(), root.filePath(executable));
+        QCOMPARE(files.userDir(), userFolder);
+        // A portable copy beside it still keeps its files in its own folder.
+        QCOMPARE(elsewhere.userDir(), root.path());
+    }
+#endif
 
     void userCopyIsReadFirstAndWritesGoToTheUserFolder()
     {
