@@ -3,26 +3,34 @@
 
 #include <QFontDatabase>
 
+#include <initializer_list>
+
 namespace kavelo {
 
 namespace {
 
-QString installedOr(const QString& family, QFontDatabase::SystemFont fallback)
+// The first of `families` that is installed, else the system's font of the kind.
+QString installedOr(std::initializer_list<QString> families, QFontDatabase::SystemFont fallback)
 {
-    return QFontDatabase::hasFamily(family) ? family : QFontDatabase::systemFont(fallback).family();
+    for (const QString& family : families)
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    return QFontDatabase::systemFont(fallback).family();
 }
 
 } // namespace
 
 QString programFontFamily()
 {
-    static const QString family = installedOr(QStringLiteral("Liberation Sans"), QFontDatabase::GeneralFont);
+    static const QString family =
+        installedOr({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}, QFontDatabase::GeneralFont);
     return family;
 }
 
 QString programMonoFamily()
 {
-    static const QString family = installedOr(QStringLiteral("Liberation Mono"), QFontDatabase::FixedFont);
+    static const QString family =
+        installedOr({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")}, QFontDatabase::FixedFont);
     return family;
 }
 
