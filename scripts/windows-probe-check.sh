@@ -8,7 +8,8 @@
 #    installed `kavelo-probe.exe measure --port COM7` against it, and the Linux
 #    `kavelo-probe measure --port COM7` against a second simulator with the same readings;
 #  - fails unless both print the same values (the date and time of each line left aside) and
-#    the probe heard the same commands from both.
+#    the probe heard the same commands from both, the program wrote nothing into its installed
+#    folder, and the uninstaller leaves the user's files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 setup=${1:-$(ls -t "$root"/build-windows/kavelo-*-setup.exe 2>/dev/null | head -1)}
@@ -36,7 +37,7 @@ finish() {
 trap finish EXIT
 
 step "installing $(basename "$setup") into a new Wine prefix"
-DISPLAY= wineboot --init >/dev/null 2>&1 || true
+DISPLAY='' wineboot --init >/dev/null 2>&1 || true
 wine "$setup" /S >/dev/null 2>&1 || fail "the installer failed"
 wineserver -w
 installed=$WINEPREFIX/drive_c/Program\ Files/KAVELO
@@ -45,6 +46,8 @@ for file in kavelo.exe kavelo-probe.exe uninstall.exe qt.conf KAVELO.EN Aktuelle
 done
 start_menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/KAVELO
 [[ -f $start_menu/KAVELO.lnk ]] || fail "no Start-menu entry"
+sleep 1 # a file written from now on is newer than this mark
+touch "$work/installed.list"
 
 # A simulator with fixed readings (Y beyond the range, so the overflow is compared too); its log
 # of the commands heard goes to a file.
@@ -53,8 +56,8 @@ simulate() { # LOG ARGS...
   shift
   "$host/probe-sim" --x 500 --y 1023 --z 37 --battery 470 "$@" </dev/null >"$log" 2>&1 &
   sims+=($!)
-  local i
-  for i in $(seq 50); do
+  local _
+  for _ in $(seq 50); do
     [[ -s $log ]] && break
     sleep 0.1
   done
@@ -92,13 +95,25 @@ echo "Linux:   $(values "$work/linux.out" | head -1)"
 diff <(values "$work/windows.out") <(values "$work/linux.out") || fail "the values differ"
 diff <(commands "$work/windows-sim.log") <(commands "$work/linux-sim.log") || fail "the probe heard other commands"
 
+# The installed folder holds what the installer put there and nothing the program wrote.
+[[ $(find "$installed" -newer "$work/installed.list" -type f | wc -l) -eq 0 ]] ||
+  fail "the program wrote into its installed folder: $(find "$installed" -newer "$work/installed.list" -type f)"
+
 step "uninstalling"
+# A file of the user's, which the uninstaller leaves.
+roaming=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming 2>/dev/null | head -1)
+[[ -n $roaming ]] || fail "the prefix has no AppData\\Roaming"
+user_folder=$roaming/kavelo
+mkdir -p "$user_folder"
+echo kept >"$user_folder/Aufzeichnung.dat"
 wine "$installed/uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller failed"
 wineserver -w
 # The uninstaller copies itself away and runs from there; give it a moment to end.
-for i in $(seq 50); do
+for _ in $(seq 50); do
   [[ -e $installed/kavelo.exe ]] || break
   sleep 0.2
 done
 [[ ! -e $installed/kavelo.exe ]] || fail "the uninstaller left kavelo.exe"
+[[ ! -e $start_menu/KAVELO.lnk ]] || fail "the uninstaller left the Start-menu entry"
+[[ $(cat "$user_folder/Aufzeichnung.dat") == kept ]] || fail "the uninstaller took the user's file"
 step "the installed kavelo-probe.exe reads the same values as the Linux tool"
