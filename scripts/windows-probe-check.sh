@@ -50,18 +50,18 @@ sleep 1 # a file written from now on is newer than this mark
 touch "$work/installed.list"
 
 # A simulator with fixed readings (Y beyond the range, so the overflow is compared too); its log
-# of the commands heard goes to a file.
-simulate() { # LOG ARGS...
-  local log=$1
-  shift
-  "$host/probe-sim" --x 500 --y 1023 --z 37 --battery 470 "$@" </dev/null >"$log" 2>&1 &
+# of the commands heard goes to a file, and its device path into $device. Not run in a
+# subshell: the simulators must stay known to finish().
+simulate() { # LOG
+  local log=$1 _
+  "$host/probe-sim" --x 500 --y 1023 --z 37 --battery 470 </dev/null >"$log" 2>&1 &
   sims+=($!)
-  local _
   for _ in $(seq 50); do
     [[ -s $log ]] && break
     sleep 0.1
   done
-  head -1 "$log"
+  device=$(head -1 "$log")
+  [[ $device == /dev/* ]] || fail "the simulator gave no device: $device"
 }
 
 measure=(measure --port COM7 --range 1 --filter 3 --cycles 3)
@@ -70,8 +70,7 @@ step "measuring with the installed kavelo-probe.exe on COM7"
 # for the suites): Wine's port table, read when its server starts again, which also lists the
 # port in the system's serial device map. The prefix is this script's alone, so no other
 # program reaches that terminal.
-device=$(simulate "$work/windows-sim.log")
-[[ $device == /dev/* ]] || fail "the simulator gave no device: $device"
+simulate "$work/windows-sim.log"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM7 /d "$device" /f >/dev/null 2>&1 || fail "Wine took no COM7"
 wineserver -k
 wineserver -w
@@ -79,7 +78,7 @@ wine "$installed/kavelo-probe.exe" "${measure[@]}" >"$work/windows.out" 2>"$work
   fail "kavelo-probe.exe failed: $(cat "$work/windows.err")"
 
 step "measuring with the Linux kavelo-probe"
-device=$(simulate "$work/linux-sim.log")
+simulate "$work/linux-sim.log"
 mkdir -p "$work/linux"
 cp "$root/data/Aktuelle_Faktoren.KFA" "$work/linux/"
 printf 'COM7 %s\r\n' "$device" >"$work/linux/serialports.cfg"
