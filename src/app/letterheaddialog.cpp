@@ -7,6 +7,7 @@
 #include "windowparts/mainwindowhost.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #ifdef KAVELO_SVG
 #include <QSvgRenderer>
 #endif
@@ -118,6 +120,21 @@ LetterheadDialog::LetterheadDialog(QWidget* parent, MainWindowHost& host)
     m_instrumentBox->setObjectName(u"chkMessgeraet"_s);
     m_instrumentBox->setChecked(m_shown.instrument);
     layout->addWidget(m_instrumentBox);
+    // The method, in the order of MeasuringMethod.
+    auto* methodForm = new QFormLayout;
+    m_methodBox = new QComboBox(this);
+    m_methodBox->setObjectName(u"cmbMessverfahren"_s);
+    m_methodBox->addItems({text(TextId::MethodNotStated), text(TextId::MethodEarth), text(TextId::MethodFree)});
+    m_methodBox->setCurrentIndex(int(m_shown.method));
+    m_distanceBox = new QSpinBox(this);
+    m_distanceBox->setObjectName(u"spnMessabstand"_s);
+    m_distanceBox->setRange(0, MaxDistanceCm);
+    m_distanceBox->setSuffix(u" cm"_s);
+    m_distanceBox->setSpecialValueText(text(TextId::MethodNotStated)); // 0: no distance stated
+    m_distanceBox->setValue(m_shown.distanceCm);
+    methodForm->addRow(text(TextId::MethodHeading), m_methodBox);
+    methodForm->addRow(text(TextId::MeasuringDistance), m_distanceBox);
+    layout->addLayout(methodForm);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_okButton = makeButton(this, "cmdSpeichern", TextId::Save);
@@ -153,7 +170,9 @@ void LetterheadDialog::nameForScreenReader()
                                                  {m_companyEdit, TextId::LetterheadCompany},
                                                  {m_addressEdit, TextId::LetterheadAddress},
                                                  {m_phoneEdit, TextId::LetterheadPhone},
-                                                 {m_emailEdit, TextId::LetterheadEmail}};
+                                                 {m_emailEdit, TextId::LetterheadEmail},
+                                                 {m_methodBox, TextId::MethodHeading},
+                                                 {m_distanceBox, TextId::MeasuringDistance}};
     for (const auto& [widget, id] : named)
         setScreenReaderName(widget, text(id));
 }
@@ -186,6 +205,8 @@ bool LetterheadDialog::keep()
     m_shown.phone = m_phoneEdit->text();
     m_shown.email = m_emailEdit->text();
     m_shown.instrument = m_instrumentBox->isChecked();
+    m_shown.method = MeasuringMethod(m_methodBox->currentIndex());
+    m_shown.distanceCm = m_distanceBox->value();
     if (const auto error = writeLetterhead(m_host.files(), m_shown)) {
         m_host.showNotice(text(TextId::LetterheadNotSaved) + u"\n"_s + *error);
         return false;

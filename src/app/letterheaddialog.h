@@ -6,17 +6,20 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace kavelo {
 
 class MainWindowHost;
 
 // Extras › Berichtskopf…: the author's name, company, address, phone, e-mail and logo, which
-// head the first page of every report, and whether every report names the instrument. OK keeps
+// head the first page of every report, whether every report names the instrument, and the method
+// measured by (against earth or free of it, the distance) that every report states. OK keeps
 // them in the user folder; a letterhead that cannot be kept is said and the dialog stays open
 // with what was typed.
 class LetterheadDialog : public QDialog {
@@ -45,6 +48,8 @@ private:
     QPushButton* m_chooseLogoButton = nullptr;
     QPushButton* m_removeLogoButton = nullptr;
     QCheckBox* m_instrumentBox = nullptr;
+    QComboBox* m_methodBox = nullptr;
+    QSpinBox* m_distanceBox = nullptr;
     QPushButton* m_okButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

@@ -3,6 +3,8 @@
 
 #include "common/numberformat.h"
 #include "common/programtexts.h"
+#include "common/settingsentries.h"
+#include "common/texttable.h"
 #include "platform/inputfile.h"
 #include "platform/textlines.h"
 
@@ -30,6 +32,35 @@ std::optional<double> Assessment::percentOfLimit(double value) const
     if (limit <= 0.0)
         return std::nullopt;
     return value / limit * 100.0;
+}
+
+namespace {
+
+// The filter a text names as the file of assessments names it: the settings bar's entries, and
+// broadband by its German word; empty for a text that names none.
+QString filterKeyOf(const QString& text)
+{
+    const QString trimmed = text.simplified();
+    for (const QString& entry : FilterEntries)
+        if (trimmed.compare(entry, Qt::CaseInsensitive) == 0)
+            return entry;
+    if (trimmed.compare(BroadbandDefault, Qt::CaseInsensitive) == 0)
+        return BroadbandDefault;
+    // A file written in another language names broadband in it.
+    for (int l = 0; l < LanguageCount; ++l) {
+        const QString broadband = textIn(Language(l), TextId::BroadbandFilter).simplified();
+        if (!broadband.isEmpty() && trimmed.compare(broadband, Qt::CaseInsensitive) == 0)
+            return BroadbandDefault;
+    }
+    return {};
+}
+
+} // namespace
+
+bool Assessment::suitsFilter(const QString& filterText) const
+{
+    const QString key = filterKeyOf(filterText);
+    return filters.isEmpty() || key.isEmpty() || filters.contains(key);
 }
 
 const Assessment* AssessmentCatalogue::find(const QString& name) const
@@ -157,6 +188,27 @@ std::variant<AssessmentCatalogue, QString> parseAssessments(const QByteArray& by
             if (!limit)
                 return wrong(number, textOrDesign(TextId::NotALimit).arg(value));
             current->limit = *limit;
+        } else if (key == u"source"_s || key == u"note"_s) {
+            if (!current)
+                return wrong(number, textOrDesign(TextId::KeyBeforeAssessment).arg(key));
+            LanguageNames& texts = key == u"source"_s ? current->sources : current->notes;
+            if (!texts[0].isEmpty())
+                return wrong(number, textOrDesign(TextId::KeyTwice).arg(key));
+            const auto names = namesOf(splitFields(value));
+            if (const auto* why = std::get_if<QString>(&names))
+                return wrong(number, *why);
+            texts = std::get<LanguageNames>(names);
+        } else if (key == u"filters"_s) {
+            if (!current)
+                return wrong(number, textOrDesign(TextId::KeyBeforeAssessment).arg(key));
+            if (!current->filters.isEmpty())
+                return wrong(number, textOrDesign(TextId::KeyTwice).arg(key));
+            for (const QString& field : splitFields(value)) {
+                const QString filter = filterKeyOf(field);
+                if (filter.isEmpty())
+                    return wrong(number, textOrDesign(TextId::NotAFilter).arg(field));
+                current->filters << filter;
+            }
         } else if (key == u"band"_s) {
             if (!current)
                 return wrong(number, textOrDesign(TextId::BandBeforeAssessment));

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <limits>
@@ -40,6 +41,12 @@ struct Assessment {
     double limit = 0.0; // V/m; 0: no limit
     std::vector<Band> bands; // rising bounds, the last one open
     int line = 0; // where it starts in its file
+    // Where its numbers are published and what a reader of the report must know to read them by
+    // it; empty in a file that does not say.
+    LanguageNames sources;
+    LanguageNames notes;
+    // The filters of the settings bar it is meant for ("f > 2 kHz", "Breitband"); empty: any.
+    QStringList filters;
 
     // Returns the German name, which identifies the assessment in the settings.
     const QString& key() const { return names[0]; }
@@ -48,6 +55,9 @@ struct Assessment {
     std::size_t bandOf(double value) const;
     // Returns the value as a percentage of the limit; std::nullopt without a limit.
     std::optional<double> percentOfLimit(double value) const;
+    // Returns whether a measurement with the filter of this text (its file's, in any language)
+    // may be read by it: true when it names no filters or the text is no filter known.
+    bool suitsFilter(const QString& filterText) const;
 };
 
 struct AssessmentCatalogue {

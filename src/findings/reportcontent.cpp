@@ -2,6 +2,7 @@
 #include "findings/reportcontent.h"
 
 #include "common/numberformat.h"
+#include "common/settingsentries.h"
 #include "platform/textid.h"
 
 #include <QFileInfo>
@@ -38,7 +39,7 @@ std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language
 
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
-                                          Language language, NumberFormat numbers)
+                                          Language language, NumberFormat numbers, const QString& filterText)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
@@ -61,7 +62,37 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
         t.table.rows << QStringList{b.name, b.amount, b.share};
         t.table.firstCellColours << bandTint(b.colour);
     }
-    return {heading, pairs, t};
+    std::vector<ReportBlock> blocks{heading, pairs, t};
+    for (ReportBlock& b : assessmentNoteBlocks(assessment, filterText, language))
+        blocks.push_back(std::move(b));
+    return blocks;
+}
+
+std::vector<ReportBlock> assessmentNoteBlocks(const Assessment& assessment, const QString& filterText,
+                                              Language language)
+{
+    std::vector<ReportBlock> blocks;
+    const auto add = [&blocks](const QString& text) {
+        ReportBlock b;
+        b.kind = ReportBlock::Kind::Text;
+        b.text = text;
+        blocks.push_back(b);
+    };
+    if (!assessment.filters.isEmpty() && !assessment.suitsFilter(filterText)) {
+        // Broadband by the report's word for it; the other filters are the same in every language.
+        QStringList filters;
+        for (const QString& f : assessment.filters)
+            filters << (f == BroadbandDefault ? textIn(language, TextId::BroadbandFilter) : f);
+        const QString last = filters.takeLast();
+        const QString named =
+            filters.isEmpty() ? last : u"%1 %2 %3"_s.arg(filters.join(u", "_s), textIn(language, TextId::FilterOr), last);
+        add(textIn(language, TextId::FilterMismatch).arg(named, filterText.simplified()));
+    }
+    if (const QString source = assessment.sources[std::size_t(language)]; !source.isEmpty())
+        add(textIn(language, TextId::AssessmentSource).arg(source));
+    if (const QString note = assessment.notes[std::size_t(language)]; !note.isEmpty())
+        add(textIn(language, TextId::AssessmentNote).arg(note));
+    return blocks;
 }
 
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made)

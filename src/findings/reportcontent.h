@@ -21,10 +21,15 @@ QString reportTitle(Language language, TextId kindText);
 std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language, NumberFormat numbers);
 
 // Returns, for an assessment, its name, the band of the maximum resultant, and the band table
-// (time or points per band, `amountHeading`).
+// (time or points per band, `amountHeading`), then what the assessment's notes say under it.
 std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const QuantitySummary& resultant,
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
-                                          Language language, NumberFormat numbers);
+                                          Language language, NumberFormat numbers, const QString& filterText = {});
+
+// Returns the texts printed under an assessment: its source, its note, and when the measurement's
+// filter (`filterText`, as its file has it) is not one the assessment is meant for, that notice.
+std::vector<ReportBlock> assessmentNoteBlocks(const Assessment& assessment, const QString& filterText,
+                                              Language language);
 
 // Returns "Erstellt am … mit KAVELO 2.2 aus der Datei …".
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made);

@@ -125,6 +125,27 @@ std::optional<ReportLetterhead> letterheadBlock(const Letterhead& letterhead, La
     return head;
 }
 
+void addMethod(ReportDocument& document, const Letterhead& letterhead, Language language)
+{
+    ReportBlock pairs;
+    pairs.kind = ReportBlock::Kind::Pairs;
+    if (letterhead.method != MeasuringMethod::NotStated)
+        pairs.pairs << std::pair{textIn(language, TextId::MethodKind),
+                                 textIn(language, letterhead.method == MeasuringMethod::EarthReferenced
+                                                      ? TextId::MethodEarth
+                                                      : TextId::MethodFree)};
+    if (letterhead.distanceCm > 0)
+        pairs.pairs << std::pair{textIn(language, TextId::MeasuringDistance),
+                                 u"%1 cm"_s.arg(letterhead.distanceCm)};
+    if (pairs.pairs.isEmpty())
+        return;
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = textIn(language, TextId::MethodHeading);
+    document.blocks.push_back(heading);
+    document.blocks.push_back(pairs);
+}
+
 void addInstrument(ReportDocument& document, const Instrument& instrument, Language language)
 {
     const QString unknown = textIn(language, TextId::NotKnown);
@@ -185,6 +206,15 @@ std::variant<Letterhead, QString> parseLetterhead(const QByteArray& bytes, const
             head.email = value;
         else if (key == u"instrument")
             head.instrument = value == u"1"_s;
+        else if (key == u"method")
+            head.method = value == u"earth"_s  ? MeasuringMethod::EarthReferenced
+                          : value == u"free"_s ? MeasuringMethod::PotentialFree
+                                               : MeasuringMethod::NotStated;
+        else if (key == u"distance") {
+            // A distance the dialog cannot show is none.
+            const int cm = value.toInt();
+            head.distanceCm = cm > 0 && cm <= MaxDistanceCm ? cm : 0;
+        }
         else if (key == u"logo") {
             // Only a file of the user folder, whatever the line says.
             const QString name = QFileInfo(value).fileName();
@@ -208,6 +238,11 @@ QByteArray letterheadBytes(const Letterhead& letterhead)
     line("email", letterhead.email);
     line("logo", letterhead.logoPath.isEmpty() ? QString() : QFileInfo(letterhead.logoPath).fileName());
     line("instrument", letterhead.instrument ? u"1"_s : u"0"_s);
+    // Written only when stated: the file of a letterhead without them stays as it was.
+    if (letterhead.method != MeasuringMethod::NotStated)
+        line("method", letterhead.method == MeasuringMethod::EarthReferenced ? u"earth"_s : u"free"_s);
+    if (letterhead.distanceCm > 0)
+        line("distance", QString::number(letterhead.distanceCm));
     return text.toUtf8();
 }
 
@@ -243,7 +278,8 @@ std::optional<QString> logoProblem(const QString& path)
 std::optional<QString> writeLetterhead(const FileLocations& files, const Letterhead& letterhead)
 {
     const QString path = files.writable(QString::fromLatin1(LetterheadFileName));
-    if (letterhead.isEmpty() && !letterhead.instrument) {
+    if (letterhead.isEmpty() && !letterhead.instrument && letterhead.method == MeasuringMethod::NotStated
+        && letterhead.distanceCm == 0) {
         if (QFileInfo::exists(path) && !QFile::remove(path))
             return u"%1: cannot be removed"_s.arg(QDir::toNativeSeparators(path));
         return std::nullopt;
@@ -279,6 +315,7 @@ void addReportHead(ReportDocument& document, const Letterhead& letterhead, const
                    Language language)
 {
     document.letterhead = letterheadBlock(letterhead, language);
+    addMethod(document, letterhead, language);
     if (letterhead.instrument)
         addInstrument(document, instrument, language);
 }
@@ -288,10 +325,12 @@ void addReportHead(ReportBook& book, const Letterhead& letterhead, const Instrum
     if (book.documents.empty())
         return;
     book.documents.front().letterhead = letterheadBlock(letterhead, language);
-    if (letterhead.instrument)
-        for (ReportDocument& document : book.documents)
-            if (document.measuredOn.isValid())
+    for (ReportDocument& document : book.documents)
+        if (document.measuredOn.isValid()) {
+            addMethod(document, letterhead, language);
+            if (letterhead.instrument)
                 addInstrument(document, instrument, language);
+        }
 }
 
 } // namespace kavelo

@@ -14,8 +14,13 @@ namespace kavelo {
 
 enum class Language;
 
+// How the readings were taken, which a report states when the author says: against earth or
+// free of it, and at what distance from the source.
+enum class MeasuringMethod { NotStated, EarthReferenced, PotentialFree };
+
 // What the author sets once for every report (Extras › Berichtskopf…): the letterhead at the top
-// of the first page, and whether each report names the instrument it was measured with. Kept in
+// of the first page, whether each report names the instrument it was measured with, and the
+// method measured by. Kept in
 // the user folder as "Berichtskopf.txt" (UTF-8, one "key=value" a line), the logo beside it as
 // "Berichtskopf-Logo.png", ".jpg" or ".svg", a copy of the picture the user chose.
 struct Letterhead {
@@ -26,6 +31,8 @@ struct Letterhead {
     QString email;
     QString logoPath; // the kept copy; empty: no logo
     bool instrument = false;
+    MeasuringMethod method = MeasuringMethod::NotStated;
+    int distanceCm = 0; // 0: not stated
 
     // True when it has no line and no logo, so a report gets no letterhead.
     bool isEmpty() const;
@@ -65,13 +72,17 @@ struct Instrument {
 // when either is not known.
 bool calibrationTooOld(const QString& calibrationDate, const QDate& measured);
 
-// Puts the letterhead above the report's title and, when the letterhead asks for it, the
-// instrument block (serial, calibration, program) after its blocks, with the notice of a
-// calibration too old on the day measured, in the report's language.
+// The largest measuring distance a report states, in cm.
+inline constexpr int MaxDistanceCm = 1000;
+
+// Puts the letterhead above the report's title and after its blocks the method when one is
+// stated, and, when the letterhead asks for it, the instrument block (serial, calibration,
+// program) with the notice of a calibration too old on the day measured, in the report's
+// language.
 void addReportHead(ReportDocument& document, const Letterhead& letterhead, const Instrument& instrument,
                    Language language);
-// The same for a book: the letterhead on its first page, the instrument on each report of a
-// measurement in it.
+// The same for a book: the letterhead on its first page, the method and the instrument on each
+// report of a measurement in it.
 void addReportHead(ReportBook& book, const Letterhead& letterhead, const Instrument& instrument, Language language);
 
 } // namespace kavelo

@@ -168,7 +168,7 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     if (assessment)
         for (ReportBlock& b :
              assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language, numbers),
-                              textIn(language, TextId::Points), language, numbers))
+                              textIn(language, TextId::Points), language, numbers, content.filterText))
             doc.blocks.push_back(std::move(b));
     doc.footer = reportFooter(language, fileName, made);
     doc.pageOf = textIn(language, TextId::PageOf);

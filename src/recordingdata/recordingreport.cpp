@@ -138,7 +138,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     if (assessment)
         for (ReportBlock& b :
              assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language, numbers),
-                              textIn(language, TextId::Time), language, numbers))
+                              textIn(language, TextId::Time), language, numbers, h.filter))
             doc.blocks.push_back(std::move(b));
     if (!segments.empty()) {
         ReportBlock heading;

@@ -110,11 +110,17 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
 std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
 {
     auto read = readLetterhead(o.files);
-    if (const auto* error = std::get_if<QString>(&read)) {
+    Letterhead letterhead;
+    if (const auto* error = std::get_if<QString>(&read))
         std::fprintf(stderr, "kavelo-probe: warning: the letterhead is left out: %s\n", qPrintable(*error));
-        return {};
-    }
-    const Letterhead letterhead = std::get<Letterhead>(read);
+    else
+        letterhead = std::get<Letterhead>(std::move(read));
+    if (!o.method.isEmpty())
+        letterhead.method = o.method == u"earth"_s  ? MeasuringMethod::EarthReferenced
+                            : o.method == u"free"_s ? MeasuringMethod::PotentialFree
+                                                    : MeasuringMethod::NotStated;
+    if (o.distanceCm >= 0)
+        letterhead.distanceCm = o.distanceCm;
     Instrument instrument;
     if (letterhead.instrument) {
         Calibration calibration;

@@ -30,6 +30,8 @@ struct FileCommandOptions {
     NumberFormat numbers; // the user's: how grid files are read and reports write numbers
     QString language; // DE, EN, FR, IT, SP; empty: German
     QString assessment; // empty: none
+    QString method; // earth, free or none; empty: the letterhead's
+    int distanceCm = -1; // -1: the letterhead's
     bool overwrite = false; // an existing output file is replaced
     FileLocations files;
 

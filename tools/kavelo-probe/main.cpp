@@ -756,6 +756,8 @@ int main(int argc, char** argv)
         f.numbers = o.numbers;
         f.language = o.language;
         f.assessment = o.assessment;
+        f.method = o.method;
+        f.distanceCm = o.distanceCm;
         f.overwrite = o.overwrite;
         f.files = o.files;
         if (o.command == QLatin1String("export"))

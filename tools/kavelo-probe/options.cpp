@@ -3,6 +3,7 @@
 
 #include "common/settingsentries.h"
 #include "common/settingsinforce.h"
+#include "findings/reporthead.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ const char* const Usage =
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|FILE.odt|- [--overwrite] [--language L]\n"
     "                    [--assessment NAME] [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
+    "                    [--method earth|free|none] [--distance CM]\n"
     "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|FILE.odt|- [--overwrite]\n"
     "                    [--language L]\n"
     "  or:  kavelo-probe archive import DIR [--client TEXT] [--assessment NAME] [--dir DIR]\n"
@@ -62,6 +64,10 @@ const char* const Usage =
     "  --language L         the report's language: DE, EN, FR, IT or SP (default DE)\n"
     "  --assessment NAME    read the report against this assessment\n"
     "  --title TEXT         the title of a report of several measurements (a visit)\n"
+    "  --method M           the method the report states: earth (earth-referenced), free\n"
+    "                       (potential-free) or none (default: as set under Extras in the program)\n"
+    "  --distance CM        the measuring distance the report states, 1 to 1000 cm; 0: none\n"
+    "                       (default: as set under Extras in the program)\n"
     "  --client TEXT        archive import: the client the files belong to; list: of a client whose\n"
     "                       name holds TEXT\n"
     "  --text TEXT          archive list: TEXT in the client's name, the place, the notes or markers\n"
@@ -179,7 +185,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
                                               "--interval", "--minutes",  "--out",        "--place",  "--operator",
                                               "--comment",  "--language", "--assessment", "--title",  "--client",
-                                              "--text",     "--since",    "--until",      "--above"};
+                                              "--text",     "--since",    "--until",      "--above",  "--method",
+                                              "--distance"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -220,6 +227,11 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         else if (a == QLatin1String("--title") && o.command == QLatin1String("report")) {
             o.title = v;
             o.titleGiven = true;
+        } else if (a == QLatin1String("--method") && o.command == QLatin1String("report")) {
+            o.method = v.toLower();
+            good = QStringList{"earth", "free", "none"}.contains(o.method);
+        } else if (a == QLatin1String("--distance") && o.command == QLatin1String("report")) {
+            good = parseInt(v, 0, MaxDistanceCm, &o.distanceCm);
         } else if (o.command == QLatin1String("archive") && a == QLatin1String("--client")) {
             o.client = v;
         } else if (o.command == QLatin1String("archive") && a == QLatin1String("--text")) {

@@ -39,6 +39,8 @@ struct Options {
     QString assessment;
     QString title;
     bool titleGiven = false;
+    QString method; // report --method: earth, free or none; empty: the letterhead's
+    int distanceCm = -1; // report --distance; -1: the letterhead's
     QList<std::pair<QString, QString>> compares; // report --compare BEFORE AFTER
     QStringList positional;
     // archive: the subcommand's filters and choices.
