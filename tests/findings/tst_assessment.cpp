@@ -38,7 +38,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(shippedAssessmentText(), file.readAll()); // the program carries the shipped file
         const AssessmentCatalogue& c = kavelo::shippedAssessments();
-        QCOMPARE(c.assessments.size(), std::size_t(3));
+        QCOMPARE(c.assessments.size(), std::size_t(8));
         const Assessment& sleeping = c.assessments[0];
         QCOMPARE(sleeping.key(), "Schlafplatz (Vorsorge)");
         QCOMPARE(sleeping.name(Language::English), "Sleeping place (precaution)");
@@ -51,6 +51,94 @@ private Q_SLOTS:
         QCOMPARE(sleeping.limit, 0.0);
         QCOMPARE(c.find("icnirp 2010, 50 Hz, general public")->limit, 5000.0);
         QCOMPARE(c.find("ICNIRP 2010, 50 Hz, beruflich")->limit, 10000.0);
+        // Every shipped assessment names its source and has a note, in every language.
+        for (const Assessment& a : c.assessments)
+            for (int l = 0; l < LanguageCount; ++l)
+                QVERIFY2(!a.sources[std::size_t(l)].isEmpty() && !a.notes[std::size_t(l)].isEmpty(),
+                         qPrintable(a.key()));
+        QVERIFY(sleeping.sources[0].contains("SBM-2015") && sleeping.sources[0].contains("erdbezogen"));
+        QVERIFY(c.find("26. BImSchV, 50 Hz")->notes[std::size_t(Language::English)].contains("not to household wiring"));
+        QCOMPARE(c.find("TCO displays, band II (2–400 kHz)")->filters, QStringList{"f > 2 kHz"});
+        QVERIFY(sleeping.filters.isEmpty());
+    }
+
+    // Each shipped assessment's band of a value at, just below and just above its bounds: a
+    // bound belongs to the band below it.
+    void shippedBandsAtTheirBounds_data()
+    {
+        QTest::addColumn<QString>("assessment");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("band"); // German
+        const struct {
+            const char* name;
+            std::vector<double> bounds;
+            QStringList bands;
+        } cases[] = {
+            {"Schlafplatz (Vorsorge)",
+             {1, 5, 50},
+             {"unauffällig", "schwach auffällig", "stark auffällig", "extrem auffällig"}},
+            {"Schlafplatz potentialfrei (Vorsorge)",
+             {0.3, 1.5, 10},
+             {"unauffällig", "schwach auffällig", "stark auffällig", "extrem auffällig"}},
+            {"TCO Bildschirme, Band I (5 Hz–2 kHz)", {10}, {"innerhalb der Anforderung", "über der Anforderung"}},
+            {"TCO Bildschirme, Band II (2–400 kHz)", {1}, {"innerhalb der Anforderung", "über der Anforderung"}},
+            {"ICNIRP 2010, 50 Hz, Allgemeinbevölkerung",
+             {2500, 5000},
+             {"bis 50 % des Referenzwerts", "50 bis 100 % des Referenzwerts", "über dem Referenzwert"}},
+            {"26. BImSchV, 50 Hz",
+             {2500, 5000},
+             {"bis 50 % des Grenzwerts", "50 bis 100 % des Grenzwerts", "über dem Grenzwert"}},
+            {"2013/35/EU, 50 Hz, Beschäftigte",
+             {10000, 20000},
+             {"bis zum unteren Auslösewert", "zwischen unterem und oberem Auslösewert",
+              "über dem oberen Auslösewert"}},
+        };
+        for (const auto& c : cases) {
+            QTest::newRow(qPrintable(u"%1: 0"_s.arg(c.name))) << QString(c.name) << 0.0 << c.bands.first();
+            for (std::size_t i = 0; i < c.bounds.size(); ++i) {
+                const double b = c.bounds[i];
+                const double step = b / 1000.0;
+                QTest::newRow(qPrintable(u"%1: below %2"_s.arg(c.name).arg(b)))
+                    << QString(c.name) << b - step << c.bands.at(qsizetype(i));
+                QTest::newRow(qPrintable(u"%1: at %2"_s.arg(c.name).arg(b)))
+                    << QString(c.name) << b << c.bands.at(qsizetype(i));
+                QTest::newRow(qPrintable(u"%1: above %2"_s.arg(c.name).arg(b)))
+                    << QString(c.name) << b + step << c.bands.at(qsizetype(i) + 1);
+            }
+        }
+    }
+    void shippedBandsAtTheirBounds()
+    {
+        QFETCH(QString, assessment);
+        QFETCH(double, value);
+        QFETCH(QString, band);
+        const Assessment* a = kavelo::shippedAssessments().find(assessment);
+        QVERIFY(a);
+        QCOMPARE(a->bands[a->bandOf(value)].names[std::size_t(Language::German)], band);
+    }
+
+    // A measurement's filter, as its file names it in any language, suits an assessment that
+    // names it or none; a text that names no filter cannot be judged and suits.
+    void filterSuits_data()
+    {
+        QTest::addColumn<QString>("assessment");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("suits");
+        QTest::newRow("band II, its filter") << "TCO Bildschirme, Band II (2–400 kHz)" << "f > 2 kHz" << true;
+        QTest::newRow("band II, low-pass") << "TCO Bildschirme, Band II (2–400 kHz)" << "f < 30 Hz" << false;
+        QTest::newRow("band II, broadband") << "TCO Bildschirme, Band II (2–400 kHz)" << "Breitband" << false;
+        QTest::newRow("50 Hz, broadband") << "26. BImSchV, 50 Hz" << "Breitband" << true;
+        QTest::newRow("50 Hz, blanks around") << "26. BImSchV, 50 Hz" << " f < 70 Hz " << true;
+        QTest::newRow("50 Hz, below 30 Hz") << "26. BImSchV, 50 Hz" << "f < 30 Hz" << false;
+        QTest::newRow("50 Hz, unknown text") << "26. BImSchV, 50 Hz" << "?" << true;
+        QTest::newRow("sleeping place, any") << "Schlafplatz (Vorsorge)" << "f > 2 kHz" << true;
+    }
+    void filterSuits()
+    {
+        QFETCH(QString, assessment);
+        QFETCH(QString, filter);
+        QFETCH(bool, suits);
+        QCOMPARE(kavelo::shippedAssessments().find(assessment)->suitsFilter(filter), suits);
     }
 
     void bandOfAValue_data()
@@ -143,6 +231,11 @@ private Q_SLOTS:
         QTest::newRow("fields missing") << head + "band = 5 | #000000\n" << 2 << "Farbe";
         QTest::newRow("limit twice") << head + "limit = 5\nlimit = 6\n" << 3 << "schon";
         QTest::newRow("limit text") << head + "limit = viel\n" << 2 << "viel";
+        QTest::newRow("source first") << QByteArray("source = Q\n") << 1 << "vor der ersten";
+        QTest::newRow("note twice") << head + "note = a\nnote = b\n" << 3 << "schon eine Zeile \"note\"";
+        QTest::newRow("filters twice") << head + "filters = f < 70 Hz\nfilters = Breitband\n" << 3 << "filters";
+        QTest::newRow("unknown filter") << head + "filters = f < 70 Hz | 50 Hz\n" << 2 << "\"50 Hz\" ist kein";
+        QTest::newRow("source of three") << head + "source = a | b | c\n" << 2 << "fünf";
         QTest::newRow("same name") << head + "band = - | #000000 | x\nassessment = a\n" << 3 << "gibt es schon";
         QTest::newRow("not UTF-8") << head + "band = - | #000000 | gr\xfcn\n" << 2 << "UTF-8";
         // A Latin-1 byte that ends a line or the file begins a sequence that never finishes.
@@ -219,6 +312,16 @@ private Q_SLOTS:
         QCOMPARE(c.assessments[0].bands[0].upper, 0.5);
         QCOMPARE(c.assessments[0].bands[0].colour, QColor(0xaa, 0xbb, 0xcc));
         QCOMPARE(c.assessments[0].bands[1].names[std::size_t(Language::French)], "y");
+        // A file of before sources and notes reads as it did: none of them.
+        QVERIFY(c.assessments[0].sources[0].isEmpty() && c.assessments[0].notes[0].isEmpty());
+        QVERIFY(c.assessments[0].filters.isEmpty());
+        // The lines may stand anywhere after the assessment; one source serves every language.
+        const AssessmentCatalogue d = parsed("assessment = A\nband = 1 | #000000 | x\nsource = Q\n"
+                                             "note = n | N | fr | it | sp\nfilters = f > 2 kHz\nband = - | #000000 | y\n");
+        QCOMPARE(d.assessments[0].sources[std::size_t(Language::Spanish)], "Q");
+        QCOMPARE(d.assessments[0].notes[std::size_t(Language::Italian)], "it");
+        QCOMPARE(d.assessments[0].notes[std::size_t(Language::Spanish)], "sp");
+        QCOMPARE(d.assessments[0].filters, QStringList{"f > 2 kHz"});
     }
 
     // A file of comments alone is refused with its reason, and the shipped assessments apply.
