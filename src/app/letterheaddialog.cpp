@@ -115,13 +115,7 @@ LetterheadDialog::LetterheadDialog(QWidget* parent, MainWindowHost& host)
     logoButtons->addStretch();
     logoRow->addLayout(logoButtons);
     form->addRow(text(TextId::LetterheadLogo), logoRow);
-    layout->addLayout(form);
-    m_instrumentBox = new QCheckBox(text(TextId::InstrumentInReports), this);
-    m_instrumentBox->setObjectName(u"chkMessgeraet"_s);
-    m_instrumentBox->setChecked(m_shown.instrument);
-    layout->addWidget(m_instrumentBox);
     // The method, in the order of MeasuringMethod.
-    auto* methodForm = new QFormLayout;
     m_methodBox = new QComboBox(this);
     m_methodBox->setObjectName(u"cmbMessverfahren"_s);
     m_methodBox->addItems({text(TextId::MethodNotStated), text(TextId::MethodEarth), text(TextId::MethodFree)});
@@ -130,11 +124,15 @@ LetterheadDialog::LetterheadDialog(QWidget* parent, MainWindowHost& host)
     m_distanceBox->setObjectName(u"spnMessabstand"_s);
     m_distanceBox->setRange(0, MaxDistanceCm);
     m_distanceBox->setSuffix(u" cm"_s);
-    m_distanceBox->setSpecialValueText(text(TextId::MethodNotStated)); // 0: no distance stated
+    m_distanceBox->setSpecialValueText(text(TextId::DistanceNotStated)); // 0: no distance stated
     m_distanceBox->setValue(m_shown.distanceCm);
-    methodForm->addRow(text(TextId::MethodHeading), m_methodBox);
-    methodForm->addRow(text(TextId::MeasuringDistance), m_distanceBox);
-    layout->addLayout(methodForm);
+    form->addRow(text(TextId::MethodHeading), m_methodBox);
+    form->addRow(text(TextId::MeasuringDistance), m_distanceBox);
+    layout->addLayout(form);
+    m_instrumentBox = new QCheckBox(text(TextId::InstrumentInReports), this);
+    m_instrumentBox->setObjectName(u"chkMessgeraet"_s);
+    m_instrumentBox->setChecked(m_shown.instrument);
+    layout->addWidget(m_instrumentBox);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_okButton = makeButton(this, "cmdSpeichern", TextId::Save);

@@ -218,6 +218,7 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::MethodFree, u"potentialfrei"_s},
         {TextId::MeasuringDistance, u"Messabstand"_s},
         {TextId::MethodNotStated, u"nicht angeben"_s},
+        {TextId::DistanceNotStated, u"nicht angeben"_s},
         {TextId::HelpMenu, u"Hilfe"_s},
         {TextId::ManualMenu, u"Handbuch"_s},
         {TextId::AboutMenu, u"Über KAVELO"_s},

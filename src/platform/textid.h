@@ -403,6 +403,7 @@ enum class TextId : int {
     MethodFree = 654, // "potentialfrei"
     MeasuringDistance = 655, // "Messabstand"
     MethodNotStated = 656, // "nicht angeben"
+    DistanceNotStated = 657, // "nicht angeben"
     MarkerButton = 700, // "Marke"
     MarkerButtonTip = 701, // "Marke setzen (Taste M oder Strg+M)"
     MarkerNumber = 702, // "Nr."
