@@ -57,6 +57,12 @@ private Q_SLOTS:
             << QStringList{"--method", "free", "--distance", "30", "--assessment", "TCO Bildschirme, Band II (2–400 kHz)"}
             << QStringList{"Messverfahren", "Messung potentialfrei", "Messabstand 30 cm", "Quelle: TCO Certified"}
             << QStringList{"erdbezogen", "50 cm", "Diese Bewertung gilt"};
+        QTest::newRow("a visit's measurement, an assessment for any filter")
+            << QByteArray("f < 30 Hz") << QStringList{"--title", "Besuch Nord", "--assessment", "Schlafplatz (Vorsorge)"}
+            << QStringList{"Besuch Nord", "Messung erdbezogen", "Messabstand 50 cm",
+                           "Quelle: Standard der baubiologischen Messtechnik SBM-2015",
+                           "Hinweis: Richtwerte der Vorsorge für Schlafbereiche"}
+            << QStringList{"Diese Bewertung gilt"};
         QTest::newRow("none stated, broadband at 50 Hz")
             << QByteArray("Breitband")
             << QStringList{"--method", "none", "--distance", "0", "--language", "FR", "--assessment",
