@@ -164,13 +164,11 @@ void LetterheadDialog::showLogo()
 
 void LetterheadDialog::nameForScreenReader()
 {
-    const std::pair<QWidget*, TextId> named[] = {{m_nameEdit, TextId::LetterheadName},
-                                                 {m_companyEdit, TextId::LetterheadCompany},
-                                                 {m_addressEdit, TextId::LetterheadAddress},
-                                                 {m_phoneEdit, TextId::LetterheadPhone},
-                                                 {m_emailEdit, TextId::LetterheadEmail},
-                                                 {m_methodBox, TextId::MethodHeading},
-                                                 {m_distanceBox, TextId::MeasuringDistance}};
+    const std::pair<QWidget*, TextId> named[] = {
+        {m_nameEdit, TextId::LetterheadName},       {m_companyEdit, TextId::LetterheadCompany},
+        {m_addressEdit, TextId::LetterheadAddress}, {m_phoneEdit, TextId::LetterheadPhone},
+        {m_emailEdit, TextId::LetterheadEmail},     {m_methodBox, TextId::MethodHeading},
+        {m_distanceBox, TextId::MeasuringDistance}};
     for (const auto& [widget, id] : named)
         setScreenReaderName(widget, text(id));
 }

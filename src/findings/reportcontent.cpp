@@ -84,8 +84,9 @@ std::vector<ReportBlock> assessmentNoteBlocks(const Assessment& assessment, cons
         for (const QString& f : assessment.filters)
             filters << (f == BroadbandDefault ? textIn(language, TextId::BroadbandFilter) : f);
         const QString last = filters.takeLast();
-        const QString named =
-            filters.isEmpty() ? last : u"%1 %2 %3"_s.arg(filters.join(u", "_s), textIn(language, TextId::FilterOr), last);
+        const QString named = filters.isEmpty()
+                                  ? last
+                                  : u"%1 %2 %3"_s.arg(filters.join(u", "_s), textIn(language, TextId::FilterOr), last);
         add(textIn(language, TextId::FilterMismatch).arg(named, filterText.simplified()));
     }
     if (const QString source = assessment.sources[std::size_t(language)]; !source.isEmpty())

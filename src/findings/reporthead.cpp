@@ -135,8 +135,7 @@ void addMethod(ReportDocument& document, const Letterhead& letterhead, Language 
                                                       ? TextId::MethodEarth
                                                       : TextId::MethodFree)};
     if (letterhead.distanceCm > 0)
-        pairs.pairs << std::pair{textIn(language, TextId::MeasuringDistance),
-                                 u"%1 cm"_s.arg(letterhead.distanceCm)};
+        pairs.pairs << std::pair{textIn(language, TextId::MeasuringDistance), u"%1 cm"_s.arg(letterhead.distanceCm)};
     if (pairs.pairs.isEmpty())
         return;
     ReportBlock heading;
@@ -214,8 +213,7 @@ std::variant<Letterhead, QString> parseLetterhead(const QByteArray& bytes, const
             // A distance the dialog cannot show is none.
             const int cm = value.toInt();
             head.distanceCm = cm > 0 && cm <= MaxDistanceCm ? cm : 0;
-        }
-        else if (key == u"logo") {
+        } else if (key == u"logo") {
             // Only a file of the user folder, whatever the line says.
             const QString name = QFileInfo(value).fileName();
             // Joined by hand: QDir takes a name that begins with ":" for one of Qt's resources.

@@ -73,8 +73,7 @@ private Q_SLOTS:
         QTest::newRow("English, potential-free, its filter")
             << 1 << u"potential-free"_s << u"f > 2 kHz"_s << u"TCO displays, band II (2–400 kHz)"_s
             << QStringList{u"Method"_s, u"Measurement potential-free"_s, u"Measuring distance 30 cm"_s,
-                           u"Source: TCO Certified, requirements for displays"_s,
-                           u"Note: A requirement for displays"_s}
+                           u"Source: TCO Certified, requirements for displays"_s, u"Note: A requirement for displays"_s}
             << QString();
         QTest::newRow("English, 50 Hz limit, a low-pass below it")
             << 1 << u"earth-referenced"_s << u"f < 30 Hz"_s << u"26th BImSchV (Germany), 50 Hz"_s
@@ -121,9 +120,8 @@ private Q_SLOTS:
             const QString text = pdfRows(file).join(u' ');
             for (const QString& e : expected)
                 QVERIFY2(text.contains(e), qPrintable(e + u" not in "_s + file + u": "_s + text));
-            const QString start = notice.isEmpty() ? (language == 0 ? u"Diese Bewertung gilt"_s
-                                                                    : u"This assessment is meant"_s)
-                                                   : notice;
+            const QString start =
+                notice.isEmpty() ? (language == 0 ? u"Diese Bewertung gilt"_s : u"This assessment is meant"_s) : notice;
             QVERIFY2(text.contains(start) == !notice.isEmpty(), qPrintable(text));
         }
 

@@ -57,7 +57,8 @@ private Q_SLOTS:
                 QVERIFY2(!a.sources[std::size_t(l)].isEmpty() && !a.notes[std::size_t(l)].isEmpty(),
                          qPrintable(a.key()));
         QVERIFY(sleeping.sources[0].contains("SBM-2015") && sleeping.sources[0].contains("erdbezogen"));
-        QVERIFY(c.find("26. BImSchV, 50 Hz")->notes[std::size_t(Language::English)].contains("not to household wiring"));
+        QVERIFY(
+            c.find("26. BImSchV, 50 Hz")->notes[std::size_t(Language::English)].contains("not to household wiring"));
         QCOMPARE(c.find("TCO displays, band II (2–400 kHz)")->filters, QStringList{"f > 2 kHz"});
         QVERIFY(sleeping.filters.isEmpty());
     }
@@ -90,8 +91,7 @@ private Q_SLOTS:
              {"bis 50 % des Grenzwerts", "50 bis 100 % des Grenzwerts", "über dem Grenzwert"}},
             {"2013/35/EU, 50 Hz, Beschäftigte",
              {10000, 20000},
-             {"bis zum unteren Auslösewert", "zwischen unterem und oberem Auslösewert",
-              "über dem oberen Auslösewert"}},
+             {"bis zum unteren Auslösewert", "zwischen unterem und oberem Auslösewert", "über dem oberen Auslösewert"}},
         };
         for (const auto& c : cases) {
             QTest::newRow(qPrintable(u"%1: 0"_s.arg(c.name))) << QString(c.name) << 0.0 << c.bands.first();
@@ -124,14 +124,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("assessment");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("suits");
-        QTest::newRow("band II, its filter") << "TCO Bildschirme, Band II (2–400 kHz)" << "f > 2 kHz" << true;
-        QTest::newRow("band II, low-pass") << "TCO Bildschirme, Band II (2–400 kHz)" << "f < 30 Hz" << false;
-        QTest::newRow("band II, broadband") << "TCO Bildschirme, Band II (2–400 kHz)" << "Breitband" << false;
-        QTest::newRow("50 Hz, broadband") << "26. BImSchV, 50 Hz" << "Breitband" << true;
-        QTest::newRow("50 Hz, blanks around") << "26. BImSchV, 50 Hz" << " f < 70 Hz " << true;
-        QTest::newRow("50 Hz, below 30 Hz") << "26. BImSchV, 50 Hz" << "f < 30 Hz" << false;
-        QTest::newRow("50 Hz, unknown text") << "26. BImSchV, 50 Hz" << "?" << true;
-        QTest::newRow("sleeping place, any") << "Schlafplatz (Vorsorge)" << "f > 2 kHz" << true;
+        QTest::newRow("band II, its filter") << "TCO Bildschirme, Band II (2–400 kHz)"
+                                             << "f > 2 kHz" << true;
+        QTest::newRow("band II, low-pass") << "TCO Bildschirme, Band II (2–400 kHz)"
+                                           << "f < 30 Hz" << false;
+        QTest::newRow("band II, broadband") << "TCO Bildschirme, Band II (2–400 kHz)"
+                                            << "Breitband" << false;
+        QTest::newRow("50 Hz, broadband") << "26. BImSchV, 50 Hz"
+                                          << "Breitband" << true;
+        QTest::newRow("50 Hz, blanks around") << "26. BImSchV, 50 Hz"
+                                              << " f < 70 Hz " << true;
+        QTest::newRow("50 Hz, below 30 Hz") << "26. BImSchV, 50 Hz"
+                                            << "f < 30 Hz" << false;
+        QTest::newRow("50 Hz, unknown text") << "26. BImSchV, 50 Hz"
+                                             << "?" << true;
+        QTest::newRow("sleeping place, any") << "Schlafplatz (Vorsorge)"
+                                             << "f > 2 kHz" << true;
     }
     void filterSuits()
     {
@@ -316,8 +324,9 @@ private Q_SLOTS:
         QVERIFY(c.assessments[0].sources[0].isEmpty() && c.assessments[0].notes[0].isEmpty());
         QVERIFY(c.assessments[0].filters.isEmpty());
         // The lines may stand anywhere after the assessment; one source serves every language.
-        const AssessmentCatalogue d = parsed("assessment = A\nband = 1 | #000000 | x\nsource = Q\n"
-                                             "note = n | N | fr | it | sp\nfilters = f > 2 kHz\nband = - | #000000 | y\n");
+        const AssessmentCatalogue d =
+            parsed("assessment = A\nband = 1 | #000000 | x\nsource = Q\n"
+                   "note = n | N | fr | it | sp\nfilters = f > 2 kHz\nband = - | #000000 | y\n");
         QCOMPARE(d.assessments[0].sources[std::size_t(Language::Spanish)], "Q");
         QCOMPARE(d.assessments[0].notes[std::size_t(Language::Italian)], "it");
         QCOMPARE(d.assessments[0].notes[std::size_t(Language::Spanish)], "sp");

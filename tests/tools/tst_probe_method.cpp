@@ -47,26 +47,31 @@ private Q_SLOTS:
         QTest::newRow("the letterhead's method, a filter band II is not meant for")
             << QByteArray("f < 30 Hz")
             << QStringList{"--language", "EN", "--assessment", "TCO displays, band II (2–400 kHz)"}
-            << QStringList{"Method", "Measurement earth-referenced", "Measuring distance 50 cm",
+            << QStringList{"Method",
+                           "Measurement earth-referenced",
+                           "Measuring distance 50 cm",
                            "This assessment is meant for measurements with the filter f > 2 kHz; this one was "
                            "measured with f < 30 Hz.",
-                           "Source: TCO Certified, requirements for displays", "Note: A requirement for displays"}
+                           "Source: TCO Certified, requirements for displays",
+                           "Note: A requirement for displays"}
             << QStringList();
         QTest::newRow("options over the letterhead, the assessment's filter")
             << QByteArray("f > 2 kHz")
-            << QStringList{"--method", "free", "--distance", "30", "--assessment", "TCO Bildschirme, Band II (2–400 kHz)"}
+            << QStringList{"--method", "free",         "--distance",
+                           "30",       "--assessment", "TCO Bildschirme, Band II (2–400 kHz)"}
             << QStringList{"Messverfahren", "Messung potentialfrei", "Messabstand 30 cm", "Quelle: TCO Certified"}
             << QStringList{"erdbezogen", "50 cm", "Diese Bewertung gilt"};
         QTest::newRow("a visit's measurement, an assessment for any filter")
-            << QByteArray("f < 30 Hz") << QStringList{"--title", "Besuch Nord", "--assessment", "Schlafplatz (Vorsorge)"}
+            << QByteArray("f < 30 Hz")
+            << QStringList{"--title", "Besuch Nord", "--assessment", "Schlafplatz (Vorsorge)"}
             << QStringList{"Besuch Nord", "Messung erdbezogen", "Messabstand 50 cm",
                            "Quelle: Standard der baubiologischen Messtechnik SBM-2015",
                            "Hinweis: Richtwerte der Vorsorge für Schlafbereiche"}
             << QStringList{"Diese Bewertung gilt"};
         QTest::newRow("none stated, broadband at 50 Hz")
             << QByteArray("Breitband")
-            << QStringList{"--method", "none", "--distance", "0", "--language", "FR", "--assessment",
-                           "2013/35/EU, 50 Hz, Beschäftigte"}
+            << QStringList{"--method",   "none", "--distance",   "0",
+                           "--language", "FR",   "--assessment", "2013/35/EU, 50 Hz, Beschäftigte"}
             << QStringList{"Source : Directive 2013/35/UE", "Remarque : S'applique aux travailleurs"}
             << QStringList{"Méthode de mesure", "Distance de mesure", "Cette évaluation vaut"};
     }
@@ -126,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(writeAll(input, fixture("stats_recording.dat")));
         const QString out = dir.filePath("bericht.pdf");
         const bool stats = message.startsWith("unknown");
-        const ProgramRun r = runTool((stats ? QStringList{"stats", input} : QStringList{"report", input, "--out", out})
-                                     + options);
+        const ProgramRun r =
+            runTool((stats ? QStringList{"stats", input} : QStringList{"report", input, "--out", out}) + options);
         QVERIFY(r.exitCode != 0);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!QFile::exists(out));

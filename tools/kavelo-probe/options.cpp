@@ -182,11 +182,10 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             i += 2;
             continue;
         }
-        static const QStringList valueOptions{"--dir",      "--port",     "--range",      "--filter", "--cycles",
-                                              "--interval", "--minutes",  "--out",        "--place",  "--operator",
-                                              "--comment",  "--language", "--assessment", "--title",  "--client",
-                                              "--text",     "--since",    "--until",      "--above",  "--method",
-                                              "--distance"};
+        static const QStringList valueOptions{
+            "--dir",    "--port",  "--range",    "--filter",  "--cycles",   "--interval",   "--minutes",
+            "--out",    "--place", "--operator", "--comment", "--language", "--assessment", "--title",
+            "--client", "--text",  "--since",    "--until",   "--above",    "--method",     "--distance"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
