@@ -45,6 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Assessment& a : catalogue.assessments) {
         FUZZ_CHECK(!a.bands.empty() && a.bands.back().open(), a.key());
         FUZZ_CHECK(catalogue.find(a.key()) == &a, a.key());
+        // A source or a note is there in every language or in none; each filter named is one the
+        // assessment takes.
+        for (const LanguageNames* texts : {&a.sources, &a.notes})
+            for (const QString& t : *texts)
+                FUZZ_CHECK(t.isEmpty() == texts->front().isEmpty(), a.key());
+        for (const QString& f : a.filters)
+            FUZZ_CHECK(a.suitsFilter(f), a.key());
         for (std::size_t i = 0; i < a.bands.size(); ++i) {
             const Band& b = a.bands[i];
             FUZZ_CHECK(b.colour.isValid(), a.key());
