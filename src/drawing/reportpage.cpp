@@ -332,6 +332,25 @@ public:
         y = r.bottom() + mm(2);
     }
 
+    void block(const ReportBlock& b, double dotsPerUnit)
+    {
+        switch (b.kind) {
+        case ReportBlock::Kind::Heading: heading(b.text); break;
+        case ReportBlock::Kind::Text: text(b.text); break;
+        case ReportBlock::Kind::Pairs: pairs(b.pairs); break;
+        case ReportBlock::Kind::Table: table(b.table); break;
+        case ReportBlock::Kind::Picture: picture(b, dotsPerUnit); break;
+        }
+    }
+
+    // The room a block other than a table takes, measured alone.
+    double heightOf(const ReportBlock& b, double dotsPerUnit)
+    {
+        Layout measure(p, QRectF(area.left(), 0, area.width(), 1e9), false, maxLines);
+        measure.block(b, dotsPerUnit);
+        return measure.y;
+    }
+
     void blocks(const ReportDocument& document, double dotsPerUnit)
     {
         if (document.letterhead)
@@ -339,21 +358,24 @@ public:
         title(document.title);
         for (std::size_t i = 0; i < document.blocks.size(); ++i) {
             const ReportBlock& b = document.blocks[i];
-            switch (b.kind) {
-            case ReportBlock::Kind::Heading:
+            const ReportBlock* next = i + 1 < document.blocks.size() ? &document.blocks[i + 1] : nullptr;
+            const bool beforeTable = next && next->kind == ReportBlock::Kind::Table;
+            if (b.kind == ReportBlock::Kind::Heading && beforeTable) {
                 // A table's heading goes with its header and first row.
-                if (i + 1 < document.blocks.size() && document.blocks[i + 1].kind == ReportBlock::Kind::Table
-                    && y > area.top() && y + headingHeight() + 2 * tableRowHeight() > area.bottom()) {
+                if (y > area.top() && y + headingHeight() + 2 * tableRowHeight() > area.bottom()) {
                     breakPage();
                     movedWhole = true;
                 }
-                heading(b.text);
-                break;
-            case ReportBlock::Kind::Text: text(b.text); break;
-            case ReportBlock::Kind::Pairs: pairs(b.pairs); break;
-            case ReportBlock::Kind::Table: table(b.table); break;
-            case ReportBlock::Kind::Picture: picture(b, dotsPerUnit); break;
+            } else if (b.kind != ReportBlock::Kind::Table && y > area.top()) {
+                // A block that the rest of the page cannot hold starts the next page rather than
+                // run off this one; a heading goes with the block under it.
+                double height = heightOf(b, dotsPerUnit);
+                if (b.kind == ReportBlock::Kind::Heading && next)
+                    height += heightOf(*next, dotsPerUnit);
+                if (y + height > area.bottom() && height <= area.height())
+                    breakPage();
             }
+            block(b, dotsPerUnit);
             if (b.kind != ReportBlock::Kind::Table && y > area.bottom())
                 spilled = true;
         }
@@ -543,6 +565,8 @@ QImage reportFirstPageImage(const ReportDocument& document, double scale)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body(mm(MarginMm), mm(MarginMm), size.width() - 2 * mm(MarginMm), size.height() - 2 * mm(MarginMm));
     Layout layout(painter, body, true, 0);
+    // The first page alone: what goes on to the next one is not drawn over it.
+    layout.pageBreak = [&layout] { layout.draw = false; };
     layout.blocks(document, scale);
     return image;
 }

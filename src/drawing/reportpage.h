@@ -18,9 +18,10 @@
 namespace kavelo {
 
 // A report, A4 portrait, as a PDF: a title, then blocks from top to bottom on the first page,
-// and a footer at the bottom of every page. The first page always holds every block: a value of
-// a pairs block (a note) too long for the room left is cut there with "…" and printed whole on a
-// page after it; the footer then numbers the pages. Texts are written as text (selectable and searchable);
+// and a footer at the bottom of every page. The first page holds every block where it can: a
+// value of a pairs block (a note) too long for the room left is cut there with "…" and printed
+// whole on a page after it; a block that has no room even so starts the next page, as a long
+// table goes on over the pages after it; the footer then numbers the pages. Texts are written as text (selectable and searchable);
 // pictures are drawn by their block straight into the page, so lines and text in them stay
 // sharp at any zoom and pixel pictures are made at the page's print resolution.
 struct ReportTable {

@@ -111,6 +111,37 @@ private Q_SLOTS:
         }
     }
 
+    // A letterhead with a logo, the instrument, the method and an assessment with its notes fill
+    // more than the first page: the blocks it has no room for start the second one, whole,
+    // rather than run over the footer and off the page.
+    void blocksWithoutRoomGoOnTheNextPage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeAll(dir.filePath("Berichtskopf-Logo.svg"),
+                         "<svg xmlns='http://www.w3.org/2000/svg' width='90' height='30'>"
+                         "<rect width='90' height='30' fill='#26a269'/></svg>"));
+        QVERIFY(writeAll(dir.filePath("Berichtskopf.txt"),
+                         "name=Dr. Anna Feldmann\ncompany=Baubiologie Feldmann\naddress=Lindenweg 4\\n79098 Freiburg\n"
+                         "phone=0761 123456\nemail=anna@feldmann.example\nlogo=Berichtskopf-Logo.svg\ninstrument=1\n"
+                         "method=earth\ndistance=30\n"));
+        const QString input = dir.filePath("aufzeichnung.dat");
+        QVERIFY(writeAll(input, fixture("stats_recording.dat")));
+        const QString pdf = dir.filePath("bericht.pdf");
+        const ProgramRun r = runTool(
+            {"report", input, "--dir", dir.path(), "--out", pdf, "--assessment", "2013/35/EU, 50 Hz, Beschäftigte"});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QString first = pdfText(pdf, 1);
+        if (first.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QCOMPARE(pdfPages(pdf), 2);
+        QVERIFY2(first.contains("Hinweis: Gilt für Beschäftigte") && first.contains("Seite 1 von 2"),
+                 qPrintable(first));
+        QVERIFY2(!first.contains("Messverfahren") && !first.contains("Seriennummer"), qPrintable(first));
+        const QString second = pdfText(pdf, 2);
+        for (const char* t : {"Messverfahren Messung erdbezogen Messabstand 30 cm", "Messgerät Seriennummer"})
+            QVERIFY2(second.contains(QString::fromUtf8(t)), qPrintable(second));
+    }
+
     // A method or distance the report cannot state is refused with its value, and nothing is
     // written.
     void badMethodIsRefused_data()
