@@ -125,6 +125,7 @@ std::optional<ReportLetterhead> letterheadBlock(const Letterhead& letterhead, La
     return head;
 }
 
+// States how the readings were taken, as far as the author set it; nothing when not at all.
 void addMethod(ReportDocument& document, const Letterhead& letterhead, Language language)
 {
     ReportBlock pairs;
