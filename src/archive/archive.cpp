@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -96,11 +98,16 @@ QStringList Archive::backupsOf(const QString& archivePath)
 std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocation& location,
                                                               const ArchiveOpening& opening)
 {
-    std::unique_ptr<Archive> archive(new Archive(location));
-    const bool inMemory = location.path == u":memory:"_s;
+    ArchiveLocation where = location;
+    const bool onServer = location.engine == archivesql::Engine::Postgres;
+    if (onServer)
+        where.path = archivesql::serverName(location.server);
+    std::unique_ptr<Archive> archive(new Archive(where));
+    // A server keeps its own files and their backups; only an SQLite file is looked at here.
+    const bool noFile = onServer || location.path == u":memory:"_s;
     const QFileInfo file(location.path);
     bool readOnly = false;
-    if (!inMemory) {
+    if (!noFile) {
         if (file.exists() && !file.isFile())
             return textOrDesign(TextId::ArchiveUnopenable)
                 .arg(shown(location.path), groundText(TextId::NotRegularFile));
@@ -117,7 +124,7 @@ std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocat
         archive->m_notices << textOrDesign(TextId::ArchiveReadOnly).arg(shown(location.path));
     if (const auto error = archive->bringUpToDate())
         return *error;
-    if (!readOnly && !inMemory && opening.dailyBackup && opening.today.isValid())
+    if (!readOnly && !noFile && opening.dailyBackup && opening.today.isValid())
         if (auto notice = archive->dailyBackup(opening.today))
             archive->m_notices << *notice;
     return archive;
@@ -126,12 +133,21 @@ std::variant<std::unique_ptr<Archive>, QString> Archive::open(const ArchiveLocat
 std::optional<QString> Archive::connect(bool readOnly)
 {
     m_readOnly = readOnly;
-    const sql::Connection how = sql::connection(m_engine, m_location.path, readOnly);
+    const bool onServer = m_engine == sql::Engine::Postgres;
+    const sql::Connection how =
+        onServer ? sql::serverConnection(m_location.server) : sql::connection(m_engine, m_location.path, readOnly);
     m_db = QSqlDatabase::addDatabase(how.driver, m_connection);
     if (!m_db.isValid())
-        return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
+        return textOrDesign(TextId::ArchiveUnopenable)
+            .arg(shown(m_location.path), textOrDesign(TextId::ArchiveNoDriver).arg(how.driver));
     m_db.setDatabaseName(how.databaseName);
     m_db.setConnectOptions(how.options);
+    if (onServer) {
+        m_db.setHostName(m_location.server.host);
+        m_db.setPort(m_location.server.port);
+        m_db.setUserName(m_location.server.user);
+        m_db.setPassword(m_location.password);
+    }
     if (!m_db.open())
         return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
     QSqlQuery query(m_db);
@@ -183,7 +199,8 @@ std::optional<QString> Archive::bringUpToDate()
 std::optional<QString> Archive::dailyBackup(const QDate& today)
 {
     const QString target = backupPathOf(m_location.path, today);
-    if (m_readOnly || QFileInfo::exists(target))
+    // A server's backups are pg_dump's, made where the server runs.
+    if (m_readOnly || m_engine != sql::Engine::Sqlite || QFileInfo::exists(target))
         return std::nullopt;
     if (auto error = backup(target))
         return error;
@@ -202,8 +219,12 @@ std::optional<QString> Archive::backup(const QString& target) const
             .arg(shown(target), textOrDesign(TextId::ArchiveBackupIsArchive));
     const QString part = target + u".part"_s;
     QFile::remove(part);
-    QSqlQuery query(m_db);
-    if (!exec(query, sql::backupInto(m_engine), {part})) {
+    if (m_engine == sql::Engine::Postgres) {
+        if (auto why = dumpServer(part)) {
+            QFile::remove(part);
+            return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), *why);
+        }
+    } else if (QSqlQuery query(m_db); !exec(query, sql::backupInto(m_engine), {part})) {
         QFile::remove(part);
         return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), query.lastError().text());
     }
@@ -213,6 +234,37 @@ std::optional<QString> Archive::backup(const QString& target) const
         QFile::remove(part);
         return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), why);
     }
+    return std::nullopt;
+}
+
+std::optional<QString> Archive::dumpServer(const QString& part) const
+{
+    const QString dump = QStandardPaths::findExecutable(u"pg_dump"_s);
+    if (dump.isEmpty())
+        return textOrDesign(TextId::ArchiveNoDumpTool);
+    // The server and the database go by libpq's variables rather than arguments, so that no
+    // name can be taken for an option; the password only from ~/.pgpass, never passed on.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PGHOST"_s, m_location.server.host);
+    env.insert(u"PGPORT"_s, QString::number(m_location.server.port));
+    env.insert(u"PGUSER"_s, m_location.server.user);
+    env.insert(u"PGDATABASE"_s, m_location.server.database);
+    env.remove(u"PGPASSWORD"_s);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(dump, {u"--format=custom"_s, u"--no-password"_s, u"--file="_s + part});
+    // A large archive takes its time; a server that stops answering ends the wait.
+    constexpr int DumpLimitMs = 30 * 60 * 1000;
+    if (!process.waitForFinished(DumpLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return process.error() == QProcess::FailedToStart ? process.errorString()
+                                                          : textOrDesign(TextId::ArchiveDumpTooLong);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     return std::nullopt;
 }
 

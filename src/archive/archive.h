@@ -100,10 +100,14 @@ struct ArchiveStoredFile {
     QString sha256;
 };
 
-// Where an archive lies: an SQLite file (the user folder's, or another), later a server.
+// Where an archive lies: an SQLite file (the user folder's, or another), or a PostgreSQL server.
 struct ArchiveLocation {
     archivesql::Engine engine = archivesql::Engine::Sqlite;
     QString path; // the SQLite file; ":memory:" keeps one in memory
+    archivesql::Server server;
+    // The server's password as the user typed it, kept in memory only; empty lets libpq take it
+    // from ~/.pgpass.
+    QString password;
 };
 
 struct ArchiveOpening {
@@ -133,7 +137,9 @@ public:
     static std::variant<std::unique_ptr<Archive>, QString> open(const ArchiveLocation& location,
                                                                 const ArchiveOpening& opening = {});
 
+    // Returns the SQLite file, or the server as postgresql://user@host:port/database.
     const QString& path() const { return m_location.path; }
+    archivesql::Engine engine() const { return m_engine; }
     bool readOnly() const { return m_readOnly; }
     // Returns what the user should know about the opening (read only, a backup that failed).
     const QStringList& notices() const { return m_notices; }
@@ -187,7 +193,8 @@ public:
     // Checks every measurement's bytes against its SHA-256, the engine's own check of its file
     // and the references; returns the faults found, none when all is well.
     std::variant<QStringList, QString> check() const;
-    // Writes a copy of the whole archive to `target`, whole or not at all.
+    // Writes a copy of the whole archive to `target`, whole or not at all: an SQLite file, or
+    // from a server pg_dump's archive (pg_restore reads it), the password from ~/.pgpass.
     std::optional<QString> backup(const QString& target) const;
     // Writes the day's backup beside the archive unless there is one of that day, and lets the
     // oldest go once more than 7 are there; the reason, naming the backup, when it failed (the
@@ -200,6 +207,7 @@ private:
     explicit Archive(ArchiveLocation location);
 
     std::optional<QString> connect(bool readOnly);
+    std::optional<QString> dumpServer(const QString& part) const;
     std::optional<QString> bringUpToDate();
     // Runs `change` in one transaction: committed when it returns no reason, else rolled back.
     std::optional<QString> transaction(const std::function<std::optional<QString>()>& change);

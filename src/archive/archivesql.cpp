@@ -65,6 +65,22 @@ QStringList migrationTo(int version, Engine engine)
     }
 }
 
+QString serverName(const Server& server)
+{
+    return u"postgresql://%1@%2:%3/%4"_s.arg(server.user, server.host).arg(server.port).arg(server.database);
+}
+
+Connection serverConnection(const Server& server)
+{
+    return {u"QPSQL"_s, server.database, u"connect_timeout=10"_s};
+}
+
+bool needsPassword(const QString& error)
+{
+    // libpq's message ("fe_sendauth: no password supplied") keeps its prefix in every language.
+    return error.contains(u"fe_sendauth"_s);
+}
+
 Connection connection(Engine engine, const QString& path, bool readOnly)
 {
     if (engine == Engine::Postgres)
@@ -101,18 +117,20 @@ QStringList writingSetup(Engine engine)
     return {u"PRAGMA journal_mode = WAL"_s, u"PRAGMA synchronous = FULL"_s};
 }
 
+// A server keeps the version in the comment of the clients table: it can be read before the table
+// exists (an empty database reads 0), and it changes in the same transaction as the schema.
 QString readVersion(Engine engine)
 {
     return engine == Engine::Sqlite ? u"PRAGMA user_version"_s
-                                    : u"SELECT coalesce(max(version), 0) FROM archive_schema"_s;
+                                    : u"SELECT coalesce(substring(obj_description(to_regclass('clients'), 'pg_class') "
+                                      "from 'schema ([0-9]+)')::integer, 0)"_s;
 }
 
 QStringList writeVersion(Engine engine, int version)
 {
     if (engine == Engine::Sqlite)
         return {u"PRAGMA user_version = %1"_s.arg(version)};
-    return {u"CREATE TABLE IF NOT EXISTS archive_schema (version INTEGER NOT NULL)"_s, u"DELETE FROM archive_schema"_s,
-            u"INSERT INTO archive_schema (version) VALUES (%1)"_s.arg(version)};
+    return {u"COMMENT ON TABLE clients IS 'kavelo archive, schema %1'"_s.arg(version)};
 }
 
 QString backupInto(Engine engine)

@@ -13,6 +13,18 @@ namespace kavelo::archivesql {
 
 enum class Engine { Sqlite, Postgres };
 
+// Where an archive on a PostgreSQL server is and who opens it. No password: the user types it
+// for the session, or libpq takes it from ~/.pgpass.
+struct Server {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+};
+
+// Returns the server archive as the messages name it: postgresql://user@host:port/database.
+QString serverName(const Server& server);
+
 // The schema version this program writes; a database of a later one is refused.
 inline constexpr int SchemaVersion = 2;
 
@@ -29,6 +41,13 @@ struct Connection {
     QString options;
 };
 Connection connection(Engine engine, const QString& path, bool readOnly);
+// How Qt Sql reaches a server: a connection that waits at most a few seconds for an answer, so
+// that a server away never holds the program.
+Connection serverConnection(const Server& server);
+
+// True when the server refused the connection for want of a password (none typed, none in
+// ~/.pgpass), so that the caller may ask for one.
+bool needsPassword(const QString& error);
 
 // Returns the statement that reads the list of the database's tables (any rows): an SQLite file
 // that is damaged, or none, fails it.
@@ -49,9 +68,12 @@ QStringList writingSetup(Engine engine);
 QString readVersion(Engine engine);
 QStringList writeVersion(Engine engine, int version);
 
-// Returns the statement copying the whole database into the file bound as its one parameter.
+// Returns the statement copying the whole database into the file bound as its one parameter;
+// empty on a server, whose backup is pg_dump's (a program beside the server, run by whoever
+// keeps it).
 QString backupInto(Engine engine);
-// Returns the statement of the engine's own check of its file; empty where the server keeps it.
+// Returns the statement of the engine's own check of its file; empty on a server, which checks
+// its pages itself (and refuses a reference that points nowhere as it is written).
 QString integrityCheck(Engine engine);
 // Returns the statement listing rows whose references point nowhere (table, row).
 QString foreignKeyCheck(Engine engine);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the archive window will ask of the archive: clients, places and visits kept, moved and
-// removed, and the earlier measurement of a place for the comparison before and after.
+// removed, and the earlier measurement of a place for the comparison before and after; on an
+// SQLite file, and once more on a PostgreSQL server (KAVELO_TEST_POSTGRES).
+#include "../support/postgresserver.h"
 #include "archive/archive.h"
 
 #include <QTemporaryDir>
@@ -41,20 +43,43 @@ template <typename T> T must(std::variant<T, QString> result)
     return std::get<T>(std::move(result));
 }
 
+// Opens an empty archive for one case: a file in `dir`, or a database of its own on the server.
+std::unique_ptr<Archive> emptyArchive(const QTemporaryDir& dir)
+{
+    const auto& server = testsupport::PostgresServer::ofThisRun();
+    ArchiveLocation location;
+    location.path = dir.filePath("a.sqlite");
+    if (server.used()) {
+        QString why;
+        location.engine = archivesql::Engine::Postgres;
+        location.server = {server.host, server.port, server.freshDatabase(&why), server.user};
+        if (location.server.database.isEmpty())
+            qFatal("%s", qPrintable(why));
+    }
+    return must(Archive::open(location));
+}
+
 } // namespace
 
 class TestArchive : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void clientsPlacesAndVisits();
     void earlierMeasurementOfThePlace();
 };
 
+void TestArchive::initTestCase()
+{
+    if (const auto& server = testsupport::PostgresServer::ofThisRun(); !server.skip.isEmpty())
+        QSKIP(qPrintable("no PostgreSQL server: " + server.skip));
+}
+
 void TestArchive::clientsPlacesAndVisits()
 {
     QTemporaryDir dir;
-    auto archive = must(Archive::open({archivesql::Engine::Sqlite, dir.filePath("a.sqlite")}));
+    auto archive = emptyArchive(dir);
     const qint64 huber = must(archive->addClient({0, "Huber", "Hauptstr. 1", "", "", ""}));
     const qint64 maier = must(archive->addClient({0, "Maier", "", "", "", ""}));
     QVERIFY(archive->addClient({0, "  ", "", "", "", ""}).index() == 1); // a client needs a name
@@ -111,7 +136,7 @@ void TestArchive::clientsPlacesAndVisits()
 void TestArchive::earlierMeasurementOfThePlace()
 {
     QTemporaryDir dir;
-    auto archive = must(Archive::open({archivesql::Engine::Sqlite, dir.filePath("a.sqlite")}));
+    auto archive = emptyArchive(dir);
     const qint64 client = must(archive->addClient({0, "Huber", "", "", "", ""}));
     const qint64 bed = must(archive->addPlace({0, client, "Bett", ""}));
     const qint64 desk = must(archive->addPlace({0, client, "Schreibtisch", ""}));

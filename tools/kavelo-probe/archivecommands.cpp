@@ -3,6 +3,7 @@
 
 #include "archive/archive.h"
 #include "archive/archiveimport.h"
+#include "archive/archivesettings.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
 #include "findings/csvtable.h"
@@ -13,11 +14,17 @@
 #include "visitdata/visitreport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace kavelo::probetool {
 
@@ -290,16 +297,70 @@ int checkArchive(const Archive& archive)
     return 0;
 }
 
+// Returns where the command finds the archive: --server, else the user folder's settings.
+std::variant<ArchiveLocation, QString> locationFor(const Options& o)
+{
+    auto read = readArchiveSettings(o.files);
+    if (const auto* why = std::get_if<QString>(&read))
+        return *why;
+    ArchiveSettings settings = std::get<ArchiveSettings>(read);
+    if (!o.server.isEmpty()) {
+        auto server = serverOf(o.server);
+        if (const auto* why = std::get_if<QString>(&server))
+            return u"--server: %1"_s.arg(*why);
+        settings.engine = archivesql::Engine::Postgres;
+        settings.server = std::get<archivesql::Server>(server);
+    }
+    return archiveLocation(settings, o.files);
+}
+
+// Reads a password typed on the terminal without showing it; std::nullopt without a terminal.
+std::optional<QString> askPassword(const QString& prompt)
+{
+#ifndef Q_OS_UNIX
+    Q_UNUSED(prompt);
+    return std::nullopt;
+#else
+    QFile terminal(u"/dev/tty"_s);
+    if (!::isatty(STDIN_FILENO) || !terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return std::nullopt;
+    const int fd = terminal.handle();
+    termios shown{};
+    if (::tcgetattr(fd, &shown) != 0)
+        return std::nullopt;
+    termios hidden = shown;
+    hidden.c_lflag &= ~tcflag_t(ECHO);
+    terminal.write(prompt.toLocal8Bit());
+    ::tcsetattr(fd, TCSAFLUSH, &hidden);
+    const QByteArray line = terminal.readLine(4096);
+    ::tcsetattr(fd, TCSAFLUSH, &shown);
+    terminal.write("\n");
+    return QString::fromLocal8Bit(line).chopped(line.endsWith('\n') ? 1 : 0);
+#endif
+}
+
 } // namespace
 
 int archiveCommand(const Options& o)
 {
     const QString sub = o.positional.at(0);
-    ArchiveLocation location;
-    location.path = Archive::defaultPath(o.files);
+    auto where = locationFor(o);
+    if (const auto* why = std::get_if<QString>(&where))
+        return refuse(*why);
+    ArchiveLocation location = std::get<ArchiveLocation>(where);
     ArchiveOpening opening;
     opening.today = QDate::currentDate();
     auto opened = Archive::open(location, opening);
+    // A server that wants a password none gave: asked for once on the terminal, kept in memory.
+    if (const auto* why = std::get_if<QString>(&opened);
+        why && location.engine == archivesql::Engine::Postgres && archivesql::needsPassword(*why)) {
+        const QString name = archivesql::serverName(location.server);
+        const auto password = askPassword(textOrDesign(TextId::ArchivePasswordPrompt).arg(name));
+        if (!password)
+            return refuse(*why + u' ' + textOrDesign(TextId::ArchivePasswordNeeded).arg(name));
+        location.password = *password;
+        opened = Archive::open(location, opening);
+    }
     if (const auto* why = std::get_if<QString>(&opened))
         return refuse(*why);
     Archive& archive = *std::get<std::unique_ptr<Archive>>(opened);

@@ -31,6 +31,7 @@ const char* const Usage =
     "  or:  kavelo-probe archive report VISIT-ID --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
     "  or:  kavelo-probe archive check [--dir DIR]\n"
     "  or:  kavelo-probe archive backup --out FILE [--overwrite] [--dir DIR]\n"
+    "  or:  kavelo-probe archive ... --server \"host=HOST [port=PORT] dbname=DB user=USER\"\n"
     "  or:  kavelo-probe --help | --version\n"
     "Checks a field probe and logs its readings without the windows of kavelo, and reads saved\n"
     "recordings and grid measurements. recover saves the protocol of the program's last recording\n"
@@ -42,7 +43,10 @@ const char* const Usage =
     "archive already is named and not added twice), list prints one measurement a line (its id\n"
     "first), export writes a measurement's file as it went in, report the visit's report, check\n"
     "exits with 0 only when every measurement's bytes match their SHA-256 and the database is whole,\n"
-    "and backup writes a copy of the archive.\n"
+    "and backup writes a copy of the archive. The archive settings of the user folder\n"
+    "(kavelo-archive.conf, kept by the windows' \"Archive settings\") or --server may put the archive\n"
+    "on a PostgreSQL server instead; its password comes from ~/.pgpass (PGPASSFILE), or is asked for\n"
+    "on the terminal, never from the command line.\n"
     "\n"
     "Options:\n"
     "  --dir DIR            the program's folder, whose serialports.cfg and factor file are used\n"
@@ -75,6 +79,8 @@ const char* const Usage =
     "                       archive list: measured on or after, on or before the day (YYYY-MM-DD)\n"
     "  --above V/m          archive list: with a maximum above this field strength\n"
     "  --csv                archive list: CSV with a header line\n"
+    "  --server TEXT        archive: the archive on this PostgreSQL server (libpq's words host,\n"
+    "                       port, dbname and user; no password)\n"
     "  --compare BEFORE AFTER\n"
     "                       add a page comparing two recordings or two grids (repeatable)\n"
     "  --help               show this text\n"
@@ -183,9 +189,9 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             continue;
         }
         static const QStringList valueOptions{
-            "--dir",    "--port",  "--range",    "--filter",  "--cycles",   "--interval",   "--minutes",
-            "--out",    "--place", "--operator", "--comment", "--language", "--assessment", "--title",
-            "--client", "--text",  "--since",    "--until",   "--above",    "--method",     "--distance"};
+            "--dir",   "--port",     "--range",   "--filter",   "--cycles",     "--interval", "--minutes", "--out",
+            "--place", "--operator", "--comment", "--language", "--assessment", "--title",    "--client",  "--text",
+            "--since", "--until",    "--above",   "--method",   "--distance",   "--server"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -241,6 +247,8 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             o.until = v;
         } else if (o.command == QLatin1String("archive") && a == QLatin1String("--above")) {
             o.above = v;
+        } else if (o.command == QLatin1String("archive") && a == QLatin1String("--server")) {
+            o.server = v;
         } else {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;

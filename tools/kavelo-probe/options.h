@@ -50,6 +50,7 @@ struct Options {
     QString until;
     QString above;
     bool csv = false;
+    QString server; // archive --server "host=… dbname=… user=…"
 };
 
 // True for the commands on a saved file, which take the file as their one argument.
