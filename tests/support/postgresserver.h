@@ -30,7 +30,12 @@ struct PostgresServer {
     // Returns the server of this run, read once; PGPASSFILE set for the test and its tools.
     static const PostgresServer& ofThisRun()
     {
-        static const PostgresServer server = read(qEnvironmentVariable("KAVELO_TEST_POSTGRES"));
+        static const PostgresServer server = [] {
+            PostgresServer s = read(qEnvironmentVariable("KAVELO_TEST_POSTGRES"));
+            if (!s.passFile.isEmpty())
+                qputenv("PGPASSFILE", s.passFile.toLocal8Bit());
+            return s;
+        }();
         return server;
     }
 
@@ -63,7 +68,6 @@ struct PostgresServer {
             else if (key == QLatin1String("passfile"))
                 s.passFile = value;
         }
-        qputenv("PGPASSFILE", s.passFile.toLocal8Bit());
         return s;
     }
 
@@ -76,6 +80,48 @@ struct PostgresServer {
     // Makes an empty database for one case, named by the process and a count; its name, or an
     // empty one and `why`.
     QString freshDatabase(QString* why) const
+    {
+        // libpq finds this server's password in its own file, whichever server the run has.
+        const QByteArray passFileOfRun = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", passFile.toLocal8Bit());
+        const QString name = makeDatabase(why);
+        qputenv("PGPASSFILE", passFileOfRun);
+        return name;
+    }
+
+    // Returns the number the database answers (one row, one number); -1 when it cannot.
+    qint64 count(const QString& database, const QString& statement) const
+    {
+        qint64 found = -1;
+        return run(database, statement, &found) ? found : -1;
+    }
+
+    // Runs a statement of the test's own on the database; false when it failed.
+    bool run(const QString& database, const QString& statement, qint64* answer = nullptr) const
+    {
+        const QByteArray passFileOfRun = qgetenv("PGPASSFILE");
+        qputenv("PGPASSFILE", passFile.toLocal8Bit());
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("runner"));
+            db.setHostName(host);
+            db.setPort(port);
+            db.setUserName(user);
+            db.setDatabaseName(database);
+            QSqlQuery q(db);
+            done = db.open() && q.exec(statement);
+            if (done && answer)
+                *answer = q.next() ? q.value(0).toLongLong() : -1;
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("runner"));
+        qputenv("PGPASSFILE", passFileOfRun);
+        return done;
+    }
+
+private:
+    QString makeDatabase(QString* why) const
     {
         static QAtomicInteger<int> count;
         const QString name =
@@ -102,6 +148,7 @@ struct PostgresServer {
         return name;
     }
 
+public:
     // Runs the server script on a server of the test's own (start, crash, resume, stop).
     static bool script(const QString& action, const QString& state)
     {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // kavelo-probe's archive commands run as a user runs them: import, list, export, report, check
-// and backup, and what the archive does when it is killed, full, damaged, newer or read only.
+// and backup, and what the archive does when it is killed, full, damaged, newer or read only;
+// on SQLite files, and once more on a PostgreSQL server (KAVELO_TEST_POSTGRES), which may also
+// go away in the middle of an import.
 #include "../support/csvreader.h"
 #include "../support/fulldisk.h"
+#include "../support/postgresserver.h"
 #include "../support/programrun.h"
 
 #include <QCryptographicHash>
@@ -26,14 +29,63 @@
 
 namespace {
 
+const testsupport::PostgresServer& server()
+{
+    return testsupport::PostgresServer::ofThisRun();
+}
+
+// The server's database of each program folder (--dir) of a case, made the first time.
+QHash<QString, QString>& databaseOfFolder()
+{
+    static QHash<QString, QString> databases;
+    return databases;
+}
+
+QString databaseOf(const QString& dir)
+{
+    QString& database = databaseOfFolder()[dir];
+    if (database.isEmpty()) {
+        QString why;
+        database = server().freshDatabase(&why);
+        if (database.isEmpty())
+            qFatal("no database on the server: %s", qPrintable(why));
+    }
+    return database;
+}
+
+// Returns an archive command's arguments with the server of its folder's archive, when the
+// suite runs on one.
+QStringList onArchive(const QStringList& args)
+{
+    const qsizetype dir = args.indexOf("--dir");
+    if (!server().used() || args.value(0) != "archive" || dir < 0)
+        return args;
+    return args + QStringList{"--server", server().serverText(databaseOf(args.value(dir + 1)))};
+}
+
+// Starts the archive of `dir` anew: its SQLite files removed, or a new database on the server.
+bool freshArchive(const QString& dir)
+{
+    databaseOfFolder().remove(dir);
+    for (const QString& name : QDir(dir).entryList({"kavelo-archive.sqlite*"}, QDir::Files))
+        if (!QFile::remove(QDir(dir).filePath(name)))
+            return false;
+    return true;
+}
+
 ProgramRun runTool(const QStringList& args, const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment env = toolEnvironment();
     env.remove("XDG_RUNTIME_DIR");
     for (const QString& key : extra.keys())
         env.insert(key, extra.value(key));
-    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), args, env, 120000);
+    return runProgram(QStringLiteral(KAVELO_PROBE_TOOL), onArchive(args), env, 120000);
 }
+
+// Skips a case of an SQLite file's own, when the suite runs on a server.
+#define FILE_ONLY(why)                                                                                                 \
+    if (server().used())                                                                                               \
+    QSKIP("an SQLite file's own case: " why)
 
 QByteArray readAll(const QString& path)
 {
@@ -109,6 +161,7 @@ class TestProbeArchive : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void importedFilesComeBackAsTheyWere();
     void listFilters_data();
     void listFilters();
@@ -122,7 +175,14 @@ private Q_SLOTS:
     void fullDiskRefusesTheChange();
     void readOnlyFolderOpensForReading();
     void visitReportOfTheArchive();
+    void serverAwayMidImport();
 };
+
+void TestProbeArchive::initTestCase()
+{
+    if (!server().skip.isEmpty())
+        QSKIP(qPrintable("no PostgreSQL server: " + server().skip));
+}
 
 // A folder of two days: files of one day and operator make one visit; a duplicate and a broken
 // file are named, the rest goes in; each comes out byte for byte, its markers with it.
@@ -283,10 +343,10 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     int killedMidway = 0;
     for (int round = 0; round < 8; ++round) {
         // Each round a new archive, killed at its own point.
-        for (const QString& name : QDir(dir.path()).entryList({"kavelo-archive.sqlite*"}, QDir::Files))
-            QVERIFY(QFile::remove(dir.filePath(name)));
+        QVERIFY(freshArchive(dir.path()));
         QProcess p;
-        p.start(QStringLiteral(KAVELO_PROBE_TOOL), {"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+        p.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                onArchive({"archive", "import", dir.filePath("in"), "--dir", dir.path()}));
         QVERIFY(p.waitForStarted());
         QThread::msleep(random.bounded(wholeMs));
         ::kill(pid_t(p.processId()), SIGKILL);
@@ -306,10 +366,10 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
     qInfo("%d of 8 imports killed before their end", killedMidway);
 
     // SIGTERM ends an import after the file it is adding, saying how many went in.
-    for (const QString& name : QDir(dir.path()).entryList({"kavelo-archive.sqlite*"}, QDir::Files))
-        QVERIFY(QFile::remove(dir.filePath(name)));
+    QVERIFY(freshArchive(dir.path()));
     QProcess stopped;
-    stopped.start(QStringLiteral(KAVELO_PROBE_TOOL), {"archive", "import", dir.filePath("in"), "--dir", dir.path()});
+    stopped.start(QStringLiteral(KAVELO_PROBE_TOOL),
+                  onArchive({"archive", "import", dir.filePath("in"), "--dir", dir.path()}));
     QVERIFY(stopped.waitForStarted());
     QThread::msleep(random.bounded(wholeMs));
     ::kill(pid_t(stopped.processId()), SIGTERM);
@@ -341,6 +401,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
 // An archive of the first schema is brought up to date as it is opened, and keeps its rows.
 void TestProbeArchive::firstVersionIsBroughtUpToDate()
 {
+    FILE_ONLY("its fixture is the first schema's file");
     QTemporaryDir dir;
     shipTexts(dir.path());
     {
@@ -384,17 +445,29 @@ void TestProbeArchive::newerArchiveIsLeftAlone()
     shipTexts(dir.path());
     QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
     QCOMPARE(runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).exitCode, 0);
-    {
+    // The archive as it is: an SQLite file's bytes, a server's rows and tables.
+    const auto state = [&] {
+        if (!server().used())
+            return readAll(archivePath(dir.path()));
+        return QByteArray::number(server().count(databaseOf(dir.path()), "SELECT count(*) FROM measurements")) + ' '
+               + QByteArray::number(server().count(databaseOf(dir.path()),
+                                                   "SELECT count(*) FROM information_schema.tables "
+                                                   "WHERE table_schema = 'public'"));
+    };
+    if (server().used()) {
+        QVERIFY(server().run(databaseOf(dir.path()), "COMMENT ON TABLE clients IS 'kavelo archive, schema 99'"));
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "newer");
         db.setDatabaseName(archivePath(dir.path()));
         QVERIFY(db.open());
         QSqlQuery q(db);
         QVERIFY(q.exec("PRAGMA user_version = 99"));
         QVERIFY(q.exec("PRAGMA journal_mode = DELETE")); // the whole archive in its one file
+        q.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase("newer");
-    const QByteArray before = readAll(archivePath(dir.path()));
+    const QByteArray before = state();
     for (const QStringList& args :
          {QStringList{"list"}, QStringList{"import", dir.filePath("in")}, QStringList{"check"}}) {
         const ProgramRun r = runTool(QStringList{"archive"} + args + QStringList{"--dir", dir.path()});
@@ -402,7 +475,7 @@ void TestProbeArchive::newerArchiveIsLeftAlone()
         QVERIFY2(r.err.contains("comes from a newer version of the program (schema 99; this version knows up to 2)"),
                  qPrintable(r.err));
     }
-    QCOMPARE(readAll(archivePath(dir.path())), before);
+    QCOMPARE(state(), before);
 }
 
 void TestProbeArchive::damagedArchiveNamesTheBackup_data()
@@ -415,6 +488,7 @@ void TestProbeArchive::damagedArchiveNamesTheBackup_data()
 // A damaged file is refused with the backup to restore, never a crash, and left as it is.
 void TestProbeArchive::damagedArchiveNamesTheBackup()
 {
+    FILE_ONLY("a server keeps its own pages whole");
     QFETCH(qint64, offset);
     QTemporaryDir dir;
     shipTexts(dir.path());
@@ -449,6 +523,7 @@ void TestProbeArchive::damagedArchiveNamesTheBackup()
 
 void TestProbeArchive::sevenDailyBackupsAreKept()
 {
+    FILE_ONLY("a server's backups are pg_dump's, made where it runs");
     QTemporaryDir dir;
     shipTexts(dir.path());
     QCOMPARE(runTool({"archive", "list", "--dir", dir.path()}).exitCode, 0);
@@ -485,6 +560,7 @@ void TestProbeArchive::sevenDailyBackupsAreKept()
 // A full disk refuses the change with the file and the reason; the archive stays as it was.
 void TestProbeArchive::fullDiskRefusesTheChange()
 {
+    FILE_ONLY("the disk filled is the server's");
     QTemporaryDir dir;
     const QString disk = dir.filePath("disk");
     QVERIFY(QDir().mkpath(disk));
@@ -509,6 +585,7 @@ void TestProbeArchive::fullDiskRefusesTheChange()
 // An archive that cannot be written is read with a notice, and every change refused.
 void TestProbeArchive::readOnlyFolderOpensForReading()
 {
+    FILE_ONLY("a server's files are not the user's");
     QTemporaryDir dir;
     const QString folder = dir.filePath("kavelo");
     QVERIFY(QDir().mkpath(folder));
@@ -560,6 +637,68 @@ void TestProbeArchive::visitReportOfTheArchive()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("The archive has no visit 999."), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(dir.filePath("none.pdf")));
+}
+
+// A server that goes away in the middle of an import refuses the change it was given, naming
+// itself and the reason; what it had committed stays whole, and the import started again once it
+// is back adds exactly what is missing.
+void TestProbeArchive::serverAwayMidImport()
+{
+    if (!server().used())
+        QSKIP("a server's own case (a file's import killed is killedImportLeavesWholeFilesOnly)");
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    const int count = 150;
+    for (int i = 0; i < count; ++i)
+        QVERIFY(writeAll(dir.filePath(QString("in/f%1.dat").arg(i, 3, 10, QChar('0'))),
+                         recordingFile(QDate(2026, 5, 1 + i % 3), "Flur", "Anna", 300, i)));
+    // A server of the case's own: the suites' shared one serves others meanwhile.
+    const QString state = dir.filePath("server");
+    QVERIFY(testsupport::PostgresServer::script("start", state));
+    const auto own = testsupport::PostgresServer::read(state);
+    struct Stop {
+        QString state;
+        ~Stop() { testsupport::PostgresServer::script("stop", state); }
+    } stop{state};
+    QString why;
+    const QString database = own.freshDatabase(&why);
+    QVERIFY2(!database.isEmpty(), qPrintable(why));
+    QProcessEnvironment env = toolEnvironment();
+    env.insert("PGPASSFILE", own.passFile);
+    const QStringList onOwn{"--dir", dir.path(), "--server", own.serverText(database)};
+
+    QProcess import;
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral(KAVELO_PROBE_TOOL), QStringList{"archive", "import", dir.filePath("in")} + onOwn);
+    QVERIFY(import.waitForStarted());
+    // Away once some files are in and most are still to come.
+    QElapsedTimer waited;
+    waited.start();
+    while (own.count(database, "SELECT count(*) FROM measurements") < 10 && waited.elapsed() < 60000)
+        QThread::msleep(5);
+    QVERIFY(testsupport::PostgresServer::script("crash", state));
+    QVERIFY(import.waitForFinished(60000));
+    const QString err = QString::fromUtf8(import.readAllStandardError());
+    QCOMPARE(import.exitCode(), 1);
+    QVERIFY2(err.contains("The change was not written to the archive postgresql://kavelo@127.0.0.1:"
+                          + QString::number(own.port) + "/" + database + ": "),
+             qPrintable(err));
+
+    QVERIFY(testsupport::PostgresServer::script("resume", state));
+    const ProgramRun check =
+        runProgram(QStringLiteral(KAVELO_PROBE_TOOL), QStringList{"archive", "check"} + onOwn, env);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+    const qint64 stored = own.count(database, "SELECT count(*) FROM measurements");
+    QVERIFY2(stored >= 10 && stored < count, qPrintable(QString::number(stored)));
+    QCOMPARE(own.count(database, "SELECT count(*) FROM measurements m LEFT JOIN measurement_files f "
+                                 "ON f.measurement_id = m.id WHERE f.measurement_id IS NULL"),
+             qint64(0));
+    const ProgramRun again = runProgram(QStringLiteral(KAVELO_PROBE_TOOL),
+                                        QStringList{"archive", "import", dir.filePath("in")} + onOwn, env);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(
+        again.out.trimmed(),
+        QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - stored).arg(stored).toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestProbeArchive)
