@@ -150,7 +150,7 @@ std::optional<QString> Archive::connect(bool readOnly)
     }
     if (!m_db.open())
         return textOrDesign(TextId::ArchiveUnopenable).arg(shown(m_location.path), m_db.lastError().text());
-    QSqlQuery query(m_db);
+    QSqlQuery query(database());
     for (const QString& statement : sql::connectionSetup(m_engine))
         if (!query.exec(statement))
             return failure(query);
@@ -159,7 +159,7 @@ std::optional<QString> Archive::connect(bool readOnly)
 
 std::optional<QString> Archive::bringUpToDate()
 {
-    QSqlQuery query(m_db);
+    QSqlQuery query(database());
     // Reading the schema reads the file's first page: a damaged file or one that is no
     // database fails here already.
     if (!query.exec(sql::schemaProbe(m_engine)))
@@ -183,7 +183,7 @@ std::optional<QString> Archive::bringUpToDate()
     // leaves the archive at the one before, and the next opening goes on from there.
     for (int version = m_version + 1; version <= sql::SchemaVersion; ++version) {
         auto error = transaction([&]() -> std::optional<QString> {
-            QSqlQuery step(m_db);
+            QSqlQuery step(database());
             for (const QString& statement : sql::migrationTo(version, m_engine) + sql::writeVersion(m_engine, version))
                 if (!step.exec(statement))
                     return failure(step);
@@ -224,7 +224,7 @@ std::optional<QString> Archive::backup(const QString& target) const
             QFile::remove(part);
             return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), *why);
         }
-    } else if (QSqlQuery query(m_db); !exec(query, sql::backupInto(m_engine), {part})) {
+    } else if (QSqlQuery query(database()); !exec(query, sql::backupInto(m_engine), {part})) {
         QFile::remove(part);
         return textOrDesign(TextId::ArchiveBackupFailed).arg(shown(target), query.lastError().text());
     }
@@ -291,18 +291,34 @@ std::optional<QString> Archive::transaction(const std::function<std::optional<QS
 {
     if (m_readOnly)
         return failure(textOrDesign(TextId::ArchiveReadOnly).arg(shown(m_location.path)));
-    if (!m_db.transaction())
-        return failure(m_db.lastError().text());
-    if (auto error = change()) {
-        m_db.rollback();
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        return failure(db.lastError().text());
+    // Within the change no statement connects anew: one connected meanwhile would be outside it.
+    m_inTransaction = true;
+    auto error = change();
+    m_inTransaction = false;
+    if (error) {
+        db.rollback();
         return error;
     }
-    if (!m_db.commit()) {
-        const QString reason = m_db.lastError().text();
-        m_db.rollback();
+    if (!db.commit()) {
+        const QString reason = db.lastError().text();
+        db.rollback();
         return failure(reason);
     }
     return std::nullopt;
+}
+
+QSqlDatabase Archive::database() const
+{
+    // A server restarted, or a network away for a while, ends the connection; the next statement
+    // outside a change connects again (a file's connection never ends so).
+    if (m_engine == sql::Engine::Postgres && !m_inTransaction && !m_db.isOpen()) {
+        QSqlDatabase again = m_db;
+        again.open();
+    }
+    return m_db;
 }
 
 // Clients
@@ -313,7 +329,7 @@ std::variant<qint64, QString> Archive::addClient(const ArchiveClient& client)
         return textOrDesign(TextId::ArchiveNameMissing);
     qint64 id = 0;
     const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (!exec(q, sql::InsertClient,
                   {client.name, client.address, client.phone, client.email, client.note, folded({client.name})})
             || !q.next())
@@ -331,7 +347,7 @@ std::optional<QString> Archive::updateClient(const ArchiveClient& client)
     if (client.name.trimmed().isEmpty())
         return textOrDesign(TextId::ArchiveNameMissing);
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         return touchOne(
             q, sql::UpdateClient,
             {client.name, client.address, client.phone, client.email, client.note, folded({client.name}), client.id},
@@ -342,7 +358,7 @@ std::optional<QString> Archive::updateClient(const ArchiveClient& client)
 std::optional<QString> Archive::removeClient(qint64 clientId)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (auto refused = refuseWhileUsed(q, sql::CountVisitsOfClient, sql::SelectClientName, clientId,
                                            TextId::ArchiveClientHasVisits))
             return refused;
@@ -354,7 +370,7 @@ std::optional<QString> Archive::removeClient(qint64 clientId)
 
 std::variant<std::vector<ArchiveClient>, QString> Archive::clients() const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectClients))
         return failure(q);
     std::vector<ArchiveClient> all;
@@ -365,7 +381,7 @@ std::variant<std::vector<ArchiveClient>, QString> Archive::clients() const
 
 std::variant<std::optional<ArchiveClient>, QString> Archive::clientNamed(const QString& name) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectClientByName, {name}))
         return failure(q);
     if (!q.next())
@@ -381,7 +397,7 @@ std::variant<qint64, QString> Archive::addPlace(const ArchivePlace& place)
         return textOrDesign(TextId::ArchiveNameMissing);
     qint64 id = 0;
     const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (!exec(q, sql::InsertPlace, {place.clientId, place.name, place.room, folded({place.name, place.room})})
             || !q.next())
             return failure(q);
@@ -398,7 +414,7 @@ std::optional<QString> Archive::updatePlace(const ArchivePlace& place)
     if (place.name.trimmed().isEmpty())
         return textOrDesign(TextId::ArchiveNameMissing);
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         return touchOne(q, sql::UpdatePlace,
                         {place.clientId, place.name, place.room, folded({place.name, place.room}), place.id},
                         TextId::ArchiveNoEntry, place.id);
@@ -408,7 +424,7 @@ std::optional<QString> Archive::updatePlace(const ArchivePlace& place)
 std::optional<QString> Archive::removePlace(qint64 placeId)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (auto refused = refuseWhileUsed(q, sql::CountMeasurementsOfPlace, sql::SelectPlaceName, placeId,
                                            TextId::ArchivePlaceHasMeasurements))
             return refused;
@@ -418,7 +434,7 @@ std::optional<QString> Archive::removePlace(qint64 placeId)
 
 std::variant<std::vector<ArchivePlace>, QString> Archive::places(qint64 clientId) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectPlacesOfClient, {clientId}))
         return failure(q);
     std::vector<ArchivePlace> all;
@@ -429,7 +445,7 @@ std::variant<std::vector<ArchivePlace>, QString> Archive::places(qint64 clientId
 
 std::variant<std::optional<ArchivePlace>, QString> Archive::placeNamed(qint64 clientId, const QString& name) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectPlaceByName, {clientId, name}))
         return failure(q);
     if (!q.next())
@@ -443,7 +459,7 @@ std::variant<qint64, QString> Archive::addVisit(const ArchiveVisit& visit)
 {
     qint64 id = 0;
     const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (!exec(q, sql::InsertVisit,
                   {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
                    visit.title, visit.operatorName, visit.note})
@@ -460,7 +476,7 @@ std::variant<qint64, QString> Archive::addVisit(const ArchiveVisit& visit)
 std::optional<QString> Archive::updateVisit(const ArchiveVisit& visit)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         return touchOne(q, sql::UpdateVisit,
                         {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
                          visit.title, visit.operatorName, visit.note, visit.id},
@@ -471,7 +487,7 @@ std::optional<QString> Archive::updateVisit(const ArchiveVisit& visit)
 std::optional<QString> Archive::removeVisit(qint64 visitId)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (!exec(q, sql::DeleteFilesOfVisit, {visitId}) || !exec(q, sql::DeleteMeasurementsOfVisit, {visitId}))
             return failure(q);
         return touchOne(q, sql::DeleteVisit, {visitId}, TextId::ArchiveNoVisit, visitId);
@@ -480,7 +496,7 @@ std::optional<QString> Archive::removeVisit(qint64 visitId)
 
 std::variant<std::vector<ArchiveVisit>, QString> Archive::visits(qint64 clientId) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectVisitsOfClient, {clientId}))
         return failure(q);
     std::vector<ArchiveVisit> all;
@@ -491,7 +507,7 @@ std::variant<std::vector<ArchiveVisit>, QString> Archive::visits(qint64 clientId
 
 std::variant<std::optional<ArchiveVisit>, QString> Archive::visit(qint64 visitId) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectVisit, {visitId}))
         return failure(q);
     if (!q.next())
@@ -502,7 +518,7 @@ std::variant<std::optional<ArchiveVisit>, QString> Archive::visit(qint64 visitId
 std::variant<std::optional<ArchiveVisit>, QString> Archive::visitOfDay(qint64 clientId, const QDate& day,
                                                                        const QString& operatorName) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectVisitOfDay, {clientId, dateText(day), operatorName}))
         return failure(q);
     if (!q.next())

@@ -208,6 +208,8 @@ private:
 
     std::optional<QString> connect(bool readOnly);
     std::optional<QString> dumpServer(const QString& part) const;
+    // Returns the connection, connected again when a server ended it between two changes.
+    QSqlDatabase database() const;
     std::optional<QString> bringUpToDate();
     // Runs `change` in one transaction: committed when it returns no reason, else rolled back.
     std::optional<QString> transaction(const std::function<std::optional<QString>()>& change);
@@ -233,6 +235,7 @@ private:
     QSqlDatabase m_db;
     archivesql::Engine m_engine = archivesql::Engine::Sqlite;
     bool m_readOnly = false;
+    bool m_inTransaction = false;
     int m_version = 0;
     QStringList m_notices;
 };

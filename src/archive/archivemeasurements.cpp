@@ -65,7 +65,7 @@ ArchiveRow rowOf(const QSqlQuery& q)
 
 std::variant<qint64, QString> Archive::measurementWithSha(const QString& sha256) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectMeasurementBySha, {sha256}))
         return failure(q);
     return q.next() ? q.value(0).toLongLong() : qint64(0);
@@ -80,7 +80,7 @@ std::variant<qint64, QString> Archive::insertMeasurement(const ArchiveAddition& 
         return *error;
     const ArchiveFigures& f = std::get<ArchiveFigures>(read);
     const QString sha = sha256Hex(file.bytes);
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectMeasurementBySha, {sha}))
         return failure(q);
     if (q.next())
@@ -138,7 +138,7 @@ std::variant<qint64, QString> Archive::clientOrNew(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return textOrDesign(TextId::ArchiveNameMissing);
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectClientByName, {name}))
         return failure(q);
     if (q.next())
@@ -151,7 +151,7 @@ std::variant<qint64, QString> Archive::clientOrNew(const QString& name)
 std::variant<qint64, QString> Archive::placeOrNew(qint64 clientId, const QString& name)
 {
     const QString placeName = name.trimmed().isEmpty() ? textOrDesign(TextId::ArchiveNoPlace) : name.trimmed();
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectPlaceByName, {clientId, placeName}))
         return failure(q);
     if (q.next())
@@ -174,7 +174,7 @@ std::variant<qint64, QString> Archive::visitOrNew(qint64 clientId, const Archive
             return textOrDesign(TextId::ArchiveNoVisit).arg(filing.visitId);
         return filing.visitId;
     }
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectVisitOfDay, {clientId, dateText(filing.day), filing.operatorName}))
         return failure(q);
     if (q.next())
@@ -212,7 +212,7 @@ std::variant<qint64, QString> Archive::fileMeasurement(const ArchiveAddition& ad
 std::optional<QString> Archive::moveMeasurement(qint64 measurementId, qint64 visitId, qint64 placeId)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         return touchOne(q, sql::MoveMeasurement, {visitId, placeId, measurementId}, TextId::ArchiveNoMeasurement,
                         measurementId);
     });
@@ -221,7 +221,7 @@ std::optional<QString> Archive::moveMeasurement(qint64 measurementId, qint64 vis
 std::optional<QString> Archive::removeMeasurement(qint64 measurementId)
 {
     return transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(m_db);
+        QSqlQuery q(database());
         if (!exec(q, sql::DeleteMeasurementFile, {measurementId}))
             return failure(q);
         return touchOne(q, sql::DeleteMeasurement, {measurementId}, TextId::ArchiveNoMeasurement, measurementId);
@@ -246,7 +246,7 @@ std::optional<QString> Archive::refuseWhileUsed(QSqlQuery& query, const QString&
     if (query.value(0).toLongLong() == 0)
         return std::nullopt;
     QString name = QString::number(id);
-    QSqlQuery named(m_db);
+    QSqlQuery named(database());
     if (exec(named, nameStatement, {id}) && named.next())
         name = named.value(0).toString();
     return textOrDesign(refusal).arg(name);
@@ -255,7 +255,7 @@ std::optional<QString> Archive::refuseWhileUsed(QSqlQuery& query, const QString&
 std::variant<std::vector<ArchiveRow>, QString> Archive::rows(const QString& conditions,
                                                              const QVariantList& values) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!exec(q, QString::fromLatin1(sql::SelectMeasurementRows) + conditions, values))
         return failure(q);
@@ -321,7 +321,7 @@ std::variant<std::optional<ArchiveRow>, QString> Archive::earlierOfPlace(qint64 
 
 std::variant<ArchiveStoredFile, QString> Archive::storedFile(qint64 measurementId) const
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (!exec(q, sql::SelectMeasurementFile, {measurementId}))
         return failure(q);
     if (!q.next())
@@ -361,7 +361,7 @@ std::optional<QString> Archive::exportMeasurement(qint64 measurementId, const QS
 std::variant<QStringList, QString> Archive::check() const
 {
     QStringList faults;
-    QSqlQuery q(m_db);
+    QSqlQuery q(database());
     if (const QString integrity = sql::integrityCheck(m_engine); !integrity.isEmpty()) {
         if (!q.exec(integrity))
             return failure(q);
@@ -379,7 +379,7 @@ std::variant<QStringList, QString> Archive::check() const
     qint64 last = 0;
     for (bool more = true; more;) {
         more = false;
-        QSqlQuery files(m_db);
+        QSqlQuery files(database());
         files.setForwardOnly(true);
         if (!exec(files, QString::fromLatin1(sql::SelectAllFiles) + u" LIMIT 64"_s, {last}))
             return failure(files);

@@ -5,6 +5,7 @@
 #include "../support/postgresserver.h"
 #include "archive/archive.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void initTestCase();
     void clientsPlacesAndVisits();
     void earlierMeasurementOfThePlace();
+    void serverBackAfterItWentAway();
 };
 
 void TestArchive::initTestCase()
@@ -159,6 +161,44 @@ void TestArchive::earlierMeasurementOfThePlace()
     QCOMPARE(must(archive->earlierOfPlace(recordings[1]))->id, recordings[0]);
     QCOMPARE(must(archive->earlierOfPlace(grids[2]))->id, grids[1]);
     QCOMPARE(must(archive->earlierOfPlace(recordings[0])), std::nullopt);
+}
+
+// A window keeps its archive open for hours: a server that went away refuses the changes meanwhile,
+// naming itself, and once it is back the same archive goes on without being opened again.
+void TestArchive::serverBackAfterItWentAway()
+{
+    if (!testsupport::PostgresServer::ofThisRun().used())
+        QSKIP("a server's own case");
+    QTemporaryDir dir;
+    const QString state = dir.filePath("server");
+    QVERIFY(testsupport::PostgresServer::script("start", state));
+    const auto own = testsupport::PostgresServer::read(state);
+    struct Stop {
+        QString state;
+        ~Stop() { testsupport::PostgresServer::script("stop", state); }
+    } stop{state};
+    QString why;
+    ArchiveLocation location;
+    location.engine = archivesql::Engine::Postgres;
+    location.server = {own.host, own.port, own.freshDatabase(&why), own.user};
+    QVERIFY2(!location.server.database.isEmpty(), qPrintable(why));
+    // The password typed, held in memory only.
+    QFile passFile(own.passFile);
+    QVERIFY(passFile.open(QIODevice::ReadOnly));
+    location.password = QString::fromUtf8(passFile.readAll()).trimmed().section(':', 4);
+    auto archive = must(Archive::open(location));
+    must(archive->addClient({0, "Huber", "", "", "", ""}));
+
+    QVERIFY(testsupport::PostgresServer::script("crash", state));
+    const auto refused = archive->addClient({0, "Maier", "", "", "", ""});
+    QVERIFY(refused.index() == 1);
+    QVERIFY2(std::get<QString>(refused).startsWith("Die Änderung wurde nicht ins Archiv " + archive->path()),
+             qPrintable(std::get<QString>(refused)));
+    QVERIFY(archive->clients().index() == 1);
+
+    QVERIFY(testsupport::PostgresServer::script("resume", state));
+    must(archive->addClient({0, "Maier", "", "", "", ""}));
+    QCOMPARE(must(archive->clients()).size(), std::size_t(2));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
