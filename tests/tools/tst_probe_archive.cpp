@@ -176,6 +176,8 @@ private Q_SLOTS:
     void readOnlyFolderOpensForReading();
     void visitReportOfTheArchive();
     void serverAwayMidImport();
+    void serverOfTheSettings_data();
+    void serverOfTheSettings();
 };
 
 void TestProbeArchive::initTestCase()
@@ -699,6 +701,91 @@ void TestProbeArchive::serverAwayMidImport()
     QCOMPARE(
         again.out.trimmed(),
         QString("%1 files added, %2 in the archive already, 0 unreadable.").arg(count - stored).arg(stored).toUtf8());
+}
+
+void TestProbeArchive::serverOfTheSettings_data()
+{
+    QTest::addColumn<QString>("settings"); // kavelo-archive.conf; %1 the port, %2 the database
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("pgpass"); // the password in ~/.pgpass
+    QTest::addColumn<QString>("refusal"); // empty: the archive opens
+    const QString server = "engine=postgresql\nhost=127.0.0.1\nport=%1\ndbname=%2\nuser=kavelo\n";
+    QTest::newRow("the settings, ~/.pgpass") << server << QStringList{} << true << QString();
+    QTest::newRow("--server over the file")
+        << QString() << QStringList{"--server", "host=127.0.0.1 port=%1 dbname=%2 user=kavelo"} << true << QString();
+    QTest::newRow("no password anywhere, no terminal")
+        << server << QStringList{} << false << "The server postgresql://kavelo@127.0.0.1:%1/%2 wants a password";
+    QTest::newRow("a password on the command line")
+        << QString() << QStringList{"--server", "host=127.0.0.1 port=%1 dbname=%2 user=kavelo password=x"} << true
+        << "--server: A password is neither kept in the settings nor given on the command line";
+    QTest::newRow("a password in the settings")
+        << server + "password=x\n"
+        << QStringList{} << true << "kavelo-archive.conf, line 6: A password is neither kept in the settings";
+    QTest::newRow("a port that is none") << "engine=postgresql\nhost=127.0.0.1\nport=%1x\ndbname=%2\n"
+                                         << QStringList{} << true
+                                         << "kavelo-archive.conf, line 3: The port \"%1x\" is no number";
+    QTest::newRow("a name that would be more")
+        << QString() << QStringList{"--server", "host=127.0.0.1 port=%1 dbname=%2' user=kavelo"} << true
+        << "holds blanks, quotes, backslashes";
+}
+
+// The archive's settings in the user folder, or --server, put the archive on a server; the
+// password comes from ~/.pgpass as libpq reads it, never from a file or line of the program's.
+void TestProbeArchive::serverOfTheSettings()
+{
+    QFETCH(QString, settings);
+    QFETCH(QStringList, args);
+    QFETCH(bool, pgpass);
+    QFETCH(QString, refusal);
+    if (!server().used())
+        QSKIP("a server's own case");
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QVERIFY(writeAll(dir.filePath("in/r.dat"), recordingFile(QDate(2026, 5, 11), "Flur", "Anna", 20, 1)));
+    QString why;
+    const QString database = server().freshDatabase(&why);
+    QVERIFY2(!database.isEmpty(), qPrintable(why));
+    const QString port = QString::number(server().port);
+    if (!settings.isEmpty())
+        QVERIFY(writeAll(dir.filePath("kavelo-archive.conf"), settings.arg(port, database).toUtf8()));
+    for (QString& arg : args)
+        arg = arg.arg(port, database);
+    refusal = refusal.arg(port, database);
+    const QString home = dir.filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    if (pgpass) {
+        QVERIFY(QFile::copy(server().passFile, home + "/.pgpass"));
+        QVERIFY(QFile::setPermissions(home + "/.pgpass", QFile::ReadOwner | QFile::WriteOwner));
+    }
+    QProcessEnvironment env = toolEnvironment();
+    env.remove("PGPASSFILE");
+    env.remove("PGPASSWORD");
+    env.insert("HOME", home);
+    const auto tool = [&](const QStringList& command) {
+        return runProgram(QStringLiteral(KAVELO_PROBE_TOOL),
+                          QStringList{"archive"} + command + QStringList{"--dir", dir.path()} + args, env);
+    };
+    ProgramRun r = tool({"import", dir.filePath("in")});
+    if (!refusal.isEmpty()) {
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(refusal), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("kavelo-archive.sqlite")));
+        QCOMPARE(
+            server().count(database, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'"),
+            qint64(0));
+        return;
+    }
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(server().count(database, "SELECT count(*) FROM measurements"), qint64(1));
+    QVERIFY(!QFileInfo::exists(dir.filePath("kavelo-archive.sqlite")));
+    // The server's backup is pg_dump's archive, which pg_restore reads.
+    const QString backup = dir.filePath("archive.dump");
+    r = tool({"backup", "--out", backup});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    const ProgramRun contents = runProgram(QStandardPaths::findExecutable("pg_restore"), {"--list", backup});
+    QVERIFY2(contents.outText().contains("TABLE DATA public measurement_files"),
+             qPrintable(contents.outText() + contents.err));
+    QVERIFY(!QFileInfo::exists(backup + ".part"));
 }
 
 QTEST_GUILESS_MAIN(TestProbeArchive)
