@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-svg-dev libg
           dpkg-dev file
           poppler-utils libzip-dev pkgconf libreoffice-writer-nogui
           clang libclang-rt-14-dev lld
-          fonts-liberation2 qt6-translations-l10n libqt6sql6-sqlite
+          fonts-liberation2 qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql postgresql
           lintian help2man desktop-file-utils appstream man-db
           at-spi2-core python3-pyatspi dbus xvfb)
 missing=()
