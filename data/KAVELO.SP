@@ -526,3 +526,4 @@
  610 "Conectado a %1: %2 mediciones en el archivo."
  611 "Los ajustes del archivo no se han guardado: %1"
  612 "El servidor %1 pide una contraseña: escríbala cuando el programa la pida, o póngala en ~/.pgpass."
+ 613 "Iniciar sesión"

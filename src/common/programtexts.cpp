@@ -310,10 +310,13 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         // The archive of clients, places, visits and measurements.
         {TextId::ArchiveBackupIsArchive, u"die Sicherung kann nicht das Archiv selbst sein"_s},
         // The archive on a PostgreSQL server, and its settings.
-        {TextId::ArchiveNoDriver, u"der Datenbanktreiber %1 fehlt (Debian: libqt6sql6-psql für einen PostgreSQL-Server, libqt6sql6-sqlite für eine Datei)"_s},
-        {TextId::ArchiveNoDumpTool, u"pg_dump fehlt (Debian: postgresql-client); die Sicherung eines Servers schreibt pg_dump"_s},
+        {TextId::ArchiveNoDriver,
+         u"der Datenbanktreiber %1 fehlt (Debian: libqt6sql6-psql für einen PostgreSQL-Server, libqt6sql6-sqlite für eine Datei)"_s},
+        {TextId::ArchiveNoDumpTool,
+         u"pg_dump fehlt (Debian: postgresql-client); die Sicherung eines Servers schreibt pg_dump"_s},
         {TextId::ArchiveDumpTooLong, u"pg_dump ist nach 30 Minuten nicht fertig geworden"_s},
-        {TextId::ArchivePasswordNotGiven, u"Ein Passwort steht weder in den Einstellungen noch auf der Befehlszeile: Das Programm fragt danach, oder libpq nimmt es aus ~/.pgpass."_s},
+        {TextId::ArchivePasswordNotGiven,
+         u"Ein Passwort steht weder in den Einstellungen noch auf der Befehlszeile: Das Programm fragt danach, oder libpq nimmt es aus ~/.pgpass."_s},
         {TextId::ArchiveBadPort, u"Der Port \"%1\" ist keine Zahl von 1 bis 65535."_s},
         {TextId::ArchiveUnknownSetting, u"\"%1\" ist keine Angabe des Archivs (host, port, dbname, user)."_s},
         {TextId::ArchiveServerIncomplete, u"Für den Server fehlen Rechner, Datenbank oder Benutzer."_s},
@@ -328,11 +331,14 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::ArchiveServerDatabase, u"Datenbank"_s},
         {TextId::ArchiveServerUser, u"Benutzer"_s},
         {TextId::ArchiveServerPassword, u"Passwort"_s},
-        {TextId::ArchivePasswordHint, u"Das Passwort bleibt nur im Speicher, bis das Programm endet. Leer gelassen nimmt libpq es aus ~/.pgpass."_s},
+        {TextId::ArchivePasswordHint,
+         u"Das Passwort bleibt nur im Speicher, bis das Programm endet. Leer gelassen nimmt libpq es aus ~/.pgpass."_s},
         {TextId::ArchiveTryConnection, u"Verbindung prüfen"_s},
         {TextId::ArchiveConnected, u"Verbunden mit %1: %2 Messungen im Archiv."_s},
         {TextId::ArchiveSettingsNotSaved, u"Die Archiv-Einstellungen wurden nicht gespeichert: %1"_s},
-        {TextId::ArchivePasswordNeeded, u"Der Server %1 verlangt ein Passwort: Geben Sie es ein, wenn das Programm danach fragt, oder tragen Sie es in ~/.pgpass ein."_s},
+        {TextId::ArchivePasswordNeeded,
+         u"Der Server %1 verlangt ein Passwort: Geben Sie es ein, wenn das Programm danach fragt, oder tragen Sie es in ~/.pgpass ein."_s},
+        {TextId::ArchiveOpenWithPassword, u"Anmelden"_s},
     };
     return texts;
 }

@@ -359,6 +359,7 @@ enum class TextId : int {
     ArchiveConnected = 610, // "Verbunden mit %1: %2 Messungen im Archiv."
     ArchiveSettingsNotSaved = 611, // "Die Archiv-Einstellungen wurden nicht gespeic…"
     ArchivePasswordNeeded = 612, // "Der Server %1 verlangt ein Passwort: Geben Si…"
+    ArchiveOpenWithPassword = 613, // "Anmelden"
     GridUnsaved = 560, // "Die Messwerte der Rastermessung wurden noch nich…"
     GridReplayUnsaved = 561, // "Die Messwerte der Rastermessung wurden noch nich…"
     Saved = 562, // "Gespeichert: %1"
