@@ -96,13 +96,13 @@ std::variant<ArchiveSettings, QString> readArchiveSettings(const FileLocations& 
         const qsizetype equals = line.indexOf(u'=');
         const QString key = line.left(equals).trimmed();
         const QString value = line.mid(equals + 1).trimmed();
+        const bool engine = key == u"engine"_s;
+        const bool known = value == u"sqlite"_s || value == u"postgresql"_s;
         std::optional<QString> problem;
-        if (equals <= 0)
+        if (equals <= 0 || (engine && !known))
             problem = textOrDesign(TextId::ArchiveUnknownSetting).arg(line);
-        else if (key == u"engine"_s && (value == u"sqlite"_s || value == u"postgresql"_s))
+        else if (engine)
             settings.engine = value == u"sqlite"_s ? archivesql::Engine::Sqlite : archivesql::Engine::Postgres;
-        else if (key == u"engine"_s)
-            problem = textOrDesign(TextId::ArchiveUnknownSetting).arg(line);
         else
             problem = setPart(settings.server, key, value);
         if (problem)
