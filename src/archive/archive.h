@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -102,6 +103,13 @@ struct ArchiveStoredFile {
 
 // Where an archive lies: an SQLite file (the user folder's, or another), or a PostgreSQL server.
 struct ArchiveLocation {
+    // A file's location as {engine, path}, the server's set after.
+    ArchiveLocation(archivesql::Engine kind = archivesql::Engine::Sqlite, QString file = {})
+        : engine(kind)
+        , path(std::move(file))
+    {
+    }
+
     archivesql::Engine engine = archivesql::Engine::Sqlite;
     QString path; // the SQLite file; ":memory:" keeps one in memory
     archivesql::Server server;

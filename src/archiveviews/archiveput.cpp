@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archiveviews/archiveput.h"
 
+#include "archive/archivesettings.h"
+#include "archiveviews/archivesettingsdialog.h"
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "platform/textid.h"
@@ -217,8 +219,7 @@ qint64 putIntoArchive(QWidget* parent, MainWindowHost& host, const QString& path
 {
     // Opened here, the archive makes its day's backup too: a user who only ever puts measurements
     // in from the windows has backups as well.
-    auto opened =
-        Archive::open({archivesql::Engine::Sqlite, Archive::defaultPath(host.files())}, {host.now().date(), true});
+    auto opened = ArchiveSettingsDialog::openChosen(parent, host.files(), {host.now().date(), true});
     if (const auto* error = std::get_if<QString>(&opened)) {
         host.showNotice(text(TextId::ArchiveNotPut) + u"\n"_s + *error);
         return 0;
@@ -261,7 +262,11 @@ void ArchiveEntry::setFile(const QString& path)
 
 void ArchiveEntry::refresh()
 {
-    m_action->setVisible(QFileInfo::exists(Archive::defaultPath(m_host.files())));
+    // There is an archive to put into: its file, or a server the settings name.
+    const auto settings = readArchiveSettings(m_host.files());
+    const bool onServer = std::holds_alternative<ArchiveSettings>(settings)
+                          && std::get<ArchiveSettings>(settings).engine == archivesql::Engine::Postgres;
+    m_action->setVisible(onServer || QFileInfo::exists(Archive::defaultPath(m_host.files())));
 }
 
 QList<QAction*> ArchiveEntry::after(QList<QAction*> entries)
