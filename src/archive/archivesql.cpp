@@ -105,6 +105,7 @@ bool isDamage(Engine engine, const QString& nativeCode)
 
 QStringList connectionSetup(Engine engine)
 {
+    // A server always checks references and waits for the locks of other desks.
     if (engine != Engine::Sqlite)
         return {};
     return {u"PRAGMA foreign_keys = ON"_s, u"PRAGMA busy_timeout = 5000"_s};
@@ -112,6 +113,7 @@ QStringList connectionSetup(Engine engine)
 
 QStringList writingSetup(Engine engine)
 {
+    // A server keeps its own write-ahead log and syncs it at each commit.
     if (engine != Engine::Sqlite)
         return {};
     return {u"PRAGMA journal_mode = WAL"_s, u"PRAGMA synchronous = FULL"_s};

@@ -170,7 +170,7 @@ void TestArchive::serverBackAfterItWentAway()
     if (!testsupport::PostgresServer::ofThisRun().used())
         QSKIP("a server's own case");
     QTemporaryDir dir;
-    const QString state = dir.filePath("server");
+    const QString state = testsupport::PostgresServer::ofThisRun().ownState();
     QVERIFY(testsupport::PostgresServer::script("start", state));
     const auto own = testsupport::PostgresServer::read(state);
     struct Stop {

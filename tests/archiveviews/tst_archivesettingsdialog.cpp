@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Archiv-Einstellungen…" as a user fills it in: the server kept in the user folder without its
 // password, the connection tried, and the password asked for when the server wants one; the
-// dialog drawn in German and English to look at (build/tests/archiveviews/pictures).
+// dialog in every language, drawn in German and English to look at
+// (build/tests/archiveviews/pictures).
 #include "../support/postgresserver.h"
 #include "../support/testtexts.h"
 #include "archiveviews/archivesettingsdialog.h"
@@ -77,7 +78,7 @@ private Q_SLOTS:
     void keepsTheServerNeverThePassword();
     void triesTheConnection();
     void asksForThePasswordTheServerWants();
-    void drawnInGermanAndEnglish();
+    void drawnInEveryLanguage();
 };
 
 void TestArchiveSettingsDialog::initTestCase()
@@ -203,7 +204,9 @@ void TestArchiveSettingsDialog::asksForThePasswordTheServerWants()
     QCOMPARE(std::get<std::unique_ptr<Archive>>(opened)->path(), name);
 }
 
-void TestArchiveSettingsDialog::drawnInGermanAndEnglish()
+// In every language each caption is as wide as its text needs, none cut off; the German and
+// English dialogs are drawn to look at.
+void TestArchiveSettingsDialog::drawnInEveryLanguage()
 {
     if (server().used())
         QSKIP("drawn once, in the run on files");
@@ -211,17 +214,20 @@ void TestArchiveSettingsDialog::drawnInGermanAndEnglish()
     const FileLocations files(dir.path(), dir.path());
     const QString pictures = QDir::current().filePath("pictures");
     QVERIFY(QDir().mkpath(pictures));
-    for (const Language language : {Language::German, Language::English}) {
+    for (int i = 0; i < LanguageCount; ++i) {
+        const auto language = Language(i);
         activeTexts(language);
         ArchiveSettingsDialog dialog(nullptr, files);
         fillServer(&dialog, "praxis", "geheim");
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        // Every caption as wide as its text needs: none cut off.
         for (const auto* button : dialog.findChildren<QAbstractButton*>())
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-        QVERIFY(dialog.grab().save(QDir(pictures).filePath(
-            QString("archivesettings-%1.png").arg(language == Language::German ? "de" : "en"))));
+        for (const auto* label : dialog.findChildren<QLabel*>())
+            QVERIFY2(label->wordWrap() || label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        if (language == Language::German || language == Language::English)
+            QVERIFY(dialog.grab().save(QDir(pictures).filePath(
+                QString("archivesettings-%1.png").arg(language == Language::German ? "de" : "en"))));
     }
     germanTexts();
 }

@@ -149,6 +149,15 @@ private:
     }
 
 public:
+    // Returns the state folder of a server of a case's own, below the run's: the run's cleanup
+    // stops it even when the case could not.
+    QString ownState() const
+    {
+        static QAtomicInteger<int> count;
+        return state
+               + QStringLiteral("/own-%1-%2").arg(QCoreApplication::applicationPid()).arg(count.fetchAndAddRelaxed(1));
+    }
+
     // Runs the server script on a server of the test's own (start, crash, resume, stop).
     static bool script(const QString& action, const QString& state)
     {

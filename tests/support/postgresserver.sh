@@ -8,7 +8,7 @@
 #   postgresserver.sh start STATE   makes and starts a server; STATE/server.env says where it is
 #   postgresserver.sh crash STATE   stops it at once, as a power cut or a kill would
 #   postgresserver.sh resume STATE  starts the crashed server again on its port
-#   postgresserver.sh stop STATE    stops it and removes its data
+#   postgresserver.sh stop STATE    stops it and removes its data, and the servers below STATE
 set -euo pipefail
 
 action=$1
@@ -34,6 +34,10 @@ start_on() {
 
 case $action in
 start)
+  # A run stopped before its cleanup left its server running: it goes first.
+  if [ -f "$state/server.env" ]; then
+    "$0" stop "$state" || true
+  fi
   rm -rf "$state"
   mkdir -p "$state"
   if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
@@ -77,6 +81,11 @@ resume)
   start_on "$(value data)" "$(value port)"
   ;;
 stop)
+  # The servers the cases started of their own live below this one's state: a case that
+  # crashed left its own running.
+  for own in "$state"/own-*/; do
+    [ -d "$own" ] && "$0" stop "${own%/}"
+  done
   [ -f "$state/server.env" ] || exit 0
   data=$(value data)
   as_server "$bin/pg_ctl" -D "$data/db" -m fast stop >/dev/null 2>&1 || true

@@ -680,7 +680,7 @@ void TestProbeArchive::serverAwayMidImport()
         QVERIFY(writeAll(dir.filePath(QString("in/f%1.dat").arg(i, 3, 10, QChar('0'))),
                          recordingFile(QDate(2026, 5, 1 + i % 3), "Flur", "Anna", 300, i)));
     // A server of the case's own: the suites' shared one serves others meanwhile.
-    const QString state = dir.filePath("server");
+    const QString state = testsupport::PostgresServer::ofThisRun().ownState();
     QVERIFY(testsupport::PostgresServer::script("start", state));
     const auto own = testsupport::PostgresServer::read(state);
     struct Stop {
