@@ -179,6 +179,7 @@ private Q_SLOTS:
     void serverAwayMidImport();
     void serverOfTheSettings_data();
     void serverOfTheSettings();
+    void passwordAskedOnTheTerminal();
 };
 
 void TestProbeArchive::initTestCase()
@@ -811,6 +812,54 @@ void TestProbeArchive::serverOfTheSettings()
     QVERIFY2(contents.outText().contains("TABLE DATA public measurement_files"),
              qPrintable(contents.outText() + contents.err));
     QVERIFY(!QFileInfo::exists(backup + ".part"));
+}
+
+// Without ~/.pgpass the tool asks for the password on its terminal, without showing it, and keeps
+// it for that command only.
+void TestProbeArchive::passwordAskedOnTheTerminal()
+{
+    if (!server().used())
+        QSKIP("a server's own case");
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty())
+        QSKIP("a terminal needs script(1) of util-linux");
+    QTemporaryDir dir;
+    shipTexts(dir.path());
+    QVERIFY(QDir().mkpath(dir.filePath("home")));
+    QString why;
+    const QString database = server().freshDatabase(&why);
+    QVERIFY2(!database.isEmpty(), qPrintable(why));
+    QFile passFile(server().passFile);
+    QVERIFY(passFile.open(QIODevice::ReadOnly));
+    const QByteArray password = passFile.readAll().trimmed().split(':').value(4);
+    QProcessEnvironment env = toolEnvironment();
+    env.remove("PGPASSFILE");
+    env.insert("HOME", dir.filePath("home"));
+    for (const QByteArray& typed : {password, QByteArray("wrong")}) {
+        QProcess terminal;
+        terminal.setProcessEnvironment(env);
+        // The test's own paths and the server's words, quoted for the shell script(1) runs.
+        terminal.start(script, {"-qec",
+                                QString("'%1' archive check --dir '%2' --server '%3'")
+                                    .arg(QStringLiteral(KAVELO_PROBE_TOOL), dir.path(), server().serverText(database)),
+                                "/dev/null"});
+        QVERIFY(terminal.waitForStarted());
+        QByteArray shown;
+        while (!shown.contains("Password for postgresql://") && terminal.waitForReadyRead(30000))
+            shown += terminal.readAll();
+        QVERIFY2(shown.contains("Password for postgresql://kavelo@"), shown.constData());
+        terminal.write(typed + "\n");
+        QVERIFY(terminal.waitForFinished(30000));
+        shown += terminal.readAll();
+        QVERIFY2(!shown.contains(typed), shown.constData());
+        if (typed == password) {
+            QCOMPARE(terminal.exitCode(), 0);
+            QVERIFY2(shown.contains("The archive is sound: 0 measurements checked."), shown.constData());
+        } else {
+            QCOMPARE(terminal.exitCode(), 1);
+            QVERIFY2(shown.contains("password authentication failed"), shown.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProbeArchive)
