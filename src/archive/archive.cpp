@@ -284,7 +284,8 @@ QString Archive::failure(const QSqlQuery& query) const
 
 QString Archive::failure(const QString& reason) const
 {
-    return textOrDesign(TextId::ArchiveChangeRefused).arg(shown(m_location.path), reason);
+    // A server's reason comes on several indented lines: one line reads as one notice.
+    return textOrDesign(TextId::ArchiveChangeRefused).arg(shown(m_location.path), reason.simplified());
 }
 
 std::optional<QString> Archive::transaction(const std::function<std::optional<QString>()>& change)

@@ -686,10 +686,16 @@ QtMessageHandler QtMessages = nullptr;
 
 // Qt notes on standard error that XDG_RUNTIME_DIR is unset and which folder it takes instead: a
 // remark about the desktop session, not about the tool's work, whose standard error is its own.
-// Every other message of Qt passes on as Qt would print it.
+// Qt Sql's own remarks on a connection a server ended follow a statement that failed, which the
+// tool names itself with the archive and the reason. Every other message of Qt passes on as Qt
+// would print it.
 void toolMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (type == QtWarningMsg
+        && (message.startsWith(QLatin1String("QPSQLDriver::")) || message.startsWith(QLatin1String("QSqlQuery::"))
+            || message.startsWith(QLatin1String("Unable to free statement"))))
         return;
     if (QtMessages)
         QtMessages(type, context, message);
