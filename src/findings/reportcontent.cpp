@@ -96,6 +96,41 @@ std::vector<ReportBlock> assessmentNoteBlocks(const Assessment& assessment, cons
     return blocks;
 }
 
+QString findingText(const QuantitySummary& resultant, const MaximumPlace& place, const Assessment* assessment,
+                    Language language, NumberFormat numbers)
+{
+    if (resultant.count == 0 && place.maximumText.isEmpty())
+        return {};
+    const QString percentOf = textIn(language, TextId::PercentOf);
+    const QString maximum = place.maximumText.isEmpty() ? numbers.format(resultant.max, 2) : place.maximumText;
+    QString first = place.point > 0   ? textIn(language, TextId::FindingMaximumAtPoint).arg(maximum).arg(place.point)
+                    : place.day.isValid() ? textIn(language, TextId::FindingMaximumOnAt)
+                                                .arg(maximum, place.day.toString(u"dd.MM.yyyy"_s),
+                                                     place.time.toString(u"HH:mm"_s))
+                    : place.time.isValid()
+                        ? textIn(language, TextId::FindingMaximumAt).arg(maximum, place.time.toString(u"HH:mm"_s))
+                        : textIn(language, TextId::FindingMaximum).arg(maximum);
+    if (place.marker > 0)
+        first += place.markerText.trimmed().isEmpty()
+                     ? textIn(language, TextId::FindingAfterMarkerNumber).arg(place.marker)
+                     : textIn(language, TextId::FindingAfterMarker).arg(QString::number(place.marker),
+                                                                       place.markerText.trimmed());
+    if (assessment && (place.maximumText.isEmpty() || place.bandFloor)) {
+        const QString band = place.bandFloor
+                                 ? u"\u2265 "_s + bandText(*assessment, *place.bandFloor, language, numbers, percentOf)
+                                 : bandText(*assessment, resultant.max, language, numbers, percentOf);
+        first += textIn(language, TextId::FindingBandOf).arg(band, assessment->name(language));
+    }
+    first += u'.';
+    if (resultant.count == 0)
+        return first;
+    QString second = textIn(language, TextId::FindingMedian).arg(numbers.format(resultant.median, 2));
+    if (assessment)
+        second += textIn(language, TextId::FindingBand)
+                      .arg(bandText(*assessment, resultant.median, language, numbers, percentOf));
+    return first + u' ' + second + u'.';
+}
+
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made)
 {
     return textIn(language, TextId::Footer)

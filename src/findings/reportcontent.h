@@ -31,6 +31,26 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
 std::vector<ReportBlock> assessmentNoteBlocks(const Assessment& assessment, const QString& filterText,
                                               Language language);
 
+// Where and when a measurement's maximum was read, for the finding in words.
+struct MaximumPlace {
+    QTime time; // a recording's: the clock time of the reading; invalid: not said
+    QDate day; // valid: the day is said too (a recording over midnight)
+    int point = 0; // a grid's point, 1 to 9; 0: none
+    int marker = 0; // the number of the marker the maximum follows; 0: none before it
+    QString markerText;
+    // In place of the number, as a grid point beyond the range has it ("> 1000"); empty: the
+    // summary's maximum. `bandFloor` is then the least its band can be.
+    QString maximumText;
+    std::optional<double> bandFloor;
+};
+
+// Returns the finding in words: "Maximum 12,30 V/m um 02:14 Uhr, nach Marke 3 „F3 ein“: stark
+// auffällig nach SBM-2015. Median 4,10 V/m: schwach auffällig." in the report's language and
+// `numbers`; without an assessment no bands, without a marker before the maximum none; empty
+// without a reading.
+QString findingText(const QuantitySummary& resultant, const MaximumPlace& place, const Assessment* assessment,
+                    Language language, NumberFormat numbers);
+
 // Returns "Erstellt am … mit KAVELO 2.2 aus der Datei …".
 QString reportFooter(Language language, const QString& fileName, const QDateTime& made);
 

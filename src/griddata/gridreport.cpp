@@ -7,6 +7,7 @@
 #include "griddata/fieldmap.h"
 #include "griddata/gridcompare.h"
 #include "griddata/gridstats.h"
+#include "measurement/displayformat.h"
 #include "platform/textid.h"
 
 #include <QPainterPath>
@@ -105,27 +106,66 @@ void drawGridMap(QPainter& p, const QRectF& area, double dotsPerUnit, const Grid
     p.drawText(QRectF(strip.right() + 4, strip.top() - 2, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, u"V/m"_s);
 }
 
-ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
-                          NumberFormat numbers, const Assessment* assessment, const QDateTime& made)
+MaximumPlace gridMaximumPlace(const GridFileContent& content, const QuantitySummary& resultant, NumberFormat numbers)
 {
+    MaximumPlace place;
+    for (std::size_t k = 0; k < 9; ++k) {
+        const GridTextValue v = gridTextValueOf(content.points[k][0]);
+        if (resultant.overflow > 0 ? v.overflow : v.value && *v.value == resultant.max) {
+            place.point = int(k) + 1;
+            break;
+        }
+    }
+    if (resultant.overflow > 0) {
+        const std::optional<int> range = rangeIndexOfFileText(content.rangeText);
+        const double fullScale = range ? leadingNumber(RangeEntries.value(*range)) : 0.0;
+        const bool measuredMore = resultant.count > 0 && resultant.max >= fullScale;
+        place.maximumText = measuredMore ? u"\u2265 "_s + numbers.format(resultant.max, 2)
+                            : range      ? u"> "_s + numbers.format(fullScale, 0)
+                                         : GridOverflowText;
+        if (range || measuredMore)
+            place.bandFloor = measuredMore ? resultant.max : fullScale;
+    }
+    return place;
+}
+
+ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
+                          NumberFormat numbers, const Assessment* chosen, const QDateTime& made,
+                          const ReportParts& parts)
+{
+    const Assessment* assessment = parts.has(ReportPart::Assessment) ? chosen : nullptr;
+    const StatisticsTable table = gridStatistics(content.points);
     ReportDocument doc;
     doc.title = reportTitle(language, TextId::GridMode);
     doc.creator = u"KAVELO 2.2"_s;
     doc.measuredOn = gridMeasuredAt(content).day;
+    if (parts.has(ReportPart::Finding))
+        if (const QString finding =
+                findingText(table[0], gridMaximumPlace(content, table[0], numbers), assessment, language, numbers);
+            !finding.isEmpty()) {
+            ReportBlock sentences;
+            sentences.kind = ReportBlock::Kind::Text;
+            sentences.text = finding;
+            doc.blocks.push_back(sentences);
+        }
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
-    note.pairs = {{textIn(language, TextId::GridNoteDate), content.note.date},
-                  {textIn(language, TextId::GridNotePlace), content.note.place},
-                  {textIn(language, TextId::GridNoteOperator), content.note.who},
-                  {textIn(language, TextId::GridNoteComment), content.note.comment},
-                  {textIn(language, TextId::RangeTip), content.rangeText},
-                  {textIn(language, TextId::FilterTip), content.filterText}};
-    doc.blocks.push_back(note);
+    if (parts.has(ReportPart::Note))
+        note.pairs = {{textIn(language, TextId::GridNoteDate), content.note.date},
+                      {textIn(language, TextId::GridNotePlace), content.note.place},
+                      {textIn(language, TextId::GridNoteOperator), content.note.who},
+                      {textIn(language, TextId::GridNoteComment), content.note.comment}};
+    if (parts.has(ReportPart::Settings))
+        note.pairs << QList<std::pair<QString, QString>>{{textIn(language, TextId::RangeTip), content.rangeText},
+                                                         {textIn(language, TextId::FilterTip), content.filterText}};
+    if (!note.pairs.isEmpty())
+        doc.blocks.push_back(note);
 
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
     heading.text = textIn(language, TextId::Readings) + u" (V/m)"_s;
-    doc.blocks.push_back(heading);
+    if (parts.has(ReportPart::Values))
+        doc.blocks.push_back(heading);
     ReportBlock values;
     values.kind = ReportBlock::Kind::Table;
     values.table.header = {textIn(language, TextId::Point), textIn(language, TextId::GridResultant),
@@ -139,14 +179,16 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
             tint = bandTint(assessment->bands[assessment->bandOf(*v.value)].colour);
         values.table.firstCellColours << tint;
     }
-    doc.blocks.push_back(values);
+    if (parts.has(ReportPart::Values))
+        doc.blocks.push_back(values);
 
     std::array<QString, 9> resultants;
     for (std::size_t k = 0; k < 9; ++k)
         resultants[k] = content.points[k][0];
     const QString missing = missingPointList(resultants);
     const int rangeIndex = rangeIndexOfFileText(content.rangeText).value_or(-1);
-    if (missing.isEmpty() && rangeIndex >= 0) {
+    const bool map = parts.has(ReportPart::Picture);
+    if (map && missing.isEmpty() && rangeIndex >= 0) {
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
         picture.heightMm = 78;
@@ -154,7 +196,7 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
             drawGridMap(p, area, dotsPerUnit, content, rangeIndex, numbers);
         };
         doc.blocks.push_back(picture);
-    } else {
+    } else if (map) {
         ReportBlock text;
         text.kind = ReportBlock::Kind::Text;
         text.text = !missing.isEmpty() ? textIn(language, TextId::MapMissingPoints) + u' ' + missing
@@ -162,9 +204,9 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
         doc.blocks.push_back(text);
     }
 
-    const StatisticsTable table = gridStatistics(content.points);
-    for (ReportBlock& b : statisticsBlocks(table, language, numbers))
-        doc.blocks.push_back(std::move(b));
+    if (parts.has(ReportPart::Statistics))
+        for (ReportBlock& b : statisticsBlocks(table, language, numbers))
+            doc.blocks.push_back(std::move(b));
     if (assessment)
         for (ReportBlock& b :
              assessmentBlocks(*assessment, table[0], gridBandRows(content, *assessment, language, numbers),

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "findings/reportcontent.h"
+#include "findings/reportparts.h"
 #include "griddata/gridfile.h"
 
 namespace kavelo {
@@ -9,9 +10,15 @@ namespace kavelo {
 // Returns the one-page report of a grid measurement: title, note, range and filter, the value table
 // (each point tinted by its band when an assessment is given), the colour map of the resultant
 // with its legend, the statistics and, with an assessment, the band of the maximum and the
-// points per band; the footer names the file and when the report was made.
+// points per band; the footer names the file and when the report was made. `parts` leaves
+// sections out or adds the finding in words; the assessment left out, the report reads no bands.
 ReportDocument gridReport(const GridFileContent& content, const QString& fileName, Language language,
-                          NumberFormat numbers, const Assessment* assessment, const QDateTime& made);
+                          NumberFormat numbers, const Assessment* assessment, const QDateTime& made,
+                          const ReportParts& parts = ReportParts::defaults(ReportKind::Grid));
+
+// Returns the point of the grid's highest resultant; a point beyond the range is the maximum, as
+// more than the range's full scale (or at least a larger value measured).
+MaximumPlace gridMaximumPlace(const GridFileContent& content, const QuantitySummary& resultant, NumberFormat numbers);
 
 // Returns the band table of a grid: the points per band of their resultant, overflowing points
 // apart.

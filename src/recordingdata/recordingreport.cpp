@@ -62,9 +62,85 @@ ReportTable segmentTable(const std::vector<Segment>& segments, const Assessment*
     return t;
 }
 
-ReportDocument recordingReport(const RecordingData& given, const QString& fileName, Language language,
-                               NumberFormat numbers, const Assessment* assessment, const QDateTime& made)
+MaximumPlace recordingMaximumPlace(const RecordingData& data, const QVector<Marker>& numbered, double maximum)
 {
+    MaximumPlace place;
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        const std::optional<double> resultant = readingOfLine(data.lines[i])[0];
+        if (!lineMeasured(data, i) || !resultant || *resultant != maximum)
+            continue;
+        const RecordingLine& line = data.lines[i];
+        place.time = line.time;
+        if (data.lines.front().date != data.lines.back().date)
+            place.day = line.date;
+        const qint64 at = lineMsecs(data, i);
+        for (const Marker& m : numbered)
+            if (m.msecsFromStart <= at) {
+                place.marker = m.number;
+                place.markerText = m.text;
+            }
+        break;
+    }
+    return place;
+}
+
+namespace {
+
+// The table of the markers: number, time from the start, time of day and text.
+std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVector<Marker>& numbered,
+                                          Language language)
+{
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = textIn(language, TextId::MarkerListHeading);
+    ReportBlock list;
+    list.kind = ReportBlock::Kind::Table;
+    list.table.header = {textIn(language, TextId::MarkerNumber), textIn(language, TextId::SinceStart),
+                         textIn(language, TextId::ClockTime), textIn(language, TextId::MarkerText)};
+    list.table.firstNumberColumn = 4;
+    const QDateTime start = data.lines.empty() ? QDateTime()
+                                               : QDateTime(data.lines.front().date, data.lines.front().time)
+                                                     .addMSecs(-lineMsecs(data, 0));
+    for (const Marker& m : numbered)
+        list.table.rows << QStringList{QString::number(m.number), markerTimeText(m.msecsFromStart),
+                                       start.isValid() ? start.addMSecs(m.msecsFromStart).toString(u"HH:mm:ss"_s)
+                                                       : QString(),
+                                       m.text};
+    return {heading, list};
+}
+
+// Every reading of the file, line by line; a line of a stretch without the probe stands without
+// values, since nobody measured its zeros.
+std::vector<ReportBlock> valueAppendixBlocks(const RecordingData& data, Language language, NumberFormat numbers)
+{
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = textIn(language, TextId::AppendixHeading) + u" (V/m)"_s;
+    ReportBlock values;
+    values.kind = ReportBlock::Kind::Table;
+    values.table.header = {textIn(language, TextId::Date), textIn(language, TextId::ClockTime)};
+    for (const TextId name : QuantityNames)
+        values.table.header << textIn(language, name);
+    values.table.firstNumberColumn = 2;
+    values.table.rows.reserve(qsizetype(data.lines.size()));
+    for (std::size_t i = 0; i < data.lines.size(); ++i) {
+        const RecordingLine& line = data.lines[i];
+        QStringList row{line.date.toString(u"dd.MM.yyyy"_s), line.time.toString(u"HH:mm:ss"_s)};
+        const bool measured = lineMeasured(data, i);
+        for (std::size_t k = 0; k < line.values.size(); ++k)
+            row << (measured ? numbers.format(line.values[k], line.decimals[k]) : QString());
+        values.table.rows << row;
+    }
+    return {heading, values};
+}
+
+} // namespace
+
+ReportDocument recordingReport(const RecordingData& given, const QString& fileName, Language language,
+                               NumberFormat numbers, const Assessment* chosen, const QDateTime& made,
+                               const ReportParts& parts)
+{
+    const Assessment* assessment = parts.has(ReportPart::Assessment) ? chosen : nullptr;
     // Data parsed without its companion file: its markers and its stretches without the probe
     // are looked for beside the file.
     std::optional<RecordingData> withCompanion;
@@ -78,20 +154,34 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     doc.title = reportTitle(language, TextId::RecordingMode);
     doc.creator = u"KAVELO 2.2"_s;
     doc.measuredOn = recordingMeasuredAt(data).day;
+    const QVector<Marker> markers = numberedMarkers(data.markers);
+    if (parts.has(ReportPart::Finding))
+        if (const QString finding =
+                findingText(table[0], recordingMaximumPlace(data, markers, table[0].max), assessment, language, numbers);
+            !finding.isEmpty()) {
+            ReportBlock sentences;
+            sentences.kind = ReportBlock::Kind::Text;
+            sentences.text = finding;
+            doc.blocks.push_back(sentences);
+        }
     ReportBlock note;
     note.kind = ReportBlock::Kind::Pairs;
     const RecordingHeader& h = data.header;
-    note.pairs = {{textIn(language, TextId::RecordingNoteDate), h.date},
-                  {textIn(language, TextId::RecordingNotePlace), h.place},
-                  {textIn(language, TextId::RecordingNoteOperator), h.operatorName},
-                  {textIn(language, TextId::RecordingNoteComment), h.comment},
-                  {textIn(language, TextId::RangeTip), h.range},
-                  {textIn(language, TextId::FilterTip), h.filter},
-                  {textIn(language, TextId::IntervalTip), h.interval},
-                  {textIn(language, TextId::DurationTip), durationShownText(h.duration, language)},
-                  {textIn(language, TextId::Averaging), h.averaging},
-                  {textIn(language, TextId::Readings), QString::number(table[0].count + table[0].overflow)}};
-    doc.blocks.push_back(note);
+    if (parts.has(ReportPart::Note))
+        note.pairs = {{textIn(language, TextId::RecordingNoteDate), h.date},
+                      {textIn(language, TextId::RecordingNotePlace), h.place},
+                      {textIn(language, TextId::RecordingNoteOperator), h.operatorName},
+                      {textIn(language, TextId::RecordingNoteComment), h.comment}};
+    if (parts.has(ReportPart::Settings))
+        note.pairs << QList<std::pair<QString, QString>>{
+            {textIn(language, TextId::RangeTip), h.range},
+            {textIn(language, TextId::FilterTip), h.filter},
+            {textIn(language, TextId::IntervalTip), h.interval},
+            {textIn(language, TextId::DurationTip), durationShownText(h.duration, language)},
+            {textIn(language, TextId::Averaging), h.averaging},
+            {textIn(language, TextId::Readings), QString::number(table[0].count + table[0].overflow)}};
+    if (!note.pairs.isEmpty())
+        doc.blocks.push_back(note);
 
     // The chart of the whole file, drawn as the window draws it, at the page's size.
     auto chart = std::make_shared<ChartRecord>();
@@ -112,24 +202,26 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     if (assessment)
         for (const BandBound& b : bandBounds(*assessment))
             chart->bandLines.push_back({float(b.value), b.colour});
-    const QVector<Marker> markers = numberedMarkers(data.markers);
     for (const Marker& m : markers)
         chart->markerLines.push_back({float(double(m.msecsFromStart) / 1000.0), m.number});
     const std::vector<Segment> segments = recordingSegments(data, markers);
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
     // The page holds every block: the chart gives up height for a long table of stretches.
-    picture.heightMm = std::clamp(100.0 - 5.0 * double(int(segments.size()) - 6), 45.0, 100.0);
+    const int stretchRows = parts.has(ReportPart::Stretches) ? int(segments.size()) : 0;
+    picture.heightMm = std::clamp(100.0 - 5.0 * double(stretchRows - 6), 45.0, 100.0);
     const int averaging = std::max(1, data.averagingCount);
     picture.draw = [chart, colours, averaging](QPainter& p, const QRectF& area, double) {
         p.translate(area.topLeft());
         drawChart(p, area.size().toSize(), *chart, colours, false, averaging);
     };
-    doc.blocks.push_back(picture);
+    if (parts.has(ReportPart::Picture))
+        doc.blocks.push_back(picture);
 
-    for (ReportBlock& b : statisticsBlocks(table, language, numbers))
-        doc.blocks.push_back(std::move(b));
-    if (!data.away.isEmpty()) {
+    if (parts.has(ReportPart::Statistics))
+        for (ReportBlock& b : statisticsBlocks(table, language, numbers))
+            doc.blocks.push_back(std::move(b));
+    if (parts.has(ReportPart::Statistics) && !data.away.isEmpty()) {
         ReportBlock away;
         away.kind = ReportBlock::Kind::Text;
         away.text = probeAwayText(data.away, language);
@@ -140,7 +232,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
              assessmentBlocks(*assessment, table[0], recordingBandRows(data, *assessment, language, numbers),
                               textIn(language, TextId::Time), language, numbers, h.filter))
             doc.blocks.push_back(std::move(b));
-    if (!segments.empty()) {
+    if (parts.has(ReportPart::Stretches) && !segments.empty()) {
         ReportBlock heading;
         heading.kind = ReportBlock::Kind::Heading;
         heading.text = textIn(language, TextId::SegmentsHeading) + u" (V/m)"_s;
@@ -150,6 +242,12 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
         doc.blocks.push_back(heading);
         doc.blocks.push_back(stretches);
     }
+    if (parts.has(ReportPart::Markers) && !markers.isEmpty())
+        for (ReportBlock& b : markerListBlocks(data, markers, language))
+            doc.blocks.push_back(std::move(b));
+    if (parts.has(ReportPart::Values))
+        for (ReportBlock& b : valueAppendixBlocks(data, language, numbers))
+            doc.blocks.push_back(std::move(b));
     doc.footer = reportFooter(language, fileName, made);
     doc.pageOf = textIn(language, TextId::PageOf);
     return doc;

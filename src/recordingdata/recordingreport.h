@@ -2,6 +2,7 @@
 #pragma once
 
 #include "findings/reportcontent.h"
+#include "findings/reportparts.h"
 #include "recordingdata/recordingfiles.h"
 
 namespace kavelo {
@@ -11,8 +12,15 @@ namespace kavelo {
 // assessment, the band of the maximum and the time per band; with markers, the table of the
 // stretches between them (the data's, or when it was parsed without them, those of the
 // companion file beside `fileName`). The footer names the file and when the report was made.
+// `parts` leaves sections out or adds the finding in words, the marker list and every reading as
+// an appendix; the assessment left out, the report reads no bands at all.
 ReportDocument recordingReport(const RecordingData& data, const QString& fileName, Language language,
-                               NumberFormat numbers, const Assessment* assessment, const QDateTime& made);
+                               NumberFormat numbers, const Assessment* assessment, const QDateTime& made,
+                               const ReportParts& parts = ReportParts::defaults(ReportKind::Recording));
+
+// Returns where and when the recording's highest resultant was read: its clock time (with the day
+// when the recording covers more than one) and the marker before it.
+MaximumPlace recordingMaximumPlace(const RecordingData& data, const QVector<Marker>& numbered, double maximum);
 
 // Returns the table of the stretches between a recording's markers: the number of the marker
 // that opens each, from, to, its text, n, mean, median and maximum of the resultant and, with

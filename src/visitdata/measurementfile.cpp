@@ -37,12 +37,13 @@ std::variant<Measurement, QString> readMeasurementFile(const QString& path, Numb
 }
 
 ReportDocument measurementReport(const Measurement& measurement, Language language, NumberFormat numbers,
-                                 const Assessment* assessment, const QDateTime& made)
+                                 const Assessment* assessment, const QDateTime& made, const ReportChoice& choice)
 {
     if (const auto* recording = std::get_if<RecordingData>(&measurement.content))
-        return recordingReport(*recording, measurement.path, language, numbers, assessment, made);
+        return recordingReport(*recording, measurement.path, language, numbers, assessment, made,
+                               choice.of(ReportKind::Recording));
     return gridReport(std::get<GridFileContent>(measurement.content), measurement.path, language, numbers, assessment,
-                      made);
+                      made, choice.of(ReportKind::Grid));
 }
 
 std::optional<ReportDocument> comparisonReport(const Measurement& before, const Measurement& after, Language language,

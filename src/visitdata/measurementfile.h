@@ -4,6 +4,7 @@
 #include "common/texttable.h"
 #include "drawing/reportpage.h"
 #include "findings/assessment.h"
+#include "findings/reportparts.h"
 #include "griddata/gridfile.h"
 #include "recordingdata/recordingfiles.h"
 
@@ -30,9 +31,11 @@ struct Measurement {
 // separator of `numbers`, as the grid window reads them.
 std::variant<Measurement, QString> readMeasurementFile(const QString& path, NumberFormat numbers);
 
-// Returns the one-page report of a measurement, as its window writes it.
+// Returns the one-page report of a measurement, as its window writes it, with the parts chosen
+// for its kind.
 ReportDocument measurementReport(const Measurement& measurement, Language language, NumberFormat numbers,
-                                 const Assessment* assessment, const QDateTime& made);
+                                 const Assessment* assessment, const QDateTime& made,
+                                 const ReportChoice& choice = {});
 
 // Returns the report comparing two measurements of one kind, before and after; std::nullopt
 // for two of different kinds.

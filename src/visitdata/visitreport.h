@@ -23,6 +23,7 @@ struct VisitRequest {
     NumberFormat numbers; // how the report writes its numbers
     const Assessment* assessment = nullptr;
     QDateTime made;
+    ReportChoice parts; // of each measurement's page; the summary and the comparisons have all of theirs
 };
 
 // A measurement's row of the visit's summary.
