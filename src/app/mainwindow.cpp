@@ -4,6 +4,7 @@
 #include "app/artwork.h"
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
+#include "app/reportpartsdialog.h"
 #include "app/measuringmodes.h"
 #include "common/programtexts.h"
 #include "findingviews/assessmentmenu.h"
@@ -225,6 +226,7 @@ void MainWindow::buildMenus()
     m_extrasMenu->addSeparator();
     m_saveSetupAction = action(m_extrasMenu, "mnuSaveSetup");
     m_letterheadAction = action(m_extrasMenu, "mnuBerichtskopf");
+    m_reportPartsAction = action(m_extrasMenu, "mnuBerichtsinhalt");
     m_extrasMenu->addSeparator();
     addAssessmentMenu(m_extrasMenu, m_assessments, m_env.files, [this](const QString& why) { showNotice(why); });
 
@@ -244,6 +246,7 @@ void MainWindow::buildMenus()
     connect(m_savePictureAction, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
     connect(m_visitReportAction, &QAction::triggered, this, &MainWindow::openVisitReport);
     connect(m_letterheadAction, &QAction::triggered, this, &MainWindow::openLetterhead);
+    connect(m_reportPartsAction, &QAction::triggered, this, &MainWindow::openReportParts);
     connect(m_copyAction, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
     connect(m_connectionTestAction, &QAction::triggered, m_commands, &CommandDispatch::openConnectionTest);
     connect(m_calibrationAction, &QAction::triggered, m_commands, &CommandDispatch::openCalibrationEditor);
@@ -259,6 +262,12 @@ void MainWindow::openVisitReport()
 void MainWindow::openLetterhead()
 {
     auto* dialog = new LetterheadDialog(this, *this);
+    dialog->show();
+}
+
+void MainWindow::openReportParts()
+{
+    auto* dialog = new ReportPartsDialog(this, *this);
     dialog->show();
 }
 
@@ -296,6 +305,7 @@ void MainWindow::applyTexts()
     m_connectionTestAction->setText(text(TextId::TestConnection));
     m_saveSetupAction->setText(text(TextId::SaveSetup));
     m_letterheadAction->setText(text(TextId::LetterheadMenu));
+    m_reportPartsAction->setText(text(TextId::ReportPartsMenu));
     m_quitButton->setToolTip(text(TextId::QuitTip));
     m_openButton->setToolTip(text(TextId::OpenTip));
     m_saveButton->setToolTip(text(TextId::SaveTip));

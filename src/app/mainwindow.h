@@ -162,6 +162,8 @@ public:
     void openVisitReport();
     // Opens Extras › Berichtskopf…, the letterhead and instrument of every report.
     void openLetterhead();
+    // Opens Extras › Berichtsinhalt…, the sections of every report.
+    void openReportParts();
     // Opens the manual in the chosen language in the desktop's browser ("Handbuch", F1), or a
     // notice that says where it was looked for.
     void openManual();
@@ -254,6 +256,7 @@ private:
     QAction* m_connectionTestAction = nullptr;
     QAction* m_saveSetupAction = nullptr;
     QAction* m_letterheadAction = nullptr;
+    QAction* m_reportPartsAction = nullptr;
     QMenu* m_helpMenu = nullptr;
     QAction* m_manualAction = nullptr;
     QAction* m_aboutAction = nullptr;

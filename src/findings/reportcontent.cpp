@@ -106,9 +106,9 @@ QString findingText(const QuantitySummary& resultant, const MaximumPlace& place,
     QString first = place.point > 0   ? textIn(language, TextId::FindingMaximumAtPoint).arg(maximum).arg(place.point)
                     : place.day.isValid() ? textIn(language, TextId::FindingMaximumOnAt)
                                                 .arg(maximum, place.day.toString(u"dd.MM.yyyy"_s),
-                                                     place.time.toString(u"HH:mm"_s))
+                                                     place.time.toString(u"HH:mm:ss"_s))
                     : place.time.isValid()
-                        ? textIn(language, TextId::FindingMaximumAt).arg(maximum, place.time.toString(u"HH:mm"_s))
+                        ? textIn(language, TextId::FindingMaximumAt).arg(maximum, place.time.toString(u"HH:mm:ss"_s))
                         : textIn(language, TextId::FindingMaximum).arg(maximum);
     if (place.marker > 0)
         first += place.markerText.trimmed().isEmpty()

@@ -44,7 +44,7 @@ struct MaximumPlace {
     std::optional<double> bandFloor;
 };
 
-// Returns the finding in words: "Maximum 12,30 V/m um 02:14 Uhr, nach Marke 3 „F3 ein“: stark
+// Returns the finding in words: "Maximum 12,30 V/m um 02:14:05 Uhr, nach Marke 3 „F3 ein“: stark
 // auffällig nach SBM-2015. Median 4,10 V/m: schwach auffällig." in the report's language and
 // `numbers`; without an assessment no bands, without a marker before the maximum none; empty
 // without a reading.

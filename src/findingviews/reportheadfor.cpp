@@ -40,6 +40,19 @@ void addUsersReportHead(MainWindowHost& host, ReportDocument& document)
     addReportHead(document, usersLetterhead(host), instrumentInForce(host), activeLanguage());
 }
 
+ReportChoice usersReportChoice(MainWindowHost& host)
+{
+    auto read = readReportChoice(host.files());
+    if (const auto* error = std::get_if<QString>(&read)) {
+        host.showNotice(text(TextId::ReportPartsUnreadable)
+                            .arg(QDir::toNativeSeparators(
+                                     QDir(host.files().userDir()).filePath(QString::fromLatin1(ReportPartsFileName))),
+                                 *error));
+        return {};
+    }
+    return std::get<ReportChoice>(read);
+}
+
 void addUsersReportHead(MainWindowHost& host, ReportBook& book)
 {
     addReportHead(book, usersLetterhead(host), instrumentInForce(host), activeLanguage());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "drawing/reportpage.h"
+#include "findings/reportparts.h"
 
 namespace kavelo {
 
@@ -12,5 +13,9 @@ class MainWindowHost;
 // and the host shows why.
 void addUsersReportHead(MainWindowHost& host, ReportDocument& document);
 void addUsersReportHead(MainWindowHost& host, ReportBook& book);
+
+// Returns the parts the user chose for the reports (Extras › Berichtsinhalt…); a choice that
+// cannot be read gives the defaults, and the host shows why.
+ReportChoice usersReportChoice(MainWindowHost& host);
 
 } // namespace kavelo

@@ -328,7 +328,8 @@ bool RecordingWindow::saveReport(ReportFormat format)
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
     ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
-                                         m_host.assessmentChoice().chosen(), m_host.now());
+                                         m_host.assessmentChoice().chosen(), m_host.now(),
+                                         usersReportChoice(m_host).of(ReportKind::Recording));
     addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s

@@ -260,6 +260,7 @@ bool VisitDialog::saveReport(ReportFormat format)
     request.numbers = m_host.numberFormat();
     request.assessment = m_host.assessmentChoice().chosen();
     request.made = m_host.now();
+    request.parts = usersReportChoice(m_host);
     auto book = visitReport(request);
     if (const auto* error = std::get_if<QString>(&book)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *error);

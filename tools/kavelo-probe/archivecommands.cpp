@@ -249,6 +249,8 @@ int reportVisit(const Archive& archive, const Options& o)
     request.numbers = o.numbers;
     request.assessment = std::get<const Assessment*>(assessment);
     request.made = QDateTime::currentDateTime();
+    if (o.parts)
+        request.parts = ReportChoice{*o.parts, *o.parts};
     for (const ArchiveRow& row : std::get<std::vector<ArchiveRow>>(rows)) {
         const QString folder = scratch.filePath(QString::number(row.id));
         QDir().mkpath(folder);

@@ -105,8 +105,8 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
     return 0;
 }
 
-// Returns the letterhead of the user folder, and when it asks for the instrument, the serial and
-// date of the factor file in force; what cannot be read is left out with a warning.
+// Returns the letterhead of the user folder, and when it or --parts asks for the instrument, the
+// serial and date of the factor file in force; what cannot be read is left out with a warning.
 std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
 {
     auto read = readLetterhead(o.files);
@@ -121,6 +121,10 @@ std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
                                                     : MeasuringMethod::NotStated;
     if (o.distanceCm >= 0)
         letterhead.distanceCm = o.distanceCm;
+    // Parts chosen on the command line name the instrument or leave it out, whatever the
+    // letterhead asks for.
+    if (o.parts)
+        letterhead.instrument = o.parts->has(ReportPart::Instrument);
     Instrument instrument;
     if (letterhead.instrument) {
         Calibration calibration;
@@ -130,6 +134,12 @@ std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
         instrument = {calibration.serial, calibration.date};
     }
     return {letterhead, instrument};
+}
+
+// Returns the parts of --parts for either kind, else the defaults.
+ReportChoice choiceOf(const FileCommandOptions& o)
+{
+    return o.parts ? ReportChoice{*o.parts, *o.parts} : ReportChoice();
 }
 
 // Writes a report as an OpenDocument text when --out names an .odt file, else as a PDF.
@@ -205,7 +215,8 @@ int reportCommand(const FileCommandOptions& o)
         // The language's texts; without its file the German ones.
         loadReportLanguage(language, o.files);
         const QDateTime made = QDateTime::currentDateTime();
-        ReportDocument doc = measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made);
+        ReportDocument doc =
+            measurementReport(std::get<Measurement>(read), language, o.numbers, assessment, made, choiceOf(o));
         const auto [letterhead, instrument] = reportHead(o);
         addReportHead(doc, letterhead, instrument, language);
         return writeReport(o, &doc, nullptr);
@@ -243,6 +254,7 @@ int reportCommand(const FileCommandOptions& o)
     request.numbers = o.numbers;
     request.assessment = assessment;
     request.made = QDateTime::currentDateTime();
+    request.parts = choiceOf(o);
     for (const QString& path : o.reportFiles)
         request.measurements.push_back(read.value(path));
     for (const auto& [before, after] : o.compares)

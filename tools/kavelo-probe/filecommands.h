@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/numberformat.h"
+#include "findings/reportparts.h"
 #include "platform/filelocations.h"
 
 #include <QList>
@@ -32,6 +33,7 @@ struct FileCommandOptions {
     QString assessment; // empty: none
     QString method; // earth, free or none; empty: the letterhead's
     int distanceCm = -1; // -1: the letterhead's
+    std::optional<ReportParts> parts; // none: the defaults, and the instrument as the letterhead says
     bool overwrite = false; // an existing output file is replaced
     FileLocations files;
 

@@ -764,6 +764,7 @@ int main(int argc, char** argv)
         f.assessment = o.assessment;
         f.method = o.method;
         f.distanceCm = o.distanceCm;
+        f.parts = o.parts;
         f.overwrite = o.overwrite;
         f.files = o.files;
         if (o.command == QLatin1String("export"))

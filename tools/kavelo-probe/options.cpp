@@ -21,7 +21,7 @@ const char* const Usage =
     "  or:  kavelo-probe export FILE.dat [--out FILE.csv|-] [--overwrite] [--decimal-comma]\n"
     "  or:  kavelo-probe report FILE.dat... --out FILE.pdf|FILE.odt|- [--overwrite] [--language L]\n"
     "                    [--assessment NAME] [--title TEXT] [--compare BEFORE.dat AFTER.dat]...\n"
-    "                    [--method earth|free|none] [--distance CM]\n"
+    "                    [--method earth|free|none] [--distance CM] [--parts LIST]\n"
     "  or:  kavelo-probe report --compare BEFORE.dat AFTER.dat --out FILE.pdf|FILE.odt|- [--overwrite]\n"
     "                    [--language L]\n"
     "  or:  kavelo-probe archive import DIR [--client TEXT] [--assessment NAME] [--dir DIR]\n"
@@ -29,6 +29,7 @@ const char* const Usage =
     "                    [--csv] [--dir DIR]\n"
     "  or:  kavelo-probe archive export ID --out FILE|- [--overwrite] [--dir DIR]\n"
     "  or:  kavelo-probe archive report VISIT-ID --out FILE.pdf|- [--overwrite] [--language L] [--assessment NAME]\n"
+    "                    [--parts LIST]\n"
     "  or:  kavelo-probe archive check [--dir DIR]\n"
     "  or:  kavelo-probe archive backup --out FILE [--overwrite] [--dir DIR]\n"
     "  or:  kavelo-probe archive ... --server \"host=HOST [port=PORT] dbname=DB user=USER\"\n"
@@ -72,6 +73,12 @@ const char* const Usage =
     "                       (potential-free) or none (default: as set under Extras in the program)\n"
     "  --distance CM        the measuring distance the report states, 1 to 1000 cm; 0: none\n"
     "                       (default: as set under Extras in the program)\n"
+    "  --parts LIST         the sections of each measurement's report, comma-separated: finding (the\n"
+    "                       maximum and median in words), note, settings, chart (or map), statistics,\n"
+    "                       stretches, markers, assessment, values (a recording's as an appendix),\n"
+    "                       instrument; a section a kind lacks is left out (default: note, settings,\n"
+    "                       chart, statistics, stretches, assessment, a grid's values, and the\n"
+    "                       instrument when the letterhead asks for it)\n"
     "  --client TEXT        archive import: the client the files belong to; list: of a client whose\n"
     "                       name holds TEXT\n"
     "  --text TEXT          archive list: TEXT in the client's name, the place, the notes or markers\n"
@@ -191,7 +198,7 @@ std::optional<Options> parse(const QStringList& args, QString* error)
         static const QStringList valueOptions{
             "--dir",   "--port",     "--range",   "--filter",   "--cycles",     "--interval", "--minutes", "--out",
             "--place", "--operator", "--comment", "--language", "--assessment", "--title",    "--client",  "--text",
-            "--since", "--until",    "--above",   "--method",   "--distance",   "--server"};
+            "--since", "--until",    "--above",   "--method",   "--distance",   "--server",   "--parts"};
         if (!valueOptions.contains(a)) {
             *error = QStringLiteral("unknown option %1").arg(a);
             return std::nullopt;
@@ -237,6 +244,15 @@ std::optional<Options> parse(const QStringList& args, QString* error)
             good = QStringList{"earth", "free", "none"}.contains(o.method);
         } else if (a == QLatin1String("--distance") && o.command == QLatin1String("report")) {
             good = parseInt(v, 0, MaxDistanceCm, &o.distanceCm);
+        } else if (a == QLatin1String("--parts")
+                   && (o.command == QLatin1String("report")
+                       || (o.command == QLatin1String("archive") && o.positional.value(0) == u"report"))) {
+            auto parts = parseReportParts(v);
+            if (const auto* why = std::get_if<QString>(&parts)) {
+                *error = *why;
+                return std::nullopt;
+            }
+            o.parts = std::get<ReportParts>(parts);
         } else if (o.command == QLatin1String("archive") && a == QLatin1String("--client")) {
             o.client = v;
         } else if (o.command == QLatin1String("archive") && a == QLatin1String("--text")) {

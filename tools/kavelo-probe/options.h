@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/numberformat.h"
+#include "findings/reportparts.h"
 #include "platform/filelocations.h"
 
 #include <QString>
@@ -42,6 +43,7 @@ struct Options {
     QString method; // report --method: earth, free or none; empty: the letterhead's
     int distanceCm = -1; // report --distance; -1: the letterhead's
     QList<std::pair<QString, QString>> compares; // report --compare BEFORE AFTER
+    std::optional<ReportParts> parts; // report --parts LIST; none: the defaults
     QStringList positional;
     // archive: the subcommand's filters and choices.
     QString client;
