@@ -10,6 +10,7 @@
 
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
+#include "app/reportpartsdialog.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "common/programtexts.h"
@@ -283,7 +284,7 @@ private Q_SLOTS:
                                   u"recordingnote"_s, u"gridnote"_s,   u"savequestion"_s,   u"openrefused"_s,
                                   u"leavequestion"_s, u"filedialog"_s, u"statsrecording"_s, u"statsgrid"_s,
                                   u"bandsrefused"_s,  u"gridleave"_s,  u"gridmissing"_s,    u"recordingrunning"_s,
-                                  u"letterhead"_s};
+                                  u"letterhead"_s,    u"reportparts"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -470,6 +471,10 @@ private Q_SLOTS:
             } else if (window == u"letterhead"_s) {
                 main->m_letterheadAction->trigger();
                 shown = main->findChild<LetterheadDialog*>(u"dlgBerichtskopf"_s);
+                QVERIFY(shown);
+            } else if (window == u"reportparts"_s) {
+                main->m_reportPartsAction->trigger();
+                shown = main->findChild<ReportPartsDialog*>(u"dlgBerichtsinhalt"_s);
                 QVERIFY(shown);
             } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
                 NoteDialog& note =
