@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sections of the reports as a consultant chooses them under Extras › Berichtsinhalt…: kept
+// for the next opening, and the reports of a recording saved after it holding what was chosen.
+#include "../support/pdftext.h"
+#include "../support/programpath.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool ticked(ProgramPath& p, const QString& box)
+{
+    const auto* check = qobject_cast<QCheckBox*>(p.find(u"dlgBerichtsinhalt/"_s + box));
+    return check && check->isChecked();
+}
+
+// Records six seconds of the demo with a marker half-way and saves its report as a PDF; returns
+// its text.
+QString recordAndReport(ProgramPath& p, const QString& name)
+{
+    if (!p.click(MenuRecording) || !p.click(MenuStart))
+        return {};
+    p.elapse(3000);
+    p.answerMarkerText(u"F3 aus"_s);
+    if (!p.click(u"cmdMarke"_s))
+        return {};
+    p.elapse(3000);
+    if (!p.click(MenuStop))
+        return {};
+    const QString pdf = p.file(u"Aufzeichnung/"_s + name);
+    p.answerFile(pdf);
+    if (!p.click(u"mnuBerichtPdf"_s) || !p.answered() || !p.unexpected().isEmpty())
+        return {};
+    return pdfText(pdf);
+}
+
+} // namespace
+
+class TestReportPartsPaths : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { resetProgramState(); }
+
+    // The dialog opens with the sections reports always had; the consultant adds the finding in
+    // words and the marker list, leaves out the statistics of a recording and the note of a grid,
+    // and saves. The dialog opens with that choice again, the recording's report holds it, and
+    // "Voreinstellung" brings back the report as it was.
+    void choiceFromExtrasShapesTheReports()
+    {
+        ProgramPath p;
+        QVERIFY(p.start(0));
+        QVERIFY(p.click(u"mnuBerichtsinhalt"_s));
+        QVERIFY(!ticked(p, u"chkAufzeichnungBefund"_s));
+        QVERIFY(!ticked(p, u"chkAufzeichnungWerte"_s));
+        QVERIFY(ticked(p, u"chkAufzeichnungStatistik"_s));
+        QVERIFY(ticked(p, u"chkRasterWerte"_s));
+        QVERIFY(!p.find(u"dlgBerichtsinhalt/chkRasterMarken"_s)); // a grid has no markers
+        for (const QString& box : {u"chkAufzeichnungBefund"_s, u"chkAufzeichnungMarken"_s,
+                                   u"chkAufzeichnungStatistik"_s, u"chkRasterNotiz"_s})
+            QVERIFY(p.click(u"dlgBerichtsinhalt/"_s + box));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdSpeichern"_s));
+        QVERIFY(!p.find(u"dlgBerichtsinhalt"_s));
+        QVERIFY(p.takeNotices().isEmpty());
+
+        QVERIFY(p.click(u"mnuBerichtsinhalt"_s));
+        QVERIFY(ticked(p, u"chkAufzeichnungBefund"_s));
+        QVERIFY(ticked(p, u"chkAufzeichnungMarken"_s));
+        QVERIFY(!ticked(p, u"chkAufzeichnungStatistik"_s));
+        QVERIFY(!ticked(p, u"chkRasterNotiz"_s));
+        QVERIFY(ticked(p, u"chkRasterStatistik"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdAbbrechen"_s));
+
+        const QString chosen = recordAndReport(p, u"gewählt.pdf"_s);
+        if (chosen.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(chosen.startsWith(u"Bericht: Aufzeichnung Maximum "_s), qPrintable(chosen));
+        QVERIFY2(chosen.contains(u" Uhr"_s) && chosen.contains(u". Median "_s), qPrintable(chosen));
+        QVERIFY2(chosen.contains(u"Marken Nr. seit Beginn Uhrzeit Text 1 0:00:03"_s), qPrintable(chosen));
+        QVERIFY2(chosen.contains(u"F3 aus"_s), qPrintable(chosen));
+        QVERIFY2(!chosen.contains(u"Statistik (V/m)"_s), qPrintable(chosen));
+
+        QVERIFY(p.click(u"mnuBerichtsinhalt"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdVoreinstellung"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdSpeichern"_s));
+        QVERIFY(!QFile::exists(p.file(u"Berichtsteile.txt"_s)));
+        p.answerButton(QMessageBox::Discard); // the new recording takes the one not saved away
+        const QString defaults = recordAndReport(p, u"voreingestellt.pdf"_s);
+        QVERIFY2(defaults.startsWith(u"Bericht: Aufzeichnung Datum"_s), qPrintable(defaults));
+        QVERIFY2(defaults.contains(u"Statistik (V/m)"_s), qPrintable(defaults));
+        QVERIFY2(!defaults.contains(u"seit Beginn"_s), qPrintable(defaults));
+    }
+
+    // A choice that cannot be read is said, naming the file, and the reports are as they always
+    // were.
+    void unreadableChoiceGivesTheDefaults()
+    {
+        ProgramPath p;
+        QFile broken(p.file(u"Berichtsteile.txt"_s));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("recording=finding,legend\n");
+        broken.close();
+        QVERIFY(p.start(0));
+        const QString text = recordAndReport(p, u"bericht.pdf"_s);
+        const QStringList notices = p.takeNotices();
+        QVERIFY2(notices.size() == 1 && notices.first().contains(u"Berichtsteile.txt"_s)
+                     && notices.first().contains(u"\"legend\""_s),
+                 qPrintable(notices.join(u'|')));
+        if (text.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(text.startsWith(u"Bericht: Aufzeichnung Datum"_s), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestReportPartsPaths)
+#include "tst_reportpartspaths.moc"
