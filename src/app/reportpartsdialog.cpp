@@ -61,8 +61,8 @@ ReportPartsDialog::ReportPartsDialog(QWidget* parent, MainWindowHost& host)
     ReportChoice choice;
     if (const auto* error = std::get_if<QString>(&read))
         m_host.showNotice(text(TextId::ReportPartsUnreadable)
-                              .arg(QDir::toNativeSeparators(QDir(host.files().userDir())
-                                                                .filePath(QString::fromLatin1(ReportPartsFileName))),
+                              .arg(QDir::toNativeSeparators(
+                                       QDir(host.files().userDir()).filePath(QString::fromLatin1(ReportPartsFileName))),
                                    *error));
     else
         choice = std::get<ReportChoice>(read);

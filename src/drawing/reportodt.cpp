@@ -71,7 +71,11 @@ public:
         if (report.letterhead)
             letterhead(*report.letterhead);
         paragraph(report.title, charFormat(15, true), 1);
-        for (const ReportBlock& b : report.blocks) {
+        const std::size_t appendix = report.blocks.size() - std::min(report.appendixBlocks, report.blocks.size());
+        for (std::size_t i = 0; i < report.blocks.size(); ++i) {
+            const ReportBlock& b = report.blocks[i];
+            // The appendix begins a page of its own, as on the PDF.
+            m_breakBefore = report.appendixBlocks > 0 && i == appendix;
             switch (b.kind) {
             case ReportBlock::Kind::Heading: paragraph(b.text, charFormat(10.5, true), 2); break;
             case ReportBlock::Kind::Text: paragraph(b.text, charFormat(9)); break;
@@ -91,6 +95,10 @@ private:
     {
         m_cursor.movePosition(QTextCursor::End);
         QTextBlockFormat f = format;
+        if (m_breakBefore) {
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            m_breakBefore = false;
+        }
         if (m_documentIndex >= 0) {
             f.setProperty(DocumentStartProperty, m_documentIndex);
             m_documentIndex = -1;
@@ -284,6 +292,7 @@ private:
     QTextCursor m_cursor;
     bool m_emptyAtEnd = true;
     int m_documentIndex = -1;
+    bool m_breakBefore = false; // the next block begins a page
     int m_pictures = 0;
     std::vector<TableLook> m_tables;
 };
@@ -292,6 +301,7 @@ private:
 struct ParagraphRole {
     int headingLevel = 0;
     int documentStart = -1; // the report of the book this paragraph begins, else -1
+    bool pageBefore = false; // an appendix begins with it, on a page of its own
     Qt::Alignment alignment = Qt::AlignLeft;
 };
 
@@ -306,6 +316,7 @@ std::vector<ParagraphRole> paragraphRoles(const QTextDocument& document)
         ParagraphRole role;
         role.headingLevel = f.headingLevel();
         role.documentStart = f.hasProperty(DocumentStartProperty) ? f.intProperty(DocumentStartProperty) : -1;
+        role.pageBefore = f.pageBreakPolicy().testFlag(QTextFormat::PageBreak_AlwaysBefore);
         role.alignment = f.alignment();
         roles.push_back(role);
     }
@@ -334,6 +345,12 @@ QString startStyle(int document)
     return u"ReportStart%1"_s.arg(document + 1);
 }
 
+// The heading that begins an appendix, on a new page.
+QString appendixStyle(int level)
+{
+    return u"ReportAppendix%1"_s.arg(level);
+}
+
 QString masterPage(int document)
 {
     return u"Report%1"_s.arg(document + 1);
@@ -355,6 +372,21 @@ QString cellStyle(const QColor& background)
 
 void writeStartStyles(QXmlStreamWriter& w, const std::vector<ParagraphRole>& roles)
 {
+    std::vector<int> appendixLevels;
+    for (const ParagraphRole& role : roles)
+        if (role.pageBefore && role.documentStart < 0
+            && std::find(appendixLevels.begin(), appendixLevels.end(), role.headingLevel) == appendixLevels.end())
+            appendixLevels.push_back(role.headingLevel);
+    for (const int level : appendixLevels) {
+        w.writeStartElement(ns(StyleNs), u"style"_s);
+        w.writeAttribute(ns(StyleNs), u"name"_s, appendixStyle(level));
+        w.writeAttribute(ns(StyleNs), u"family"_s, u"paragraph"_s);
+        w.writeAttribute(ns(StyleNs), u"parent-style-name"_s, level > 0 ? headingStyle(level) : u"Standard"_s);
+        w.writeStartElement(ns(StyleNs), u"paragraph-properties"_s);
+        w.writeAttribute(ns(FoNs), u"break-before"_s, u"page"_s);
+        w.writeEndElement();
+        w.writeEndElement();
+    }
     for (const ParagraphRole& role : roles) {
         if (role.documentStart < 0)
             continue;
@@ -439,6 +471,8 @@ std::variant<QByteArray, QString> withHeadingsAndPages(const QByteArray& content
                         w.writeAttribute(a);
                 if (role.documentStart >= 0)
                     w.writeAttribute(ns(TextNs), u"style-name"_s, startStyle(role.documentStart));
+                else if (role.pageBefore)
+                    w.writeAttribute(ns(TextNs), u"style-name"_s, appendixStyle(role.headingLevel));
                 else if (heading)
                     w.writeAttribute(ns(TextNs), u"style-name"_s, headingStyle(role.headingLevel));
                 else

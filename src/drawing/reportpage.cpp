@@ -356,8 +356,12 @@ public:
         if (document.letterhead)
             letterhead(*document.letterhead);
         title(document.title);
+        const std::size_t appendix = document.blocks.size() - std::min(document.appendixBlocks, document.blocks.size());
         for (std::size_t i = 0; i < document.blocks.size(); ++i) {
             const ReportBlock& b = document.blocks[i];
+            // The appendix begins a page of its own; the report before it still fits its first.
+            if (document.appendixBlocks > 0 && i == appendix && y > area.top())
+                breakPage();
             const ReportBlock* next = i + 1 < document.blocks.size() ? &document.blocks[i + 1] : nullptr;
             const bool beforeTable = next && next->kind == ReportBlock::Kind::Table;
             if (b.kind == ReportBlock::Kind::Heading && beforeTable) {

@@ -62,6 +62,9 @@ struct ReportDocument {
     QString pageOf; // "Seite %1 von %2" in the report's language, for a report of several pages
     QString creator; // the PDF's creator field
     QDate measuredOn; // the day measured, which the calibration's age is told for; invalid: not known
+    // How many of the last blocks are an appendix (a recording's readings): what is added to the
+    // report after it was made (the instrument) goes before them.
+    std::size_t appendixBlocks = 0;
 };
 
 // The print resolution that pixel pictures are made for, in dots per inch.

@@ -103,18 +103,18 @@ QString findingText(const QuantitySummary& resultant, const MaximumPlace& place,
         return {};
     const QString percentOf = textIn(language, TextId::PercentOf);
     const QString maximum = place.maximumText.isEmpty() ? numbers.format(resultant.max, 2) : place.maximumText;
-    QString first = place.point > 0   ? textIn(language, TextId::FindingMaximumAtPoint).arg(maximum).arg(place.point)
-                    : place.day.isValid() ? textIn(language, TextId::FindingMaximumOnAt)
-                                                .arg(maximum, place.day.toString(u"dd.MM.yyyy"_s),
-                                                     place.time.toString(u"HH:mm:ss"_s))
+    QString first = place.point > 0 ? textIn(language, TextId::FindingMaximumAtPoint).arg(maximum).arg(place.point)
+                    : place.day.isValid()
+                        ? textIn(language, TextId::FindingMaximumOnAt)
+                              .arg(maximum, place.day.toString(u"dd.MM.yyyy"_s), place.time.toString(u"HH:mm:ss"_s))
                     : place.time.isValid()
                         ? textIn(language, TextId::FindingMaximumAt).arg(maximum, place.time.toString(u"HH:mm:ss"_s))
                         : textIn(language, TextId::FindingMaximum).arg(maximum);
     if (place.marker > 0)
         first += place.markerText.trimmed().isEmpty()
                      ? textIn(language, TextId::FindingAfterMarkerNumber).arg(place.marker)
-                     : textIn(language, TextId::FindingAfterMarker).arg(QString::number(place.marker),
-                                                                       place.markerText.trimmed());
+                     : textIn(language, TextId::FindingAfterMarker)
+                           .arg(QString::number(place.marker), place.markerText.trimmed());
     if (assessment && (place.maximumText.isEmpty() || place.bandFloor)) {
         const QString band = place.bandFloor
                                  ? u"\u2265 "_s + bandText(*assessment, *place.bandFloor, language, numbers, percentOf)

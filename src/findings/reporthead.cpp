@@ -159,15 +159,16 @@ void addInstrument(ReportDocument& document, const Instrument& instrument, Langu
                    {textIn(language, TextId::CalibrationDate),
                     instrument.calibrationDate.trimmed().isEmpty() ? unknown : instrument.calibrationDate.trimmed()},
                    {textIn(language, TextId::ProgramName), u"KAVELO " KAVELO_VERSION ""_s}};
-    document.blocks.push_back(heading);
-    document.blocks.push_back(pairs);
+    std::vector<ReportBlock> blocks{heading, pairs};
     if (calibrationTooOld(instrument.calibrationDate, document.measuredOn)) {
         ReportBlock notice;
         notice.kind = ReportBlock::Kind::Text;
         notice.text = textIn(language, TextId::CalibrationOld)
                           .arg(instrument.calibrationDate.trimmed(), document.measuredOn.toString(u"dd.MM.yyyy"_s));
-        document.blocks.push_back(notice);
+        blocks.push_back(notice);
     }
+    const std::size_t at = document.blocks.size() - std::min(document.appendixBlocks, document.blocks.size());
+    document.blocks.insert(document.blocks.begin() + std::ptrdiff_t(at), blocks.begin(), blocks.end());
 }
 
 } // namespace

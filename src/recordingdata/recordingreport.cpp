@@ -87,8 +87,7 @@ MaximumPlace recordingMaximumPlace(const RecordingData& data, const QVector<Mark
 namespace {
 
 // The table of the markers: number, time from the start, time of day and text.
-std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVector<Marker>& numbered,
-                                          Language language)
+std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVector<Marker>& numbered, Language language)
 {
     ReportBlock heading;
     heading.kind = ReportBlock::Kind::Heading;
@@ -98,14 +97,13 @@ std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVect
     list.table.header = {textIn(language, TextId::MarkerNumber), textIn(language, TextId::SinceStart),
                          textIn(language, TextId::ClockTime), textIn(language, TextId::MarkerText)};
     list.table.firstNumberColumn = 4;
-    const QDateTime start = data.lines.empty() ? QDateTime()
-                                               : QDateTime(data.lines.front().date, data.lines.front().time)
-                                                     .addMSecs(-lineMsecs(data, 0));
+    const QDateTime start =
+        data.lines.empty() ? QDateTime()
+                           : QDateTime(data.lines.front().date, data.lines.front().time).addMSecs(-lineMsecs(data, 0));
     for (const Marker& m : numbered)
-        list.table.rows << QStringList{QString::number(m.number), markerTimeText(m.msecsFromStart),
-                                       start.isValid() ? start.addMSecs(m.msecsFromStart).toString(u"HH:mm:ss"_s)
-                                                       : QString(),
-                                       m.text};
+        list.table.rows << QStringList{
+            QString::number(m.number), markerTimeText(m.msecsFromStart),
+            start.isValid() ? start.addMSecs(m.msecsFromStart).toString(u"HH:mm:ss"_s) : QString(), m.text};
     return {heading, list};
 }
 
@@ -156,8 +154,8 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     doc.measuredOn = recordingMeasuredAt(data).day;
     const QVector<Marker> markers = numberedMarkers(data.markers);
     if (parts.has(ReportPart::Finding))
-        if (const QString finding =
-                findingText(table[0], recordingMaximumPlace(data, markers, table[0].max), assessment, language, numbers);
+        if (const QString finding = findingText(table[0], recordingMaximumPlace(data, markers, table[0].max),
+                                                assessment, language, numbers);
             !finding.isEmpty()) {
             ReportBlock sentences;
             sentences.kind = ReportBlock::Kind::Text;
@@ -246,8 +244,10 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
         for (ReportBlock& b : markerListBlocks(data, markers, language))
             doc.blocks.push_back(std::move(b));
     if (parts.has(ReportPart::Values))
-        for (ReportBlock& b : valueAppendixBlocks(data, language, numbers))
+        for (ReportBlock& b : valueAppendixBlocks(data, language, numbers)) {
             doc.blocks.push_back(std::move(b));
+            ++doc.appendixBlocks;
+        }
     doc.footer = reportFooter(language, fileName, made);
     doc.pageOf = textIn(language, TextId::PageOf);
     return doc;

@@ -34,8 +34,7 @@ std::variant<Measurement, QString> readMeasurementFile(const QString& path, Numb
 // Returns the one-page report of a measurement, as its window writes it, with the parts chosen
 // for its kind.
 ReportDocument measurementReport(const Measurement& measurement, Language language, NumberFormat numbers,
-                                 const Assessment* assessment, const QDateTime& made,
-                                 const ReportChoice& choice = {});
+                                 const Assessment* assessment, const QDateTime& made, const ReportChoice& choice = {});
 
 // Returns the report comparing two measurements of one kind, before and after; std::nullopt
 // for two of different kinds.

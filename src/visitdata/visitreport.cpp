@@ -212,7 +212,8 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     book.documents.push_back(summary);
 
     for (const Measurement& m : request.measurements)
-        book.documents.push_back(measurementReport(m, language, request.numbers, request.assessment, request.made, request.parts));
+        book.documents.push_back(
+            measurementReport(m, language, request.numbers, request.assessment, request.made, request.parts));
     for (const auto& [before, after] : request.comparisons)
         book.documents.push_back(*comparisonReport(before, after, language, request.numbers, request.made));
 

@@ -10,8 +10,8 @@
 
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
-#include "app/reportpartsdialog.h"
 #include "app/mainwindow.h"
+#include "app/reportpartsdialog.h"
 #include "app/startwindow.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"

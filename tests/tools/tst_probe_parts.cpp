@@ -127,6 +127,30 @@ private Q_SLOTS:
             QCOMPARE(figures(texts.last().second), figures(programText));
     }
 
+    // A recording's readings as an appendix begin a page of their own, after everything else of
+    // the report, the instrument too; in the PDF and in the text as LibreOffice prints it.
+    void appendixBeginsAPageOfItsOwn()
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"report.pdf"_s);
+        const QString odt = dir.filePath(u"report.odt"_s);
+        for (const QString& out : {pdf, odt}) {
+            const ProgramRun made =
+                runTool({u"report"_s, recording(), u"--parts"_s, u"note,values,instrument"_s, u"--out"_s, out});
+            QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        }
+        QStringList files{pdf};
+        if (officeInstalled())
+            files << officeConverted(odt, u"pdf"_s, dir.path());
+        for (const QString& file : files) {
+            QCOMPARE(pdfPages(file), 2);
+            QVERIFY2(pdfText(file, 1).contains(u"Seriennummer"_s), qPrintable(pdfText(file, 1)));
+            QVERIFY2(!pdfText(file, 1).contains(u"Anhang"_s), qPrintable(pdfText(file, 1)));
+            QVERIFY2(pdfText(file, 2).startsWith(u"Anhang: Messwerte (V/m) Datum Uhrzeit"_s),
+                     qPrintable(pdfText(file, 2)));
+        }
+    }
+
     // A name that is no part is refused with the names there are, and nothing is written.
     void unknownPartIsRefused()
     {
@@ -156,9 +180,8 @@ private Q_SLOTS:
             << fixture(u"stats_recording.dat"_s) << u"EN"_s << u"C"_s << u"Schlafplatz (Vorsorge)"_s
             << u"Maximum 50.00 V/m at 17:34:21: strongly conspicuous according to Sleeping place (precaution). "
                u"Median 30.00 V/m: strongly conspicuous."_s;
-        QTest::newRow("over midnight, French")
-            << fixture(u"midnight.dat"_s) << u"FR"_s << u"fr_FR.UTF-8"_s << QString()
-            << u"Maximum 57,00 V/m le 16.12.2026 à 00:00:01. Médiane 14,00 V/m."_s;
+        QTest::newRow("over midnight, French") << fixture(u"midnight.dat"_s) << u"FR"_s << u"fr_FR.UTF-8"_s << QString()
+                                               << u"Maximum 57,00 V/m le 16.12.2026 à 00:00:01. Médiane 14,00 V/m."_s;
         QTest::newRow("grid, assessed, Italian")
             << grid() << u"IT"_s << u"it_IT.UTF-8"_s << u"Schlafplatz (Vorsorge)"_s
             << u"Massimo 57,90 V/m nel punto di misura 9: estremamente rilevante secondo Luogo di riposo "
@@ -178,7 +201,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"report.pdf"_s);
         QStringList args{u"report"_s, file, u"--language"_s, language, u"--parts"_s, u"finding,assessment"_s,
-                         u"--out"_s, pdf};
+                         u"--out"_s,  pdf};
         if (!assessment.isEmpty())
             args << u"--assessment"_s << assessment;
         const ProgramRun made = runTool(args, locale);
