@@ -205,9 +205,12 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
     const std::vector<Segment> segments = recordingSegments(data, markers);
     ReportBlock picture;
     picture.kind = ReportBlock::Kind::Picture;
-    // The page holds every block: the chart gives up height for a long table of stretches.
-    const int stretchRows = parts.has(ReportPart::Stretches) ? int(segments.size()) : 0;
-    picture.heightMm = std::clamp(100.0 - 5.0 * double(stretchRows - 6), 45.0, 100.0);
+    // The page holds every block: the chart gives up height for long tables of stretches and
+    // markers (the marker list with its heading and header) and for the finding's lines.
+    const int tableRows = (parts.has(ReportPart::Stretches) ? int(segments.size()) : 0)
+                          + (parts.has(ReportPart::Markers) && !markers.isEmpty() ? int(markers.size()) + 2 : 0)
+                          + (parts.has(ReportPart::Finding) ? 2 : 0);
+    picture.heightMm = std::clamp(100.0 - 5.0 * double(tableRows - 6), 45.0, 100.0);
     const int averaging = std::max(1, data.averagingCount);
     picture.draw = [chart, colours, averaging](QPainter& p, const QRectF& area, double) {
         p.translate(area.topLeft());
