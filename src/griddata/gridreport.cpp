@@ -191,7 +191,8 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     if (map && missing.isEmpty() && rangeIndex >= 0) {
         ReportBlock picture;
         picture.kind = ReportBlock::Kind::Picture;
-        picture.heightMm = 78;
+        // The finding's lines come out of the map's height, so the page still holds every block.
+        picture.heightMm = parts.has(ReportPart::Finding) ? 68 : 78;
         picture.draw = [content, rangeIndex, numbers](QPainter& p, const QRectF& area, double dotsPerUnit) {
             drawGridMap(p, area, dotsPerUnit, content, rangeIndex, numbers);
         };
