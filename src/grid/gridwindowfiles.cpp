@@ -95,10 +95,9 @@ bool GridWindow::saveReport(ReportFormat format)
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *refused);
         return false;
     }
-    ReportDocument doc =
-        gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath, activeLanguage(),
-                   m_host.numberFormat(), m_host.assessmentChoice().chosen(), m_host.now(),
-                   usersReportChoice(m_host).of(ReportKind::Grid));
+    ReportDocument doc = gridReport(shownContent(), m_shownPath.isEmpty() ? text(TextId::GridMode) : m_shownPath,
+                                    activeLanguage(), m_host.numberFormat(), m_host.assessmentChoice().chosen(),
+                                    m_host.now(), usersReportChoice(m_host).of(ReportKind::Grid));
     addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s

@@ -327,9 +327,9 @@ bool RecordingWindow::saveReport(ReportFormat format)
         return false;
     }
     const QString source = m_shownFile ? m_shownPath : QString::fromLatin1(LogFileName);
-    ReportDocument doc = recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(),
-                                         m_host.assessmentChoice().chosen(), m_host.now(),
-                                         usersReportChoice(m_host).of(ReportKind::Recording));
+    ReportDocument doc =
+        recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(), m_host.assessmentChoice().chosen(),
+                        m_host.now(), usersReportChoice(m_host).of(ReportKind::Recording));
     addUsersReportHead(m_host, doc);
     if (const auto error = writeReport(path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
