@@ -5,9 +5,9 @@
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
 #include "app/measuringmodes.h"
-#include "app/reportpartsdialog.h"
 #include "common/programtexts.h"
 #include "findingviews/assessmentmenu.h"
+#include "findingviews/reportpartsdialog.h"
 #include "windowparts/fittext.h"
 #include "windowparts/formscaling.h"
 

@@ -5,6 +5,7 @@
 #include "common/texttable.h"
 #include "findings/assessmentchoice.h"
 #include "findingviews/reportheadfor.h"
+#include "findingviews/reportpartsdialog.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
 #include "visitdata/visitreport.h"
@@ -99,6 +100,8 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
     layout->addLayout(comparisons);
 
     auto* buttons = new QHBoxLayout;
+    m_partsButton = makeButton(this, "cmdBerichtsinhalt", TextId::ReportPartsMenu);
+    buttons->addWidget(m_partsButton);
     buttons->addStretch();
     m_saveReportButton = makeButton(this, "cmdBerichtPdf", TextId::ReportPdf);
     m_saveOdtButton = makeButton(this, "cmdBerichtOdt", TextId::ReportOdt);
@@ -110,6 +113,8 @@ VisitDialog::VisitDialog(QWidget* parent, MainWindowHost& host)
 
     nameForScreenReader();
 
+    // The sections of the measurements' pages, the same choice as under Extras.
+    connect(m_partsButton, &QPushButton::clicked, this, [this] { (new ReportPartsDialog(this, m_host))->show(); });
     connect(m_addFileButton, &QPushButton::clicked, this, &VisitDialog::addFiles);
     connect(m_removeFileButton, &QPushButton::clicked, this, &VisitDialog::removeFile);
     connect(m_addComparisonButton, &QPushButton::clicked, this, &VisitDialog::addComparison);

@@ -60,6 +60,7 @@ private:
     QPushButton* m_addComparisonButton = nullptr;
     QListWidget* m_comparisonList = nullptr;
     QPushButton* m_removeComparisonButton = nullptr;
+    QPushButton* m_partsButton = nullptr;
     QPushButton* m_saveReportButton = nullptr;
     QPushButton* m_saveOdtButton = nullptr;
     QPushButton* m_closeButton = nullptr;

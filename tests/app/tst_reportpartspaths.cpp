@@ -5,6 +5,7 @@
 #include "../support/programpath.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -93,6 +94,40 @@ private Q_SLOTS:
         QVERIFY2(defaults.startsWith(u"Bericht: Aufzeichnung Datum"_s), qPrintable(defaults));
         QVERIFY2(defaults.contains(u"Statistik (V/m)"_s), qPrintable(defaults));
         QVERIFY2(!defaults.contains(u"seit Beginn"_s), qPrintable(defaults));
+    }
+
+    // The visit's dialog opens the same choice: the finding ticked there heads each
+    // measurement's page of the visit's report, the recording's and the grid's.
+    void visitDialogOpensTheChoice()
+    {
+        ProgramPath p;
+        QVERIFY(p.start(0));
+        QVERIFY(p.click(MenuRecording));
+        QVERIFY(p.click(u"mnuBerichtMehrere"_s));
+        for (const char* fixture : {"stats_recording.dat", "report_grid.dat"}) {
+            const QString copy = p.file(QString::fromLatin1(fixture));
+            QVERIFY(QFile::copy(
+                QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../tools/data/") + QString::fromLatin1(fixture)),
+                copy));
+            p.answerFile(copy);
+            QVERIFY(p.click(u"dlgBesuch/cmdHinzufuegen"_s));
+        }
+        QVERIFY(p.click(u"dlgBesuch/cmdBerichtsinhalt"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/chkAufzeichnungBefund"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/chkRasterBefund"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdSpeichern"_s));
+        const QString pdf = p.file(u"besuch.pdf"_s);
+        p.answerFile(pdf);
+        QVERIFY(p.click(u"dlgBesuch/cmdBerichtPdf"_s));
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QVERIFY(p.takeNotices().isEmpty());
+        const QString recording = pdfText(pdf, 2);
+        if (recording.isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+        QVERIFY2(recording.startsWith(u"Bericht: Aufzeichnung Maximum 50,00 V/m um 17:34:21 Uhr. Median 30,00 V/m."_s),
+                 qPrintable(recording));
+        QVERIFY2(pdfText(pdf, 3).startsWith(u"Bericht: Rastermessung 3x3 Maximum 57,90 V/m an Messpunkt 9. "_s),
+                 qPrintable(pdfText(pdf, 3)));
     }
 
     // A choice that cannot be read is said, naming the file, and the reports are as they always

@@ -11,12 +11,12 @@
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
 #include "app/mainwindow.h"
-#include "app/reportpartsdialog.h"
 #include "app/startwindow.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
+#include "findingviews/reportpartsdialog.h"
 #include "findingviews/statisticspanel.h"
 #include "grid/gridwindow.h"
 #include "notes/notedialog.h"
@@ -279,12 +279,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         // Captions that must be shown whole in that language (besides everything fitting).
         QTest::addColumn<QStringList>("expected");
-        const QStringList windows{u"start"_s,         u"main"_s,       u"connectiontest"_s, u"display"_s,
-                                  u"recording"_s,     u"grid"_s,       u"calibration"_s,    u"diagnosis"_s,
-                                  u"recordingnote"_s, u"gridnote"_s,   u"savequestion"_s,   u"openrefused"_s,
-                                  u"leavequestion"_s, u"filedialog"_s, u"statsrecording"_s, u"statsgrid"_s,
-                                  u"bandsrefused"_s,  u"gridleave"_s,  u"gridmissing"_s,    u"recordingrunning"_s,
-                                  u"letterhead"_s,    u"reportparts"_s};
+        const QStringList windows{u"start"_s,         u"main"_s,        u"connectiontest"_s, u"display"_s,
+                                  u"recording"_s,     u"grid"_s,        u"calibration"_s,    u"diagnosis"_s,
+                                  u"recordingnote"_s, u"gridnote"_s,    u"savequestion"_s,   u"openrefused"_s,
+                                  u"leavequestion"_s, u"filedialog"_s,  u"statsrecording"_s, u"statsgrid"_s,
+                                  u"bandsrefused"_s,  u"gridleave"_s,   u"gridmissing"_s,    u"recordingrunning"_s,
+                                  u"letterhead"_s,    u"reportparts"_s, u"visit"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -471,6 +471,10 @@ private Q_SLOTS:
             } else if (window == u"letterhead"_s) {
                 main->m_letterheadAction->trigger();
                 shown = main->findChild<LetterheadDialog*>(u"dlgBerichtskopf"_s);
+                QVERIFY(shown);
+            } else if (window == u"visit"_s) {
+                main->m_visitReportAction->trigger();
+                shown = main->findChild<QDialog*>(u"dlgBesuch"_s);
                 QVERIFY(shown);
             } else if (window == u"reportparts"_s) {
                 main->m_reportPartsAction->trigger();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/reportpartsdialog.h"
+#include "findingviews/reportpartsdialog.h"
 
 #include "common/texttable.h"
 #include "platform/textid.h"

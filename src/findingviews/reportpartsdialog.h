@@ -14,7 +14,7 @@ namespace kavelo {
 
 class MainWindowHost;
 
-// Extras › Berichtsinhalt…: the sections every report from the windows holds, for recordings and
+// Extras › Berichtsinhalt… (also from the visit's dialog): the sections every report from the windows holds, for recordings and
 // grids apart (a box for each section the kind has). Save keeps the choice in the user folder,
 // where the next opening finds it; a choice that cannot be kept is said and the dialog stays open.
 class ReportPartsDialog : public QDialog {
