@@ -4,6 +4,8 @@
 //    four quantities), median of 20 runs;
 //  - its CSV text and its one-page PDF report (chart of the whole file, statistics, bands),
 //    median of 5 runs;
+//  - the report with every reading as an appendix (some 800 pages), as a PDF and as an
+//    OpenDocument text, median of 3 runs;
 //  - the live statistics of a running recording: every second one reading is added and the
 //    open statistics panel is filled and painted anew with the time per band, as the window
 //    does it; the CPU time over the 43,200 simulated seconds as a share of one core, and the
@@ -14,6 +16,7 @@
 
 #include "common/numberformat.h"
 #include "common/texttable.h"
+#include "drawing/reportodt.h"
 #include "findings/assessment.h"
 #include "findings/bands.h"
 #include "findingviews/statisticspanel.h"
@@ -102,6 +105,17 @@ int main(int argc, char** argv)
     });
     std::printf("  PDF report:               %7.2f ms (median of 5; %lld bytes, one page)\n", reportMs,
                 qlonglong(pdf.size()));
+    ReportParts withValues = ReportParts::defaults(ReportKind::Recording);
+    withValues.set(ReportPart::Values, true);
+    const ReportDocument appendix =
+        recordingReport(data, "bench.dat", Language::German, numbers, &sleeping, made, withValues);
+    const double appendixPdfMs = medianMs(3, [&] { pdf = reportPdfBytes(appendix); });
+    std::printf("  PDF with the appendix:    %7.2f ms (median of 3; %lld bytes)\n", appendixPdfMs,
+                qlonglong(pdf.size()));
+    QByteArray odt;
+    const double appendixOdtMs = medianMs(3, [&] { odt = std::get<QByteArray>(reportOdtBytes(appendix)); });
+    std::printf("  ODT with the appendix:    %7.2f ms (median of 3; %lld bytes)\n", appendixOdtMs,
+                qlonglong(odt.size()));
 
     // The live statistics with the panel open and an assessment chosen.
     StatisticsPanel panel(nullptr);
