@@ -3,7 +3,7 @@
 # Checks the layers of src/: the folders in the order src/CMakeLists.txt adds them (the ground
 # first). Fails, naming the place, where
 # - a file includes from a folder added after its own,
-# - a window folder (display, recording, grid, service) includes from another,
+# - a window folder (display, recording, grid, service, archivewindow) includes from another,
 # - a folder added before `widgets` (the logic, which links no widgets) names Qt6::Widgets,
 #   Qt6::PrintSupport or a library of a folder added from `widgets` on in its CMakeLists.txt.
 set -euo pipefail
@@ -14,7 +14,7 @@ mapfile -t folders < <(sed -nE 's/^add_subdirectory\(([a-z]+)\)$/\1/p' CMakeList
 declare -A rank
 for i in "${!folders[@]}"; do rank[${folders[$i]}]=$i; done
 widgets=${rank[widgets]}
-windows=" display recording grid service "
+windows=" display recording grid service archivewindow "
 faults=0
 fault() {
   echo "$1"

@@ -5,6 +5,8 @@
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
 #include "app/measuringmodes.h"
+#include "archive/archive.h"
+#include "archivewindow/archivewindow.h"
 #include "common/programtexts.h"
 #include "findingviews/assessmentmenu.h"
 #include "findingviews/reportpartsdialog.h"
@@ -205,6 +207,7 @@ void MainWindow::buildMenus()
     });
     // The report of a visit takes files of any window, so it follows the open window's entries.
     m_visitReportAction = action(m_fileMenu, "mnuBerichtMehrere");
+    m_archiveAction = action(m_fileMenu, "mnuArchiv");
     m_fileMenu->addSeparator();
     m_quitAction = action(m_fileMenu, "mnuBeenden");
 
@@ -245,6 +248,7 @@ void MainWindow::buildMenus()
     connect(m_printAction, &QAction::triggered, m_commands, &CommandDispatch::printWindow);
     connect(m_savePictureAction, &QAction::triggered, m_commands, &CommandDispatch::saveWindowPicture);
     connect(m_visitReportAction, &QAction::triggered, this, &MainWindow::openVisitReport);
+    connect(m_archiveAction, &QAction::triggered, this, &MainWindow::openArchive);
     connect(m_letterheadAction, &QAction::triggered, this, &MainWindow::openLetterhead);
     connect(m_reportPartsAction, &QAction::triggered, this, &MainWindow::openReportParts);
     connect(m_copyAction, &QAction::triggered, m_commands, &CommandDispatch::copyWindow);
@@ -257,6 +261,36 @@ void MainWindow::openVisitReport()
 {
     auto* dialog = new VisitDialog(this, *this);
     dialog->show();
+}
+
+void MainWindow::openArchive()
+{
+    if (!m_archiveWindow)
+        m_archiveWindow = new ArchiveWindow(*this, this);
+    m_archiveWindow->show();
+    m_archiveWindow->raise();
+    m_archiveWindow->activateWindow();
+    m_archiveWindow->load({archivesql::Engine::Sqlite, Archive::defaultPath(m_env.files)});
+}
+
+ArchiveWindow* MainWindow::archiveWindow() const
+{
+    return m_archiveWindow;
+}
+
+bool MainWindow::showArchived(const ArchivedMeasurement& measurement)
+{
+    const SideMenuCommand mode = measurement.recording ? SideMenuCommand::Recording : SideMenuCommand::Grid;
+    const MeasuringMode* row = measuringModeOfMenu(mode);
+    runSideMenuCommand(mode);
+    MeasuringWindow* window = m_commands->measuringWindow();
+    // A running measurement the user kept stays: the mode is not the one asked for.
+    if (!row || m_settings.measurementMode != row->measurementMode || !window
+        || !window->showArchived(measurement.path))
+        return false;
+    setWindowTitle(
+        u"%1 - KAVELO 2.2"_s.arg(text(TextId::ArchiveFromArchive).arg(QFileInfo(measurement.path).fileName())));
+    return true;
 }
 
 void MainWindow::openLetterhead()
@@ -284,6 +318,7 @@ void MainWindow::applyTexts()
     m_printAction->setText(text(TextId::Print));
     m_savePictureAction->setText(text(TextId::PictureMenu));
     m_visitReportAction->setText(text(TextId::VisitReportMenu));
+    m_archiveAction->setText(text(TextId::ArchiveWindow));
     m_quitAction->setText(text(TextId::Quit));
     m_editMenu->setTitle(text(TextId::EditMenu));
     m_copyAction->setText(text(TextId::Copy));

@@ -53,6 +53,7 @@ class CalibrationEditor;
 class DiagnosisPanel;
 class NoteDialogs;
 class ConnectionTestWindow;
+class ArchiveWindow;
 
 // What the main window takes from its surroundings; tests replace each part.
 struct MainWindowEnvironment {
@@ -160,6 +161,13 @@ public:
     // Opens the dialog that makes one report of several files ("Bericht über mehrere
     // Messungen…").
     void openVisitReport();
+    // Opens Datei › Archiv (Ctrl+Shift+A), the practice's archive of the user folder; the window
+    // stays made once opened, and shows the archive afresh each time.
+    void openArchive();
+    ArchiveWindow* archiveWindow() const;
+    // Shows the archive's measurement in the recording or grid window, chosen as the side menu
+    // chooses it, and names it as the archive's in the title.
+    bool showArchived(const ArchivedMeasurement& measurement) override;
     // Opens Extras › Berichtskopf…, the letterhead and instrument of every report.
     void openLetterhead();
     // Opens Extras › Berichtsinhalt…, the sections of every report.
@@ -244,6 +252,8 @@ private:
     QAction* m_printAction = nullptr;
     QAction* m_savePictureAction = nullptr;
     QAction* m_visitReportAction = nullptr; // the report of a visit: several measurements in one PDF
+    QAction* m_archiveAction = nullptr;
+    QPointer<ArchiveWindow> m_archiveWindow;
     QAction* m_quitAction = nullptr;
     QAction* m_copyAction = nullptr;
     QAction* m_displayAction = nullptr;

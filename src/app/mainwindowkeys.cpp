@@ -77,9 +77,12 @@ void MainWindow::setUpKeys()
         action->setShortcuts(bindings.isEmpty() ? QList<QKeySequence>{usual} : bindings);
     }
     const std::pair<QAction*, QKeySequence> own[] = {
-        {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)}, {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},    {m_startAction, QKeySequence(Qt::Key_F5)},
+        {m_displayAction, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {m_recordingAction, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {m_gridAction, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {m_startAction, QKeySequence(Qt::Key_F5)},
         {m_stopAction, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {m_archiveAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
     };
     for (const auto& [action, key] : own)
         action->setShortcut(key);

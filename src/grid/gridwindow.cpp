@@ -402,6 +402,12 @@ void GridWindow::startMeasurement()
     m_notes.discard(NoteKind::Grid);
     m_shownPath.clear();
     m_archiveEntry->setFile({});
+    if (m_fromArchive) {
+        // A new measurement is the window's own, saved as any other.
+        m_fromArchive = false;
+        m_host.setCommandEnabled(HostCommand::Save, true);
+        m_titleLabel->setText(text(TextId::GridMode));
+    }
     m_drawButton->setEnabled(true);
     m_noteButton->setEnabled(true);
     m_cube->show();

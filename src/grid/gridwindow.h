@@ -133,6 +133,13 @@ public:
     // Writes the grid file; true when it was written.
     bool saveGrid();
     void openGridFile();
+    // Reads a grid file and shows it; a file that cannot be read is told and changes nothing.
+    bool showGridFile(const QString& path);
+    // Shows a grid of the archive as showGridFile does, read only: its note is only shown, it is
+    // not saved again, and the title says it comes from the archive.
+    bool showArchived(const QString& path) override;
+    // True while the table shown is a grid of the archive.
+    bool showsArchived() const { return m_fromArchive && !m_shownPath.isEmpty(); }
 
     // What the mouse and the buttons of the window do.
     void hoverPoint(int point);
@@ -193,6 +200,8 @@ private:
     QPointer<StatisticsPanel> m_statisticsPanel;
     // The file the table was read from; empty for a measurement of this window.
     QString m_shownPath;
+    // The shown file is the archive's temporary copy, shown read only.
+    bool m_fromArchive = false;
     // A reading taken and not yet saved.
     bool m_unsaved = false;
 

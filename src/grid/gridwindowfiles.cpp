@@ -275,17 +275,39 @@ void GridWindow::openGridFile()
     m_noteButton->setEnabled(true);
 
     const QString path = m_dialogs.openFileName(this, textOrDesign(TextId::OpenGridTitle), fileFolder());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        showGridFile(path);
+}
+
+bool GridWindow::showArchived(const QString& path)
+{
+    m_host.runSideMenuCommand(SideMenuCommand::Stop);
+    if (!showGridFile(path))
+        return false;
+    m_fromArchive = true;
+    m_notes.dialog(NoteKind::Grid).setReadOnly(true);
+    m_host.setCommandEnabled(HostCommand::Save, false);
+    m_titleLabel->setText(text(TextId::ArchiveFromArchive).arg(text(TextId::GridMode)));
+    return true;
+}
+
+bool GridWindow::showGridFile(const QString& path)
+{
     // The whole file is read and checked before anything changes.
     const auto read = readGridFile(path, m_host.numberFormat());
     if (const auto* error = std::get_if<QString>(&read)) {
         m_host.showNotice(*error);
-        return;
+        return false;
     }
     if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, textOrDesign(TextId::GridReplayUnsaved)))
-        return;
+        return false;
     const GridFileContent& content = std::get<GridFileContent>(read);
+    if (m_fromArchive) {
+        // Another file takes the archive's place: the window is its own again.
+        m_fromArchive = false;
+        m_host.setCommandEnabled(HostCommand::Save, true);
+        m_titleLabel->setText(text(TextId::GridMode));
+    }
     m_shownPath = path;
     m_unsaved = false;
     m_host.setShownFile(path);
@@ -311,6 +333,7 @@ void GridWindow::openGridFile()
     setScale();
     m_map->clearPicture();
     valuesChanged();
+    return true;
 }
 
 } // namespace kavelo

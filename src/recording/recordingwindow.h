@@ -158,6 +158,11 @@ public:
     // filter in the settings bar, its note read-only. A file that cannot be read is reported to
     // the user and changes nothing; true when shown.
     bool showRecordingFile(const QString& path);
+    // Shows a recording of the archive as showRecordingFile does, read only: its marker texts
+    // are not changed, and the title says it comes from the archive.
+    bool showArchived(const QString& path) override;
+    // True while the recording shown comes from the archive.
+    bool showsArchived() const { return m_showsFile && m_fromArchive; }
     // Lays out the chart picture, sets the chart's range and draws it.
     void layOutChart();
 
@@ -277,6 +282,8 @@ private:
     bool m_running = false;
     bool m_unsaved = false;
     bool m_showsFile = false;
+    // The shown file is the archive's temporary copy: nothing is written to or beside it.
+    bool m_fromArchive = false;
     // The averaging the shown file was recorded with.
     int m_fileAveraging = 0;
     // The shown file's lines, for its statistics and exports.

@@ -424,6 +424,7 @@ bool RecordingWindow::showRecordingFile(const QString& path)
     if (!leaveMeasurement(this, m_dialogs.askUnsaved, this, text(TextId::ReplayUnsaved)))
         return false;
     const RecordingData file = std::get<RecordingData>(std::move(read));
+    m_fromArchive = false;
     m_shownFile = file;
     m_shownPath = path;
     m_showsFile = true;
@@ -467,6 +468,19 @@ bool RecordingWindow::showRecordingFile(const QString& path)
                               .arg(QDir::toNativeSeparators(path))
                               .arg(file.cutLine)
                               .arg(file.lines.size()));
+    return true;
+}
+
+bool RecordingWindow::showArchived(const QString& path)
+{
+    if (m_running || m_awaitingFirstValues) {
+        m_host.showNotice(text(TextId::ReplayRefused));
+        return false;
+    }
+    if (!showRecordingFile(path))
+        return false;
+    m_fromArchive = true;
+    m_titleLabel->setText(text(TextId::ArchiveFromArchive).arg(m_titleLabel->text()));
     return true;
 }
 

@@ -125,6 +125,10 @@ void RecordingWindow::editMarkerText(int number)
     auto it = std::find_if(list.begin(), list.end(), [number](const Marker& m) { return m.number == number; });
     if (it == list.end())
         return;
+    if (showsArchived()) {
+        m_host.showNotice(textOrDesign(TextId::ArchiveMeasurementReadOnly));
+        return;
+    }
     const auto text = askMarkerText(*it);
     if (!text)
         return;

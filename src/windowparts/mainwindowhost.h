@@ -19,6 +19,13 @@ namespace kavelo {
 // Asks through the system's save dialog as MainWindowHost::askSaveFileName describes it.
 QString askSaveFileNameInDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 
+// A measurement taken out of the archive: its bytes (and its markers beside them) written to a
+// temporary file, for the recording or grid window to show read only.
+struct ArchivedMeasurement {
+    QString path;
+    bool recording = true; // else a grid
+};
+
 class AssessmentChoice;
 struct Calibration;
 class MeasuringProbe;
@@ -117,6 +124,10 @@ public:
     virtual void closeChild(QWidget* child) = 0;
     // Shows the user a non-blocking message box.
     virtual void showNotice(const QString& text) = 0;
+    // Shows a measurement of the archive in the recording or grid window, read only, the window's
+    // title saying where it comes from; false when it is not shown (the user kept a recording
+    // that runs, or the file cannot be read: the user has been told).
+    virtual bool showArchived(const ArchivedMeasurement& /*measurement*/) { return false; }
     // Shows a panel of a measuring window (its statistics) beside the measurement, not over it:
     // the main window docks it at its side. The panel stays the window's: it goes with it.
     virtual void showBeside(QWidget* panel)

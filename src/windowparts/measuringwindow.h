@@ -55,6 +55,14 @@ public:
     // Runs the main window's open command ("tlbReplay", mnuReplay) for a mode whose row says it
     // opens files.
     virtual void openMeasurement() { }
+    // Shows a measurement file taken out of the archive, read only: nothing the window does
+    // writes to it or beside it, and its title says where it comes from; false when it is not
+    // shown (the user has been told why). A window that shows no files shows none.
+    virtual bool showArchived(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
     // Returns the window's own entries for its measurement (statistics, CSV export, report),
     // which the main window's "Datei" menu shows while the window is open.
     virtual QList<QAction*> measurementActions() { return {}; }

@@ -3,6 +3,7 @@
 
 #include "archive/archive.h"
 #include "archive/archiveimport.h"
+#include "archive/archivereport.h"
 #include "archive/archivesettings.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
@@ -233,37 +234,20 @@ int reportVisit(const Archive& archive, const Options& o)
     const auto assessment = assessmentNamed(o.assessment, o.files, catalogue);
     if (const auto* why = std::get_if<QString>(&assessment))
         return refuse(*why);
-    ArchiveFilter filter;
-    filter.visitId = *id;
-    auto rows = archive.search(filter);
-    if (const auto* why = std::get_if<QString>(&rows))
-        return refuse(*why);
     // The report reads each measurement as its window does: from a file, here a temporary copy.
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return refuse(u"no temporary folder: %1"_s.arg(scratch.errorString()));
     const Language language = languageOfCode(o.language.isEmpty() ? u"DE"_s : o.language).value_or(Language::German);
-    VisitRequest request;
-    request.title = std::get<std::optional<ArchiveVisit>>(visit)->title;
+    auto made = archivedVisitRequest(archive, *id, scratch.path(), o.numbers);
+    if (const auto* why = std::get_if<QString>(&made))
+        return refuse(*why);
+    VisitRequest request = std::get<VisitRequest>(std::move(made));
     request.language = language;
-    request.numbers = o.numbers;
     request.assessment = std::get<const Assessment*>(assessment);
     request.made = QDateTime::currentDateTime();
     if (o.parts)
         request.parts = ReportChoice{*o.parts, *o.parts};
-    for (const ArchiveRow& row : std::get<std::vector<ArchiveRow>>(rows)) {
-        const QString folder = scratch.filePath(QString::number(row.id));
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(safeFileName(row.fileName));
-        if (const auto why = archive.exportMeasurement(row.id, path))
-            return refuse(*why);
-        auto read = readMeasurementFile(path, o.numbers);
-        if (const auto* why = std::get_if<QString>(&read))
-            return refuse(*why);
-        Measurement measurement = std::get<Measurement>(std::move(read));
-        measurement.path = row.fileName;
-        request.measurements.push_back(std::move(measurement));
-    }
     if (TextTable* texts = installedTextTable())
         texts->loadLanguageFile(language, o.files);
     auto book = visitReport(request);

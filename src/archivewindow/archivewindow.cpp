@@ -1,0 +1,667 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "archivewindow/archivewindow.h"
+
+#include "common/texttable.h"
+#include "platform/textid.h"
+#include "widgets/screenreader.h"
+#include "windowparts/mainwindowhost.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace kavelo {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The tree's and the table's rows keep their entry in these roles.
+constexpr int LevelRole = Qt::UserRole;
+constexpr int IdRole = Qt::UserRole + 1;
+constexpr int ClientRole = Qt::UserRole + 2;
+constexpr int VisitRole = Qt::UserRole + 3;
+constexpr int FilledRole = Qt::UserRole + 4;
+constexpr int SortRole = Qt::UserRole + 5;
+
+// The day a date box shows as no day at all: the search is not bounded there.
+const QDate NoDay(2000, 1, 1);
+
+// A table cell sorted by its own key (a number, a day), not by the text it shows.
+class SortedItem : public QTableWidgetItem {
+public:
+    SortedItem(const QString& text, const QVariant& key)
+        : QTableWidgetItem(text)
+    {
+        setData(SortRole, key);
+        setFlags(flags() & ~Qt::ItemIsEditable);
+    }
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const QVariant a = data(SortRole);
+        const QVariant b = other.data(SortRole);
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+            return a.toDouble() < b.toDouble();
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    }
+};
+
+void keepEntry(QTreeWidgetItem* item, const ArchiveWindow::Entry& entry)
+{
+    item->setData(0, LevelRole, int(entry.level));
+    item->setData(0, IdRole, entry.id);
+    item->setData(0, ClientRole, entry.clientId);
+    item->setData(0, VisitRole, entry.visitId);
+}
+
+ArchiveWindow::Entry entryOf(const QTreeWidgetItem* item)
+{
+    return {ArchiveWindow::Level(item->data(0, LevelRole).toInt()), item->data(0, IdRole).toLongLong(),
+            item->data(0, ClientRole).toLongLong(), item->data(0, VisitRole).toLongLong()};
+}
+
+QString dayText(const QDate& day)
+{
+    return QLocale().toString(day, QLocale::ShortFormat);
+}
+
+QString visitText(const ArchiveVisit& visit)
+{
+    const QString days = visit.to.isValid() && visit.to != visit.from
+                             ? dayText(visit.from) + u" – "_s + dayText(visit.to)
+                             : dayText(visit.from);
+    return visit.title.isEmpty() ? days : days + u"  "_s + visit.title;
+}
+
+QString measurementText(const ArchiveRow& row)
+{
+    const QString when =
+        row.figures.started.isValid() ? QLocale().toString(row.figures.started, QLocale::ShortFormat) : row.fileName;
+    return row.placeName.isEmpty() ? when : when + u"  "_s + row.placeName;
+}
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(MainWindowHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_host(host)
+{
+    setObjectName(u"frmArchiv"_s);
+    buildElements();
+    applyTexts();
+    resize(1040, 620);
+}
+
+ArchiveWindow::~ArchiveWindow() = default;
+
+void ArchiveWindow::buildElements()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* searchRow = new QHBoxLayout;
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    m_searchLabel = label("lblSuche");
+    m_searchEdit = new QLineEdit(this);
+    m_searchEdit->setObjectName(u"txtSuche"_s);
+    m_searchEdit->setClearButtonEnabled(true);
+    m_fromLabel = label("lblVon");
+    m_toLabel = label("lblBis");
+    auto dateBox = [this](const char* name) {
+        auto* box = new QDateEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setCalendarPopup(true);
+        box->setMinimumDate(NoDay);
+        // Unbounded until a day is chosen; a dash says so in every language.
+        box->setSpecialValueText(u"—"_s);
+        box->setDate(NoDay);
+        return box;
+    };
+    m_fromEdit = dateBox("dtpVon");
+    m_toEdit = dateBox("dtpBis");
+    m_aboveLabel = label("lblMaximum");
+    m_aboveBox = new QDoubleSpinBox(this);
+    m_aboveBox->setObjectName(u"spnMaximum"_s);
+    m_aboveBox->setRange(0, 100000);
+    m_aboveBox->setDecimals(2);
+    m_aboveBox->setSpecialValueText(u"—"_s);
+    m_aboveBox->setSuffix(u" V/m"_s);
+    m_aboveBox->setMinimumWidth(110);
+    searchRow->addWidget(m_searchLabel);
+    searchRow->addWidget(m_searchEdit, 1);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_fromLabel, m_fromEdit, m_toLabel, m_toEdit, m_aboveLabel, m_aboveBox})
+        searchRow->addWidget(w);
+    layout->addLayout(searchRow);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    m_tree = new QTreeWidget(splitter);
+    m_tree->setObjectName(u"tvwArchiv"_s);
+    m_tree->setHeaderHidden(true);
+    m_tree->setUniformRowHeights(true);
+    m_table = new QTableWidget(splitter);
+    m_table->setObjectName(u"grdArchiv"_s);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setSortingEnabled(true);
+    splitter->addWidget(m_tree);
+    splitter->addWidget(m_table);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 5);
+    splitter->setSizes({300, 740});
+    layout->addWidget(splitter, 1);
+
+    m_statusLabel = label("lblStatus");
+    m_statusLabel->setWordWrap(true);
+    layout->addWidget(m_statusLabel);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_newClientButton = button("cmdNeuerKunde");
+    m_newPlaceButton = button("cmdNeuerOrt");
+    m_newVisitButton = button("cmdNeuerBesuch");
+    m_editButton = button("cmdBearbeiten");
+    m_deleteButton = button("cmdLoeschen");
+    buttons->addSpacing(16);
+    m_openButton = button("cmdOeffnen");
+    m_exportButton = button("cmdExportieren");
+    m_reportButton = button("cmdBericht");
+    buttons->addStretch();
+    m_closeButton = button("cmdSchliessen");
+    layout->addLayout(buttons);
+
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &ArchiveWindow::refresh);
+    connect(m_fromEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
+    connect(m_toEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
+    connect(m_aboveBox, &QDoubleSpinBox::valueChanged, this, &ArchiveWindow::refresh);
+    connect(m_tree, &QTreeWidget::itemExpanded, this, &ArchiveWindow::fillBranch);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &ArchiveWindow::showBranch);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &ArchiveWindow::updateButtons);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openRow(row); });
+    connect(m_newClientButton, &QPushButton::clicked, this, &ArchiveWindow::newClient);
+    connect(m_newPlaceButton, &QPushButton::clicked, this, &ArchiveWindow::newPlace);
+    connect(m_newVisitButton, &QPushButton::clicked, this, &ArchiveWindow::newVisit);
+    connect(m_editButton, &QPushButton::clicked, this, &ArchiveWindow::editEntry);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ArchiveWindow::deleteEntry);
+    connect(m_openButton, &QPushButton::clicked, this, &ArchiveWindow::openMeasurement);
+    connect(m_exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportMeasurement);
+    connect(m_reportButton, &QPushButton::clicked, this, &ArchiveWindow::reportVisit);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void ArchiveWindow::applyTexts()
+{
+    setWindowTitle(text(TextId::ArchiveWindow));
+    m_searchLabel->setText(text(TextId::ArchiveSearch));
+    m_fromLabel->setText(text(TextId::SegmentFrom));
+    m_toLabel->setText(text(TextId::SegmentTo));
+    m_aboveLabel->setText(text(TextId::ArchiveAbove));
+    const std::pair<QPushButton*, TextId> captions[] = {{m_newClientButton, TextId::ArchiveNewClient},
+                                                        {m_newPlaceButton, TextId::ArchiveNewPlace},
+                                                        {m_newVisitButton, TextId::ArchiveAddVisit},
+                                                        {m_editButton, TextId::ArchiveEdit},
+                                                        {m_deleteButton, TextId::ArchiveDelete},
+                                                        {m_openButton, TextId::ArchiveOpen},
+                                                        {m_exportButton, TextId::ArchiveExport},
+                                                        {m_reportButton, TextId::ArchiveVisitReport},
+                                                        {m_closeButton, TextId::Close}};
+    for (const auto& [b, id] : captions)
+        b->setText(text(id));
+    nameForScreenReader();
+}
+
+void ArchiveWindow::nameForScreenReader()
+{
+    setScreenReaderName(m_searchEdit, text(TextId::ArchiveSearch));
+    setScreenReaderName(m_fromEdit, text(TextId::ArchiveVisitFrom));
+    setScreenReaderName(m_toEdit, text(TextId::ArchiveVisitTo));
+    setScreenReaderName(m_aboveBox, text(TextId::ArchiveAbove));
+    setScreenReaderName(m_tree, text(TextId::ArchiveWindow));
+    setScreenReaderName(m_table, text(TextId::Measurements));
+}
+
+void ArchiveWindow::changeEvent(QEvent* event)
+{
+    // Another language chosen while the window is open: its texts follow.
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QWidget::changeEvent(event);
+}
+
+void ArchiveWindow::load(const ArchiveLocation& location)
+{
+    if (!m_archive || location.path != m_location.path || location.engine != m_location.engine) {
+        m_archive.reset();
+        m_location = location;
+        ArchiveOpening opening;
+        opening.today = m_host.now().date();
+        // The day's backup reads the whole file: it follows once the window shows.
+        opening.dailyBackup = false;
+        auto opened = Archive::open(location, opening);
+        if (const auto* why = std::get_if<QString>(&opened)) {
+            m_statusLabel->setText(*why);
+            m_host.showNotice(*why);
+        } else {
+            m_archive = std::get<std::unique_ptr<Archive>>(std::move(opened));
+            for (const QString& notice : m_archive->notices())
+                m_host.showNotice(notice);
+            if (!m_archive->readOnly())
+                if (const auto why = m_archive->dailyBackup(opening.today))
+                    m_host.showNotice(*why);
+        }
+    }
+    refresh();
+}
+
+bool ArchiveWindow::searching() const
+{
+    return !m_searchEdit->text().trimmed().isEmpty() || m_fromEdit->date() > NoDay || m_toEdit->date() > NoDay
+           || m_aboveBox->value() > 0;
+}
+
+ArchiveFilter ArchiveWindow::filter() const
+{
+    ArchiveFilter f;
+    f.text = m_searchEdit->text().trimmed();
+    if (m_fromEdit->date() > NoDay)
+        f.since = m_fromEdit->date();
+    if (m_toEdit->date() > NoDay)
+        f.until = m_toEdit->date();
+    if (m_aboveBox->value() > 0)
+        f.above = m_aboveBox->value();
+    return f;
+}
+
+void ArchiveWindow::refresh()
+{
+    const std::optional<Entry> keep = chosen();
+    fillTree();
+    if (keep)
+        chooseInTree(*keep);
+    if (!m_tree->currentItem())
+        showBranch();
+    updateButtons();
+}
+
+std::vector<ArchiveClient> ArchiveWindow::allClients()
+{
+    if (!m_archive)
+        return {};
+    auto clients = m_archive->clients();
+    if (const auto* why = std::get_if<QString>(&clients)) {
+        m_statusLabel->setText(*why);
+        return {};
+    }
+    return std::get<std::vector<ArchiveClient>>(std::move(clients));
+}
+
+void ArchiveWindow::keepRows(const std::vector<ArchiveRow>& rows)
+{
+    for (const ArchiveRow& row : rows)
+        m_rows[row.id] = row;
+}
+
+std::optional<ArchiveRow> ArchiveWindow::shownRow(qint64 measurementId) const
+{
+    const auto it = m_rows.find(measurementId);
+    if (it == m_rows.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void ArchiveWindow::fillTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    m_rows.clear();
+    m_statusLabel->clear();
+    if (!m_archive)
+        return;
+    if (!searching()) {
+        const std::vector<ArchiveClient> clients = allClients();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(clients.size()));
+        for (const ArchiveClient& client : clients) {
+            auto* item = new QTreeWidgetItem({client.name});
+            keepEntry(item, {Level::Client, client.id, client.id, 0});
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            items << item;
+        }
+        m_tree->addTopLevelItems(items);
+        if (clients.empty())
+            m_statusLabel->setText(text(TextId::ArchiveEmpty));
+        return;
+    }
+    // What the search found, by client and visit, every branch open.
+    auto found = m_archive->search(filter());
+    if (const auto* why = std::get_if<QString>(&found)) {
+        m_statusLabel->setText(*why);
+        return;
+    }
+    const std::vector<ArchiveRow>& rows = std::get<std::vector<ArchiveRow>>(found);
+    keepRows(rows);
+    std::map<qint64, QTreeWidgetItem*> clients;
+    std::map<qint64, QTreeWidgetItem*> visits;
+    for (const ArchiveRow& row : rows) {
+        QTreeWidgetItem*& client = clients[row.clientId];
+        if (!client) {
+            client = new QTreeWidgetItem(m_tree, {row.clientName});
+            keepEntry(client, {Level::Client, row.clientId, row.clientId, 0});
+            client->setData(0, FilledRole, true);
+        }
+        QTreeWidgetItem*& visit = visits[row.visitId];
+        if (!visit) {
+            visit = new QTreeWidgetItem(
+                client, {visitText({row.visitId, row.clientId, row.visitDate, {}, row.visitTitle, {}, {}})});
+            keepEntry(visit, {Level::Visit, row.visitId, row.clientId, row.visitId});
+            visit->setData(0, FilledRole, true);
+        }
+        auto* measurement = new QTreeWidgetItem(visit, {measurementText(row)});
+        keepEntry(measurement, {Level::Measurement, row.id, row.clientId, row.visitId});
+    }
+    m_tree->expandAll();
+    m_statusLabel->setText(text(TextId::ArchiveFound).arg(rows.size()));
+}
+
+void ArchiveWindow::fillBranch(QTreeWidgetItem* item)
+{
+    if (!m_archive || !item || item->data(0, FilledRole).toBool())
+        return;
+    item->setData(0, FilledRole, true);
+    const Entry entry = entryOf(item);
+    if (entry.level == Level::Client) {
+        auto visits = m_archive->visits(entry.id);
+        if (const auto* list = std::get_if<std::vector<ArchiveVisit>>(&visits))
+            for (const ArchiveVisit& visit : *list) {
+                auto* child = new QTreeWidgetItem(item, {visitText(visit)});
+                keepEntry(child, {Level::Visit, visit.id, entry.id, visit.id});
+                child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+            }
+        auto* places = new QTreeWidgetItem(item, {text(TextId::ArchivePlaces)});
+        keepEntry(places, {Level::Places, entry.id, entry.id, 0});
+        places->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    } else if (entry.level == Level::Places) {
+        auto places = m_archive->places(entry.clientId);
+        if (const auto* list = std::get_if<std::vector<ArchivePlace>>(&places))
+            for (const ArchivePlace& place : *list) {
+                auto* child = new QTreeWidgetItem(
+                    item, {place.room.isEmpty() ? place.name : place.name + u" ("_s + place.room + u')'});
+                keepEntry(child, {Level::Place, place.id, entry.clientId, 0});
+                child->setData(0, FilledRole, true);
+            }
+    } else if (entry.level == Level::Visit) {
+        ArchiveFilter f;
+        f.visitId = entry.id;
+        auto rows = m_archive->search(f);
+        if (const auto* list = std::get_if<std::vector<ArchiveRow>>(&rows)) {
+            keepRows(*list);
+            for (const ArchiveRow& row : *list) {
+                auto* child = new QTreeWidgetItem(item, {measurementText(row)});
+                keepEntry(child, {Level::Measurement, row.id, entry.clientId, entry.id});
+            }
+        }
+    }
+    if (item->childCount() == 0)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void ArchiveWindow::showBranch()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!m_archive) {
+        m_table->clear();
+        m_table->setRowCount(0);
+        m_table->setColumnCount(0);
+    } else if (!item) {
+        if (searching()) {
+            std::vector<ArchiveRow> rows;
+            for (const auto& [id, row] : m_rows)
+                rows.push_back(row);
+            showMeasurements(rows);
+        } else {
+            showClients(allClients());
+        }
+    } else {
+        fillBranch(item);
+        const Entry entry = entryOf(item);
+        switch (entry.level) {
+        case Level::Client: showVisits(entry.id); break;
+        case Level::Places:
+        case Level::Place: showPlaces(entry.clientId); break;
+        case Level::Visit:
+        case Level::Measurement: {
+            std::vector<ArchiveRow> rows;
+            for (const auto& [id, row] : m_rows)
+                if (row.visitId == entry.visitId && (entry.level == Level::Visit || id == entry.id))
+                    rows.push_back(row);
+            showMeasurements(rows);
+            break;
+        }
+        }
+    }
+    updateButtons();
+}
+
+namespace {
+
+// Fills the table with `rows` of cells under `headers`; each row keeps its entry in its first
+// cell. Sorting waits until all are in.
+void fillTable(QTableWidget* table, const QStringList& headers, const std::vector<ArchiveWindow::Entry>& entries,
+               const std::vector<std::vector<SortedItem*>>& rows)
+{
+    table->setSortingEnabled(false);
+    table->clear();
+    table->setColumnCount(int(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->setRowCount(int(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            table->setItem(int(r), int(c), rows[r][c]);
+        const ArchiveWindow::Entry& e = entries[r];
+        QTableWidgetItem* first = rows[r].front();
+        first->setData(LevelRole, int(e.level));
+        first->setData(IdRole, e.id);
+        first->setData(ClientRole, e.clientId);
+        first->setData(VisitRole, e.visitId);
+    }
+    table->setSortingEnabled(true);
+    table->resizeColumnsToContents();
+    table->clearSelection();
+}
+
+SortedItem* cell(const QString& text)
+{
+    return new SortedItem(text, text);
+}
+
+SortedItem* dayCell(const QDate& day)
+{
+    return new SortedItem(dayText(day), day.toString(Qt::ISODate));
+}
+
+} // namespace
+
+void ArchiveWindow::showClients(const std::vector<ArchiveClient>& clients)
+{
+    m_tableLevel = Level::Client;
+    std::vector<Entry> entries;
+    std::vector<std::vector<SortedItem*>> rows;
+    for (const ArchiveClient& c : clients) {
+        entries.push_back({Level::Client, c.id, c.id, 0});
+        rows.push_back({cell(c.name), cell(c.address), cell(c.phone), cell(c.email), cell(c.note)});
+    }
+    fillTable(m_table,
+              {text(TextId::LetterheadName), text(TextId::LetterheadAddress), text(TextId::LetterheadPhone),
+               text(TextId::LetterheadEmail), text(TextId::ArchiveNote)},
+              entries, rows);
+}
+
+void ArchiveWindow::showVisits(qint64 clientId)
+{
+    m_tableLevel = Level::Visit;
+    std::vector<Entry> entries;
+    std::vector<std::vector<SortedItem*>> rows;
+    auto visits = m_archive->visits(clientId);
+    if (const auto* list = std::get_if<std::vector<ArchiveVisit>>(&visits))
+        for (const ArchiveVisit& v : *list) {
+            entries.push_back({Level::Visit, v.id, clientId, v.id});
+            rows.push_back({dayCell(v.from), dayCell(v.to.isValid() ? v.to : v.from), cell(v.title),
+                            cell(v.operatorName), cell(v.note)});
+        }
+    fillTable(m_table,
+              {text(TextId::ArchiveVisitFrom), text(TextId::ArchiveVisitTo), text(TextId::Title),
+               text(TextId::OperatorName), text(TextId::ArchiveNote)},
+              entries, rows);
+}
+
+void ArchiveWindow::showPlaces(qint64 clientId)
+{
+    m_tableLevel = Level::Place;
+    std::vector<Entry> entries;
+    std::vector<std::vector<SortedItem*>> rows;
+    auto places = m_archive->places(clientId);
+    if (const auto* list = std::get_if<std::vector<ArchivePlace>>(&places))
+        for (const ArchivePlace& p : *list) {
+            entries.push_back({Level::Place, p.id, clientId, 0});
+            rows.push_back({cell(p.name), cell(p.room)});
+        }
+    fillTable(m_table, {text(TextId::Place), text(TextId::ArchiveRoom)}, entries, rows);
+}
+
+void ArchiveWindow::showMeasurements(const std::vector<ArchiveRow>& list)
+{
+    m_tableLevel = Level::Measurement;
+    const NumberFormat numbers = m_host.numberFormat();
+    auto figure = [numbers](const std::optional<double>& value) {
+        return new SortedItem(value ? numbers.format(*value, 2) : QString(), value ? *value : -1.0);
+    };
+    std::vector<Entry> entries;
+    std::vector<std::vector<SortedItem*>> rows;
+    for (const ArchiveRow& r : list) {
+        entries.push_back({Level::Measurement, r.id, r.clientId, r.visitId});
+        const QDateTime when = r.figures.started;
+        rows.push_back(
+            {new SortedItem(when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : dayText(r.visitDate),
+                            when.isValid() ? when.toString(Qt::ISODate) : r.visitDate.toString(Qt::ISODate)),
+             cell(r.clientName), cell(r.placeName),
+             cell(text(r.figures.recording ? TextId::RecordingMode : TextId::GridMode)), figure(r.figures.maximum),
+             figure(r.figures.median), figure(r.figures.p95), cell(r.figures.band),
+             new SortedItem(QString::number(r.figures.markers), double(r.figures.markers)), cell(r.fileName)});
+    }
+    fillTable(m_table,
+              {text(TextId::Date), text(TextId::ArchiveClientColumn), text(TextId::Place), text(TextId::Kind),
+               text(TextId::Max) + u" (V/m)"_s, text(TextId::Median), text(TextId::P95), text(TextId::Band),
+               text(TextId::Markers), text(TextId::File)},
+              entries, rows);
+}
+
+std::optional<ArchiveWindow::Entry> ArchiveWindow::chosen() const
+{
+    const QList<QTableWidgetItem*> selected = m_table->selectedItems();
+    if (!selected.isEmpty()) {
+        const QTableWidgetItem* first = m_table->item(selected.front()->row(), 0);
+        if (first)
+            return Entry{Level(first->data(LevelRole).toInt()), first->data(IdRole).toLongLong(),
+                         first->data(ClientRole).toLongLong(), first->data(VisitRole).toLongLong()};
+    }
+    if (const QTreeWidgetItem* item = m_tree->currentItem())
+        return entryOf(item);
+    return std::nullopt;
+}
+
+void ArchiveWindow::chooseInTree(const Entry& entry)
+{
+    // Down from the client: each branch on the way is filled and opened.
+    auto find = [this](QTreeWidgetItem* parent, Level level, qint64 id) -> QTreeWidgetItem* {
+        const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem* child = parent ? parent->child(i) : m_tree->topLevelItem(i);
+            const Entry e = entryOf(child);
+            if (e.level == level && e.id == id)
+                return child;
+        }
+        return nullptr;
+    };
+    QTreeWidgetItem* item = find(nullptr, Level::Client, entry.clientId);
+    auto descend = [&](Level level, qint64 id) {
+        if (!item)
+            return;
+        fillBranch(item);
+        item->setExpanded(true);
+        if (QTreeWidgetItem* child = find(item, level, id))
+            item = child;
+    };
+    if (entry.level == Level::Visit || entry.level == Level::Measurement)
+        descend(Level::Visit, entry.visitId);
+    if (entry.level == Level::Measurement)
+        descend(Level::Measurement, entry.id);
+    if (entry.level == Level::Places || entry.level == Level::Place)
+        descend(Level::Places, entry.clientId);
+    if (entry.level == Level::Place)
+        descend(Level::Place, entry.id);
+    if (item)
+        m_tree->setCurrentItem(item);
+}
+
+void ArchiveWindow::openRow(int row)
+{
+    const QTableWidgetItem* first = m_table->item(row, 0);
+    if (!first)
+        return;
+    const Entry entry{Level(first->data(LevelRole).toInt()), first->data(IdRole).toLongLong(),
+                      first->data(ClientRole).toLongLong(), first->data(VisitRole).toLongLong()};
+    if (entry.level == Level::Measurement) {
+        openMeasurement();
+        return;
+    }
+    chooseInTree(entry);
+}
+
+void ArchiveWindow::updateButtons()
+{
+    const bool writable = m_archive && !m_archive->readOnly();
+    const std::optional<Entry> entry = chosen();
+    const bool measurement = entry && entry->level == Level::Measurement;
+    m_newClientButton->setEnabled(writable);
+    m_newPlaceButton->setEnabled(writable && entry);
+    m_newVisitButton->setEnabled(writable && entry);
+    m_editButton->setEnabled(writable && entry && entry->level != Level::Places && !measurement);
+    m_deleteButton->setEnabled(writable && entry && entry->level != Level::Places);
+    m_openButton->setEnabled(measurement);
+    m_exportButton->setEnabled(measurement);
+    m_reportButton->setEnabled(entry && (entry->level == Level::Visit || measurement));
+}
+
+bool ArchiveWindow::done(const std::optional<QString>& refusal)
+{
+    if (refusal) {
+        m_host.showNotice(*refusal);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kavelo
