@@ -59,6 +59,7 @@ public:
     {
         auto* edit = new QDateEdit(value.isValid() ? value : QDate::currentDate(), &m_dialog);
         edit->setCalendarPopup(true);
+        edit->setDisplayFormat(u"dd.MM.yyyy"_s);
         return add(name, caption, edit);
     }
     QComboBox* choice(const char* name, TextId caption) { return add(name, caption, new QComboBox(&m_dialog)); }

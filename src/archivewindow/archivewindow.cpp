@@ -71,9 +71,15 @@ ArchiveWindow::Entry entryOf(const QTreeWidgetItem* item)
             item->data(0, ClientRole).toLongLong(), item->data(0, VisitRole).toLongLong()};
 }
 
+// Days and times as the reports write them.
 QString dayText(const QDate& day)
 {
-    return QLocale().toString(day, QLocale::ShortFormat);
+    return day.toString(u"dd.MM.yyyy"_s);
+}
+
+QString momentText(const QDateTime& moment)
+{
+    return moment.toString(u"dd.MM.yyyy HH:mm"_s);
 }
 
 QString visitText(const ArchiveVisit& visit)
@@ -87,7 +93,7 @@ QString visitText(const ArchiveVisit& visit)
 QString measurementText(const ArchiveRow& row)
 {
     const QString when =
-        row.figures.started.isValid() ? QLocale().toString(row.figures.started, QLocale::ShortFormat) : row.fileName;
+        row.figures.started.isValid() ? momentText(row.figures.started) : row.fileName;
     return row.placeName.isEmpty() ? when : when + u"  "_s + row.placeName;
 }
 
@@ -125,6 +131,7 @@ void ArchiveWindow::buildElements()
         auto* box = new QDateEdit(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setCalendarPopup(true);
+        box->setDisplayFormat(u"dd.MM.yyyy"_s);
         box->setMinimumDate(NoDay);
         // Unbounded until a day is chosen; a dash says so in every language.
         box->setSpecialValueText(u"—"_s);
@@ -159,6 +166,7 @@ void ArchiveWindow::buildElements()
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setSortingEnabled(true);
     splitter->addWidget(m_tree);
@@ -564,7 +572,7 @@ void ArchiveWindow::showMeasurements(const std::vector<ArchiveRow>& list)
         entries.push_back({Level::Measurement, r.id, r.clientId, r.visitId});
         const QDateTime when = r.figures.started;
         rows.push_back(
-            {new SortedItem(when.isValid() ? QLocale().toString(when, QLocale::ShortFormat) : dayText(r.visitDate),
+            {new SortedItem(when.isValid() ? momentText(when) : dayText(r.visitDate),
                             when.isValid() ? when.toString(Qt::ISODate) : r.visitDate.toString(Qt::ISODate)),
              cell(r.clientName), cell(r.placeName),
              cell(text(r.figures.recording ? TextId::RecordingMode : TextId::GridMode)), figure(r.figures.maximum),

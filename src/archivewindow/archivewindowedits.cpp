@@ -153,12 +153,25 @@ void ArchiveWindow::deleteEntry()
     const std::optional<Entry> entry = chosen();
     if (!m_archive || !entry)
         return;
-    // The name the question gives is the tree's or the table's as shown.
+    // The question names the entry as the user knows it.
     QString name;
-    if (const auto* item = m_table->currentItem(); item && !m_table->selectedItems().isEmpty())
-        name = m_table->item(item->row(), entry->level == Level::Measurement ? m_table->columnCount() - 1 : 0)->text();
-    else if (const QTreeWidgetItem* branch = m_tree->currentItem())
-        name = branch->text(0);
+    if (entry->level == Level::Visit) {
+        const std::optional<ArchiveVisit> visit = found(m_archive->visit(entry->id));
+        name = visit ? (visit->title.isEmpty() ? visit->from.toString(u"dd.MM.yyyy"_s) : visit->title) : QString();
+    } else if (entry->level == Level::Measurement) {
+        const std::optional<ArchiveRow> row = shownRow(entry->id);
+        name = row ? row->fileName : QString();
+    } else if (entry->level == Level::Place) {
+        auto places = m_archive->places(entry->clientId);
+        if (const auto* list = std::get_if<std::vector<ArchivePlace>>(&places))
+            for (const ArchivePlace& place : *list)
+                if (place.id == entry->id)
+                    name = place.name;
+    } else {
+        for (const ArchiveClient& client : allClients())
+            if (client.id == entry->id)
+                name = client.name;
+    }
     std::optional<QString> refusal;
     switch (entry->level) {
     case Level::Client: {

@@ -1,0 +1,397 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The archive window reached as a person reaches it: Datei › Archiv, its forms answered, the tree
+// and the table clicked, the search typed; measurements put in beforehand through the archive
+// itself, as an earlier import left them.
+#include "../support/pdftext.h"
+#include "../support/programpath.h"
+
+#include "archive/archive.h"
+#include "archivewindow/archivewindow.h"
+#include "grid/gridwindow.h"
+#include "platform/textid.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace kavelo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString fixturePath(const QString& name)
+{
+    // The fixtures of the suites of the recording's and the grid's files.
+    return QDir::cleanPath(QStringLiteral(KAVELO_TEST_DATA "/../../") + name);
+}
+
+// Files the fixture into the archive of the program's folder, at `client`'s visit of its day.
+void fileInto(ProgramPath& p, const QString& fixture, const QString& client, const QString& place)
+{
+    auto opened = Archive::open({archivesql::Engine::Sqlite, p.file(u"kavelo-archive.sqlite"_s)});
+    if (const auto* why = std::get_if<QString>(&opened))
+        qFatal("%s", qPrintable(*why));
+    Archive& archive = *std::get<std::unique_ptr<Archive>>(opened);
+    auto read = readArchiveFile(fixturePath(fixture));
+    if (const auto* why = std::get_if<QString>(&read))
+        qFatal("%s", qPrintable(*why));
+    ArchiveAddition addition;
+    addition.file = std::get<ArchiveFileBytes>(read);
+    auto figures = archiveFigures(addition.file, {}, nullptr, Language::German);
+    const QDate day = std::get<ArchiveFigures>(figures).started.date();
+    const auto filed = archive.fileMeasurement(addition, {client, place, day, u"M\u00fcller"_s, u"Erster Besuch"_s});
+    if (const auto* why = std::get_if<QString>(&filed))
+        qFatal("%s", qPrintable(*why));
+}
+
+// The measurements of two clients: a marked recording and a grid of the Hubers' bed, a grid of
+// the Maiers' office.
+void fillArchive(ProgramPath& p)
+{
+    fileInto(p, u"recording/data/marked.dat"_s, u"Huber"_s, u"Bett"_s);
+    fileInto(p, u"grid/data/before.dat"_s, u"Huber"_s, u"Bett"_s);
+    fileInto(p, u"grid/data/after.dat"_s, u"Maier"_s, u"B\u00fcro"_s);
+}
+
+ArchiveWindow* archiveWindow(ProgramPath& p)
+{
+    return qobject_cast<ArchiveWindow*>(p.find(u"frmArchiv"_s));
+}
+
+QTreeWidget* tree(ProgramPath& p)
+{
+    return qobject_cast<QTreeWidget*>(p.find(u"frmArchiv/tvwArchiv"_s));
+}
+
+QTableWidget* table(ProgramPath& p)
+{
+    return qobject_cast<QTableWidget*>(p.find(u"frmArchiv/grdArchiv"_s));
+}
+
+// Returns the branch of the tree whose text starts with `text`, searched through the open
+// branches; null when none shows it.
+QTreeWidgetItem* branch(ProgramPath& p, const QString& text)
+{
+    QTreeWidgetItemIterator it(tree(p));
+    for (; *it; ++it)
+        if ((*it)->text(0).startsWith(text))
+            return *it;
+    return nullptr;
+}
+
+// Clicks a branch of the tree, as a person does; `open` clicks its arrow too.
+bool clickBranch(ProgramPath& p, const QString& text, bool open = false)
+{
+    QTreeWidgetItem* item = branch(p, text);
+    if (!item)
+        return false;
+    QTreeWidget* t = tree(p);
+    t->scrollToItem(item);
+    const QRect place = t->visualItemRect(item);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, place.center());
+    if (open)
+        item->setExpanded(true);
+    p.settle();
+    return true;
+}
+
+// Clicks (or double-clicks) the row of the table whose column `column` shows `text`.
+bool clickRow(ProgramPath& p, int column, const QString& text, bool twice = false)
+{
+    QTableWidget* t = table(p);
+    for (int row = 0; row < t->rowCount(); ++row) {
+        QTableWidgetItem* item = t->item(row, column);
+        if (!item || item->text() != text)
+            continue;
+        t->scrollToItem(item);
+        const QPoint at = t->visualItemRect(item).center();
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        if (twice)
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
+        p.settle();
+        return true;
+    }
+    return false;
+}
+
+QStringList column(ProgramPath& p, int c)
+{
+    QStringList texts;
+    for (int row = 0; row < table(p)->rowCount(); ++row)
+        texts << table(p)->item(row, c)->text();
+    return texts;
+}
+
+// Answers the entry form: each named field gets its text, then "Speichern".
+void answerForm(ProgramPath& p, const QList<std::pair<QString, QString>>& fields)
+{
+    p.answer([fields](QWidget* w) {
+        if (w->objectName() != u"dlgArchivEintrag"_s)
+            return false;
+        for (const auto& [name, value] : fields) {
+            if (auto* line = w->findChild<QLineEdit*>(name))
+                line->setText(value);
+            else if (auto* lines = w->findChild<QPlainTextEdit*>(name))
+                lines->setPlainText(value);
+        }
+        QTest::mouseClick(w->findChild<QPushButton*>(u"cmdOK"_s), Qt::LeftButton);
+        return true;
+    });
+}
+
+} // namespace
+
+class TestArchivePaths : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { resetProgramState(); }
+    void entriesMadeAndDeleted();
+    void searchFinds_data();
+    void searchFinds();
+    void openedReadOnly_data();
+    void openedReadOnly();
+    void visitReportInOneStep();
+};
+
+void TestArchivePaths::entriesMadeAndDeleted()
+{
+    ProgramPath p;
+    QVERIFY(p.start());
+    p.press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    QVERIFY(archiveWindow(p) && archiveWindow(p)->isVisible());
+    QCOMPARE(archiveWindow(p)->windowTitle(), u"Archiv"_s);
+    // The first opening makes the archive in the user folder, and says how to begin.
+    QVERIFY(QFile::exists(p.file(u"kavelo-archive.sqlite"_s)));
+    QVERIFY2(p.text(u"frmArchiv/lblStatus"_s).contains(u"Neuer Kunde"_s), qPrintable(p.text(u"frmArchiv/lblStatus"_s)));
+
+    answerForm(p, {{u"txtName"_s, u"Huber"_s}, {u"txtAnschrift"_s, u"Hauptstr. 1, Bad Aibling"_s}});
+    QVERIFY(p.click(u"frmArchiv/cmdNeuerKunde"_s));
+    answerForm(p, {{u"txtName"_s, u"Maier"_s}});
+    QVERIFY(p.click(u"frmArchiv/cmdNeuerKunde"_s));
+    QVERIFY(branch(p, u"Huber"_s) && branch(p, u"Maier"_s));
+    // The new client is chosen: the table shows its visits, none yet.
+    QCOMPARE(tree(p)->currentItem()->text(0), u"Maier"_s);
+    QCOMPARE(table(p)->rowCount(), 0);
+
+    // A nameless client is refused with the archive's reason, and nothing is added.
+    answerForm(p, {{u"txtName"_s, u"  "_s}});
+    QVERIFY(p.click(u"frmArchiv/cmdNeuerKunde"_s));
+    QCOMPARE(p.takeNotices(), QStringList{u"Der Name fehlt."_s});
+    QCOMPARE(tree(p)->topLevelItemCount(), 2);
+
+    QVERIFY(clickBranch(p, u"Huber"_s));
+    answerForm(p, {{u"txtOrt"_s, u"Schlafzimmer Kind"_s}, {u"txtRaum"_s, u"1. Stock"_s}});
+    QVERIFY(p.click(u"frmArchiv/cmdNeuerOrt"_s));
+    QVERIFY(branch(p, u"Schlafzimmer Kind (1. Stock)"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s));
+    answerForm(p, {{u"txtTitel"_s, u"Nach dem Umbau"_s}, {u"txtBearbeiter"_s, u"Anna"_s}});
+    QVERIFY(p.click(u"frmArchiv/cmdNeuerBesuch"_s));
+    // The visit is dated today by the program's clock.
+    QVERIFY(branch(p, u"14.12.2024  Nach dem Umbau"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s));
+    QCOMPARE(column(p, 2), QStringList{u"Nach dem Umbau"_s});
+
+    // A client with visits is refused without a question, with the archive's reason.
+    QVERIFY(p.click(u"frmArchiv/cmdLoeschen"_s));
+    const QStringList refused = p.takeNotices();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.front().contains(u"Huber"_s) && refused.front().contains(u"Besuche"_s),
+             qPrintable(refused.front()));
+    QVERIFY(p.asked().isEmpty());
+    QVERIFY(branch(p, u"Huber"_s));
+
+    // Its visit goes after the question, then the client may go too.
+    QVERIFY(clickRow(p, 2, u"Nach dem Umbau"_s));
+    p.answerButton(QMessageBox::Yes);
+    QVERIFY(p.click(u"frmArchiv/cmdLoeschen"_s));
+    QCOMPARE(p.asked().size(), 1);
+    QVERIFY2(p.asked().back().contains(u"Nach dem Umbau"_s), qPrintable(p.asked().back()));
+    QVERIFY(!branch(p, u"14.12.2024"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s));
+    p.answerButton(QMessageBox::No);
+    QVERIFY(p.click(u"frmArchiv/cmdLoeschen"_s));
+    QVERIFY(branch(p, u"Huber"_s));
+    p.answerButton(QMessageBox::Yes);
+    QVERIFY(p.click(u"frmArchiv/cmdLoeschen"_s));
+    QVERIFY(!branch(p, u"Huber"_s));
+    QCOMPARE(p.asked().size(), 3);
+    QVERIFY(p.takeNotices().isEmpty());
+    QVERIFY(p.unexpected().isEmpty());
+
+    // What the window did is in the archive, as the next opening finds it.
+    archiveWindow(p)->close();
+    auto reopened = Archive::open({archivesql::Engine::Sqlite, p.file(u"kavelo-archive.sqlite"_s)});
+    QVERIFY(reopened.index() == 0);
+    auto clients = std::get<std::unique_ptr<Archive>>(reopened)->clients();
+    QCOMPARE(std::get<std::vector<ArchiveClient>>(clients).size(), std::size_t(1));
+    QCOMPARE(std::get<std::vector<ArchiveClient>>(clients).front().name, u"Maier"_s);
+}
+
+void TestArchivePaths::searchFinds_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("since");
+    QTest::addColumn<QDate>("until");
+    QTest::addColumn<double>("above");
+    QTest::addColumn<QStringList>("files");
+    const QDate none;
+    // marked.dat: 14.12.2024, Huber, "Labor 2", markers "F3 aus" and "Netzfreischalter ein", up
+    // to 52 V/m; before.dat: 16.12.2026, Huber, "vor dem Umbau", up to 57.9 V/m; after.dat:
+    // 17.12.2026, Maier, up to 15.3 V/m.
+    QTest::newRow("a marker's text") << u"netzfrei"_s << none << none << 0.0 << QStringList{u"marked.dat"_s};
+    QTest::newRow("a client") << u"maier"_s << none << none << 0.0 << QStringList{u"after.dat"_s};
+    QTest::newRow("a note's place") << u"labor"_s << none << none << 0.0 << QStringList{u"marked.dat"_s};
+    QTest::newRow("a note's comment") << u"vor dem Umbau"_s << none << none << 0.0 << QStringList{u"before.dat"_s};
+    QTest::newRow("from a day") << QString() << QDate(2026, 12, 16) << none << 0.0
+                                << QStringList{u"after.dat"_s, u"before.dat"_s};
+    QTest::newRow("up to a day") << QString() << none << QDate(2026, 12, 16) << 0.0
+                                 << QStringList{u"before.dat"_s, u"marked.dat"_s};
+    QTest::newRow("maximum above") << QString() << none << none << 20.0 << QStringList{u"before.dat"_s, u"marked.dat"_s};
+    QTest::newRow("text and day") << u"huber"_s << QDate(2025, 1, 1) << none << 0.0 << QStringList{u"before.dat"_s};
+    QTest::newRow("nothing") << u"x'); DROP TABLE measurements; --"_s << none << none << 0.0 << QStringList{};
+}
+
+void TestArchivePaths::searchFinds()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, since);
+    QFETCH(QDate, until);
+    QFETCH(double, above);
+    QFETCH(QStringList, files);
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QCOMPARE(tree(p)->topLevelItemCount(), 2);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(p.find(u"frmArchiv/txtSuche"_s)), typed);
+    if (since.isValid())
+        qobject_cast<QDateEdit*>(p.find(u"frmArchiv/dtpVon"_s))->setDate(since);
+    if (until.isValid())
+        qobject_cast<QDateEdit*>(p.find(u"frmArchiv/dtpBis"_s))->setDate(until);
+    if (above > 0)
+        qobject_cast<QDoubleSpinBox*>(p.find(u"frmArchiv/spnMaximum"_s))->setValue(above);
+    p.settle();
+    // The table lists what was found, sorted by file name when its header is clicked.
+    QTableWidget* t = table(p);
+    const int fileColumn = t->columnCount() - 1;
+    QTest::mouseClick(t->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(t->horizontalHeader()->sectionViewportPosition(fileColumn) + 5, 5));
+    if (t->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+        QTest::mouseClick(t->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(t->horizontalHeader()->sectionViewportPosition(fileColumn) + 5, 5));
+    QCOMPARE(column(p, fileColumn), files);
+    QCOMPARE(p.text(u"frmArchiv/lblStatus"_s), u"%1 Messungen gefunden"_s.arg(files.size()));
+    // The tree holds the same, by client and visit; the whole archive again once the search is
+    // emptied.
+    int measurements = 0;
+    for (QTreeWidgetItemIterator it(tree(p)); *it; ++it)
+        measurements += (*it)->childCount() == 0 ? 1 : 0;
+    QCOMPARE(measurements, files.size());
+    qobject_cast<QLineEdit*>(p.find(u"frmArchiv/txtSuche"_s))->clear();
+    qobject_cast<QDateEdit*>(p.find(u"frmArchiv/dtpVon"_s))->setDate(QDate(2000, 1, 1));
+    qobject_cast<QDateEdit*>(p.find(u"frmArchiv/dtpBis"_s))->setDate(QDate(2000, 1, 1));
+    qobject_cast<QDoubleSpinBox*>(p.find(u"frmArchiv/spnMaximum"_s))->setValue(0);
+    QCOMPARE(tree(p)->topLevelItemCount(), 2);
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+void TestArchivePaths::openedReadOnly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("windowTitle");
+    QTest::newRow("recording") << u"marked.dat"_s << u"Aufzeichnung: marked.dat (aus dem Archiv, nur zum Lesen)"_s;
+    QTest::newRow("grid") << u"before.dat"_s << u"Rastermessung 3x3 (aus dem Archiv, nur zum Lesen)"_s;
+}
+
+void TestArchivePaths::openedReadOnly()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, windowTitle);
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s, true));
+    QVERIFY(clickBranch(p, u"16.12.2026"_s));
+    QVERIFY(!p.enabled(u"frmArchiv/cmdOeffnen"_s)); // the visit is chosen, no measurement yet
+    QVERIFY(clickBranch(p, u"14.12.2024"_s));
+    QVERIFY(clickBranch(p, file == u"marked.dat"_s ? u"14.12.2024"_s : u"16.12.2026"_s));
+    const int fileColumn = table(p)->columnCount() - 1;
+    QVERIFY(clickRow(p, fileColumn, file, true));
+
+    // The window of its kind shows it, saying where it comes from; the main window's title too.
+    QVERIFY(p.measuringWindow());
+    const QString title = p.main()->windowTitle();
+    QVERIFY2(title.startsWith(file + u" (aus dem Archiv, nur zum Lesen)"_s), qPrintable(title));
+    if (RecordingWindow* r = p.recording()) {
+        QVERIFY(r->showsArchived());
+    } else {
+        auto* grid = dynamic_cast<GridWindow*>(p.measuringWindow());
+        QVERIFY(grid && grid->showsArchived());
+    }
+    QList<QLabel*> labels = p.measuringWindow()->form()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == windowTitle; }));
+    // Nothing is saved over it: "Speichern" is off (a recording's only shows its note).
+    if (RecordingWindow* r = p.recording()) {
+        // The marker file came with it, read as any other (its broken line said).
+        const QStringList read = p.takeNotices();
+        QCOMPARE(read.size(), 1);
+        QVERIFY2(read.front().contains(u"kaputt"_s), qPrintable(read.front()));
+        // A marker's text is not changed in the archive's copy, and the user is told.
+        const QByteArray marks = [&] {
+            QFile f(QFileInfo(r->sourcePath()).path() + u"/marked.marks"_s);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!marks.isEmpty());
+        auto* list = r->findChild<QTableWidget*>(u"lstMarken"_s);
+        QVERIFY(list && list->rowCount() == 2);
+        const QPoint marker = list->visualItemRect(list->item(0, 2)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, marker);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, marker);
+        p.settle();
+        QCOMPARE(p.takeNotices(),
+                 QStringList{u"Diese Messung kommt aus dem Archiv und wird hier nicht ge\u00e4ndert."_s});
+        QFile f(QFileInfo(r->sourcePath()).path() + u"/marked.marks"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), marks);
+    } else {
+        QVERIFY(!p.enabled(u"mnuSpeichern"_s));
+        // A new measurement started in the window is its own again.
+        QVERIFY(p.click(u"imgMenu_5"_s));
+        QVERIFY(p.enabled(u"mnuSpeichern"_s));
+    }
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+void TestArchivePaths::visitReportInOneStep()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is missing: scripts/install-deps.sh installs it");
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(!p.enabled(u"frmArchiv/cmdBericht"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s, true));
+    QVERIFY(clickBranch(p, u"16.12.2026"_s));
+    const QString pdf = p.file(u"Huber.pdf"_s);
+    p.answerFile(pdf);
+    QVERIFY(p.click(u"frmArchiv/cmdBericht"_s));
+    QVERIFY(p.answered());
+    // The visit's own title, the grid's place and comment, as the report of a visit has them.
+    const QString text = pdfText(pdf);
+    QVERIFY2(text.contains(u"Erster Besuch"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"Kinderzimmer, Bett"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"vor dem Umbau"_s), qPrintable(text));
+    QVERIFY2(!text.contains(u"Netzfreischalter"_s), "the other visit's recording is not in it");
+    QVERIFY(p.takeNotices().isEmpty());
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+QTEST_MAIN(TestArchivePaths)
+#include "tst_archivepaths.moc"
