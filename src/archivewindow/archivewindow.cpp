@@ -92,8 +92,7 @@ QString visitText(const ArchiveVisit& visit)
 
 QString measurementText(const ArchiveRow& row)
 {
-    const QString when =
-        row.figures.started.isValid() ? momentText(row.figures.started) : row.fileName;
+    const QString when = row.figures.started.isValid() ? momentText(row.figures.started) : row.fileName;
     return row.placeName.isEmpty() ? when : when + u"  "_s + row.placeName;
 }
 
@@ -106,7 +105,7 @@ ArchiveWindow::ArchiveWindow(MainWindowHost& host, QWidget* parent)
     setObjectName(u"frmArchiv"_s);
     buildElements();
     applyTexts();
-    resize(1040, 620);
+    resize(1120, 640);
 }
 
 ArchiveWindow::~ArchiveWindow() = default;
@@ -173,7 +172,7 @@ void ArchiveWindow::buildElements()
     splitter->addWidget(m_table);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 5);
-    splitter->setSizes({300, 740});
+    splitter->setSizes({240, 880});
     layout->addWidget(splitter, 1);
 
     m_statusLabel = label("lblStatus");

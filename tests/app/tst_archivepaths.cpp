@@ -251,7 +251,8 @@ void TestArchivePaths::searchFinds_data()
                                 << QStringList{u"after.dat"_s, u"before.dat"_s};
     QTest::newRow("up to a day") << QString() << none << QDate(2026, 12, 16) << 0.0
                                  << QStringList{u"before.dat"_s, u"marked.dat"_s};
-    QTest::newRow("maximum above") << QString() << none << none << 20.0 << QStringList{u"before.dat"_s, u"marked.dat"_s};
+    QTest::newRow("maximum above") << QString() << none << none << 20.0
+                                   << QStringList{u"before.dat"_s, u"marked.dat"_s};
     QTest::newRow("text and day") << u"huber"_s << QDate(2025, 1, 1) << none << 0.0 << QStringList{u"before.dat"_s};
     QTest::newRow("nothing") << u"x'); DROP TABLE measurements; --"_s << none << none << 0.0 << QStringList{};
 }

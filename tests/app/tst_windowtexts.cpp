@@ -12,6 +12,8 @@
 #include "app/letterheaddialog.h"
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
+#include "archive/archive.h"
+#include "archivewindow/archivewindow.h"
 #include "common/programtexts.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
@@ -40,6 +42,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -279,12 +282,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         // Captions that must be shown whole in that language (besides everything fitting).
         QTest::addColumn<QStringList>("expected");
-        const QStringList windows{u"start"_s,         u"main"_s,        u"connectiontest"_s, u"display"_s,
-                                  u"recording"_s,     u"grid"_s,        u"calibration"_s,    u"diagnosis"_s,
-                                  u"recordingnote"_s, u"gridnote"_s,    u"savequestion"_s,   u"openrefused"_s,
-                                  u"leavequestion"_s, u"filedialog"_s,  u"statsrecording"_s, u"statsgrid"_s,
-                                  u"bandsrefused"_s,  u"gridleave"_s,   u"gridmissing"_s,    u"recordingrunning"_s,
-                                  u"letterhead"_s,    u"reportparts"_s, u"visit"_s};
+        const QStringList windows{
+            u"start"_s,        u"main"_s,         u"connectiontest"_s, u"display"_s,       u"recording"_s,
+            u"grid"_s,         u"calibration"_s,  u"diagnosis"_s,      u"recordingnote"_s, u"gridnote"_s,
+            u"savequestion"_s, u"openrefused"_s,  u"leavequestion"_s,  u"filedialog"_s,    u"statsrecording"_s,
+            u"statsgrid"_s,    u"bandsrefused"_s, u"gridleave"_s,      u"gridmissing"_s,   u"recordingrunning"_s,
+            u"letterhead"_s,   u"reportparts"_s,  u"visit"_s,          u"archive"_s,       u"archivevisit"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -302,6 +305,10 @@ private Q_SLOTS:
                                  << u"strongly conspicuous"_s;
                     if (window == u"statsgrid"_s)
                         expected << u"Statistics"_s << u"Points"_s << u"above the reference level"_s;
+                    if (window == u"archive"_s)
+                        expected << u"Report on this visit…"_s << u"Maximum above"_s << u"File"_s;
+                    if (window == u"archivevisit"_s)
+                        expected << u"Date from"_s << u"Operator"_s << u"Save"_s;
                 }
                 if (l == int(Language::German)) {
                     if (window == u"filedialog"_s)
@@ -316,6 +323,8 @@ private Q_SLOTS:
                         expected << u"95. Perzentil"_s << u"Bewertung: Schlafplatz (Vorsorge)"_s << u"Zeit"_s;
                     if (window == u"statsgrid"_s)
                         expected << u"Statistik"_s << u"Punkte"_s;
+                    if (window == u"archive"_s)
+                        expected << u"Bericht über diesen Besuch…"_s << u"Maximum über"_s;
                 }
                 if (l == int(Language::French) && window == u"filedialog"_s)
                     expected << u"Annuler"_s;
@@ -480,6 +489,31 @@ private Q_SLOTS:
                 main->m_reportPartsAction->trigger();
                 shown = main->findChild<ReportPartsDialog*>(u"dlgBerichtsinhalt"_s);
                 QVERIFY(shown);
+            } else if (window == u"archive"_s || window == u"archivevisit"_s) {
+                // An archive of one client with a visit of one recording, the visit chosen.
+                {
+                    auto opened =
+                        Archive::open({archivesql::Engine::Sqlite, Archive::defaultPath(FileLocations(m_dir->path()))});
+                    QVERIFY(opened.index() == 0);
+                    auto read = readArchiveFile(toolFixture("stats_recording.dat"));
+                    QVERIFY(read.index() == 0);
+                    ArchiveAddition addition;
+                    addition.file = std::get<ArchiveFileBytes>(read);
+                    // Each language's row finds it there from the first row on.
+                    (void)std::get<std::unique_ptr<Archive>>(opened)->fileMeasurement(
+                        addition, {u"Huber"_s, u"Schlafzimmer Kind"_s, QDate(2026, 5, 14), u"Anna"_s, u"Besuch"_s});
+                }
+                main->openArchive();
+                auto* archive = main->archiveWindow();
+                QVERIFY(archive);
+                auto* tree = archive->findChild<QTreeWidget*>(u"tvwArchiv"_s);
+                QVERIFY(tree && tree->topLevelItemCount() == 1);
+                tree->topLevelItem(0)->setExpanded(true);
+                tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                QVERIFY(archive->findChild<QTableWidget*>(u"grdArchiv"_s)->rowCount() == 1);
+                shown = archive;
+                if (window == u"archivevisit"_s)
+                    withModal([archive] { archive->newVisit(); }, picture, german, f, &modalSeen);
             } else if (window == u"recordingnote"_s || window == u"gridnote"_s) {
                 NoteDialog& note =
                     main->noteDialogs().dialog(window == u"gridnote"_s ? NoteKind::Grid : NoteKind::Recording);
@@ -489,7 +523,7 @@ private Q_SLOTS:
             }
             QVERIFY2(modalSeen, "the dialog did not come up");
             const bool modal = window == u"savequestion"_s || window == u"leavequestion"_s || window == u"filedialog"_s
-                               || window == u"gridleave"_s;
+                               || window == u"gridleave"_s || window == u"archivevisit"_s;
             if (!modal) {
                 savePicture(shown, picture);
                 inspect(shown, german, f);
