@@ -9,7 +9,8 @@
 //    its wall time (goal: under 20 s) and the tool's peak resident memory (getrusage of the
 //    finished child; goal: under 200 MB), the archive's size against the files'.
 //
-// Usage: bench_archive [runs]   (default 50 searches)
+// Usage: bench_archive [runs] [--keep FILE]   (default 50 searches; --keep leaves a copy of the
+// generated archive in FILE, for bench_archivewindow)
 #include "benchstats.h"
 
 #include "archive/archive.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <random>
 #include <variant>
@@ -127,7 +129,11 @@ qint64 sizeOf(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 50;
+    QString keep;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--keep") == 0)
+            keep = QString::fromLocal8Bit(argv[i + 1]);
     QTemporaryDir dir;
     std::mt19937 random(2027);
 
@@ -206,6 +212,13 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("the day's backup (VACUUM INTO) of this archive: %.2f s\n", double(copy.elapsed()) / 1000.0);
+        if (!keep.isEmpty()) {
+            if (const auto error = archive.backup(keep)) {
+                std::fprintf(stderr, "%s\n", qPrintable(*error));
+                return 1;
+            }
+            std::printf("the archive kept as %s\n", qPrintable(keep));
+        }
     }
     std::printf("database %.1f MB for files of %.1f MB (%.0f %%)\n", double(sizeOf(path)) / 1e6,
                 double(fileBytes) / 1e6, 100.0 * double(sizeOf(path)) / double(fileBytes));

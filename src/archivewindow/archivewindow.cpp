@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace kavelo {
@@ -108,7 +109,33 @@ ArchiveWindow::ArchiveWindow(MainWindowHost& host, QWidget* parent)
     resize(1120, 640);
 }
 
-ArchiveWindow::~ArchiveWindow() = default;
+ArchiveWindow::~ArchiveWindow()
+{
+    if (m_backup)
+        m_backup->wait();
+}
+
+void ArchiveWindow::startDailyBackup(const QDate& today)
+{
+    if (m_backup)
+        return;
+    auto failure = std::make_shared<std::optional<QString>>();
+    const ArchiveLocation location = m_location;
+    m_backup = QThread::create([location, today, failure] {
+        ArchiveOpening opening;
+        opening.today = today;
+        opening.dailyBackup = false;
+        auto opened = Archive::open(location, opening);
+        if (auto* archive = std::get_if<std::unique_ptr<Archive>>(&opened))
+            *failure = (*archive)->dailyBackup(today);
+    });
+    connect(m_backup, &QThread::finished, this, [this, failure] {
+        if (*failure)
+            m_host.showNotice(**failure);
+    });
+    connect(m_backup, &QThread::finished, m_backup, &QObject::deleteLater);
+    m_backup->start(QThread::LowPriority);
+}
 
 void ArchiveWindow::buildElements()
 {
@@ -276,8 +303,7 @@ void ArchiveWindow::load(const ArchiveLocation& location)
             for (const QString& notice : m_archive->notices())
                 m_host.showNotice(notice);
             if (!m_archive->readOnly())
-                if (const auto why = m_archive->dailyBackup(opening.today))
-                    m_host.showNotice(*why);
+                startDailyBackup(opening.today);
         }
     }
     refresh();

@@ -3,7 +3,9 @@
 
 #include "archive/archive.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 
 #include <map>
@@ -91,6 +93,9 @@ private:
     bool searching() const;
     ArchiveFilter filter() const;
     void updateButtons();
+    // Makes the day's backup beside the archive on a connection of its own in another thread (the
+    // copy reads the whole file): the window answers meanwhile. A failure is told when it ends.
+    void startDailyBackup(const QDate& today);
     // Tells the user why a change was refused; true when there was none.
     bool done(const std::optional<QString>& refusal);
     // Returns the row of a measurement shown; std::nullopt when it is not shown.
@@ -103,6 +108,8 @@ private:
     ArchiveLocation m_location;
     // The measurements' temporary copies that windows show; they go with the program.
     QTemporaryDir m_scratch;
+    // The day's backup while it is being made; the window waits for it as it goes.
+    QPointer<QThread> m_backup;
     // The measurements' rows shown so far, by id.
     std::map<qint64, ArchiveRow> m_rows;
     // What the table shows: the kind of its rows.

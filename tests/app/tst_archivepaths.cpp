@@ -222,6 +222,8 @@ void TestArchivePaths::entriesMadeAndDeleted()
     QCOMPARE(p.asked().size(), 3);
     QVERIFY(p.takeNotices().isEmpty());
     QVERIFY(p.unexpected().isEmpty());
+    // The day's backup was made beside it while the window showed it.
+    QTRY_COMPARE(Archive::backupsOf(p.file(u"kavelo-archive.sqlite"_s)).size(), 1);
 
     // What the window did is in the archive, as the next opening finds it.
     archiveWindow(p)->close();
