@@ -22,8 +22,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <variant>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The archive window on a practice's archive: from Datei › Archiv to the window on screen with
 // its tree filled and painted (goal: under 200 ms), then a client's branch opened and a visit's
-// measurements in the table.
+// measurements in the table, and a search that finds every measurement.
 //
 // The archive is the one bench_archive generates (200 clients, 1,000 visits, 5,000
 // measurements), kept by `bench_archive 1 --keep FILE`. Each run opens it afresh in a new window
@@ -12,9 +12,9 @@
 #include "app/mainwindow.h"
 #include "app/program.h"
 #include "app/startwindow.h"
-#include "common/texttable.h"
 #include "archive/archive.h"
 #include "archivewindow/archivewindow.h"
+#include "common/texttable.h"
 
 #include "benchstats.h"
 
@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWindow>
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
 
     std::vector<double> open;
     std::vector<double> branch;
+    std::vector<double> everything;
+    int found = 0;
     int clients = 0;
     int measurements = 0;
     for (int r = 0; r < runs; ++r) {
@@ -94,6 +98,12 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         branch.push_back(double(t.nsecsElapsed()) / 1e6);
         measurements = client->child(0)->childCount();
+        // A search typed that finds every measurement: the tree and the table hold them all.
+        t.restart();
+        window->findChild<QLineEdit*>(QStringLiteral("txtSuche"))->setText(QStringLiteral("kunde"));
+        QCoreApplication::processEvents();
+        everything.push_back(double(t.nsecsElapsed()) / 1e6);
+        found = window->findChild<QTableWidget*>(QStringLiteral("grdArchiv"))->rowCount();
         // The next run opens the archive as the first opening does.
         delete window;
     }
@@ -102,5 +112,7 @@ int main(int argc, char** argv)
                 clients, runs, median(open), *std::max_element(open.begin(), open.end()));
     std::printf("a client's branch opened and a visit's %d measurements listed, median: %.1f ms\n", measurements,
                 median(branch));
+    std::printf("a search that finds all %d measurements, tree and table filled, median: %.1f ms\n", found,
+                median(everything));
     return 0;
 }

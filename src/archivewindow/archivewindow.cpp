@@ -2,6 +2,8 @@
 #include "archivewindow/archivewindow.h"
 
 #include "common/texttable.h"
+#include "findings/assessment.h"
+#include "findings/assessmentchoice.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
 #include "windowparts/mainwindowhost.h"
@@ -194,6 +196,8 @@ void ArchiveWindow::buildElements()
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as the first rows need: a long list is not measured cell by cell.
+    m_table->horizontalHeader()->setResizeContentsPrecision(200);
     m_table->setSortingEnabled(true);
     splitter->addWidget(m_tree);
     splitter->addWidget(m_table);
@@ -227,10 +231,10 @@ void ArchiveWindow::buildElements()
     m_closeButton = button("cmdSchliessen");
     layout->addLayout(buttons);
 
-    connect(m_searchEdit, &QLineEdit::textChanged, this, &ArchiveWindow::refresh);
-    connect(m_fromEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
-    connect(m_toEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
-    connect(m_aboveBox, &QDoubleSpinBox::valueChanged, this, &ArchiveWindow::refresh);
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &ArchiveWindow::search);
+    connect(m_fromEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::search);
+    connect(m_toEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::search);
+    connect(m_aboveBox, &QDoubleSpinBox::valueChanged, this, &ArchiveWindow::search);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &ArchiveWindow::fillBranch);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &ArchiveWindow::showBranch);
     connect(m_table, &QTableWidget::itemSelectionChanged, this, &ArchiveWindow::updateButtons);
@@ -244,6 +248,8 @@ void ArchiveWindow::buildElements()
     connect(m_exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportMeasurement);
     connect(m_reportButton, &QPushButton::clicked, this, &ArchiveWindow::reportVisit);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // Another assessment chosen in "Extras": the bands shown follow it.
+    connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &ArchiveWindow::showBranch);
 }
 
 void ArchiveWindow::applyTexts()
@@ -339,6 +345,17 @@ void ArchiveWindow::refresh()
     updateButtons();
 }
 
+void ArchiveWindow::search()
+{
+    // What was found is listed whole: no branch stays chosen.
+    m_table->clearSelection();
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->setCurrentItem(nullptr);
+    }
+    refresh();
+}
+
 std::vector<ArchiveClient> ArchiveWindow::allClients()
 {
     if (!m_archive)
@@ -415,7 +432,9 @@ void ArchiveWindow::fillTree()
         auto* measurement = new QTreeWidgetItem(visit, {measurementText(row)});
         keepEntry(measurement, {Level::Measurement, row.id, row.clientId, row.visitId});
     }
-    m_tree->expandAll();
+    // A few found are shown open; many are listed in the table, their branches opened by hand.
+    if (rows.size() <= 200)
+        m_tree->expandAll();
     m_statusLabel->setText(text(TextId::ArchiveFound).arg(rows.size()));
 }
 
@@ -588,6 +607,14 @@ void ArchiveWindow::showMeasurements(const std::vector<ArchiveRow>& list)
 {
     m_tableLevel = Level::Measurement;
     const NumberFormat numbers = m_host.numberFormat();
+    // The band under the assessment chosen now, in the language shown; without one, the band the
+    // measurement was filed with.
+    const Assessment* assessment = m_host.assessmentChoice().chosen();
+    auto band = [&](const ArchiveRow& r) {
+        return assessment && r.figures.maximum
+                   ? bandText(*assessment, *r.figures.maximum, activeLanguage(), numbers, text(TextId::PercentOf))
+                   : r.figures.band;
+    };
     auto figure = [numbers](const std::optional<double>& value) {
         return new SortedItem(value ? numbers.format(*value, 2) : QString(), value ? *value : -1.0);
     };

@@ -69,6 +69,8 @@ public:
     // Shows the tree and the table afresh from the archive, the search applied, keeping the
     // entry chosen where it still is.
     void refresh();
+    // Shows what the search finds, by client and visit in the tree and all of it in the table.
+    void search();
 
 protected:
     void changeEvent(QEvent* event) override;
