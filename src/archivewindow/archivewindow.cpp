@@ -623,13 +623,13 @@ void ArchiveWindow::showMeasurements(const std::vector<ArchiveRow>& list)
     for (const ArchiveRow& r : list) {
         entries.push_back({Level::Measurement, r.id, r.clientId, r.visitId});
         const QDateTime when = r.figures.started;
-        rows.push_back(
-            {new SortedItem(when.isValid() ? momentText(when) : dayText(r.visitDate),
-                            when.isValid() ? when.toString(Qt::ISODate) : r.visitDate.toString(Qt::ISODate)),
-             cell(r.clientName), cell(r.placeName),
-             cell(text(r.figures.recording ? TextId::RecordingMode : TextId::GridMode)), figure(r.figures.maximum),
-             figure(r.figures.median), figure(r.figures.p95), cell(r.figures.band),
-             new SortedItem(QString::number(r.figures.markers), double(r.figures.markers)), cell(r.fileName)});
+        rows.push_back({new SortedItem(when.isValid() ? momentText(when) : dayText(r.visitDate),
+                                       when.isValid() ? when.toString(Qt::ISODate) : r.visitDate.toString(Qt::ISODate)),
+                        cell(r.clientName), cell(r.placeName),
+                        cell(text(r.figures.recording ? TextId::RecordingMode : TextId::GridMode)),
+                        figure(r.figures.maximum), figure(r.figures.median), figure(r.figures.p95), cell(band(r)),
+                        new SortedItem(QString::number(r.figures.markers), double(r.figures.markers)),
+                        cell(r.fileName)});
     }
     fillTable(m_table,
               {text(TextId::Date), text(TextId::ArchiveClientColumn), text(TextId::Place), text(TextId::Kind),

@@ -14,6 +14,7 @@
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -382,6 +383,14 @@ void TestArchivePaths::visitReportInOneStep()
     QVERIFY(!p.enabled(u"frmArchiv/cmdBericht"_s));
     QVERIFY(clickBranch(p, u"Huber"_s, true));
     QVERIFY(clickBranch(p, u"16.12.2026"_s));
+    QCOMPARE(column(p, 7), QStringList{QString()}); // no assessment chosen, none when it was filed
+    // Extras › Bewertung › Schlafplatz (Vorsorge): the table shows the band of each maximum.
+    auto* bands = p.main()->findChild<QMenu*>(u"mnuBewertung"_s);
+    QVERIFY(bands);
+    Q_EMIT bands->aboutToShow();
+    bands->actions().at(1)->trigger();
+    p.settle();
+    QCOMPARE(column(p, 7), QStringList{u"extrem auff\u00e4llig"_s});
     const QString pdf = p.file(u"Huber.pdf"_s);
     p.answerFile(pdf);
     QVERIFY(p.click(u"frmArchiv/cmdBericht"_s));
@@ -391,6 +400,7 @@ void TestArchivePaths::visitReportInOneStep()
     QVERIFY2(text.contains(u"Erster Besuch"_s), qPrintable(text));
     QVERIFY2(text.contains(u"Kinderzimmer, Bett"_s), qPrintable(text));
     QVERIFY2(text.contains(u"vor dem Umbau"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"extrem auff\u00e4llig"_s), qPrintable(text));
     QVERIFY2(!text.contains(u"Netzfreischalter"_s), "the other visit's recording is not in it");
     QVERIFY(p.takeNotices().isEmpty());
     QVERIFY(p.unexpected().isEmpty());
