@@ -62,6 +62,8 @@ public:
 
 void keepEntry(QTreeWidgetItem* item, const ArchiveWindow::Entry& entry)
 {
+    // A branch too long for the tree's width is read whole in its tip.
+    item->setToolTip(0, item->text(0));
     item->setData(0, LevelRole, int(entry.level));
     item->setData(0, IdRole, entry.id);
     item->setData(0, ClientRole, entry.clientId);
@@ -108,7 +110,7 @@ ArchiveWindow::ArchiveWindow(MainWindowHost& host, QWidget* parent)
     setObjectName(u"frmArchiv"_s);
     buildElements();
     applyTexts();
-    resize(1120, 640);
+    resize(1200, 660);
 }
 
 ArchiveWindow::~ArchiveWindow()
@@ -203,7 +205,7 @@ void ArchiveWindow::buildElements()
     splitter->addWidget(m_table);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 5);
-    splitter->setSizes({240, 880});
+    splitter->setSizes({260, 940});
     layout->addWidget(splitter, 1);
 
     m_statusLabel = label("lblStatus");
