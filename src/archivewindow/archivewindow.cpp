@@ -389,9 +389,10 @@ void ArchiveWindow::fillTree()
     const QSignalBlocker quiet(m_tree);
     m_tree->clear();
     m_rows.clear();
-    m_statusLabel->clear();
+    // Without an archive the line keeps the reason it could not be opened.
     if (!m_archive)
         return;
+    m_statusLabel->clear();
     if (!searching()) {
         const std::vector<ArchiveClient> clients = allClients();
         QList<QTreeWidgetItem*> items;

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -157,6 +159,8 @@ private Q_SLOTS:
     void openedReadOnly_data();
     void openedReadOnly();
     void visitReportInOneStep();
+    void openingTellsWhatIsWrong_data();
+    void openingTellsWhatIsWrong();
 };
 
 void TestArchivePaths::entriesMadeAndDeleted()
@@ -403,6 +407,60 @@ void TestArchivePaths::visitReportInOneStep()
     QVERIFY2(text.contains(u"extrem auff\u00e4llig"_s), qPrintable(text));
     QVERIFY2(!text.contains(u"Netzfreischalter"_s), "the other visit's recording is not in it");
     QVERIFY(p.takeNotices().isEmpty());
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+void TestArchivePaths::openingTellsWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("damaged") << u"damaged"_s
+                             << QStringList{u"ist besch\u00e4digt"_s, u"Stellen Sie die Sicherung"_s, u".backup"_s};
+    QTest::newRow("newer") << u"newer"_s << QStringList{u"neueren Version"_s, u"Schema 99"_s};
+}
+
+// An archive that cannot be shown is told as the window opens, naming the file (and the backup
+// to restore), left as it is, and nothing in the window changes it.
+void TestArchivePaths::openingTellsWhatIsWrong()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, told);
+    ProgramPath p;
+    fillArchive(p);
+    const QString path = p.file(u"kavelo-archive.sqlite"_s);
+    if (fault == u"damaged"_s) {
+        // A day's backup of the archive as it was, before its file was damaged.
+        QVERIFY(Archive::open({archivesql::Engine::Sqlite, path}, {QDate(2024, 12, 13), true}).index() == 0);
+        QCOMPARE(Archive::backupsOf(path).size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(QByteArray(512, char(0xA5))), qint64(512));
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"newer"_s);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(u"PRAGMA user_version = 99"_s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"newer"_s);
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    const QStringList notices = p.takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.front().contains(path), qPrintable(notices.front()));
+    for (const QString& part : told)
+        QVERIFY2(notices.front().contains(part), qPrintable(notices.front()));
+    // The window says it too, and offers nothing that would write.
+    QCOMPARE(p.text(u"frmArchiv/lblStatus"_s), notices.front());
+    QCOMPARE(tree(p)->topLevelItemCount(), 0);
+    QVERIFY(!p.enabled(u"frmArchiv/cmdNeuerKunde"_s));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
     QVERIFY(p.unexpected().isEmpty());
 }
 
