@@ -159,6 +159,7 @@ private Q_SLOTS:
     void openedReadOnly_data();
     void openedReadOnly();
     void visitReportInOneStep();
+    void exportedByteForByte();
     void openingTellsWhatIsWrong_data();
     void openingTellsWhatIsWrong();
 };
@@ -406,6 +407,31 @@ void TestArchivePaths::visitReportInOneStep()
     QVERIFY2(text.contains(u"vor dem Umbau"_s), qPrintable(text));
     QVERIFY2(text.contains(u"extrem auff\u00e4llig"_s), qPrintable(text));
     QVERIFY2(!text.contains(u"Netzfreischalter"_s), "the other visit's recording is not in it");
+    QVERIFY(p.takeNotices().isEmpty());
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+// "Exportieren…" writes the file as it came, its markers beside it.
+void TestArchivePaths::exportedByteForByte()
+{
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QTest::keyClicks(qobject_cast<QLineEdit*>(p.find(u"frmArchiv/txtSuche"_s)), u"F3 aus"_s);
+    QVERIFY(!p.enabled(u"frmArchiv/cmdExportieren"_s));
+    QVERIFY(clickRow(p, table(p)->columnCount() - 1, u"marked.dat"_s));
+    const QString copy = p.file(u"Kopie/Labor.dat"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    p.answerFile(copy);
+    QVERIFY(p.click(u"frmArchiv/cmdExportieren"_s));
+    QVERIFY(p.answered());
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QCOMPARE(bytes(copy), bytes(fixturePath(u"recording/data/marked.dat"_s)));
+    QCOMPARE(bytes(p.file(u"Kopie/Labor.marks"_s)), bytes(fixturePath(u"recording/data/marked.marks"_s)));
     QVERIFY(p.takeNotices().isEmpty());
     QVERIFY(p.unexpected().isEmpty());
 }
