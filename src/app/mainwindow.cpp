@@ -282,10 +282,12 @@ bool MainWindow::showArchived(const ArchivedMeasurement& measurement)
 {
     const SideMenuCommand mode = measurement.recording ? SideMenuCommand::Recording : SideMenuCommand::Grid;
     const MeasuringMode* row = measuringModeOfMenu(mode);
+    MeasuringWindow* shown = m_commands->measuringWindow();
+    const QPointer<QWidget> before = shown ? shown->form() : nullptr;
     runSideMenuCommand(mode);
     MeasuringWindow* window = m_commands->measuringWindow();
-    // A running measurement the user kept stays: the mode is not the one asked for.
-    if (!row || m_settings.measurementMode != row->measurementMode || !window
+    // A measurement the user kept when asked stays in its window, which is not replaced.
+    if (!row || m_settings.measurementMode != row->measurementMode || !window || window->form() == before
         || !window->showArchived(measurement.path))
         return false;
     setWindowTitle(

@@ -9,6 +9,7 @@
 #include "archivewindow/archivewindow.h"
 #include "grid/gridwindow.h"
 #include "platform/textid.h"
+#include "recording/recordingwindow.h"
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -160,6 +161,7 @@ private Q_SLOTS:
     void openedReadOnly();
     void visitReportInOneStep();
     void exportedByteForByte();
+    void aRunningRecordingIsAskedAbout();
     void openingTellsWhatIsWrong_data();
     void openingTellsWhatIsWrong();
 };
@@ -433,6 +435,36 @@ void TestArchivePaths::exportedByteForByte()
     QCOMPARE(bytes(copy), bytes(fixturePath(u"recording/data/marked.dat"_s)));
     QCOMPARE(bytes(p.file(u"Kopie/Labor.marks"_s)), bytes(fixturePath(u"recording/data/marked.marks"_s)));
     QVERIFY(p.takeNotices().isEmpty());
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+// Opening a measurement of the archive while a recording runs asks about the recording first:
+// kept, it runs on in its window; let go, the archive's measurement takes its place.
+void TestArchivePaths::aRunningRecordingIsAskedAbout()
+{
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"imgMenu_3"_s));
+    QVERIFY(p.click(u"imgMenu_5"_s));
+    p.elapse(5000);
+    RecordingWindow* running = p.recording();
+    QVERIFY(running && running->running());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s, true));
+    QVERIFY(clickBranch(p, u"14.12.2024"_s));
+    p.answerButton(QMessageBox::Cancel);
+    QVERIFY(clickRow(p, table(p)->columnCount() - 1, u"marked.dat"_s, true));
+    QCOMPARE(p.asked().size(), 1);
+    QCOMPARE(p.recording(), running);
+    QVERIFY(running->running() && !running->showsArchived());
+    QVERIFY(p.takeNotices().isEmpty()); // cancelled is cancelled: nothing more to say
+    p.answerButton(QMessageBox::Discard);
+    QVERIFY(p.click(u"frmArchiv/cmdOeffnen"_s));
+    QCOMPARE(p.asked().size(), 2);
+    QVERIFY(p.recording() && p.recording()->showsArchived());
+    QVERIFY(!p.recording()->running());
+    p.takeNotices(); // the marker file's broken line
     QVERIFY(p.unexpected().isEmpty());
 }
 
