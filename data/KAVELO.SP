@@ -556,6 +556,8 @@
  555 "Desde"
  556 "Hasta"
  557 "Aún no hay clientes: «Nuevo cliente…» añade el primero."
+ 558 "Importar carpeta…"
+ 559 "Comparar con la última visita"
  590 "falta el controlador de base de datos %1 (Debian: libqt6sql6-psql para un servidor PostgreSQL, libqt6sql6-sqlite para un fichero)"
  591 "falta pg_dump (Debian: postgresql-client); la copia de seguridad de un servidor la escribe pg_dump"
  592 "pg_dump no había terminado después de 30 minutos"

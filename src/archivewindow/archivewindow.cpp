@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archivewindow/archivewindow.h"
 
+#include "archiveviews/clientpage.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
 #include "findings/assessmentchoice.h"
@@ -201,8 +202,17 @@ void ArchiveWindow::buildElements()
     // Columns as wide as the first rows need: a long list is not measured cell by cell.
     m_table->horizontalHeader()->setResizeContentsPrecision(200);
     m_table->setSortingEnabled(true);
+    // The table above, a chosen client's page below it.
+    auto* right = m_right = new QSplitter(Qt::Vertical, splitter);
+    m_table->setParent(right);
+    right->addWidget(m_table);
+    m_clientPage = new ClientPage(right);
+    m_clientPage->hide();
+    right->addWidget(m_clientPage);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 2);
     splitter->addWidget(m_tree);
-    splitter->addWidget(m_table);
+    splitter->addWidget(right);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 5);
     splitter->setSizes({260, 940});
@@ -212,26 +222,32 @@ void ArchiveWindow::buildElements()
     m_statusLabel->setWordWrap(true);
     layout->addWidget(m_statusLabel);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](const char* name) {
+    // The entries' buttons in one row, the measurements' in the next.
+    auto* entryButtons = new QHBoxLayout;
+    auto* measurementButtons = new QHBoxLayout;
+    auto button = [this](QHBoxLayout* row, const char* name) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        buttons->addWidget(b);
+        row->addWidget(b);
         return b;
     };
-    m_newClientButton = button("cmdNeuerKunde");
-    m_newPlaceButton = button("cmdNeuerOrt");
-    m_newVisitButton = button("cmdNeuerBesuch");
-    m_editButton = button("cmdBearbeiten");
-    m_deleteButton = button("cmdLoeschen");
-    buttons->addSpacing(16);
-    m_openButton = button("cmdOeffnen");
-    m_exportButton = button("cmdExportieren");
-    m_reportButton = button("cmdBericht");
-    buttons->addStretch();
-    m_closeButton = button("cmdSchliessen");
-    layout->addLayout(buttons);
+    m_newClientButton = button(entryButtons, "cmdNeuerKunde");
+    m_newPlaceButton = button(entryButtons, "cmdNeuerOrt");
+    m_newVisitButton = button(entryButtons, "cmdNeuerBesuch");
+    m_editButton = button(entryButtons, "cmdBearbeiten");
+    m_deleteButton = button(entryButtons, "cmdLoeschen");
+    entryButtons->addSpacing(16);
+    m_importButton = button(entryButtons, "cmdOrdnerImportieren");
+    entryButtons->addStretch();
+    m_openButton = button(measurementButtons, "cmdOeffnen");
+    m_exportButton = button(measurementButtons, "cmdExportieren");
+    m_compareButton = button(measurementButtons, "cmdLetzterBesuch");
+    m_reportButton = button(measurementButtons, "cmdBericht");
+    measurementButtons->addStretch();
+    m_closeButton = button(measurementButtons, "cmdSchliessen");
+    layout->addLayout(entryButtons);
+    layout->addLayout(measurementButtons);
 
     connect(m_searchEdit, &QLineEdit::textChanged, this, &ArchiveWindow::search);
     connect(m_fromEdit, &QDateEdit::dateChanged, this, &ArchiveWindow::search);
@@ -249,6 +265,8 @@ void ArchiveWindow::buildElements()
     connect(m_openButton, &QPushButton::clicked, this, &ArchiveWindow::openMeasurement);
     connect(m_exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportMeasurement);
     connect(m_reportButton, &QPushButton::clicked, this, &ArchiveWindow::reportVisit);
+    connect(m_importButton, &QPushButton::clicked, this, &ArchiveWindow::importFolder);
+    connect(m_compareButton, &QPushButton::clicked, this, &ArchiveWindow::compareWithLastVisit);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     // Another assessment chosen in "Extras": the bands shown follow it.
     connect(&m_host.assessmentChoice(), &AssessmentChoice::changed, this, &ArchiveWindow::showBranch);
@@ -269,6 +287,8 @@ void ArchiveWindow::applyTexts()
                                                         {m_openButton, TextId::ArchiveOpen},
                                                         {m_exportButton, TextId::ArchiveExport},
                                                         {m_reportButton, TextId::ArchiveVisitReport},
+                                                        {m_importButton, TextId::ArchiveImportFolder},
+                                                        {m_compareButton, TextId::ArchiveCompareLast},
                                                         {m_closeButton, TextId::Close}};
     for (const auto& [b, id] : captions)
         b->setText(text(id));
@@ -486,6 +506,19 @@ void ArchiveWindow::fillBranch(QTreeWidgetItem* item)
 void ArchiveWindow::showBranch()
 {
     QTreeWidgetItem* item = m_tree->currentItem();
+    // A client's page with the client and their places chosen; none else.
+    if (item && m_archive && (entryOf(item).level == Level::Client || entryOf(item).level == Level::Places)) {
+        m_clientPage->showClient(*m_archive, entryOf(item).clientId, m_host.numberFormat());
+        if (m_clientPage->isHidden()) {
+            // The visits' few rows above, the page of the places below with the room it needs.
+            m_clientPage->show();
+            const int room = m_right->height();
+            m_right->setSizes({room / 3, room - room / 3});
+        }
+    } else {
+        m_clientPage->hide();
+        m_clientPage->clear();
+    }
     if (!m_archive) {
         m_table->clear();
         m_table->setRowCount(0);
@@ -714,6 +747,8 @@ void ArchiveWindow::updateButtons()
     m_editButton->setEnabled(writable && entry && entry->level != Level::Places && !measurement);
     m_deleteButton->setEnabled(writable && entry && entry->level != Level::Places);
     m_openButton->setEnabled(measurement);
+    m_compareButton->setEnabled(measurement);
+    m_importButton->setEnabled(writable);
     m_exportButton->setEnabled(measurement);
     m_reportButton->setEnabled(entry && (entry->level == Level::Visit || measurement));
 }

@@ -18,12 +18,14 @@ class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace kavelo {
 
+class ClientPage;
 class MainWindowHost;
 
 // The practice's archive on screen ("frmArchiv"): its clients, each client's visits and places,
@@ -63,6 +65,10 @@ public:
     void openMeasurement();
     void exportMeasurement();
     void reportVisit();
+    // Imports a folder of measurement files, the chosen client proposed for them.
+    void importFolder();
+    // Opens the comparison of the chosen measurement with its place's on the visit before.
+    void compareWithLastVisit();
 
     // Returns the entry the buttons act on; std::nullopt when none is chosen.
     std::optional<Entry> chosen() const;
@@ -127,12 +133,17 @@ private:
     QDoubleSpinBox* m_aboveBox = nullptr;
     QTreeWidget* m_tree = nullptr;
     QTableWidget* m_table = nullptr;
+    // A chosen client's places over the visits, below the table.
+    ClientPage* m_clientPage = nullptr;
+    QSplitter* m_right = nullptr;
     QLabel* m_statusLabel = nullptr;
     QPushButton* m_newClientButton = nullptr;
     QPushButton* m_newPlaceButton = nullptr;
     QPushButton* m_newVisitButton = nullptr;
     QPushButton* m_editButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
     QPushButton* m_openButton = nullptr;
     QPushButton* m_exportButton = nullptr;
     QPushButton* m_reportButton = nullptr;

@@ -4,7 +4,10 @@
 
 #include "archivewindow/archivewindow.h"
 
+#include "archive/archiveimport.h"
 #include "archive/archivereport.h"
+#include "archiveviews/archivecompare.h"
+#include "archiveviews/archiveimportdialog.h"
 #include "common/texttable.h"
 #include "drawing/reportodt.h"
 #include "findings/assessmentchoice.h"
@@ -104,6 +107,36 @@ void ArchiveWindow::reportVisit()
         return;
     }
     m_host.showSaved(path);
+}
+
+void ArchiveWindow::importFolder()
+{
+    if (!m_archive)
+        return;
+    // The chosen client is proposed for the files; another may be typed in the dialog.
+    QString client;
+    if (const std::optional<Entry> entry = chosen())
+        for (const ArchiveClient& c : allClients())
+            if (c.id == entry->clientId)
+                client = c.name;
+    ImportSettings settings;
+    settings.numbers = m_host.numberFormat();
+    settings.assessment = m_host.assessmentChoice().chosen();
+    settings.language = activeLanguage();
+    const ImportResult result = ArchiveImportDialog::importFolder(this, *m_archive, settings, {}, client);
+    if (result.stopped)
+        m_host.showNotice(*result.stopped);
+    refresh();
+}
+
+void ArchiveWindow::compareWithLastVisit()
+{
+    const std::optional<Entry> entry = chosen();
+    if (!m_archive || !entry || entry->level != Level::Measurement) {
+        m_host.showNotice(text(TextId::ArchiveChooseMeasurement));
+        return;
+    }
+    kavelo::compareWithLastVisit(this, m_host, *m_archive, entry->id);
 }
 
 } // namespace kavelo

@@ -365,6 +365,8 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::ArchiveVisitFrom, u"Datum von"_s},
         {TextId::ArchiveVisitTo, u"Datum bis"_s},
         {TextId::ArchiveEmpty, u"Noch kein Kunde im Archiv: „Neuer Kunde…“ legt den ersten an."_s},
+        {TextId::ArchiveImportFolder, u"Ordner importieren…"_s},
+        {TextId::ArchiveCompareLast, u"Mit letztem Besuch vergleichen"_s},
         // The archive on a PostgreSQL server, and its settings.
         {TextId::ArchiveNoDriver,
          u"der Datenbanktreiber %1 fehlt (Debian: libqt6sql6-psql für einen PostgreSQL-Server, libqt6sql6-sqlite für eine Datei)"_s},

@@ -286,6 +286,8 @@ bool GridWindow::showArchived(const QString& path)
         return false;
     m_fromArchive = true;
     m_notes.dialog(NoteKind::Grid).setReadOnly(true);
+    // It is in the archive already: "Ins Archiv…" has nothing to put there.
+    m_archiveEntry->setFile({});
     m_host.setCommandEnabled(HostCommand::Save, false);
     m_titleLabel->setText(text(TextId::ArchiveFromArchive).arg(text(TextId::GridMode)));
     return true;

@@ -365,6 +365,8 @@ enum class TextId : int {
     ArchiveVisitFrom = 555, // "Datum von": a visit's first day
     ArchiveVisitTo = 556, // "Datum bis": a visit's last day
     ArchiveEmpty = 557, // "Noch kein Kunde im Archiv: …": while there is none
+    ArchiveImportFolder = 558, // "Ordner importieren…"
+    ArchiveCompareLast = 559, // "Mit letztem Besuch vergleichen"
     ArchiveNoDriver = 590, // "der Datenbanktreiber %1 fehlt (Debian: libqt6…"
     ArchiveNoDumpTool = 591, // "pg_dump fehlt (Debian: postgresql-client); di…"
     ArchiveDumpTooLong = 592, // "pg_dump ist nach 30 Minuten nicht fertig gewo…"

@@ -481,6 +481,8 @@ bool RecordingWindow::showArchived(const QString& path)
         return false;
     m_fromArchive = true;
     m_titleLabel->setText(text(TextId::ArchiveFromArchive).arg(m_titleLabel->text()));
+    // It is in the archive already: "Ins Archiv…" has nothing to put there.
+    m_archiveEntry->setFile({});
     return true;
 }
 

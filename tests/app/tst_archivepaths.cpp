@@ -11,6 +11,7 @@
 #include "platform/textid.h"
 #include "recording/recordingwindow.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -162,6 +163,9 @@ private Q_SLOTS:
     void visitReportInOneStep();
     void exportedByteForByte();
     void aRunningRecordingIsAskedAbout();
+    void folderImportedForTheChosenClient();
+    void comparedWithTheLastVisit_data();
+    void comparedWithTheLastVisit();
     void openingTellsWhatIsWrong_data();
     void openingTellsWhatIsWrong();
 };
@@ -347,6 +351,9 @@ void TestArchivePaths::openedReadOnly()
     }
     QList<QLabel*> labels = p.measuringWindow()->form()->findChildren<QLabel*>();
     QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == windowTitle; }));
+    // It is in the archive already: nothing to put in.
+    QVERIFY(p.find(u"mnuInsArchiv"_s));
+    QVERIFY(!p.enabled(u"mnuInsArchiv"_s));
     // Nothing is saved over it: "Speichern" is off (a recording's only shows its note).
     if (RecordingWindow* r = p.recording()) {
         // The marker file came with it, read as any other (its broken line said).
@@ -465,6 +472,85 @@ void TestArchivePaths::aRunningRecordingIsAskedAbout()
     QVERIFY(p.recording() && p.recording()->showsArchived());
     QVERIFY(!p.recording()->running());
     p.takeNotices(); // the marker file's broken line
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+// "Ordner importieren…" with a client chosen proposes that client for the folder's files; what
+// went in is in the tree at once.
+void TestArchivePaths::folderImportedForTheChosenClient()
+{
+    ProgramPath p;
+    fillArchive(p);
+    const QString folder = p.file(u"Nachher"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(fixturePath(u"recording/data/recording_long.dat"_s), folder + u"/lang.dat"_s));
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(clickBranch(p, u"Maier"_s));
+    p.answerFile(folder);
+    bool imported = false;
+    QString proposed;
+    std::function<bool(QWidget*)> look = [&](QWidget* w) {
+        if (w->objectName() != u"dlgOrdnerImport"_s)
+            return false;
+        auto* importButton = w->findChild<QPushButton*>(u"cmdUebernehmen"_s);
+        auto* closeButton = w->findChild<QPushButton*>(u"cmdAbbrechen"_s);
+        if (imported && closeButton->text() == u"Schlie\u00dfen"_s) {
+            QTest::mouseClick(closeButton, Qt::LeftButton);
+            return true;
+        }
+        p.answer(look); // still working: looked at again
+        if (!imported && importButton->isEnabled()) {
+            proposed = w->findChild<QComboBox*>(u"cboKunde"_s)->currentText();
+            imported = true;
+            QTest::mouseClick(importButton, Qt::LeftButton);
+        }
+        return true;
+    };
+    p.answer(look);
+    QVERIFY(p.click(u"frmArchiv/cmdOrdnerImportieren"_s));
+    QTRY_VERIFY(p.answered());
+    QVERIFY(imported);
+    QCOMPARE(proposed, u"Maier"_s);
+    QVERIFY(clickBranch(p, u"Maier"_s, true));
+    QCOMPARE(tree(p)->currentItem()->childCount(), 3); // two visits and the places
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+void TestArchivePaths::comparedWithTheLastVisit_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("compared");
+    QTest::newRow("the later grid") << u"17.12.2026"_s << u"after.dat"_s << true;
+    QTest::newRow("the first grid of the place") << u"16.12.2026"_s << u"before.dat"_s << false;
+}
+
+// The grid of a re-visit compared with the grid of the visit before at the same place; the
+// client's page lists both visits of that place.
+void TestArchivePaths::comparedWithTheLastVisit()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, file);
+    QFETCH(bool, compared);
+    ProgramPath p;
+    fileInto(p, u"grid/data/before.dat"_s, u"Huber"_s, u"Bett"_s);
+    fileInto(p, u"grid/data/after.dat"_s, u"Huber"_s, u"Bett"_s);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(clickBranch(p, u"Huber"_s, true));
+    auto* places = qobject_cast<QTableWidget*>(p.find(u"frmArchiv/tblOrt_1"_s));
+    QVERIFY(places && places->isVisible());
+    QCOMPARE(places->rowCount(), 2);
+    QCOMPARE(places->item(0, 0)->text(), u"16.12.2026"_s);
+    QVERIFY(clickBranch(p, day));
+    QVERIFY(!qobject_cast<QWidget*>(p.find(u"frmArchiv/pnlKunde"_s))->isVisible());
+    QVERIFY(clickRow(p, table(p)->columnCount() - 1, file));
+    QVERIFY(p.click(u"frmArchiv/cmdLetzterBesuch"_s));
+    auto* comparison = qobject_cast<QWidget*>(p.find(u"dlgVergleich"_s));
+    QCOMPARE(comparison && comparison->isVisible(), compared);
+    const QStringList notices = p.takeNotices();
+    QCOMPARE(notices.size(), compared ? 0 : 1);
     QVERIFY(p.unexpected().isEmpty());
 }
 

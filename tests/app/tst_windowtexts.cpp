@@ -282,12 +282,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("language");
         // Captions that must be shown whole in that language (besides everything fitting).
         QTest::addColumn<QStringList>("expected");
-        const QStringList windows{
-            u"start"_s,        u"main"_s,         u"connectiontest"_s, u"display"_s,       u"recording"_s,
-            u"grid"_s,         u"calibration"_s,  u"diagnosis"_s,      u"recordingnote"_s, u"gridnote"_s,
-            u"savequestion"_s, u"openrefused"_s,  u"leavequestion"_s,  u"filedialog"_s,    u"statsrecording"_s,
-            u"statsgrid"_s,    u"bandsrefused"_s, u"gridleave"_s,      u"gridmissing"_s,   u"recordingrunning"_s,
-            u"letterhead"_s,   u"reportparts"_s,  u"visit"_s,          u"archive"_s,       u"archivevisit"_s};
+        const QStringList windows{u"start"_s,         u"main"_s,         u"connectiontest"_s, u"display"_s,
+                                  u"recording"_s,     u"grid"_s,         u"calibration"_s,    u"diagnosis"_s,
+                                  u"recordingnote"_s, u"gridnote"_s,     u"savequestion"_s,   u"openrefused"_s,
+                                  u"leavequestion"_s, u"filedialog"_s,   u"statsrecording"_s, u"statsgrid"_s,
+                                  u"bandsrefused"_s,  u"gridleave"_s,    u"gridmissing"_s,    u"recordingrunning"_s,
+                                  u"letterhead"_s,    u"reportparts"_s,  u"visit"_s,          u"archive"_s,
+                                  u"archivevisit"_s,  u"archiveclient"_s};
         for (const QString& window : windows) {
             for (int l = 0; l < LanguageCount; ++l) {
                 QStringList expected;
@@ -489,7 +490,7 @@ private Q_SLOTS:
                 main->m_reportPartsAction->trigger();
                 shown = main->findChild<ReportPartsDialog*>(u"dlgBerichtsinhalt"_s);
                 QVERIFY(shown);
-            } else if (window == u"archive"_s || window == u"archivevisit"_s) {
+            } else if (window == u"archive"_s || window == u"archivevisit"_s || window == u"archiveclient"_s) {
                 // An archive of one client with a visit of one recording, the visit chosen.
                 {
                     auto opened =
@@ -501,7 +502,7 @@ private Q_SLOTS:
                     addition.file = std::get<ArchiveFileBytes>(read);
                     // Each language's row finds it there from the first row on.
                     (void)std::get<std::unique_ptr<Archive>>(opened)->fileMeasurement(
-                        addition, {u"Huber"_s, u"Schlafzimmer Kind"_s, QDate(2026, 5, 14), u"Anna"_s, u"Besuch"_s});
+                        addition, {u"Huber"_s, u"Schlafzimmer Kind"_s, QDate(2026, 5, 14), u"Anna"_s, u"Huber 1"_s});
                 }
                 main->openArchive();
                 auto* archive = main->archiveWindow();
@@ -509,7 +510,9 @@ private Q_SLOTS:
                 auto* tree = archive->findChild<QTreeWidget*>(u"tvwArchiv"_s);
                 QVERIFY(tree && tree->topLevelItemCount() == 1);
                 tree->topLevelItem(0)->setExpanded(true);
-                tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+                // The client with their page, else the visit with its measurement.
+                tree->setCurrentItem(window == u"archiveclient"_s ? tree->topLevelItem(0)
+                                                                  : tree->topLevelItem(0)->child(0));
                 QVERIFY(archive->findChild<QTableWidget*>(u"grdArchiv"_s)->rowCount() == 1);
                 shown = archive;
                 if (window == u"archivevisit"_s)
