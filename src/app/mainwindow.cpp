@@ -5,7 +5,6 @@
 #include "app/commanddispatch.h"
 #include "app/letterheaddialog.h"
 #include "app/measuringmodes.h"
-#include "archive/archive.h"
 #include "archivewindow/archivewindow.h"
 #include "common/programtexts.h"
 #include "findingviews/assessmentmenu.h"
@@ -270,7 +269,7 @@ void MainWindow::openArchive()
     m_archiveWindow->show();
     m_archiveWindow->raise();
     m_archiveWindow->activateWindow();
-    m_archiveWindow->load({archivesql::Engine::Sqlite, Archive::defaultPath(m_env.files)});
+    m_archiveWindow->load();
 }
 
 ArchiveWindow* MainWindow::archiveWindow() const

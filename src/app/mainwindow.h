@@ -161,7 +161,7 @@ public:
     // Opens the dialog that makes one report of several files ("Bericht über mehrere
     // Messungen…").
     void openVisitReport();
-    // Opens Datei › Archiv (Ctrl+Shift+A), the practice's archive of the user folder; the window
+    // Opens Datei › Archiv (Ctrl+Shift+A), the practice's archive where its settings put it; the window
     // stays made once opened, and shows the archive afresh each time.
     void openArchive();
     ArchiveWindow* archiveWindow() const;

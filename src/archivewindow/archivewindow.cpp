@@ -2,6 +2,7 @@
 #include "archivewindow/archivewindow.h"
 #include "archivewindow/archivewindowrows.h"
 
+#include "archiveviews/archivesettingsdialog.h"
 #include "archiveviews/clientpage.h"
 #include "common/texttable.h"
 #include "findings/assessment.h"
@@ -78,12 +79,11 @@ ArchiveWindow::~ArchiveWindow()
         m_backup->wait();
 }
 
-void ArchiveWindow::startDailyBackup(const QDate& today)
+void ArchiveWindow::startDailyBackup(const ArchiveLocation& location, const QDate& today)
 {
     if (m_backup)
         return;
     auto failure = std::make_shared<std::optional<QString>>();
-    const ArchiveLocation location = m_location;
     m_backup = QThread::create([location, today, failure] {
         ArchiveOpening opening;
         opening.today = today;
@@ -198,6 +198,7 @@ void ArchiveWindow::buildElements()
     entryButtons->addSpacing(16);
     m_importButton = button(entryButtons, "cmdOrdnerImportieren");
     entryButtons->addStretch();
+    m_settingsButton = button(entryButtons, "cmdArchivEinstellungen");
     m_openButton = button(measurementButtons, "cmdOeffnen");
     m_exportButton = button(measurementButtons, "cmdExportieren");
     m_compareButton = button(measurementButtons, "cmdLetzterBesuch");
@@ -224,6 +225,7 @@ void ArchiveWindow::buildElements()
     connect(m_exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportMeasurement);
     connect(m_reportButton, &QPushButton::clicked, this, &ArchiveWindow::reportVisit);
     connect(m_importButton, &QPushButton::clicked, this, &ArchiveWindow::importFolder);
+    connect(m_settingsButton, &QPushButton::clicked, this, &ArchiveWindow::chooseArchive);
     connect(m_compareButton, &QPushButton::clicked, this, &ArchiveWindow::compareWithLastVisit);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
     // Another assessment chosen in "Extras": the bands shown follow it.
@@ -237,17 +239,13 @@ void ArchiveWindow::applyTexts()
     m_fromLabel->setText(text(TextId::SegmentFrom));
     m_toLabel->setText(text(TextId::SegmentTo));
     m_aboveLabel->setText(text(TextId::ArchiveAbove));
-    const std::pair<QPushButton*, TextId> captions[] = {{m_newClientButton, TextId::ArchiveNewClient},
-                                                        {m_newPlaceButton, TextId::ArchiveNewPlace},
-                                                        {m_newVisitButton, TextId::ArchiveAddVisit},
-                                                        {m_editButton, TextId::ArchiveEdit},
-                                                        {m_deleteButton, TextId::ArchiveDelete},
-                                                        {m_openButton, TextId::ArchiveOpen},
-                                                        {m_exportButton, TextId::ArchiveExport},
-                                                        {m_reportButton, TextId::ArchiveVisitReport},
-                                                        {m_importButton, TextId::ArchiveImportFolder},
-                                                        {m_compareButton, TextId::ArchiveCompareLast},
-                                                        {m_closeButton, TextId::Close}};
+    const std::pair<QPushButton*, TextId> captions[] = {
+        {m_newClientButton, TextId::ArchiveNewClient}, {m_newPlaceButton, TextId::ArchiveNewPlace},
+        {m_newVisitButton, TextId::ArchiveAddVisit},   {m_editButton, TextId::ArchiveEdit},
+        {m_deleteButton, TextId::ArchiveDelete},       {m_openButton, TextId::ArchiveOpen},
+        {m_exportButton, TextId::ArchiveExport},       {m_reportButton, TextId::ArchiveVisitReport},
+        {m_importButton, TextId::ArchiveImportFolder}, {m_settingsButton, TextId::ArchiveSettingsMenu},
+        {m_compareButton, TextId::ArchiveCompareLast}, {m_closeButton, TextId::Close}};
     for (const auto& [b, id] : captions)
         b->setText(text(id));
     nameForScreenReader();
@@ -271,28 +269,49 @@ void ArchiveWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ArchiveWindow::load(const ArchiveLocation& location)
+void ArchiveWindow::load()
 {
-    if (!m_archive || location.path != m_location.path || location.engine != m_location.engine) {
-        m_archive.reset();
-        m_location = location;
-        ArchiveOpening opening;
-        opening.today = m_host.now().date();
-        // The day's backup reads the whole file: it follows once the window shows.
-        opening.dailyBackup = false;
-        auto opened = Archive::open(location, opening);
-        if (const auto* why = std::get_if<QString>(&opened)) {
-            m_statusLabel->setText(*why);
-            m_host.showNotice(*why);
-        } else {
-            m_archive = std::get<std::unique_ptr<Archive>>(std::move(opened));
-            for (const QString& notice : m_archive->notices())
-                m_host.showNotice(notice);
-            if (!m_archive->readOnly())
-                startDailyBackup(opening.today);
-        }
-    }
+    if (!m_archive)
+        take(ArchiveSettingsDialog::openChosen(this, m_host.files(), opening()));
     refresh();
+}
+
+void ArchiveWindow::chooseArchive()
+{
+    const std::optional<ArchiveLocation> location = ArchiveSettingsDialog::ask(this, m_host.files());
+    if (!location)
+        return;
+    // The archive the settings now name takes the place of the one shown, also when it cannot
+    // be opened: the window then says why.
+    m_archive.reset();
+    m_table->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    take(Archive::open(*location, opening()));
+    refresh();
+}
+
+ArchiveOpening ArchiveWindow::opening() const
+{
+    ArchiveOpening opening;
+    opening.today = m_host.now().date();
+    // The day's backup reads the whole file: it is made beside the window (startDailyBackup).
+    opening.dailyBackup = false;
+    return opening;
+}
+
+void ArchiveWindow::take(std::variant<std::unique_ptr<Archive>, QString> opened)
+{
+    if (const auto* why = std::get_if<QString>(&opened)) {
+        m_statusLabel->setText(*why);
+        m_host.showNotice(*why);
+        return;
+    }
+    m_archive = std::get<std::unique_ptr<Archive>>(std::move(opened));
+    for (const QString& notice : m_archive->notices())
+        m_host.showNotice(notice);
+    // A server keeps its own backups.
+    if (!m_archive->readOnly() && m_archive->engine() == archivesql::Engine::Sqlite)
+        startDailyBackup({archivesql::Engine::Sqlite, m_archive->path()}, m_host.now().date());
 }
 
 bool ArchiveWindow::searching() const

@@ -50,9 +50,12 @@ public:
     ArchiveWindow(MainWindowHost& host, QWidget* parent);
     ~ArchiveWindow() override;
 
-    // Opens the archive of `location` when it is not open (its notices told to the user: read
-    // only, damaged with the backup to restore, newer), and shows it afresh.
-    void load(const ArchiveLocation& location);
+    // Opens the archive where the user's settings put it (a server's password asked for when
+    // needed) unless one is open, its notices told to the user (read only, damaged with the
+    // backup to restore, newer), and shows it afresh.
+    void load();
+    // "Archiv-Einstellungen…": another archive chosen is opened and shown in place of this one.
+    void chooseArchive();
     // Returns the archive shown; null when it could not be opened.
     Archive* archive() const { return m_archive.get(); }
 
@@ -103,7 +106,10 @@ private:
     void updateButtons();
     // Makes the day's backup beside the archive on a connection of its own in another thread (the
     // copy reads the whole file): the window answers meanwhile. A failure is told when it ends.
-    void startDailyBackup(const QDate& today);
+    void startDailyBackup(const ArchiveLocation& location, const QDate& today);
+    ArchiveOpening opening() const;
+    // Takes the archive opened, or says why there is none.
+    void take(std::variant<std::unique_ptr<Archive>, QString> opened);
     // Tells the user why a change was refused; true when there was none.
     bool done(const std::optional<QString>& refusal);
     // Returns the row of a measurement shown; std::nullopt when it is not shown.
@@ -113,7 +119,6 @@ private:
 
     MainWindowHost& m_host;
     std::unique_ptr<Archive> m_archive;
-    ArchiveLocation m_location;
     // The measurements' temporary copies that windows show; they go with the program.
     QTemporaryDir m_scratch;
     // The day's backup while it is being made; the window waits for it as it goes.
@@ -143,6 +148,7 @@ private:
     QPushButton* m_editButton = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_importButton = nullptr;
+    QPushButton* m_settingsButton = nullptr;
     QPushButton* m_compareButton = nullptr;
     QPushButton* m_openButton = nullptr;
     QPushButton* m_exportButton = nullptr;

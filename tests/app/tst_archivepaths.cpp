@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -166,6 +168,7 @@ private Q_SLOTS:
     void folderImportedForTheChosenClient();
     void comparedWithTheLastVisit_data();
     void comparedWithTheLastVisit();
+    void anotherArchiveChosen();
     void openingTellsWhatIsWrong_data();
     void openingTellsWhatIsWrong();
 };
@@ -551,6 +554,48 @@ void TestArchivePaths::comparedWithTheLastVisit()
     QCOMPARE(comparison && comparison->isVisible(), compared);
     const QStringList notices = p.takeNotices();
     QCOMPARE(notices.size(), compared ? 0 : 1);
+    QVERIFY(p.unexpected().isEmpty());
+}
+
+// "Archiv-Einstellungen…" in the window: a server that cannot be reached is said, and nothing is
+// shown or offered that would change an archive; the file again, and its clients are back.
+void TestArchivePaths::anotherArchiveChosen()
+{
+    ProgramPath p;
+    fillArchive(p);
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QCOMPARE(tree(p)->topLevelItemCount(), 2);
+    auto answerSettings = [&p](bool server) {
+        p.answer([server](QWidget* w) {
+            if (w->objectName() != u"dlgArchivEinstellungen"_s)
+                return false;
+            // On its round button: a short caption leaves the middle of the line empty.
+            auto* option = w->findChild<QRadioButton*>(server ? u"optServer"_s : u"optDatei"_s);
+            QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+            if (server) {
+                w->findChild<QLineEdit*>(u"txtRechner"_s)->setText(u"127.0.0.1"_s);
+                w->findChild<QSpinBox*>(u"txtPort"_s)->setValue(1); // where no server listens
+                w->findChild<QLineEdit*>(u"txtDatenbank"_s)->setText(u"praxis"_s);
+                w->findChild<QLineEdit*>(u"txtBenutzer"_s)->setText(u"anna"_s);
+            }
+            QTest::mouseClick(w->findChild<QPushButton*>(u"cmdSpeichern"_s), Qt::LeftButton);
+            return true;
+        });
+    };
+    answerSettings(true);
+    QVERIFY(p.click(u"frmArchiv/cmdArchivEinstellungen"_s));
+    QVERIFY(p.answered());
+    const QStringList notices = p.takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(p.text(u"frmArchiv/lblStatus"_s), notices.front());
+    QCOMPARE(tree(p)->topLevelItemCount(), 0);
+    QVERIFY(!p.enabled(u"frmArchiv/cmdNeuerKunde"_s));
+    answerSettings(false);
+    QVERIFY(p.click(u"frmArchiv/cmdArchivEinstellungen"_s));
+    QCOMPARE(tree(p)->topLevelItemCount(), 2);
+    QVERIFY(p.enabled(u"frmArchiv/cmdNeuerKunde"_s));
+    QVERIFY(p.takeNotices().isEmpty());
     QVERIFY(p.unexpected().isEmpty());
 }
 
