@@ -95,6 +95,8 @@ void ArchiveWindow::reportVisit()
     request.language = activeLanguage();
     request.assessment = m_host.assessmentChoice().chosen();
     request.made = m_host.now();
+    // The parts the user chose for every report ("Berichtsinhalt…"), as the visit dialog's.
+    request.parts = usersReportChoice(m_host);
     auto book = visitReport(request);
     if (const auto* why = std::get_if<QString>(&book)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s + *why);
