@@ -257,7 +257,9 @@ void ArchiveEntry::setFile(const QString& path)
 {
     m_path = path;
     m_action->setEnabled(!path.isEmpty());
-    refresh();
+    // Letting go of a file asks nothing of the host: the window may be closing with the program.
+    if (!path.isEmpty())
+        refresh();
 }
 
 void ArchiveEntry::refresh()
