@@ -245,6 +245,7 @@
  323 "No se puede escribir en el archivo %1 (%2)."
  324 "No se puede terminar de escribir el archivo %1 (%2)."
  325 "¡ C a r g a r  b a t e r í a !"
+ 326 "Escribiendo el informe %1…"
 ; Statistics, assessment bands, CSV export and the report
  400 "Evaluación"
  401 "ninguna"

@@ -12,6 +12,7 @@
 #include "drawing/reportodt.h"
 #include "findings/assessmentchoice.h"
 #include "findingviews/reportheadfor.h"
+#include "findingviews/reportwriting.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
 #include "recordingdata/recordingfiles.h"
@@ -103,7 +104,7 @@ void ArchiveWindow::reportVisit()
         return;
     }
     addUsersReportHead(m_host, std::get<ReportBook>(book));
-    if (const auto error = writeReportBook(path, std::get<ReportBook>(book), ReportFormat::Pdf)) {
+    if (const auto error = writeReportBookFromWindow(this, path, std::get<ReportBook>(book), ReportFormat::Pdf)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return;

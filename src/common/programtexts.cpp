@@ -127,6 +127,7 @@ const std::vector<std::pair<TextId, QString>>& programDesignTexts()
         {TextId::NotAPortName, u"\"%1\" ist kein Name einer Schnittstelle"_s},
         {TextId::NoDeviceKnown, u"kein Gerät ist als %1 bekannt"_s},
         {TextId::BatteryLow, u"A k k u  l a d e n !"_s},
+        {TextId::ReportBeingWritten, u"Der Bericht %1 wird geschrieben…"_s},
         {TextId::AssessmentFileUnusable, u"Die Bewertungsdatei \"%1\" kann nicht verwendet werden."_s},
         {TextId::AssessmentFileUnreadable, u"Die Bewertungsdatei \"%1\" kann nicht gelesen werden: %2"_s},
         {TextId::OneOrFiveNames, u"ein Name oder fünf (DE | EN | FR | IT | SP) erwartet, nicht %1"_s},

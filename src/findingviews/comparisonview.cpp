@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "findingviews/comparisonview.h"
+#include "findingviews/reportwriting.h"
 
 #include "common/texttable.h"
 #include "findings/comparison.h"
@@ -87,7 +88,7 @@ bool ComparisonView::saveReport(ReportFormat format)
         }
     ReportDocument document = m_document;
     addUsersReportHead(m_host, document);
-    if (const auto error = writeReport(path, document, format)) {
+    if (const auto error = writeReportFromWindow(this, path, document, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

@@ -14,6 +14,7 @@
 #include "findings/comparison.h"
 #include "findingviews/comparisonview.h"
 #include "findingviews/reportheadfor.h"
+#include "findingviews/reportwriting.h"
 #include "griddata/cubepicture.h"
 #include "griddata/fieldmap.h"
 #include "griddata/gridcompare.h"
@@ -99,7 +100,7 @@ bool GridWindow::saveReport(ReportFormat format)
                                     activeLanguage(), m_host.numberFormat(), m_host.assessmentChoice().chosen(),
                                     m_host.now(), usersReportChoice(m_host).of(ReportKind::Grid));
     addUsersReportHead(m_host, doc);
-    if (const auto error = writeReport(path, doc, format)) {
+    if (const auto error = writeReportFromWindow(this, path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

@@ -250,6 +250,7 @@ enum class TextId : int {
     CannotWriteReason = 323, // "In die Datei %1 kann nicht geschrieben werden…"
     CannotFinishReason = 324, // "Die Datei %1 kann nicht fertig geschrieben we…"
     BatteryLow = 325, // "A k k u  l a d e n !"
+    ReportBeingWritten = 326, // "Der Bericht %1 wird geschrieben…"
     AssessmentMenu = 400, // "Bewertung" (menu Extras)
     NoAssessment = 401, // "keine"
     ShippedApply = 402, // after a bands file that cannot be used

@@ -14,6 +14,7 @@
 #include "findings/comparison.h"
 #include "findingviews/comparisonview.h"
 #include "findingviews/reportheadfor.h"
+#include "findingviews/reportwriting.h"
 #include "measurement/displayformat.h"
 #include "notes/notedialog.h"
 #include "output/picturefile.h"
@@ -331,7 +332,7 @@ bool RecordingWindow::saveReport(ReportFormat format)
         recordingReport(*recording, source, activeLanguage(), m_host.numberFormat(), m_host.assessmentChoice().chosen(),
                         m_host.now(), usersReportChoice(m_host).of(ReportKind::Recording));
     addUsersReportHead(m_host, doc);
-    if (const auto error = writeReport(path, doc, format)) {
+    if (const auto error = writeReportFromWindow(this, path, doc, format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

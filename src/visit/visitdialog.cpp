@@ -6,6 +6,7 @@
 #include "findings/assessmentchoice.h"
 #include "findingviews/reportheadfor.h"
 #include "findingviews/reportpartsdialog.h"
+#include "findingviews/reportwriting.h"
 #include "platform/outputfile.h"
 #include "platform/textid.h"
 #include "visitdata/visitreport.h"
@@ -272,7 +273,7 @@ bool VisitDialog::saveReport(ReportFormat format)
         return false;
     }
     addUsersReportHead(m_host, std::get<ReportBook>(book));
-    if (const auto error = writeReportBook(path, std::get<ReportBook>(book), format)) {
+    if (const auto error = writeReportBookFromWindow(this, path, std::get<ReportBook>(book), format)) {
         m_host.showNotice(text(TextId::ReportNotSaved) + u"\n"_s
                           + u"%1: %2"_s.arg(QDir::toNativeSeparators(path), *error));
         return false;

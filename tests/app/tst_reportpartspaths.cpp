@@ -4,10 +4,15 @@
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
 
+#include "common/numberformat.h"
+#include "recording/recordingwindow.h"
+#include "recordingdata/recordingfiles.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,25 @@ QString recordAndReport(ProgramPath& p, const QString& name)
     if (!p.click(u"mnuBerichtPdf"_s) || !p.answered() || !p.unexpected().isEmpty())
         return {};
     return pdfText(pdf);
+}
+
+// A night of twelve hours at one reading a second, as the recording window saves it.
+QByteArray twelveHours()
+{
+    using namespace kavelo;
+    RecordingData data;
+    data.header = {"15.12.26 20:00:00", "Schlafzimmer", "Test", "", "100 V/m", "1 sec", "12 std", "10", "f < 30 Hz"};
+    const QDateTime start(QDate(2026, 12, 15), QTime(20, 0, 0));
+    for (int s = 1; s <= 12 * 3600; ++s) {
+        RecordingLine line;
+        line.date = start.addSecs(s).date();
+        line.time = start.addSecs(s).time();
+        const double x = 3.0 + (s % 50) / 10.0;
+        line.values = {x * 1.2, x, x / 2, x / 4};
+        line.decimals = {1, 1, 1, 1};
+        data.lines.push_back(line);
+    }
+    return recordingFileBytes(data, NumberFormat::decimalPoint());
 }
 
 } // namespace
@@ -128,6 +152,53 @@ private Q_SLOTS:
                  qPrintable(recording));
         QVERIFY2(pdfText(pdf, 3).startsWith(u"Bericht: Rastermessung 3x3 Maximum 57,90 V/m an Messpunkt 9. "_s),
                  qPrintable(pdfText(pdf, 3)));
+    }
+
+    // The report of a twelve-hour night with every reading as its appendix takes seconds to
+    // write: the program's timers (the probe's cycle, the painting) go on meanwhile, and the file
+    // is whole when the menu command returns.
+    void longReportKeepsTheProgramRunning()
+    {
+        ProgramPath p;
+        const QString data = p.file(u"Aufzeichnung/nacht.dat"_s);
+        QVERIFY(QDir().mkpath(p.file(u"Aufzeichnung"_s)));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = twelveHours();
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        QVERIFY(p.start(0));
+        QVERIFY(p.click(u"mnuBerichtsinhalt"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/chkAufzeichnungWerte"_s));
+        QVERIFY(p.click(u"dlgBerichtsinhalt/cmdSpeichern"_s));
+        QVERIFY(p.click(MenuRecording));
+        p.answerFile(data);
+        QVERIFY(p.click(u"tlbReplay"_s) && p.recording() && p.recording()->showsFile());
+
+        // Beats of a timer after the save dialog took its answer and before the file is there.
+        const QString odt = p.file(u"Aufzeichnung/nacht.odt"_s);
+        int beatsWhileWriting = 0;
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            if (p.answered() && !QFile::exists(odt))
+                ++beatsWhileWriting;
+        });
+        beat.start();
+        p.answerFile(odt);
+        QVERIFY(p.click(u"mnuBerichtOdt"_s));
+        beat.stop();
+        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+        QVERIFY(p.takeNotices().isEmpty());
+        // Some tens of milliseconds at the least; the appendix's hundreds of pages take seconds.
+        QVERIFY2(beatsWhileWriting >= 5, qPrintable(u"%1 beats while the report was written"_s.arg(beatsWhileWriting)));
+        QFile written(odt);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray package = written.readAll();
+        QVERIFY(package.startsWith("PK\x03\x04"));
+        QVERIFY(package.mid(30, 47) == "mimetypeapplication/vnd.oasis.opendocument.text");
+        QVERIFY(package.contains("PK\x05\x06")); // the package's directory at its end: written whole
+        QVERIFY(package.size() > 100000);
     }
 
     // A choice that cannot be read is said, naming the file, and the reports are as they always
