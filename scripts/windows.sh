@@ -55,13 +55,15 @@ for a in "$@"; do
   esac
 done
 
-jobs=$(nproc)
+# KAVELO_JOBS limits the cores on a shared machine; KAVELO_QT_JOBS those of the Qt build.
+jobs=${KAVELO_JOBS:-$(nproc)}
+qt_jobs=${KAVELO_QT_JOBS:-$jobs}
 started=$SECONDS
 step() { echo "== $* ($((SECONDS - started)) s)"; }
 
 # --- What the build needs from Debian -------------------------------------------------------
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine nsis zip dpkg-dev xz-utils cmake ninja-build
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation2)
+  gcc make tcl pkgconf qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-liberation2)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -73,14 +75,21 @@ if ((${#missing[@]})); then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# --- Qt's sources ---------------------------------------------------------------------------
+# --- The sources -----------------------------------------------------------------------------
+# Qt's, and those of the libraries Debian has for Linux only: SQLite (the archive's database),
+# zlib and libzip (the editable reports' packages).
 cache=${KAVELO_QT_CACHE:-$HOME/.cache/kavelo}
 sources=${KAVELO_QT_SOURCES:-$cache/qt-sources}
 mkdir -p "$cache" "$sources"
 qt_version=6.4.2
-have_sources() { compgen -G "$sources/qt6-base_$qt_version*.dsc" >/dev/null && compgen -G "$sources/qt6-serialport_$qt_version*.dsc" >/dev/null; }
-if ! have_sources; then
-  step "downloading Qt's source packages"
+source_packages=(qt6-base qt6-serialport sqlite3 zlib libzip)
+source_dsc() { ls "$sources/$1"_*.dsc 2>/dev/null | tail -1; }
+missing_sources() {
+  local p
+  for p in "${source_packages[@]}"; do [[ -n $(source_dsc "$p") ]] || echo "$p"; done
+}
+if [[ -n $(missing_sources) ]]; then
+  step "downloading the source packages $(missing_sources | xargs)"
   if ! grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     # The same archive as the binary packages, for their sources.
     as_root tee /etc/apt/sources.list.d/kavelo-src.sources >/dev/null <<'EOF'
@@ -92,31 +101,89 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   fi
   as_root apt-get update -qq
-  (cd "$sources" && apt-get source --download-only -qq qt6-base qt6-serialport)
-  have_sources || { echo "windows.sh: Debian offers no Qt $qt_version sources" >&2; exit 1; }
+  (cd "$sources" && apt-get source --download-only -qq $(missing_sources))
+  [[ -z $(missing_sources) ]] || { echo "windows.sh: Debian offers no sources of $(missing_sources | xargs)" >&2; exit 1; }
 fi
-base_dsc=$(ls "$sources"/qt6-base_$qt_version*.dsc | tail -1)
-serial_dsc=$(ls "$sources"/qt6-serialport_$qt_version*.dsc | tail -1)
+base_dsc=$(source_dsc qt6-base)
+serial_dsc=$(source_dsc qt6-serialport)
+[[ $base_dsc == */qt6-base_$qt_version* ]] || { echo "windows.sh: $base_dsc is not Qt $qt_version" >&2; exit 1; }
 
-# --- Qt for MinGW, built once a key ---------------------------------------------------------
-# Without OpenGL, Vulkan, D-Bus, networking and ICU: the program uses none of them (its
-# Windows-1252 is its own table). Qt Sql without its SQLite driver: Debian's tarball lacks the
-# SQLite sources, and Debian has no SQLite for MinGW, so the archive opens no database there yet.
-# Debian's tarball lacks wintab, hence no tablet events.
-qt_options=(-release -shared -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
-  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
-  -no-opengl -no-feature-vulkan -no-sql-sqlite -no-feature-dbus -no-feature-network
-  -no-feature-tabletevent -no-icu)
-toolchain='set(CMAKE_SYSTEM_NAME Windows)
+# --- SQLite, zlib and libzip for MinGW, built once a key ------------------------------------
+# Each from its Debian source package with Debian's patches applied. SQLite's single-file form
+# is made by its own build on this machine (it needs tclsh), then compiled for Windows into
+# sqlite3.dll, with the options of Debian's own build (debian/rules), so both systems' archives
+# behave alike; all but UPDATE/DELETE ... LIMIT, which would need SQLite's parser made anew.
+# zlib goes into libzip.dll, so two DLLs ship. libzip without encryption and the other
+# compressions: the reports' packages use deflate only.
+sqlite_flags=(-O2 -fno-strict-aliasing -DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
+  -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_RTREE=1 -DSQLITE_SOUNDEX=1
+  -DSQLITE_ENABLE_UNLOCK_NOTIFY -DSQLITE_OMIT_LOOKASIDE=1 -DSQLITE_ENABLE_DBSTAT_VTAB
+  -DSQLITE_ALLOW_ROWID_IN_VIEW -DSQLITE_ENABLE_LOAD_EXTENSION -DSQLITE_ENABLE_JSON1
+  -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS3_TOKENIZER=1 -DSQLITE_USE_URI=1
+  -DSQLITE_MAX_SCHEMA_RETRY=25 -DSQLITE_ENABLE_PREUPDATE_HOOK -DSQLITE_ENABLE_SESSION -DSQLITE_ENABLE_STMTVTAB
+  -DSQLITE_MAX_VARIABLE_NUMBER=250000 "-DSQLITE_API=__declspec(dllexport)")
+libzip_options=(-DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF
+  -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF
+  -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF)
+zlib_objects=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite inflate infback inftrees inffast trees
+  uncompr zutil)
+libs_key=$( {
+  for p in sqlite3 zlib libzip; do basename "$(source_dsc "$p")"; done
+  x86_64-w64-mingw32-gcc-posix -dumpfullversion
+  echo "${sqlite_flags[*]} / ${libzip_options[*]} / ${zlib_objects[*]}"
+} | sha256sum | cut -c1-12)
+libs=$cache/mingw-libs-$libs_key
+libs_toolchain="set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 $libs)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)'
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config of the build machine, reading the Windows libraries' files only.
+set(ENV{PKG_CONFIG_LIBDIR} $libs/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} \"\")"
+if [[ ! -f $libs/.complete ]]; then
+  step "building SQLite, zlib and libzip for MinGW into $libs (once)"
+  work=$cache/libs-work-$libs_key
+  rm -rf "$work" "$libs"
+  mkdir -p "$work" "$libs"/{bin,include,lib}
+  echo "$libs_toolchain" >"$libs/mingw-w64.cmake"
+  for p in sqlite3 zlib libzip; do
+    (cd "$work" && dpkg-source --no-check -x "$(source_dsc "$p")" "$p" >"$work/$p.log" 2>&1) \
+      || { tail -20 "$work/$p.log"; exit 1; }
+  done
+  mkdir -p "$work/sqlite3-build" "$work/zlib-build" "$work/libzip-build"
+  (cd "$work/sqlite3-build" && "$work/sqlite3/configure" --disable-tcl && make -j"$jobs" sqlite3.c \
+    && x86_64-w64-mingw32-gcc-posix "${sqlite_flags[@]}" -shared sqlite3.c -o "$libs/bin/sqlite3.dll" \
+      -Wl,--out-implib,"$libs/lib/libsqlite3.dll.a" \
+    && cp sqlite3.h "$libs/include/") >"$work/sqlite3-build.log" 2>&1 \
+    || { tail -30 "$work/sqlite3-build.log"; exit 1; }
+  (cd "$work/zlib-build" && for o in "${zlib_objects[@]}"; do
+    x86_64-w64-mingw32-gcc-posix -O2 -c "$work/zlib/$o.c" -o "$o.o" || exit 1
+  done && x86_64-w64-mingw32-ar rcs "$libs/lib/libz.a" ./*.o && cp "$work"/zlib/{zlib.h,zconf.h} "$libs/include/") \
+    >"$work/zlib-build.log" 2>&1 || { tail -30 "$work/zlib-build.log"; exit 1; }
+  (cmake -S "$work/libzip" -B "$work/libzip-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$libs/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$libs" -DZLIB_LIBRARY="$libs/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="$libs/include" "${libzip_options[@]}" && cmake --build "$work/libzip-build" --parallel "$jobs" \
+    && cmake --install "$work/libzip-build") >"$work/libzip-build.log" 2>&1 || { tail -30 "$work/libzip-build.log"; exit 1; }
+  rm -rf "$work"
+  touch "$libs/.complete"
+fi
+
+# --- Qt for MinGW, built once a key ---------------------------------------------------------
+# Without OpenGL, Vulkan, D-Bus, networking and ICU: the program uses none of them (its
+# Windows-1252 is its own table). Qt Sql with its SQLite driver on the SQLite above (Debian's
+# tarball lacks Qt's copy of SQLite). Debian's tarball lacks wintab, hence no tablet events.
+# Qt's toolchain file is the libraries', which qt-cmake then hands the program too.
+qt_options=(-release -shared -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
+  -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
+  -no-opengl -no-feature-vulkan -sql-sqlite -system-sqlite -no-sql-odbc -no-feature-dbus -no-feature-network
+  -no-feature-tabletevent -no-icu)
+toolchain=$libs_toolchain
 key=$( {
   basename "$base_dsc"
   basename "$serial_dsc"
@@ -126,7 +193,7 @@ key=$( {
 } | sha256sum | cut -c1-12)
 qt=$cache/qt-windows-$key
 if [[ ! -f $qt/.complete ]]; then
-  step "building Qt $qt_version for MinGW into $qt on $jobs cores (once)"
+  step "building Qt $qt_version for MinGW into $qt on $qt_jobs cores (once)"
   qt_started=$SECONDS
   work=$cache/qt-work-$key
   rm -rf "$work" "$qt"
@@ -139,7 +206,7 @@ if [[ ! -f $qt/.complete ]]; then
   (cd "$work/base-build" && "$work/qtbase-everywhere-src-$qt_version/configure" -prefix "$qt" "${qt_options[@]}" \
     -- -DCMAKE_TOOLCHAIN_FILE="$qt/mingw-w64.cmake" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     >"$work/configure.log" 2>&1) || { tail -30 "$work/configure.log"; exit 1; }
-  cmake --build "$work/base-build" --parallel "$jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
+  cmake --build "$work/base-build" --parallel "$qt_jobs" >"$work/build.log" 2>&1 || { tail -30 "$work/build.log"; exit 1; }
   cmake --install "$work/base-build" >/dev/null
   (cd "$work/serialport-build" && "$qt/bin/qt-configure-module" "$work/qtserialport-everywhere-src-$qt_version" \
     >"$work/serialport.log" 2>&1 && cmake --build . --parallel "$jobs" >>"$work/serialport.log" 2>&1 \
@@ -166,27 +233,31 @@ testing=OFF
   -DBUILD_TESTING=$testing "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/windows.sh;--run" "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
-# Beside the programs: the DLLs they load (Qt's, the compiler's runtime), Qt's plugins for the
-# screen, the style and pictures, and Qt's translations of the five languages, which qt.conf
+# Beside the programs: the DLLs they load (Qt's, SQLite's, libzip's, the compiler's runtime),
+# Qt's plugins for the screen, the style, pictures and the archive's database, and Qt's translations of the five languages, which qt.conf
 # points Qt at.
 bin=$build/bin
-runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+runtime_dirs=("$qt/bin" "$libs/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
   /usr/x86_64-w64-mingw32/lib)
+# A DLL left by a build with another Qt or library is replaced: same name, other build.
+declare -A copied=()
 copy_dlls() {
   local file dll dir
   for file in "$@"; do
     for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
-      [[ -f $bin/$dll ]] && continue
+      [[ -n ${copied[$dll]:-} ]] && continue
+      copied[$dll]=1
       for dir in "${runtime_dirs[@]}"; do
         if [[ -f $dir/$dll ]]; then
-          cp "$dir/$dll" "$bin/" && copy_dlls "$bin/$dll"
+          cmp -s "$dir/$dll" "$bin/$dll" || cp "$dir/$dll" "$bin/"
+          copy_dlls "$bin/$dll"
           break
         fi
       done
     done
   done
 }
-for kind in platforms styles imageformats; do
+for kind in platforms styles imageformats sqldrivers; do
   mkdir -p "$bin/plugins/$kind"
   cp "$qt/plugins/$kind/"*.dll "$bin/plugins/$kind/" 2>/dev/null || true
 done

@@ -15,9 +15,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#ifdef KAVELO_ZIP
 #include <zip.h>
-#endif
 
 #include <algorithm>
 #include <memory>
@@ -710,20 +708,6 @@ std::variant<QByteArray, QString> withStylesInManifest(const QByteArray& manifes
     return out;
 }
 
-#ifndef KAVELO_ZIP
-// A build without a zip library (the Windows one: Debian has none for MinGW) says so.
-const auto NoZipLibrary = u"this build of the program has no zip library for OpenDocument texts"_s;
-
-std::variant<std::vector<std::pair<QString, QByteArray>>, QString> zipEntries(const QByteArray&)
-{
-    return NoZipLibrary;
-}
-
-std::variant<QByteArray, QString> zipPackage(const std::vector<std::pair<QString, QByteArray>>&)
-{
-    return NoZipLibrary;
-}
-#else
 struct ZipArchiveDeleter {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -815,7 +799,6 @@ std::variant<QByteArray, QString> zipPackage(const std::vector<std::pair<QString
     zip_source_close(target.get());
     return out;
 }
-#endif
 
 std::variant<QByteArray, QString> odtBytes(const std::vector<const ReportDocument*>& documents,
                                            const QString& footerTitle, const QString& pageOf)

@@ -2,7 +2,12 @@
 // kavelo-probe's reports as OpenDocument texts, read by LibreOffice as a person's office suite
 // reads them: the same figures as the PDF of the same report, headings as headings, tables as
 // tables, the pictures, the footers with page numbers, the letterhead and the instrument.
+// Under Wine the packages the Windows build wrote are read by its own zip library; LibreOffice
+// and pdftotext, Linux programs, read them on Linux (a Windows program starts them under Wine
+// with no pipe and no exit status to wait for).
+#ifndef Q_OS_WIN
 #include "../support/fulldisk.h"
+#endif
 #include "../support/officetext.h"
 #include "../support/pdftext.h"
 #include "../support/programrun.h"
@@ -111,8 +116,10 @@ class TestProbeOdt : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+#ifndef Q_OS_WIN
         if (!officeInstalled())
             QSKIP("LibreOffice (libreoffice-writer-nogui) is missing: scripts/install-deps.sh installs it");
+#endif
     }
 
     // Each kind of report as a PDF and as a text: LibreOffice reads the text with the PDF's
@@ -172,6 +179,9 @@ private Q_SLOTS:
         QVERIFY(files.value(QStringLiteral("content.xml")).contains("text:outline-level=\"1\""));
         QVERIFY(files.value(QStringLiteral("styles.xml")).contains("<text:page-number"));
         QVERIFY(files.value(QStringLiteral("META-INF/manifest.xml")).contains("styles.xml"));
+#ifdef Q_OS_WIN
+        return;
+#endif
 
         const QString read = officeConverted(odt, QStringLiteral("pdf"), dir.path());
         QVERIFY2(!read.isEmpty(), "LibreOffice did not read the text");
@@ -209,6 +219,9 @@ private Q_SLOTS:
     }
     void letterheadAndInstrumentInBoth()
     {
+#ifdef Q_OS_WIN
+        QSKIP("LibreOffice and pdftotext read the texts on Linux");
+#endif
         QFETCH(QByteArray, calibrated);
         QFETCH(bool, tooOld);
         QTemporaryDir dir;
@@ -248,6 +261,9 @@ private Q_SLOTS:
     // which file.
     void fullDiskLeavesTheOlderText()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk by a mount; tst_outputfile has Windows refuse a write");
+#else
         QTemporaryDir dir;
         const QString full = dir.filePath(QStringLiteral("full"));
         QVERIFY(QDir().mkpath(full));
@@ -266,6 +282,7 @@ private Q_SLOTS:
         QStringList left = QDir(full).entryList(QDir::Files | QDir::Hidden);
         left.removeAll(QStringLiteral("filler")); // what fills the disk
         QCOMPARE(left, QStringList{QStringLiteral("report.odt")});
+#endif
     }
 };
 
