@@ -4,7 +4,9 @@
 // on SQLite files, and once more on a PostgreSQL server (KAVELO_TEST_POSTGRES), which may also
 // go away in the middle of an import.
 #include "../support/csvreader.h"
+#ifndef Q_OS_WIN
 #include "../support/fulldisk.h"
+#endif
 #include "../support/postgresserver.h"
 #include "../support/programrun.h"
 
@@ -25,8 +27,10 @@
 #include <QTest>
 #include <QThread>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/mount.h>
+#endif
 
 namespace {
 
@@ -215,7 +219,8 @@ void TestProbeArchive::importedFilesComeBackAsTheyWere()
     QCOMPARE(r.exitCode, 2); // one file could not be read, the rest went in
     QCOMPARE(r.out.trimmed(), QByteArray("4 files added, 1 in the archive already, 1 unreadable."));
     QVERIFY2(r.err.contains("broken.dat"), qPrintable(r.err));
-    QVERIFY2(r.err.contains(QDir(in).filePath("copy/a-again.dat") + " is in the archive already (measurement"),
+    QVERIFY2(r.err.contains(QDir::toNativeSeparators(QDir(in).filePath("copy/a-again.dat"))
+                            + " is in the archive already (measurement"),
              qPrintable(r.err));
     QVERIFY(!r.err.contains("notes.txt"));
 
@@ -353,7 +358,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
                 onArchive({"archive", "import", dir.filePath("in"), "--dir", dir.path()}));
         QVERIFY(p.waitForStarted());
         QThread::msleep(random.bounded(wholeMs));
-        ::kill(pid_t(p.processId()), SIGKILL);
+        p.kill(); // SIGKILL; on Windows TerminateProcess
         p.waitForFinished();
         const ProgramRun check = runTool({"archive", "check", "--dir", dir.path()});
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
@@ -371,6 +376,10 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
 
     // SIGTERM ends an import after the file it is adding, saying how many went in.
     QVERIFY(freshArchive(dir.path()));
+#ifdef Q_OS_WIN
+    // Windows has no SIGTERM to send another process: the import starts on an empty archive.
+    const int added = 0;
+#else
     QProcess stopped;
     stopped.start(QStringLiteral(KAVELO_PROBE_TOOL),
                   onArchive({"archive", "import", dir.filePath("in"), "--dir", dir.path()}));
@@ -385,6 +394,7 @@ void TestProbeArchive::killedImportLeavesWholeFilesOnly()
         QCOMPARE(said, QString("Cancelled: %1 of %2 files added.").arg(added).arg(count).toUtf8());
     else if (stopped.exitStatus() == QProcess::NormalExit)
         QCOMPARE(said, QString("%1 files added, 0 in the archive already, 0 unreadable.").arg(count).toUtf8());
+#endif
     QCOMPARE(runTool({"archive", "check", "--dir", dir.path()}).exitCode, 0);
     QCOMPARE(
         runTool({"archive", "import", dir.filePath("in"), "--dir", dir.path()}).out.trimmed(),
@@ -538,8 +548,9 @@ void TestProbeArchive::damagedArchiveNamesTheBackup()
     for (const char* command : {"list", "check"}) {
         const ProgramRun r = runTool({"archive", command, "--dir", dir.path()});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains("The archive " + archivePath(dir.path())), qPrintable(r.err));
-        QVERIFY2(r.err.contains("Restore the backup " + dir.filePath(backups.first())), qPrintable(r.err));
+        QVERIFY2(r.err.contains("The archive " + QDir::toNativeSeparators(archivePath(dir.path()))), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Restore the backup " + QDir::toNativeSeparators(dir.filePath(backups.first()))),
+                 qPrintable(r.err));
     }
     QCOMPARE(readAll(archivePath(dir.path())), damaged);
     // The backup named is an archive that opens.
@@ -592,6 +603,9 @@ void TestProbeArchive::fullDiskRefusesTheChange()
     QTemporaryDir dir;
     const QString disk = dir.filePath("disk");
     QVERIFY(QDir().mkpath(disk));
+#ifdef Q_OS_WIN
+    QSKIP("a full disk by a mount; tst_outputfile has Windows refuse a write");
+#else
     FullDisk full(disk, "2m");
     if (!full.mounted())
         QSKIP("a full disk needs a tmpfs this process may mount (root)");
@@ -608,6 +622,7 @@ void TestProbeArchive::fullDiskRefusesTheChange()
     full.release();
     QCOMPARE(runTool({"archive", "check", "--dir", disk}).exitCode, 0);
     QCOMPARE(listed(disk).size(), 1);
+#endif
 }
 
 // An archive that cannot be written is read with a notice, and every change refused.
@@ -617,6 +632,9 @@ void TestProbeArchive::readOnlyFolderOpensForReading()
     QTemporaryDir dir;
     const QString folder = dir.filePath("kavelo");
     QVERIFY(QDir().mkpath(folder));
+#ifdef Q_OS_WIN
+    QSKIP("a read-only folder by a mount");
+#else
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=4m") != 0)
         QSKIP("a read-only folder needs a tmpfs this process may mount (root)");
     shipTexts(folder);
@@ -638,6 +656,7 @@ void TestProbeArchive::readOnlyFolderOpensForReading()
     QCOMPARE(list.out.count('\n'), 1);
     QCOMPARE(import.exitCode, 1);
     QVERIFY2(import.err.contains("The change was not written to the archive"), qPrintable(import.err));
+#endif
 }
 
 // The visit's report, made from the archive's copies of its measurements.
@@ -655,12 +674,17 @@ void TestProbeArchive::visitReportOfTheArchive()
     ProgramRun r =
         runTool({"archive", "report", rows.first().value(3), "--out", pdf, "--language", "EN", "--dir", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+#ifdef Q_OS_WIN
+    // pdftotext, a Linux program, reads the report on Linux.
+    QVERIFY(QFileInfo(pdf).size() > 0);
+#else
     QProcess text;
     text.start(QStandardPaths::findExecutable("pdftotext"), {"-enc", "UTF-8", pdf, "-"});
     QVERIFY(text.waitForFinished(30000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     QVERIFY2(words.contains("Visit on 11.05.2026"), qPrintable(words.left(400)));
     QVERIFY2(words.contains("Schlafzimmer Kind"), qPrintable(words.left(400)));
+#endif
     r = runTool({"archive", "report", "999", "--out", dir.filePath("none.pdf"), "--dir", dir.path()});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("The archive has no visit 999."), qPrintable(r.err));

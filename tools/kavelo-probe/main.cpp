@@ -58,6 +58,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <fcntl.h>
 #include <io.h>
 #include <qt_windows.h>
 #include <thread>
@@ -707,6 +708,11 @@ void toolMessages(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
+#ifdef Q_OS_WIN
+    // What goes to standard output is meant byte for byte (a measurement file, a PDF, CSV lines
+    // ending CR LF): Windows' text mode would add a CR before every LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     QtMessages = qInstallMessageHandler(toolMessages);
     // The report lays out text on a page, which takes the fonts of a GUI application; a tool on a
     // terminal has no display to show anything on.
