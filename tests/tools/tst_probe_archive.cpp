@@ -9,6 +9,7 @@
 #endif
 #include "../support/postgresserver.h"
 #include "../support/programrun.h"
+#include "../support/splitsuite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -886,5 +887,5 @@ void TestProbeArchive::passwordAskedOnTheTerminal()
     }
 }
 
-QTEST_GUILESS_MAIN(TestProbeArchive)
+KAVELO_SPLIT_GUILESS_MAIN(TestProbeArchive)
 #include "tst_probe_archive.moc"
