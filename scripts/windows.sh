@@ -330,10 +330,21 @@ if [[ $package == yes ]]; then
   step "packaging $name"
   rm -rf "$build/package"
   mkdir -p "$stage"
-  cp "$bin"/kavelo.exe "$bin"/kavelo-probe.exe "$bin"/*.dll "$bin"/qt.conf "$stage/"
+  cp "$bin"/kavelo.exe "$bin"/kavelo-probe.exe "$bin"/qt.conf "$stage/"
   cp -r "$bin/plugins" "$bin/translations" "$bin/doc" "$stage/"
+  # The DLLs the programs and plugins load, not those only the test suites need.
+  copied=()
+  bin=$stage copy_dlls "$stage"/*.exe "$stage"/plugins/*/*.dll
   cp -r "$root/data/." "$stage/"
   cp "$root/LICENSE" "$stage/LICENSE.txt"
+  # The licences of what ships beside the program: the Debian copyright file of each source
+  # package built here, and of the compiler's runtime DLLs.
+  mkdir -p "$stage/licenses"
+  for p in "${source_packages[@]}"; do
+    tar -xOf "$(ls "$sources/${p}_"*.debian.tar.* | tail -1)" debian/copyright >"$stage/licenses/$p.txt"
+  done
+  cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/gcc-mingw-w64.txt"
+  cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64.txt"
   x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.dll "$stage"/plugins/*/*.dll
   (cd "$build/package" && rm -f "$build/$name-windows.zip" && zip -qr "$build/$name-windows.zip" "$name")
 
