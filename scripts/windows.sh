@@ -2,18 +2,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program for 64-bit Windows on Debian 12 with MinGW: ./scripts/windows.sh
 # [--test] [--package].
-#  - installs what is missing (the MinGW compilers, Wine, NSIS, a deb-src line for Qt's
-#    sources), builds Qt 6.4.2 for MinGW from Debian's source packages once into a cache
-#    outside the clone, and cross-builds the program into build-windows/, ready to run there
-#    (bin/ holds the DLLs, plugins and Qt's translations beside the programs);
+#  - installs what is missing (the MinGW compilers, Wine, NSIS, a deb-src line for the
+#    sources), builds SQLite, zlib, libzip and then Qt 6.4.2 for MinGW from Debian's source
+#    packages once into a cache outside the clone, and cross-builds the program into
+#    build-windows/, ready to run there (bin/ holds the DLLs, plugins and Qt's translations
+#    beside the programs);
 #  - --test also builds the test suites and runs them under Wine, without a display;
 #  - --package writes build-windows/kavelo-<version>-setup.exe (an NSIS installer: Program
 #    Files, a Start-menu entry, an uninstaller that leaves the user's files) and
 #    build-windows/kavelo-<version>-windows.zip, the same files to run from any folder.
-# KAVELO_QT_CACHE (default ~/.cache/kavelo) holds the Qt builds, each in qt-windows-<key>: the
-# key is a hash of the source packages' versions, the compiler's and the options passed to
-# Qt's configure, so a change of any of them builds Qt again. KAVELO_QT_SOURCES may name a
-# folder that already holds the source packages (their .dsc and tarballs).
+# KAVELO_QT_CACHE (default ~/.cache/kavelo) holds the builds: the libraries in
+# mingw-libs-<key>, Qt in qt-windows-<key>. A key is a hash of the source packages' versions,
+# the compiler's and the options the build passes, so a change of any of them builds again (a
+# new libraries' key gives Qt a new one too). KAVELO_QT_SOURCES may name a folder that already
+# holds the source packages (their .dsc and tarballs). KAVELO_JOBS (default: every core) and
+# KAVELO_QT_JOBS (default: KAVELO_JOBS) bound the builds' and the suites' parallel jobs.
 # `windows.sh --run PROGRAM ARGS...` runs a Windows program under this build's Wine prefix;
 # ctest runs every suite through it.
 set -euo pipefail
@@ -50,12 +53,11 @@ for a in "$@"; do
   case $a in
     --test) test=yes ;;
     --package) package=yes ;;
-    -h | --help) sed -n '3,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '3,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "windows.sh: unknown option $a (--test, --package)" >&2; exit 2 ;;
   esac
 done
 
-# KAVELO_JOBS limits the cores on a shared machine; KAVELO_QT_JOBS those of the Qt build.
 jobs=${KAVELO_JOBS:-$(nproc)}
 qt_jobs=${KAVELO_QT_JOBS:-$jobs}
 started=$SECONDS
