@@ -58,6 +58,7 @@ def poll(what, find):
 def inner(program, data_dir):
     try:
         import pyatspi  # noqa: PLC0415 (only here: the outer run checks that it exists)
+        from gi.repository import GLib  # noqa: PLC0415
     except ImportError:
         skip("python3-pyatspi is missing")
 
@@ -108,8 +109,16 @@ def inner(program, data_dir):
                     if matches(child):
                         found.append(child)
                     walk(child)
-            walk(app)
-            return [a for a in found if a.getState().contains(pyatspi.STATE_SHOWING)]
+
+            def showing(acc):
+                return acc.getState().contains(pyatspi.STATE_SHOWING)
+            # An object that goes away while it is asked raises a D-Bus error: the walk is a
+            # poll's step, and the next step sees the window as it is then.
+            try:
+                walk(app)
+                return [a for a in found if showing(a)]
+            except GLib.GError:
+                return []
 
         def press(acc):
             action = acc.queryAction()
