@@ -171,6 +171,7 @@ private Q_SLOTS:
     void anotherArchiveChosen();
     void openingTellsWhatIsWrong_data();
     void openingTellsWhatIsWrong();
+    void savedPutInFoundAndOpened();
 };
 
 void TestArchivePaths::entriesMadeAndDeleted()
@@ -651,6 +652,57 @@ void TestArchivePaths::openingTellsWhatIsWrong()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QVERIFY(p.unexpected().isEmpty());
+}
+
+// A consultant's first evening with the archive: the archive opened once, a night's recording
+// saved, put in through "Ins Archiv…" for a client new to it, found again by a search in the
+// archive window and opened from there, read only, with its readings as they were saved.
+void TestArchivePaths::savedPutInFoundAndOpened()
+{
+    ProgramPath p;
+    QVERIFY(p.start());
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QVERIFY(QFile::exists(p.file(u"kavelo-archive.sqlite"_s)));
+    QVERIFY(p.click(u"frmArchiv/cmdSchliessen"_s));
+
+    QVERIFY(p.click(MenuRecording));
+    QVERIFY(p.click(MenuStart));
+    p.elapse(5000);
+    QVERIFY(p.click(MenuStop));
+    const QString file = p.file(u"Aufzeichnung/nacht.dat"_s);
+    p.answerNote(u"Schlafzimmer Kind"_s);
+    p.answerFile(file);
+    QVERIFY(p.click(u"tlbSpeichern"_s));
+
+    p.answer([](QWidget* w) {
+        if (w->objectName() != u"dlgInsArchiv"_s)
+            return false;
+        w->findChild<QComboBox*>(u"cboKunde"_s)->setEditText(u"Familie Huber"_s);
+        QTest::mouseClick(w->findChild<QPushButton*>(u"cmdInsArchiv"_s), Qt::LeftButton);
+        return true;
+    });
+    QVERIFY(p.click(u"mnuInsArchiv"_s));
+    QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
+    const QStringList notices = p.takeNotices();
+    QVERIFY2(notices.size() == 1 && notices.first().startsWith(u"nacht.dat ist jetzt im Archiv: Familie Huber"_s),
+             qPrintable(notices.join(u'|')));
+
+    QVERIFY(p.click(u"mnuArchiv"_s));
+    QTest::keyClicks(qobject_cast<QLineEdit*>(p.find(u"frmArchiv/txtSuche"_s)), u"kind"_s);
+    p.settle();
+    const int fileColumn = table(p)->columnCount() - 1;
+    QCOMPARE(column(p, fileColumn), QStringList{u"nacht.dat"_s});
+    QVERIFY(clickRow(p, fileColumn, u"nacht.dat"_s, true));
+    RecordingWindow* shown = p.recording();
+    QVERIFY(shown && shown->showsArchived());
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY(shown->sourcePath() != file);
+    QCOMPARE(bytes(shown->sourcePath()), bytes(file));
+    QVERIFY2(p.main()->windowTitle().startsWith(u"nacht.dat (aus dem Archiv, nur zum Lesen)"_s),
+             qPrintable(p.main()->windowTitle()));
 }
 
 QTEST_MAIN(TestArchivePaths)
