@@ -4,6 +4,7 @@
 #include "common/texttable.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
+#include "windowparts/dialogbuttons.h"
 #include "windowparts/mainwindowhost.h"
 
 #include <QCheckBox>
@@ -30,14 +31,6 @@ namespace kavelo {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, TextId textId)
-{
-    auto* button = new QPushButton(text(textId), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* makeLine(QWidget* parent, const char* name, const QString& value)
 {
@@ -106,8 +99,8 @@ LetterheadDialog::LetterheadDialog(QWidget* parent, MainWindowHost& host)
     m_logoLabel = new QLabel(this);
     m_logoLabel->setObjectName(u"lblLogo"_s);
     m_logoLabel->setMinimumSize(180, 60);
-    m_chooseLogoButton = makeButton(this, "cmdLogo", TextId::ChooseLogo);
-    m_removeLogoButton = makeButton(this, "cmdLogoEntfernen", TextId::RemoveLogo);
+    m_chooseLogoButton = makeDialogButton(this, "cmdLogo", TextId::ChooseLogo);
+    m_removeLogoButton = makeDialogButton(this, "cmdLogoEntfernen", TextId::RemoveLogo);
     logoRow->addWidget(m_logoLabel, 1);
     auto* logoButtons = new QVBoxLayout;
     logoButtons->addWidget(m_chooseLogoButton);
@@ -134,12 +127,7 @@ LetterheadDialog::LetterheadDialog(QWidget* parent, MainWindowHost& host)
     m_instrumentBox->setChecked(m_shown.instrument);
     layout->addWidget(m_instrumentBox);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_okButton = makeButton(this, "cmdSpeichern", TextId::Save);
-    m_okButton->setDefault(true);
-    m_cancelButton = makeButton(this, "cmdAbbrechen", TextId::LeaveCancel);
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
+    std::tie(m_okButton, m_cancelButton) = addConfirmButtons(this, buttons, "cmdSpeichern", TextId::Save);
     layout->addLayout(buttons);
 
     connect(m_chooseLogoButton, &QPushButton::clicked, this, &LetterheadDialog::chooseLogo);

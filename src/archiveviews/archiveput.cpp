@@ -7,6 +7,7 @@
 #include "findings/assessmentchoice.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
+#include "windowparts/dialogbuttons.h"
 #include "windowparts/mainwindowhost.h"
 
 #include <QAction>
@@ -25,14 +26,6 @@ namespace kavelo {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, TextId textId)
-{
-    auto* button = new QPushButton(text(textId), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QComboBox* makeBox(QWidget* parent, const char* name, bool editable)
 {
@@ -81,12 +74,7 @@ ArchivePutDialog::ArchivePutDialog(QWidget* parent, const Archive& archive, cons
     form->addRow(text(TextId::Place), m_placeBox);
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_putButton = makeButton(this, "cmdInsArchiv", TextId::ArchivePutButton);
-    m_putButton->setDefault(true);
-    m_cancelButton = makeButton(this, "cmdAbbrechen", TextId::LeaveCancel);
-    buttons->addWidget(m_putButton);
-    buttons->addWidget(m_cancelButton);
+    std::tie(m_putButton, m_cancelButton) = addConfirmButtons(this, buttons, "cmdInsArchiv", TextId::ArchivePutButton);
     layout->addLayout(buttons);
 
     for (const ArchiveClient& client : m_clients)

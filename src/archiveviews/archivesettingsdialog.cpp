@@ -5,6 +5,7 @@
 #include "common/texttable.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
+#include "windowparts/dialogbuttons.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -31,13 +32,6 @@ QLineEdit* makeLine(QWidget* parent, const QString& name, const QString& value)
     auto* edit = new QLineEdit(value, parent);
     edit->setObjectName(name);
     return edit;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, TextId id)
-{
-    auto* button = new QPushButton(text(id), parent);
-    button->setObjectName(name);
-    return button;
 }
 
 } // namespace
@@ -89,14 +83,9 @@ ArchiveSettingsDialog::ArchiveSettingsDialog(QWidget* parent, const FileLocation
     layout->addWidget(m_messageLabel);
 
     auto* buttons = new QHBoxLayout;
-    m_tryButton = makeButton(this, u"cmdVerbindungPruefen"_s, TextId::ArchiveTryConnection);
-    m_saveButton = makeButton(this, u"cmdSpeichern"_s, TextId::Save);
-    m_saveButton->setDefault(true);
-    m_cancelButton = makeButton(this, u"cmdAbbrechen"_s, TextId::LeaveCancel);
+    m_tryButton = makeDialogButton(this, "cmdVerbindungPruefen", TextId::ArchiveTryConnection);
     buttons->addWidget(m_tryButton);
-    buttons->addStretch();
-    buttons->addWidget(m_saveButton);
-    buttons->addWidget(m_cancelButton);
+    std::tie(m_saveButton, m_cancelButton) = addConfirmButtons(this, buttons, "cmdSpeichern", TextId::Save);
     layout->addLayout(buttons);
 
     (shown.engine == archivesql::Engine::Postgres ? m_serverOption : m_fileOption)->setChecked(true);

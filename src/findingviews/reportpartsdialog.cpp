@@ -4,6 +4,7 @@
 #include "common/texttable.h"
 #include "platform/textid.h"
 #include "widgets/screenreader.h"
+#include "windowparts/dialogbuttons.h"
 #include "windowparts/mainwindowhost.h"
 
 #include <QCheckBox>
@@ -39,14 +40,6 @@ constexpr std::array<PartRow, 9> Rows = {{{ReportPart::Finding, TextId::PartFind
 constexpr std::array<std::pair<ReportKind, TextId>, 2> Kinds = {
     {{ReportKind::Recording, TextId::RecordingMode}, {ReportKind::Grid, TextId::GridMode}}};
 constexpr std::array<const char*, 2> KindNames = {"Aufzeichnung", "Raster"};
-
-QPushButton* makeButton(QWidget* parent, const char* name, TextId textId)
-{
-    auto* button = new QPushButton(text(textId), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -97,14 +90,9 @@ ReportPartsDialog::ReportPartsDialog(QWidget* parent, MainWindowHost& host)
     grid->setColumnStretch(0, 1);
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    m_defaultsButton = makeButton(this, "cmdVoreinstellung", TextId::ReportPartsDefaults);
+    m_defaultsButton = makeDialogButton(this, "cmdVoreinstellung", TextId::ReportPartsDefaults);
     buttons->addWidget(m_defaultsButton);
-    buttons->addStretch();
-    m_okButton = makeButton(this, "cmdSpeichern", TextId::Save);
-    m_okButton->setDefault(true);
-    m_cancelButton = makeButton(this, "cmdAbbrechen", TextId::LeaveCancel);
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
+    std::tie(m_okButton, m_cancelButton) = addConfirmButtons(this, buttons, "cmdSpeichern", TextId::Save);
     layout->addLayout(buttons);
 
     connect(m_defaultsButton, &QPushButton::clicked, this, &ReportPartsDialog::showDefaults);
