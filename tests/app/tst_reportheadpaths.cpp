@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The letterhead and the instrument as a consultant sets them under Extras › Berichtskopf…, and
 // the reports of a recording that carry them, as a PDF and as a text LibreOffice reads.
-#include "../support/officetext.h"
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
+#include "../support/reportpaths.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -109,22 +109,10 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(p.file(u"Berichtskopf-Logo.svg"_s)));
         QVERIFY(p.takeNotices().isEmpty());
 
-        QVERIFY(p.click(MenuRecording));
-        QVERIFY(p.click(MenuStart));
-        p.elapse(5000);
-        QVERIFY(p.click(MenuStop));
-        const QString pdf = p.file(u"Aufzeichnung/bericht.pdf"_s);
-        const QString odt = p.file(u"Aufzeichnung/bericht.odt"_s);
-        p.answerFile(odt);
-        QVERIFY(p.click(u"mnuBerichtOdt"_s));
-        p.answerFile(pdf);
-        QVERIFY(p.click(u"mnuBerichtPdf"_s));
-        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QVERIFY(p.takeNotices().isEmpty());
-
-        const QString read = officeConverted(odt, u"pdf"_s, p.file(u"gelesen"_s));
-        QVERIFY2(!read.isEmpty(), "LibreOffice did not read the text");
-        for (const QString& file : {pdf, read}) {
+        RecordedReport report;
+        QVERIFY(recordAndSaveReports(p, 5000, report));
+        QVERIFY2(!report.odtAsPdf.isEmpty(), "LibreOffice did not read the text");
+        for (const QString& file : {report.pdf, report.odtAsPdf}) {
             const QString text = pdfRows(file).join(u'\n');
             QVERIFY2(text.startsWith(u"Dr. Anna Feldmann\nBaubiologie Feldmann\nLindenweg 4\n79098 Freiburg\n"
                                      u"Phone: 0761 123456\nE-mail: anna@feldmann.example\n"_s),

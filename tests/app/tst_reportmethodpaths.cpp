@@ -2,9 +2,9 @@
 // The method measured by, as a consultant states it under Extras › Berichtskopf…, and the
 // assessment's source, note and filter notice, in a recording's report as a PDF and as a text
 // LibreOffice reads.
-#include "../support/officetext.h"
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
+#include "../support/reportpaths.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -101,22 +101,10 @@ private Q_SLOTS:
         QVERIFY(chooseAssessment(p, assessment));
         QVERIFY(p.pick(u"cmbMessFilter"_s, filter));
 
-        QVERIFY(p.click(MenuRecording));
-        QVERIFY(p.click(MenuStart));
-        p.elapse(4000);
-        QVERIFY(p.click(MenuStop));
-        const QString pdf = p.file(u"Aufzeichnung/bericht.pdf"_s);
-        const QString odt = p.file(u"Aufzeichnung/bericht.odt"_s);
-        p.answerFile(odt);
-        QVERIFY(p.click(u"mnuBerichtOdt"_s));
-        p.answerFile(pdf);
-        QVERIFY(p.click(u"mnuBerichtPdf"_s));
-        QVERIFY2(p.answered() && p.unexpected().isEmpty(), qPrintable(p.unexpected().join(u'|')));
-        QVERIFY(p.takeNotices().isEmpty());
-
-        const QString read = officeConverted(odt, u"pdf"_s, p.file(u"gelesen"_s));
-        QVERIFY2(!read.isEmpty(), "LibreOffice did not read the text");
-        for (const QString& file : {pdf, read}) {
+        RecordedReport report;
+        QVERIFY(recordAndSaveReports(p, 4000, report));
+        QVERIFY2(!report.odtAsPdf.isEmpty(), "LibreOffice did not read the text");
+        for (const QString& file : {report.pdf, report.odtAsPdf}) {
             const QString text = pdfRows(file).join(u' ');
             for (const QString& e : expected)
                 QVERIFY2(text.contains(e), qPrintable(e + u" not in "_s + file + u": "_s + text));
