@@ -5,6 +5,7 @@
 #include "../support/filelines.h"
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
+#include "../support/smallmeasurements.h"
 
 #include "grid/gridwindow.h"
 #include "platform/textid.h"
@@ -36,58 +37,17 @@ QString copied(ProgramPath& p, const QString& fixture)
     return copy;
 }
 
-// Writes `lines` as a file of the program's: Windows-1252, each line ended by CR LF.
-QString written(ProgramPath& p, const QString& name, const QStringList& lines)
-{
-    const QString path = p.file(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (const QString& line : lines)
-        f.write(line.toLatin1() + "\r\n");
-    return path;
-}
-
 // A recording of five readings at 100 V/m taken on `day` ("14.12.24") from 10:15:02, whose
 // note's date is `noteDate` (written as it stands, as a user typed it).
 QString recordingFile(ProgramPath& p, const QString& name, const QString& day, const QString& noteDate, int level)
 {
-    QStringList lines{u"Messung    \tAufzeichnung"_s,
-                      u"Software V.\t2.0"_s,
-                      u"Datum      \t"_s + noteDate,
-                      u"Ort        \tK\u00fcche"_s,
-                      u"Bearbeiter \tM\u00fcller"_s,
-                      u"Kommentar  \t"_s,
-                      u"-----------"_s,
-                      u"Bereich    \t100 V/m"_s,
-                      u"Intervall  \t1 sec"_s,
-                      u"Dauer      \t2 min"_s,
-                      u"Mittelung  \t1 Wert(e)"_s,
-                      u"Filter     \tf < 30 Hz"_s,
-                      u"-----------"_s,
-                      u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s};
-    for (int s = 0; s < 5; ++s)
-        lines << u"%1\t10:15:%2\t%3,0\t%3,0\t0,0\t0,0"_s.arg(day).arg(s + 2, 2, 10, QChar(u'0')).arg(level + s);
-    return written(p, name, lines);
+    return fiveReadingRecording(p.file(name), day, noteDate, u"K\u00fcche"_s, level);
 }
 
 // A grid at 100 V/m with every point measured, whose note's date is `noteDate`.
 QString gridFile(ProgramPath& p, const QString& name, const QString& noteDate, int level)
 {
-    QStringList lines{u"Messung    \tRastermessung 3x3"_s,
-                      u"Software V.\t2.0"_s,
-                      u"Datum      \t"_s + noteDate,
-                      u"Ort        \tK\u00fcche"_s,
-                      u"Bearbeiter \tM\u00fcller"_s,
-                      u"Kommentar  \t"_s,
-                      u"-----------"_s,
-                      u"Bereich    \t100 V/m"_s,
-                      u"Filter     \tf < 30 Hz"_s,
-                      u"-----------"_s,
-                      u"MesspunktNr\tErsatz\tX\tY\tZ"_s};
-    for (int k = 1; k <= 9; ++k)
-        lines << u"Messpunkt%1 \t%2,0\t%2,0\t0,0\t0,0"_s.arg(k).arg(level + k);
-    return written(p, name, lines);
+    return nineReadingGrid(p.file(name), noteDate, u"K\u00fcche"_s, level);
 }
 
 } // namespace

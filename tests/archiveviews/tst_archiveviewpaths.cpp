@@ -4,6 +4,7 @@
 // the last visit's grid of the same place, and the client's page over the visits.
 #include "../support/pdftext.h"
 #include "../support/programpath.h"
+#include "../support/smallmeasurements.h"
 
 #include "archive/archive.h"
 #include "archiveviews/archivecompare.h"
@@ -23,57 +24,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Writes `lines` as a measurement file: Windows-1252, each line ended by CR LF.
-QString written(const QString& path, const QStringList& lines)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    for (const QString& line : lines)
-        f.write(line.toLatin1() + "\r\n");
-    return path;
-}
-
 // A recording of five readings from `level` to `level` + 4 V/m, taken on `day` ("14.12.24").
 QString recordingFile(const QString& path, const QString& day, const QString& place, int level)
 {
-    QStringList lines{u"Messung    \tAufzeichnung"_s,
-                      u"Software V.\t2.0"_s,
-                      u"Datum      \t"_s + day + u" 10:15:00"_s,
-                      u"Ort        \t"_s + place,
-                      u"Bearbeiter \tM\u00fcller"_s,
-                      u"Kommentar  \t"_s,
-                      u"-----------"_s,
-                      u"Bereich    \t100 V/m"_s,
-                      u"Intervall  \t1 sec"_s,
-                      u"Dauer      \t2 min"_s,
-                      u"Mittelung  \t1 Wert(e)"_s,
-                      u"Filter     \tf < 30 Hz"_s,
-                      u"-----------"_s,
-                      u"Datum     \tZeit    \tErsatz\tX\tY\tZ"_s};
-    for (int s = 0; s < 5; ++s)
-        lines << u"%1\t10:15:%2\t%3,0\t%3,0\t0,0\t0,0"_s.arg(day).arg(s + 2, 2, 10, QChar(u'0')).arg(level + s);
-    return written(path, lines);
+    return fiveReadingRecording(path, day, day + u" 10:15:00"_s, place, level);
 }
 
 // A grid with the points from `level` + 1 to `level` + 9 V/m, its note dated `day`.
 QString gridFile(const QString& path, const QString& day, const QString& place, int level)
 {
-    QStringList lines{u"Messung    \tRastermessung 3x3"_s,
-                      u"Software V.\t2.0"_s,
-                      u"Datum      \t"_s + day + u" 11:00:00"_s,
-                      u"Ort        \t"_s + place,
-                      u"Bearbeiter \tM\u00fcller"_s,
-                      u"Kommentar  \t"_s,
-                      u"-----------"_s,
-                      u"Bereich    \t100 V/m"_s,
-                      u"Filter     \tf < 30 Hz"_s,
-                      u"-----------"_s,
-                      u"MesspunktNr\tErsatz\tX\tY\tZ"_s};
-    for (int k = 1; k <= 9; ++k)
-        lines << u"Messpunkt%1 \t%2,0\t%2,0\t0,0\t0,0"_s.arg(k).arg(level + k);
-    return written(path, lines);
+    return nineReadingGrid(path, day + u" 11:00:00"_s, place, level);
 }
 
 std::unique_ptr<Archive> openArchive(ProgramPath& p)
@@ -343,7 +303,7 @@ private Q_SLOTS:
         gridFile(folder + u"/2/raster.dat"_s, u"16.01.25"_s, u"Bett"_s, 0);
         QVERIFY(QDir().mkpath(folder + u"/2/kopie"_s));
         QVERIFY(QFile::copy(bed1, folder + u"/2/kopie/bett-kopie.dat"_s));
-        written(folder + u"/2/kaputt.dat"_s, {u"Messung    \tAufzeichnung"_s, u"nichts weiter"_s});
+        writtenMeasurement(folder + u"/2/kaputt.dat"_s, {u"Messung    \tAufzeichnung"_s, u"nichts weiter"_s});
         // One of the files is in the archive already.
         const QString known = recordingFile(p.file(u"alt/keller.dat"_s), u"01.12.24"_s, u"Keller"_s, 1);
         QVERIFY(QFile::copy(known, folder + u"/keller.dat"_s));
@@ -553,7 +513,7 @@ private Q_SLOTS:
               std::tuple{u"/c/bett.dat"_s, u"03.03.25"_s, 8}})
             recordingFile(folder + path, day, u"Schlafzimmer Kind"_s, level);
         gridFile(folder + u"/c/raster.dat"_s, u"03.03.25"_s, u"Wohnzimmer"_s, 2);
-        written(folder + u"/c/kaputt.dat"_s, {u"Messung    \tAufzeichnung"_s});
+        writtenMeasurement(folder + u"/c/kaputt.dat"_s, {u"Messung    \tAufzeichnung"_s});
         QStringList faults;
         std::function<bool(QWidget*)> look = [&](QWidget* w) {
             auto* importButton = child<QPushButton>(w, "cmdUebernehmen");
