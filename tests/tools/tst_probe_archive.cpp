@@ -660,11 +660,13 @@ void TestProbeArchive::readOnlyFolderOpensForReading()
 #endif
 }
 
-// The visit's report, made from the archive's copies of its measurements.
+// The visit's report, made from the archive's copies of its measurements, with the head the
+// windows give it: the user's letterhead.
 void TestProbeArchive::visitReportOfTheArchive()
 {
     QTemporaryDir dir;
     shipTexts(dir.path());
+    QVERIFY(writeAll(dir.filePath("Berichtskopf.txt"), "name=Dr. Anna Feldmann\ncompany=Baubiologie Feldmann\n"));
     QVERIFY(
         writeAll(dir.filePath("Huber/a.dat"), recordingFile(QDate(2026, 5, 11), "Schlafzimmer Kind", "Anna", 30, 1)));
     QVERIFY(QFile::copy(fixture("grid_by_hand.dat"), dir.filePath("Huber/grid.dat")));
@@ -685,6 +687,7 @@ void TestProbeArchive::visitReportOfTheArchive()
     const QString words = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     QVERIFY2(words.contains("Visit on 11.05.2026"), qPrintable(words.left(400)));
     QVERIFY2(words.contains("Schlafzimmer Kind"), qPrintable(words.left(400)));
+    QVERIFY2(words.startsWith("Dr. Anna Feldmann Baubiologie Feldmann"), qPrintable(words.left(400)));
 #endif
     r = runTool({"archive", "report", "999", "--out", dir.filePath("none.pdf"), "--dir", dir.path()});
     QCOMPARE(r.exitCode, 1);

@@ -6,6 +6,7 @@
 #include "archive/archivereport.h"
 #include "archive/archivesettings.h"
 #include "common/texttable.h"
+#include "filecommands.h"
 #include "findings/assessment.h"
 #include "findings/csvtable.h"
 #include "findings/reportcontent.h"
@@ -253,6 +254,9 @@ int reportVisit(const Archive& archive, const Options& o)
     auto book = visitReport(request);
     if (const auto* why = std::get_if<QString>(&book))
         return refuse(*why);
+    // The head the windows give the same report: the user folder's letterhead and instrument.
+    const auto [letterhead, instrument] = reportHead(o.files, o.numbers, o.method, o.distanceCm, o.parts);
+    addReportHead(std::get<ReportBook>(book), letterhead, instrument, language);
     const QByteArray pdf = reportBookPdfBytes(std::get<ReportBook>(book));
     if (o.out == u"-"_s) {
         std::fwrite(pdf.constData(), 1, std::size_t(pdf.size()), stdout);

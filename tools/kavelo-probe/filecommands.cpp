@@ -105,35 +105,9 @@ int writeOutput(const FileCommandOptions& o, const QString& suffix, const QByteA
     return 0;
 }
 
-// Returns the letterhead of the user folder, and when it or --parts asks for the instrument, the
-// serial and date of the factor file in force; what cannot be read is left out with a warning.
 std::pair<Letterhead, Instrument> reportHead(const FileCommandOptions& o)
 {
-    auto read = readLetterhead(o.files);
-    Letterhead letterhead;
-    if (const auto* error = std::get_if<QString>(&read))
-        std::fprintf(stderr, "kavelo-probe: warning: the letterhead is left out: %s\n", qPrintable(*error));
-    else
-        letterhead = std::get<Letterhead>(std::move(read));
-    if (!o.method.isEmpty())
-        letterhead.method = o.method == u"earth"_s  ? MeasuringMethod::EarthReferenced
-                            : o.method == u"free"_s ? MeasuringMethod::PotentialFree
-                                                    : MeasuringMethod::NotStated;
-    if (o.distanceCm >= 0)
-        letterhead.distanceCm = o.distanceCm;
-    // Parts chosen on the command line name the instrument or leave it out, whatever the
-    // letterhead asks for.
-    if (o.parts)
-        letterhead.instrument = o.parts->has(ReportPart::Instrument);
-    Instrument instrument;
-    if (letterhead.instrument) {
-        Calibration calibration;
-        if (const auto error = loadFactorsAtStart(o.files, CurrentFactorFileName, o.numbers, calibration))
-            std::fprintf(stderr, "kavelo-probe: warning: the instrument is not known: %s\n",
-                         qPrintable(error->message()));
-        instrument = {calibration.serial, calibration.date};
-    }
-    return {letterhead, instrument};
+    return reportHead(o.files, o.numbers, o.method, o.distanceCm, o.parts);
 }
 
 // Returns the parts of --parts for either kind, else the defaults.
@@ -154,6 +128,36 @@ int writeReport(const FileCommandOptions& o, const ReportDocument* document, con
 }
 
 } // namespace
+
+std::pair<Letterhead, Instrument> reportHead(const FileLocations& files, NumberFormat numbers, const QString& method,
+                                             int distanceCm, const std::optional<ReportParts>& parts)
+{
+    auto read = readLetterhead(files);
+    Letterhead letterhead;
+    if (const auto* error = std::get_if<QString>(&read))
+        std::fprintf(stderr, "kavelo-probe: warning: the letterhead is left out: %s\n", qPrintable(*error));
+    else
+        letterhead = std::get<Letterhead>(std::move(read));
+    if (!method.isEmpty())
+        letterhead.method = method == u"earth"_s  ? MeasuringMethod::EarthReferenced
+                            : method == u"free"_s ? MeasuringMethod::PotentialFree
+                                                  : MeasuringMethod::NotStated;
+    if (distanceCm >= 0)
+        letterhead.distanceCm = distanceCm;
+    // Parts chosen on the command line name the instrument or leave it out, whatever the
+    // letterhead asks for.
+    if (parts)
+        letterhead.instrument = parts->has(ReportPart::Instrument);
+    Instrument instrument;
+    if (letterhead.instrument) {
+        Calibration calibration;
+        if (const auto error = loadFactorsAtStart(files, CurrentFactorFileName, numbers, calibration))
+            std::fprintf(stderr, "kavelo-probe: warning: the instrument is not known: %s\n",
+                         qPrintable(error->message()));
+        instrument = {calibration.serial, calibration.date};
+    }
+    return {letterhead, instrument};
+}
 
 int statsCommand(const FileCommandOptions& o)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/numberformat.h"
+#include "findings/reporthead.h"
 #include "findings/reportparts.h"
 #include "platform/filelocations.h"
 
@@ -48,6 +49,12 @@ struct FileCommandOptions {
         return all;
     }
 };
+
+// Returns the letterhead of the user folder with the method and distance given (empty, -1: the
+// letterhead's), and when it or `parts` asks for the instrument, the serial and date of the
+// factor file in force; what cannot be read is left out with a warning on standard error.
+std::pair<Letterhead, Instrument> reportHead(const FileLocations& files, NumberFormat numbers, const QString& method,
+                                             int distanceCm, const std::optional<ReportParts>& parts);
 
 int statsCommand(const FileCommandOptions& o);
 // Writes the file as CSV to --out ("-": standard output), else beside it with the suffix .csv.
