@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -73,31 +74,17 @@ ArchiveWindow::ArchiveWindow(MainWindowHost& host, QWidget* parent)
     resize(1200, 660);
 }
 
-ArchiveWindow::~ArchiveWindow()
+void ArchiveWindow::startDailyBackup(const QDate& today)
 {
-    if (m_backup)
-        m_backup->wait();
-}
-
-void ArchiveWindow::startDailyBackup(const ArchiveLocation& location, const QDate& today)
-{
-    if (m_backup)
-        return;
-    auto failure = std::make_shared<std::optional<QString>>();
-    m_backup = QThread::create([location, today, failure] {
-        ArchiveOpening opening;
-        opening.today = today;
-        opening.dailyBackup = false;
-        auto opened = Archive::open(location, opening);
-        if (auto* archive = std::get_if<std::unique_ptr<Archive>>(&opened))
-            *failure = (*archive)->dailyBackup(today);
+    // On the window's own thread, after its first paint: copying the file takes a moment once a
+    // day (a fifth of a second for 5,000 measurements). A worker thread with a connection of its
+    // own kept the program from ending on Windows.
+    QTimer::singleShot(0, this, [this, today] {
+        if (!m_archive || m_archive->readOnly() || m_archive->engine() != archivesql::Engine::Sqlite)
+            return;
+        if (const auto failure = m_archive->dailyBackup(today))
+            m_host.showNotice(*failure);
     });
-    connect(m_backup, &QThread::finished, this, [this, failure] {
-        if (*failure)
-            m_host.showNotice(**failure);
-    });
-    connect(m_backup, &QThread::finished, m_backup, &QObject::deleteLater);
-    m_backup->start(QThread::LowPriority);
 }
 
 void ArchiveWindow::buildElements()
@@ -294,7 +281,7 @@ ArchiveOpening ArchiveWindow::opening() const
 {
     ArchiveOpening opening;
     opening.today = m_host.now().date();
-    // The day's backup reads the whole file: it is made beside the window (startDailyBackup).
+    // The day's backup reads the whole file: it is made once the window shows (startDailyBackup).
     opening.dailyBackup = false;
     return opening;
 }
@@ -311,7 +298,7 @@ void ArchiveWindow::take(std::variant<std::unique_ptr<Archive>, QString> opened)
         m_host.showNotice(notice);
     // A server keeps its own backups.
     if (!m_archive->readOnly() && m_archive->engine() == archivesql::Engine::Sqlite)
-        startDailyBackup({archivesql::Engine::Sqlite, m_archive->path()}, m_host.now().date());
+        startDailyBackup(m_host.now().date());
 }
 
 bool ArchiveWindow::searching() const

@@ -3,9 +3,7 @@
 
 #include "archive/archive.h"
 
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWidget>
 
 #include <map>
@@ -48,7 +46,6 @@ public:
     };
 
     ArchiveWindow(MainWindowHost& host, QWidget* parent);
-    ~ArchiveWindow() override;
 
     // Opens the archive where the user's settings put it (a server's password asked for when
     // needed) unless one is open, its notices told to the user (read only, damaged with the
@@ -104,9 +101,8 @@ private:
     bool searching() const;
     ArchiveFilter filter() const;
     void updateButtons();
-    // Makes the day's backup beside the archive on a connection of its own in another thread (the
-    // copy reads the whole file): the window answers meanwhile. A failure is told when it ends.
-    void startDailyBackup(const ArchiveLocation& location, const QDate& today);
+    // Makes the day's backup of the archive shown once the window has painted its tree.
+    void startDailyBackup(const QDate& today);
     ArchiveOpening opening() const;
     // Takes the archive opened, or says why there is none.
     void take(std::variant<std::unique_ptr<Archive>, QString> opened);
@@ -122,7 +118,6 @@ private:
     // The measurements' temporary copies that windows show; they go with the program.
     QTemporaryDir m_scratch;
     // The day's backup while it is being made; the window waits for it as it goes.
-    QPointer<QThread> m_backup;
     // The measurements' rows shown so far, by id.
     std::map<qint64, ArchiveRow> m_rows;
     // What the table shows: the kind of its rows.

@@ -641,7 +641,8 @@ void TestArchivePaths::openingTellsWhatIsWrong()
     QVERIFY(p.click(u"mnuArchiv"_s));
     const QStringList notices = p.takeNotices();
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices.front().contains(path), qPrintable(notices.front()));
+    // The file as the system writes its paths.
+    QVERIFY2(notices.front().contains(QDir::toNativeSeparators(path)), qPrintable(notices.front()));
     for (const QString& part : told)
         QVERIFY2(notices.front().contains(part), qPrintable(notices.front()));
     // The window says it too, and offers nothing that would write.
