@@ -45,6 +45,15 @@ struct ReportBlock {
     std::function<void(QPainter& painter, const QRectF& area, double dotsPerUnit)> draw;
 };
 
+// Returns a heading block of `text`.
+inline ReportBlock headingBlock(const QString& text)
+{
+    ReportBlock heading;
+    heading.kind = ReportBlock::Kind::Heading;
+    heading.text = text;
+    return heading;
+}
+
 // The author's letterhead at the top of a report's first page, above the title: its lines at
 // the left (the first, the name, in bold), the logo at the right in the size given.
 struct ReportLetterhead {

@@ -18,9 +18,7 @@ QString reportTitle(Language language, TextId kindText)
 
 std::vector<ReportBlock> statisticsBlocks(const StatisticsTable& table, Language language, NumberFormat numbers)
 {
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::Statistics) + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::Statistics) + u" (V/m)"_s);
     ReportBlock t;
     t.kind = ReportBlock::Kind::Table;
     t.table.header = {textIn(language, TextId::Quantity), textIn(language, TextId::Count),
@@ -41,9 +39,8 @@ std::vector<ReportBlock> assessmentBlocks(const Assessment& assessment, const Qu
                                           const std::vector<BandRow>& bands, const QString& amountHeading,
                                           Language language, NumberFormat numbers, const QString& filterText)
 {
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = u"%1: %2"_s.arg(textIn(language, TextId::AssessmentMenu), assessment.name(language));
+    ReportBlock heading =
+        headingBlock(u"%1: %2"_s.arg(textIn(language, TextId::AssessmentMenu), assessment.name(language)));
     ReportBlock pairs;
     pairs.kind = ReportBlock::Kind::Pairs;
     QString maximum;

@@ -139,9 +139,7 @@ void addMethod(ReportDocument& document, const Letterhead& letterhead, Language 
         pairs.pairs << std::pair{textIn(language, TextId::MeasuringDistance), u"%1 cm"_s.arg(letterhead.distanceCm)};
     if (pairs.pairs.isEmpty())
         return;
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::MethodHeading);
+    ReportBlock heading = headingBlock(textIn(language, TextId::MethodHeading));
     document.blocks.push_back(heading);
     document.blocks.push_back(pairs);
 }
@@ -149,9 +147,7 @@ void addMethod(ReportDocument& document, const Letterhead& letterhead, Language 
 void addInstrument(ReportDocument& document, const Instrument& instrument, Language language)
 {
     const QString unknown = textIn(language, TextId::NotKnown);
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::Instrument);
+    ReportBlock heading = headingBlock(textIn(language, TextId::Instrument));
     ReportBlock pairs;
     pairs.kind = ReportBlock::Kind::Pairs;
     pairs.pairs = {{textIn(language, TextId::ProbeSerial),

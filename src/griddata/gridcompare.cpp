@@ -109,9 +109,7 @@ ReportDocument gridComparisonReport(const GridFileContent& before, const QString
     }
 
     const GridComparison comparison = compareGrids(before, after);
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s);
     doc.blocks.push_back(heading);
     ReportBlock table;
     table.kind = ReportBlock::Kind::Table;

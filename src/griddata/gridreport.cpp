@@ -161,9 +161,7 @@ ReportDocument gridReport(const GridFileContent& content, const QString& fileNam
     if (!note.pairs.isEmpty())
         doc.blocks.push_back(note);
 
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::Readings) + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::Readings) + u" (V/m)"_s);
     if (parts.has(ReportPart::Values))
         doc.blocks.push_back(heading);
     ReportBlock values;

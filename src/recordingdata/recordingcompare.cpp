@@ -106,9 +106,7 @@ ReportDocument recordingComparisonReport(const RecordingData& before, const QStr
     };
     doc.blocks.push_back(picture);
 
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::RecordingResultant).trimmed() + u" (V/m)"_s);
     doc.blocks.push_back(heading);
     const QuantitySummary a = recordingStatistics(before)[0];
     const QuantitySummary b = recordingStatistics(after)[0];

@@ -89,9 +89,7 @@ namespace {
 // The table of the markers: number, time from the start, time of day and text.
 std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVector<Marker>& numbered, Language language)
 {
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::MarkerListHeading);
+    ReportBlock heading = headingBlock(textIn(language, TextId::MarkerListHeading));
     ReportBlock list;
     list.kind = ReportBlock::Kind::Table;
     list.table.header = {textIn(language, TextId::MarkerNumber), textIn(language, TextId::SinceStart),
@@ -111,9 +109,7 @@ std::vector<ReportBlock> markerListBlocks(const RecordingData& data, const QVect
 // values, since nobody measured its zeros.
 std::vector<ReportBlock> valueAppendixBlocks(const RecordingData& data, Language language, NumberFormat numbers)
 {
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::AppendixHeading) + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::AppendixHeading) + u" (V/m)"_s);
     ReportBlock values;
     values.kind = ReportBlock::Kind::Table;
     values.table.header = {textIn(language, TextId::Date), textIn(language, TextId::ClockTime)};
@@ -234,9 +230,7 @@ ReportDocument recordingReport(const RecordingData& given, const QString& fileNa
                               textIn(language, TextId::Time), language, numbers, h.filter))
             doc.blocks.push_back(std::move(b));
     if (parts.has(ReportPart::Stretches) && !segments.empty()) {
-        ReportBlock heading;
-        heading.kind = ReportBlock::Kind::Heading;
-        heading.text = textIn(language, TextId::SegmentsHeading) + u" (V/m)"_s;
+        ReportBlock heading = headingBlock(textIn(language, TextId::SegmentsHeading) + u" (V/m)"_s);
         ReportBlock stretches;
         stretches.kind = ReportBlock::Kind::Table;
         stretches.table = segmentTable(segments, assessment, language, numbers);

@@ -161,9 +161,7 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     visit.pairs.removeIf([](const std::pair<QString, QString>& pair) { return pair.second.isEmpty(); });
     summary.blocks.push_back(visit);
 
-    ReportBlock heading;
-    heading.kind = ReportBlock::Kind::Heading;
-    heading.text = textIn(language, TextId::Measurements) + u" (V/m)"_s;
+    ReportBlock heading = headingBlock(textIn(language, TextId::Measurements) + u" (V/m)"_s);
     summary.blocks.push_back(heading);
     ReportBlock rows;
     rows.kind = ReportBlock::Kind::Table;
@@ -186,9 +184,7 @@ std::variant<ReportBook, QString> visitReport(const VisitRequest& request)
     summary.blocks.push_back(rows);
 
     // The contents: filled with the pages once the reports are laid out.
-    ReportBlock contentsHeading;
-    contentsHeading.kind = ReportBlock::Kind::Heading;
-    contentsHeading.text = textIn(language, TextId::Contents);
+    ReportBlock contentsHeading = headingBlock(textIn(language, TextId::Contents));
     summary.blocks.push_back(contentsHeading);
     ReportBlock contents;
     contents.kind = ReportBlock::Kind::Table;
