@@ -38,8 +38,27 @@ if [[ ${1:-} == --run ]]; then
   # A suite's report reaches no output of ours under Wine: it goes to a file, shown after.
   if [[ $(basename "$1") == tst_*.exe ]]; then
     log=$(mktemp "${TMPDIR:-/tmp}/kavelo-suite-XXXXXX.txt")
+    timeout --kill-after=5 ${KAVELO_WINE_TIMEOUT:-290} wine "$@" -o "Z:$log,txt" &
+    runner=$!
+    # Under Wine 8 a suite's process now and then stays on after its report is whole (every
+    # test and the totals written), with no thread of its own left running. Its result is known
+    # then: it gets 20 s to end, is ended after them, and that is said; the totals decide.
+    whole_at=
+    while kill -0 "$runner" 2>/dev/null; do
+      if [[ -z $whole_at ]] && grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of ' "$log"; then
+        whole_at=$SECONDS
+      elif [[ -n $whole_at ]] && ((SECONDS - whole_at > 20)); then
+        echo "windows.sh: $(basename "$1") wrote its whole report but did not end; ended after 20 s" >&2
+        pkill -KILL -P "$runner" || true
+        break
+      fi
+      sleep 0.5
+    done
     status=0
-    timeout --kill-after=5 ${KAVELO_WINE_TIMEOUT:-290} wine "$@" -o "Z:$log,txt" || status=$?
+    wait "$runner" || status=$?
+    if [[ -n $whole_at ]] && ((status == 137 || status == 124)); then
+      grep -q '^Totals: .* 0 failed, ' "$log" && status=0 || status=1
+    fi
     cat "$log"
     rm -f "$log"
     exit $status
