@@ -328,19 +328,8 @@ std::variant<qint64, QString> Archive::addClient(const ArchiveClient& client)
 {
     if (client.name.trimmed().isEmpty())
         return textOrDesign(TextId::ArchiveNameMissing);
-    qint64 id = 0;
-    const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(database());
-        if (!exec(q, sql::InsertClient,
-                  {client.name, client.address, client.phone, client.email, client.note, folded({client.name})})
-            || !q.next())
-            return failure(q);
-        id = q.value(0).toLongLong();
-        return std::nullopt;
-    });
-    if (error)
-        return *error;
-    return id;
+    return insertOne(sql::InsertClient,
+                     {client.name, client.address, client.phone, client.email, client.note, folded({client.name})});
 }
 
 std::optional<QString> Archive::updateClient(const ArchiveClient& client)
@@ -396,18 +385,7 @@ std::variant<qint64, QString> Archive::addPlace(const ArchivePlace& place)
 {
     if (place.name.trimmed().isEmpty())
         return textOrDesign(TextId::ArchiveNameMissing);
-    qint64 id = 0;
-    const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(database());
-        if (!exec(q, sql::InsertPlace, {place.clientId, place.name, place.room, folded({place.name, place.room})})
-            || !q.next())
-            return failure(q);
-        id = q.value(0).toLongLong();
-        return std::nullopt;
-    });
-    if (error)
-        return *error;
-    return id;
+    return insertOne(sql::InsertPlace, {place.clientId, place.name, place.room, folded({place.name, place.room})});
 }
 
 std::optional<QString> Archive::updatePlace(const ArchivePlace& place)
@@ -458,20 +436,9 @@ std::variant<std::optional<ArchivePlace>, QString> Archive::placeNamed(qint64 cl
 
 std::variant<qint64, QString> Archive::addVisit(const ArchiveVisit& visit)
 {
-    qint64 id = 0;
-    const auto error = transaction([&]() -> std::optional<QString> {
-        QSqlQuery q(database());
-        if (!exec(q, sql::InsertVisit,
-                  {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
-                   visit.title, visit.operatorName, visit.note})
-            || !q.next())
-            return failure(q);
-        id = q.value(0).toLongLong();
-        return std::nullopt;
-    });
-    if (error)
-        return *error;
-    return id;
+    return insertOne(sql::InsertVisit,
+                     {visit.clientId, dateText(visit.from), dateText(visit.to.isValid() ? visit.to : visit.from),
+                      visit.title, visit.operatorName, visit.note});
 }
 
 std::optional<QString> Archive::updateVisit(const ArchiveVisit& visit)

@@ -224,6 +224,8 @@ private:
     // Returns the reason for the user, naming the archive's file, of a failed statement.
     QString failure(const QSqlQuery& query) const;
     QString failure(const QString& reason) const;
+    // Inserts one entry in a transaction of its own; returns its id.
+    std::variant<qint64, QString> insertOne(const QString& statement, const QVariantList& values);
     // The steps of a change, inside its transaction.
     // Runs the step that must touch exactly the entry `id`; `missing` names it when none was.
     std::optional<QString> touchOne(QSqlQuery& query, const QString& statement, const QVariantList& values,

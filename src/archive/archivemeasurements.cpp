@@ -228,6 +228,21 @@ std::optional<QString> Archive::removeMeasurement(qint64 measurementId)
     });
 }
 
+std::variant<qint64, QString> Archive::insertOne(const QString& statement, const QVariantList& values)
+{
+    qint64 id = 0;
+    const auto error = transaction([&]() -> std::optional<QString> {
+        QSqlQuery q(database());
+        if (!exec(q, statement, values) || !q.next())
+            return failure(q);
+        id = q.value(0).toLongLong();
+        return std::nullopt;
+    });
+    if (error)
+        return *error;
+    return id;
+}
+
 std::optional<QString> Archive::touchOne(QSqlQuery& query, const QString& statement, const QVariantList& values,
                                          TextId missing, qint64 id) const
 {
