@@ -170,13 +170,10 @@ void TestArchive::serverBackAfterItWentAway()
     if (!testsupport::PostgresServer::ofThisRun().used())
         QSKIP("a server's own case");
     QTemporaryDir dir;
-    const QString state = testsupport::PostgresServer::ofThisRun().ownState();
-    QVERIFY(testsupport::PostgresServer::script("start", state));
-    const auto own = testsupport::PostgresServer::read(state);
-    struct Stop {
-        QString state;
-        ~Stop() { testsupport::PostgresServer::script("stop", state); }
-    } stop{state};
+    const testsupport::OwnPostgresServer ownServer;
+    QVERIFY(ownServer.started);
+    const auto& own = ownServer.server;
+    const QString& state = ownServer.state;
     QString why;
     ArchiveLocation location;
     location.engine = archivesql::Engine::Postgres;

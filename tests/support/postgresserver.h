@@ -167,4 +167,21 @@ public:
     }
 };
 
+// A server of a case's own, started for it and stopped when the case ends, however it ends.
+struct OwnPostgresServer {
+    OwnPostgresServer()
+        : state(PostgresServer::ofThisRun().ownState())
+        , started(PostgresServer::script(QStringLiteral("start"), state))
+        , server(PostgresServer::read(state))
+    {
+    }
+    ~OwnPostgresServer() { PostgresServer::script(QStringLiteral("stop"), state); }
+    OwnPostgresServer(const OwnPostgresServer&) = delete;
+    OwnPostgresServer& operator=(const OwnPostgresServer&) = delete;
+
+    QString state;
+    bool started = false;
+    PostgresServer server;
+};
+
 } // namespace testsupport

@@ -709,13 +709,10 @@ void TestProbeArchive::serverAwayMidImport()
         QVERIFY(writeAll(dir.filePath(QString("in/f%1.dat").arg(i, 3, 10, QChar('0'))),
                          recordingFile(QDate(2026, 5, 1 + i % 3), "Flur", "Anna", 300, i)));
     // A server of the case's own: the suites' shared one serves others meanwhile.
-    const QString state = testsupport::PostgresServer::ofThisRun().ownState();
-    QVERIFY(testsupport::PostgresServer::script("start", state));
-    const auto own = testsupport::PostgresServer::read(state);
-    struct Stop {
-        QString state;
-        ~Stop() { testsupport::PostgresServer::script("stop", state); }
-    } stop{state};
+    const testsupport::OwnPostgresServer ownServer;
+    QVERIFY(ownServer.started);
+    const auto& own = ownServer.server;
+    const QString& state = ownServer.state;
     QString why;
     const QString database = own.freshDatabase(&why);
     QVERIFY2(!database.isEmpty(), qPrintable(why));
